@@ -1,0 +1,83 @@
+#include "model/identifiers.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+
+#include <openssl/rand.h>
+
+#include "platform/preferences.h"
+
+namespace dz::model {
+namespace {
+
+// Fills `out` from the OS-seeded secure generator; where that fails, each byte is the low byte
+// of a fresh value of the general random source instead, so making an id never fails.
+void fillRandom(std::span<std::uint8_t> out) {
+  if (RAND_bytes(out.data(), static_cast<int>(out.size())) == 1) return;
+  std::random_device device;
+  for (auto& byte : out) {
+    const std::uint64_t value = (static_cast<std::uint64_t>(device()) << 32) | device();
+    byte = static_cast<std::uint8_t>(value & 0xFF);
+  }
+}
+
+}  // namespace
+
+Uuid uuidV7Bytes(std::uint64_t unixMillis) {
+  Uuid bytes{};
+  for (int i = 0; i < 6; ++i) {
+    bytes[static_cast<std::size_t>(i)] =
+        static_cast<std::uint8_t>((unixMillis >> (8 * (5 - i))) & 0xFF);
+  }
+  fillRandom(std::span<std::uint8_t>(bytes).subspan(6));
+  bytes[6] = static_cast<std::uint8_t>((bytes[6] & 0x0F) | 0x70);
+  bytes[8] = static_cast<std::uint8_t>((bytes[8] & 0x3F) | 0x80);
+  return bytes;
+}
+
+Uuid randomUuid() {
+  Uuid bytes{};
+  fillRandom(bytes);
+  bytes[6] = static_cast<std::uint8_t>((bytes[6] & 0x0F) | 0x40);
+  bytes[8] = static_cast<std::uint8_t>((bytes[8] & 0x3F) | 0x80);
+  return bytes;
+}
+
+std::string uuidString(std::span<const std::uint8_t> bytes) {
+  if (bytes.size() != 16) {
+    std::fprintf(stderr, "uuidString: expected 16 bytes, got %zu\n", bytes.size());
+    std::abort();
+  }
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string text;
+  text.reserve(36);
+  for (std::size_t i = 0; i < 16; ++i) {
+    if (i == 4 || i == 6 || i == 8 || i == 10) text.push_back('-');
+    text.push_back(kHex[bytes[i] >> 4]);
+    text.push_back(kHex[bytes[i] & 0x0F]);
+  }
+  return text;
+}
+
+std::string uuidV7String(std::chrono::system_clock::time_point now) {
+  const auto millis =
+      std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count();
+  const std::uint64_t unixMillis = millis < 0 ? 0 : static_cast<std::uint64_t>(millis);
+  return uuidString(uuidV7Bytes(unixMillis));
+}
+
+std::string deviceIdentifier(platform::Preferences& preferences) {
+  if (auto stored = preferences.getString(kDeviceIdentifierKey); stored && !stored->empty()) {
+    return *stored;
+  }
+  // Linux has no per-vendor device identifier, so a random UUID stands in for it.
+  std::string identifier = uuidString(randomUuid());
+  for (char& ch : identifier) {
+    if (ch >= 'a' && ch <= 'f') ch = static_cast<char>(ch - 'a' + 'A');
+  }
+  preferences.set(kDeviceIdentifierKey, identifier);
+  return identifier;
+}
+
+}  // namespace dz::model

@@ -1,0 +1,51 @@
+#pragma once
+// The process-wide catalogue registries: the products, categories and customers (shops) in
+// display order, each with an index by id, for code that has no access to the application
+// state (an order's subtotal, printing, the barcode scanner). The application state rewrites
+// them whole whenever the synced tables change; they start empty and nothing clears them.
+//
+// Thread-safety: none. Every read and write happens on the main executor; code running
+// anywhere else must not touch them. The references returned stay valid until the next write
+// to the same registry.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "model/domain_types.h"
+#include "model/unicode_text.h"
+
+namespace dz::model {
+
+// A map keyed by text, where canonically equivalent keys are the same key.
+template <typename Value>
+using TextIndex = std::unordered_map<std::string, Value, CanonicalTextHash, CanonicalTextEqual>;
+
+// The products in the order last given, and the index by productId.
+const std::vector<Product>& catalogProducts();
+const TextIndex<Product>& catalogProductIndex();
+
+// The categories in the order last given, and the index by id.
+const std::vector<Category>& catalogCategories();
+const TextIndex<Category>& catalogCategoryIndex();
+
+// The shops in the order last given (without orders or payments), and the index by id.
+const std::vector<Shop>& catalogShops();
+const TextIndex<Shop>& catalogShopIndex();
+
+// Replace the list unchanged and rebuild its index. When two elements share a key, the first
+// in the list is indexed and the later one is only in the list.
+void setCatalogProducts(std::vector<Product> products);
+void setCatalogCategories(std::vector<Category> categories);
+void setCatalogShops(std::vector<Shop> shops);
+
+// Replaces the first product with the same productId in place, or appends the product; then
+// indexes it under its productId, replacing any entry.
+void upsertCatalogProduct(const Product& product);
+
+// The first product whose barcode, trimmed of white space and line breaks, equals the code
+// trimmed the same way. nullopt when the trimmed code is empty or nothing matches.
+std::optional<Product> catalogProductByBarcode(std::string_view code);
+
+}  // namespace dz::model

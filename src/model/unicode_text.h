@@ -1,0 +1,43 @@
+#pragma once
+// Unicode helpers shared by the domain values: text equality and hashing by canonical
+// equivalence, trimming with the two white-space sets the app uses, and cutting a text after a
+// number of user-perceived characters. Texts are UTF-8. All functions are pure and safe to call
+// from any thread.
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace dz::model {
+
+// True when the two texts are canonically equivalent (the same after NFC normalisation), so a
+// precomposed "é" equals "e" followed by a combining acute accent. Texts that are not valid
+// UTF-8 are compared byte for byte and never equal a different byte sequence.
+bool canonicalEquals(std::string_view a, std::string_view b);
+
+// A hash that agrees with canonicalEquals: canonically equivalent texts hash alike.
+std::size_t canonicalHash(std::string_view text);
+
+// Hash and equality functors for unordered containers keyed by text.
+struct CanonicalTextHash {
+  std::size_t operator()(std::string_view text) const { return canonicalHash(text); }
+};
+struct CanonicalTextEqual {
+  bool operator()(std::string_view a, std::string_view b) const { return canonicalEquals(a, b); }
+};
+
+// True for valid UTF-8 (no overlong forms, surrogates or values past U+10FFFF).
+bool isValidUtf8(std::string_view text);
+
+// Removes white space from both ends: space separators (general category Zs) and the tab.
+// Line breaks stay.
+std::string trimWhitespace(std::string_view text);
+
+// Removes white space and line breaks from both ends: the separators of category Z (Zs, Zl,
+// Zp), the tab, U+000A to U+000D and U+0085.
+std::string trimWhitespaceAndNewlines(std::string_view text);
+
+// The first `count` user-perceived characters (extended grapheme clusters) of the text, or the
+// whole text when it has fewer.
+std::string leadingGraphemes(std::string_view text, std::size_t count);
+
+}  // namespace dz::model
