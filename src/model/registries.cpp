@@ -8,7 +8,7 @@ namespace {
 template <typename Value>
 struct Registry {
   std::vector<Value> list;
-  TextIndex<Value> index;
+  TextMap<Value> index;
 };
 
 Registry<Product>& products() {
@@ -27,7 +27,7 @@ Registry<Shop>& shops() {
 // Stores the list and replaces the index as a whole; emplace keeps the first of equal keys.
 template <typename Value, typename KeyOf>
 void replace(Registry<Value>& registry, std::vector<Value> values, KeyOf keyOf) {
-  TextIndex<Value> index;
+  TextMap<Value> index;
   index.reserve(values.size());
   for (const auto& value : values) index.emplace(keyOf(value), value);
   registry.list = std::move(values);
@@ -37,11 +37,11 @@ void replace(Registry<Value>& registry, std::vector<Value> values, KeyOf keyOf) 
 }  // namespace
 
 const std::vector<Product>& catalogProducts() { return products().list; }
-const TextIndex<Product>& catalogProductIndex() { return products().index; }
+const TextMap<Product>& catalogProductIndex() { return products().index; }
 const std::vector<Category>& catalogCategories() { return categories().list; }
-const TextIndex<Category>& catalogCategoryIndex() { return categories().index; }
+const TextMap<Category>& catalogCategoryIndex() { return categories().index; }
 const std::vector<Shop>& catalogShops() { return shops().list; }
-const TextIndex<Shop>& catalogShopIndex() { return shops().index; }
+const TextMap<Shop>& catalogShopIndex() { return shops().index; }
 
 void setCatalogProducts(std::vector<Product> values) {
   replace(products(), std::move(values), [](const Product& p) { return p.productId; });

@@ -10,7 +10,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "model/domain_types.h"
@@ -18,21 +17,17 @@
 
 namespace dz::model {
 
-// A map keyed by text, where canonically equivalent keys are the same key.
-template <typename Value>
-using TextIndex = std::unordered_map<std::string, Value, CanonicalTextHash, CanonicalTextEqual>;
-
 // The products in the order last given, and the index by productId.
 const std::vector<Product>& catalogProducts();
-const TextIndex<Product>& catalogProductIndex();
+const TextMap<Product>& catalogProductIndex();
 
 // The categories in the order last given, and the index by id.
 const std::vector<Category>& catalogCategories();
-const TextIndex<Category>& catalogCategoryIndex();
+const TextMap<Category>& catalogCategoryIndex();
 
 // The shops in the order last given (without orders or payments), and the index by id.
 const std::vector<Shop>& catalogShops();
-const TextIndex<Shop>& catalogShopIndex();
+const TextMap<Shop>& catalogShopIndex();
 
 // Replace the list unchanged and rebuild its index. When two elements share a key, the first
 // in the list is indexed and the later one is only in the list.

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace dz::model {
 
@@ -19,11 +21,18 @@ std::size_t canonicalHash(std::string_view text);
 
 // Hash and equality functors for unordered containers keyed by text.
 struct CanonicalTextHash {
+  using is_transparent = void;
   std::size_t operator()(std::string_view text) const { return canonicalHash(text); }
 };
 struct CanonicalTextEqual {
+  using is_transparent = void;
   bool operator()(std::string_view a, std::string_view b) const { return canonicalEquals(a, b); }
 };
+
+// Unordered containers keyed by text, where canonically equivalent keys are the same key.
+template <typename Value>
+using TextMap = std::unordered_map<std::string, Value, CanonicalTextHash, CanonicalTextEqual>;
+using TextSet = std::unordered_set<std::string, CanonicalTextHash, CanonicalTextEqual>;
 
 // True for valid UTF-8 (no overlong forms, surrogates or values past U+10FFFF).
 bool isValidUtf8(std::string_view text);
