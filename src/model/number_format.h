@@ -1,0 +1,34 @@
+#pragma once
+// Numbers on screen, on receipts and in the database use Western digits and "." as decimal
+// separator, even though the interface is Arabic. These helpers turn numbers into display text
+// and turn what a rep types (possibly with Arabic-Indic digits) back into numbers. Pure
+// functions, safe to call from any thread.
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace dz::model {
+
+// The grouping separator of the "en_US" decimal format (","), or "" when it has none. Computed
+// once, on first use.
+const std::string& enUSGroupingSeparator();
+
+// `value` in the "en_US" decimal style: thousands grouped with ",", "." as decimal separator,
+// no trailing zeros, and at most `decimals` fraction digits (clamped to 0...6). Rounding is
+// half to even on the shortest decimal form of the double, so 2.675 gives "2.68".
+// Returns "0" if the formatter produces nothing.
+std::string formatNumber(double value, int decimals);
+
+// The text with Arabic-Indic (U+0660...U+0669) and extended Arabic-Indic (U+06F0...U+06F9)
+// digits turned into 0-9, the Arabic decimal separator (U+066B) into "." and the Arabic
+// thousands separator (U+066C) removed. Every other character passes unchanged.
+std::string normalizeDigits(std::string_view text);
+
+// The number typed into a price or amount field: white space (not line breaks) trimmed from
+// both ends, digits normalised, "," grouping removed, then the whole rest read as a C-locale
+// floating-point number (sign, exponent and hexadecimal forms accepted). nullopt when nothing
+// is left, when any character is left over, or when the result is not finite ("nan", "inf",
+// "1e999"), so a price is always a usable number.
+std::optional<double> parsePrice(std::string_view text);
+
+}  // namespace dz::model

@@ -1,0 +1,80 @@
+#include "model/number_format.h"
+
+#include <gtest/gtest.h>
+
+namespace dz::model {
+namespace {
+
+TEST(FormatNumber, GroupsThousandsAndRoundsHalfEvenOnTheShortestForm) {
+  struct Case {
+    double value;
+    int decimals;
+    const char* text;
+  };
+  const Case cases[] = {
+      {1234.5, 2, "1,234.5"},
+      {3, 2, "3"},
+      {7, -3, "7"},                // negative decimals clamp to 0
+      {0.1234567, 9, "0.123457"},  // more than 6 decimals clamp to 6
+      {1234567.891, 2, "1,234,567.89"},
+      {2.675, 2, "2.68"},  // the double is 2.67499999…, its shortest form 2.675
+      {0.125, 2, "0.12"},
+      {0.375, 2, "0.38"},
+      {2.5, 0, "2"},
+      {3.5, 0, "4"},
+      {-1234.5, 1, "-1,234.5"},
+      {0, 3, "0"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(formatNumber(c.value, c.decimals), c.text) << c.value << " / " << c.decimals;
+  }
+}
+
+TEST(FormatNumber, GroupingSeparatorIsTheEnUsComma) { EXPECT_EQ(enUSGroupingSeparator(), ","); }
+
+TEST(NormalizeDigits, MapsArabicDigitsAndSeparatorsOnly) {
+  struct Case {
+    const char* in;
+    const char* out;
+  };
+  const Case cases[] = {
+      {"٠١٢٣٤٥٦٧٨٩", "0123456789"},
+      {"۰۱۲۳۴۵۶۷۸۹", "0123456789"},
+      {"١٬٢٣٤٫٥", "1234.5"},
+      {"سعر ١٢ SAR", "سعر 12 SAR"},
+      {"1,234.5", "1,234.5"},
+      {"\xFF" "١", "\xFF" "1"},  // ill-formed bytes pass through
+  };
+  for (const auto& c : cases) EXPECT_EQ(normalizeDigits(c.in), c.out) << c.in;
+}
+
+TEST(ParsePrice, AcceptsWholeNumbersInWesternOrArabicDigits) {
+  struct Case {
+    const char* text;
+    double value;
+  };
+  const Case cases[] = {
+      {"١٢٫٥", 12.5},   {"٣٬٥٠٠", 3500},       {"1,250", 1250}, {" 7 ", 7},
+      {"\t-5\u00A0", -5}, {"۱۲", 12},            {"1e3", 1000},   {"+0.5", 0.5},
+      {"0x10", 16},     {"1,234,567.25", 1234567.25},
+  };
+  for (const auto& c : cases) {
+    const auto parsed = parsePrice(c.text);
+    ASSERT_TRUE(parsed.has_value()) << '"' << c.text << '"';
+    EXPECT_DOUBLE_EQ(*parsed, c.value) << '"' << c.text << '"';
+  }
+}
+
+TEST(ParsePrice, RejectsLeftoversLineBreaksAndNonFiniteValues) {
+  const std::string withNul("7\0", 2);
+  for (const std::string& text :
+       {std::string(""), std::string("   "), std::string("12abc"), std::string("7\n"),
+        std::string("\n7"), std::string(","), std::string("."), std::string("nan"),
+        std::string("NaN"), std::string("inf"), std::string("-infinity"), std::string("1e999"),
+        withNul}) {
+    EXPECT_EQ(parsePrice(text), std::nullopt) << '"' << text << '"';
+  }
+}
+
+}  // namespace
+}  // namespace dz::model
