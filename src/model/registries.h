@@ -5,8 +5,8 @@
 // them whole whenever the synced tables change; they start empty and nothing clears them.
 //
 // Thread-safety: none. Every read and write happens on the main executor; code running
-// anywhere else must not touch them. The references returned stay valid until the next write
-// to the same registry.
+// anywhere else must not touch them. The containers returned live for the whole process; a
+// write to a registry invalidates iterators and element references into it.
 #include <optional>
 #include <string>
 #include <string_view>
