@@ -1,8 +1,11 @@
 #include "engine/db/json_value.h"
 
+#include <cmath>
 #include <limits>
 
 #include <boost/container_hash/hash.hpp>
+
+#include "engine/db/darireru_error.h"
 
 namespace dz::engine {
 
@@ -53,6 +56,13 @@ void write(Json& json, const JsonValue& value) {
         } else if constexpr (std::is_same_v<T, JsonValue::Object>) {
           json = Json::object();
           for (const auto& [key, element] : payload) write(json[key], element);
+        } else if constexpr (std::is_same_v<T, double>) {
+          // JSON has no NaN or infinity; writing them as null would silently change the value.
+          if (!std::isfinite(payload)) {
+            throw DarireruError::operationFailed("Unable to encode non-finite number " +
+                                                 std::to_string(payload) + " as JSON");
+          }
+          json = payload;
         } else {
           json = payload;
         }

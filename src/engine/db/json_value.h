@@ -47,7 +47,8 @@ class JsonValue {
   Value value_;
 };
 
-// Writes the plain JSON value (no wrapper); null inside an object is written, not omitted.
+// Writes the plain JSON value (no wrapper); null inside an object is written, not omitted. A
+// NaN or infinite double has no JSON form and throws DarireruError::operationFailed.
 void to_json(nlohmann::json& json, const JsonValue& value);
 void to_json(nlohmann::ordered_json& json, const JsonValue& value);
 

@@ -1,8 +1,12 @@
 #include "engine/db/json_value.h"
 
+#include <cmath>
+#include <limits>
 #include <unordered_set>
 
 #include <gtest/gtest.h>
+
+#include "engine/db/darireru_error.h"
 
 namespace dz::engine {
 namespace {
@@ -56,6 +60,17 @@ TEST(JsonValue, EncodesPlainValuesAndKeepsNullEntries) {
   // Whatever is written reads back as the same value.
   EXPECT_EQ(decode(nlohmann::json(value).dump()), value);
   EXPECT_EQ(decode(nlohmann::json(JsonValue(2.0)).dump()), JsonValue(2.0));
+}
+
+TEST(JsonValue, NonFiniteNumbersAreNotWrittenAsNull) {
+  const double infinity = std::numeric_limits<double>::infinity();
+  for (double number : {std::nan(""), infinity, -infinity}) {
+    JsonValue nested(JsonValue::Object{{"x", JsonValue(JsonValue::Array{JsonValue(number)})}});
+    nlohmann::json json;
+    EXPECT_THROW(json = nested, DarireruError) << number;
+    nlohmann::ordered_json ordered;
+    EXPECT_THROW(ordered = JsonValue(number), DarireruError) << number;
+  }
 }
 
 TEST(JsonValue, EqualityNeedsTheSameCase) {
