@@ -1,0 +1,14 @@
+#pragma once
+// The local schema: the 22 tables of the application's database as declared to the sync engine.
+// Seven of them stay on this device (carts, the legacy ledger, one-time flags, rejected uploads
+// and per-line stock sources); the other fifteen are kept in step with the server. Every table
+// gets the engine's implicit TEXT primary key `id`; none declares it.
+#include "engine/db/schema.h"
+
+namespace dz::store {
+
+// The application's schema, in the order the engine receives its tables. Built on first use
+// and shared by every later call; never rebuilt or changed. Safe to call from any thread.
+const engine::Schema& buildSyncSchema();
+
+}  // namespace dz::store
