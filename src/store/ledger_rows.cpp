@@ -1,0 +1,49 @@
+#include "store/ledger_rows.h"
+
+namespace dz::store {
+namespace {
+
+std::string textOr(const engine::SqlCursor& cursor, std::string_view column,
+                   const char* fallback = "") {
+  return cursor.getStringOptional(column).value_or(std::string(fallback));
+}
+
+}  // namespace
+
+OrderLineRow OrderLineRow::fromCursor(const engine::SqlCursor& cursor) {
+  OrderLineRow row;
+  row.orderId = cursor.getString("order_id");
+  row.customerId = textOr(cursor, "customer_id");
+  row.date = textOr(cursor, "order_date");
+  row.status = textOr(cursor, "status", "confirmed");
+  row.paid = cursor.getBooleanOptional("paid").value_or(false);
+  row.number = cursor.getInt64Optional("number");
+  row.createdBy = textOr(cursor, "created_by");
+  row.createdAt = textOr(cursor, "created_at");
+  row.discount = cursor.getDoubleOptional("discount").value_or(0);
+  row.supersedesOrderId = cursor.getStringOptional("supersedes_order_id");
+  row.fulfillmentMode = textOr(cursor, "fulfillment_mode", "van");
+  row.deliveryDate = cursor.getStringOptional("delivery_date");
+  row.loadedLocationId = cursor.getStringOptional("loaded_location_id");
+  row.note = textOr(cursor, "order_note");
+  row.productId = cursor.getStringOptional("product_id");
+  row.qty = cursor.getInt64Optional("qty");
+  row.unitPrice = cursor.getDoubleOptional("unit_price");
+  row.itemNote = textOr(cursor, "item_note");
+  return row;
+}
+
+PaymentSyncRow PaymentSyncRow::fromCursor(const engine::SqlCursor& cursor) {
+  PaymentSyncRow row;
+  row.id = cursor.getString("id");
+  row.customerId = textOr(cursor, "customer_id");
+  row.date = textOr(cursor, "payment_date");
+  row.amount = cursor.getDoubleOptional("amount").value_or(0);
+  row.method = textOr(cursor, "method");
+  row.note = textOr(cursor, "note");
+  row.number = cursor.getInt64Optional("number");
+  row.orderId = cursor.getStringOptional("order_id");
+  return row;
+}
+
+}  // namespace dz::store

@@ -1,0 +1,56 @@
+#pragma once
+// Rows of orders and payments as the store reads them, before the application turns them into
+// domain orders and payments. Plain values without an equality of their own; safe to copy and
+// move between threads.
+//
+// `fromCursor` reads one result row by column name. The id column is required: a NULL or
+// missing id throws the cursor's error, which fails the whole query. Other columns may be NULL
+// and then give the default documented on their field.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "engine/db/sql_cursor.h"
+
+namespace dz::store {
+
+// One row of an order joined with at most one of its items. An order without items gives one
+// row whose item fields are absent.
+struct OrderLineRow {
+  std::string orderId;     // order_id (required)
+  std::string customerId;  // customer_id
+  std::string date;        // order_date
+  std::string status;      // status: NULL gives "confirmed"
+  bool paid = false;       // paid: true when the integer is not 0; NULL gives false
+  std::optional<std::int64_t> number;  // absent until the server numbers the order
+  std::string createdBy;               // created_by
+  std::string createdAt;               // created_at
+  double discount = 0;
+  std::optional<std::string> supersedesOrderId;  // supersedes_order_id
+  std::string fulfillmentMode;                   // fulfillment_mode: NULL gives "van"
+  std::optional<std::string> deliveryDate;       // delivery_date
+  std::optional<std::string> loadedLocationId;   // loaded_location_id
+  std::string note;                              // order_note
+  std::optional<std::string> productId;          // product_id
+  std::optional<std::int64_t> qty;               // qty
+  std::optional<double> unitPrice;               // unit_price
+  std::string itemNote;                          // item_note
+
+  static OrderLineRow fromCursor(const engine::SqlCursor& cursor);
+};
+
+// One payment.
+struct PaymentSyncRow {
+  std::string id;          // id (required)
+  std::string customerId;  // customer_id
+  std::string date;        // payment_date
+  double amount = 0;
+  std::string method;
+  std::string note;
+  std::optional<std::int64_t> number;   // absent until the server numbers the payment
+  std::optional<std::string> orderId;   // order_id: absent when not tied to an order
+
+  static PaymentSyncRow fromCursor(const engine::SqlCursor& cursor);
+};
+
+}  // namespace dz::store
