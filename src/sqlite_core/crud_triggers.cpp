@@ -1,0 +1,127 @@
+#include "sqlite_core/crud_triggers.h"
+
+#include "sqlite_core/sql.h"
+
+namespace dz::core {
+namespace {
+
+using Columns = std::vector<std::string>;
+
+std::string join(const std::vector<std::string>& parts, std::string_view separator) {
+  std::string out;
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    if (i > 0) out += separator;
+    out += parts[i];
+  }
+  return out;
+}
+
+std::string column(std::string_view row, const std::string& name) {
+  return std::string(row) + "." + quoteIdentifier(name);
+}
+
+std::string changed(const std::string& name) {
+  return column("NEW", name) + " IS NOT " + column("OLD", name);
+}
+
+// json_object('a', ROW."a", 'b', ROW."b", ...).
+std::string objectOf(std::string_view row, const Columns& columns) {
+  std::vector<std::string> pairs;
+  for (const std::string& name : columns)
+    pairs.push_back(quoteLiteral(name) + ", " + column(row, name));
+  return "json_object(" + join(pairs, ", ") + ")";
+}
+
+// The object of ROW's values of the columns whose value the UPDATE changed, in column order.
+std::string changedObjectOf(std::string_view row, const Columns& columns) {
+  if (columns.empty()) return "json_object()";
+  std::vector<std::string> selects;
+  for (const std::string& name : columns) {
+    selects.push_back("SELECT " + quoteLiteral(name) + " AS k, " + column(row, name) +
+                      " AS v WHERE " + changed(name));
+  }
+  // json() keeps the aggregate's text marked as JSON, so json_object nests it as an object.
+  return "json((SELECT json_group_object(k, v) FROM (" + join(selects, " UNION ALL ") + ")))";
+}
+
+Columns declaredColumns(const TableDefinition& table) {
+  Columns names;
+  for (const ColumnDefinition& c : table.columns) names.push_back(c.name);
+  return names;
+}
+
+Columns previousValueColumns(const TableDefinition& table) {
+  if (table.includeOld && table.includeOld->columnFilter) return *table.includeOld->columnFilter;
+  return declaredColumns(table);
+}
+
+// Adds "metadata" when the row's metadata column is not NULL: merging {"metadata": NULL} removes
+// nothing from an entry that has no such key, so the key is written only when there is a value.
+std::string withMetadata(const TableDefinition& table, std::string entry) {
+  if (!table.includeMetadata) return entry;
+  return "json_patch(" + entry + ", json_object('metadata', " +
+         column("NEW", std::string(kMetadataColumn)) + "))";
+}
+
+std::string trigger(const TableDefinition& table, std::string_view kind, std::string_view timing,
+                    const std::string& condition, const std::string& body) {
+  return "CREATE TRIGGER " +
+         quoteIdentifier(std::string(kTriggerPrefix) + std::string(kind) + "_" +
+                         table.localName()) +
+         " " + std::string(timing) + " ON " + quoteIdentifier(table.localName()) +
+         " FOR EACH ROW WHEN " + condition + " BEGIN " + body + "; END";
+}
+
+std::string queue(const std::string& entry) {
+  return "INSERT INTO ks_crud(tx_id, data) VALUES (ks_tx_id(), " + entry + ")";
+}
+
+std::string entryStart(const TableDefinition& table, std::string_view op, std::string_view row) {
+  return "'op', '" + std::string(op) + "', 'type', " + quoteLiteral(table.name) + ", 'id', " +
+         std::string(row) + ".id";
+}
+
+}  // namespace
+
+std::vector<std::string> crudTriggerStatements(const TableDefinition& table) {
+  if (table.localOnly) return {};
+  const Columns columns = declaredColumns(table);
+  std::vector<std::string> statements;
+
+  statements.push_back(
+      trigger(table, "insert", "AFTER INSERT", "ks_queueing()",
+              queue(withMetadata(table, "json_object(" + entryStart(table, "PUT", "NEW") +
+                                            ", 'data', " + objectOf("NEW", columns) + ")"))));
+  if (table.insertOnly) return statements;
+
+  std::string old;
+  if (table.includeOld) {
+    old = table.includeOld->onlyWhenChanged ? changedObjectOf("OLD", previousValueColumns(table))
+                                            : objectOf("OLD", previousValueColumns(table));
+    old = ", 'old', " + old;
+  }
+  std::string updateCondition = "ks_queueing()";
+  if (table.ignoreEmptyUpdate) {
+    std::vector<std::string> changes;
+    for (const std::string& name : columns) changes.push_back(changed(name));
+    updateCondition += changes.empty() ? " AND 0" : " AND (" + join(changes, " OR ") + ")";
+  }
+  statements.push_back(trigger(
+      table, "update", "AFTER UPDATE", updateCondition,
+      queue(withMetadata(table, "json_object(" + entryStart(table, "PATCH", "NEW") + ", 'data', " +
+                                    changedObjectOf("NEW", columns) + old + ")"))));
+
+  std::string deletedOld;
+  if (table.includeOld) deletedOld = ", 'old', " + objectOf("OLD", previousValueColumns(table));
+  statements.push_back(
+      trigger(table, "delete", "AFTER DELETE", "ks_queueing()",
+              queue("json_object(" + entryStart(table, "DELETE", "OLD") + deletedOld + ")")));
+
+  statements.push_back(trigger(
+      table, "id", "BEFORE UPDATE OF id", "NEW.id IS NOT OLD.id",
+      "SELECT RAISE(ABORT, " +
+          quoteLiteral("Cannot change the id of a row of the synced table " + table.name) + ")"));
+  return statements;
+}
+
+}  // namespace dz::core

@@ -1,0 +1,29 @@
+#pragma once
+// The triggers that queue local changes of a synced table in `ks_crud`. Each queued row holds
+// the change as the entry JSON the upload side reads:
+//   {"op": "PUT", "type": <synced name>, "id": <row id>, "data": {every declared column}}
+//   {"op": "PATCH", "type": ..., "id": ..., "data": {the columns the UPDATE changed}}
+//   {"op": "DELETE", "type": ..., "id": ...}
+// plus "old" (previous values, when the table asks for them; on PATCH and DELETE) and "metadata"
+// (the row's `_metadata` text, when the table tracks metadata and the text is not NULL; on PUT and
+// PATCH). An insert-only table queues only its inserts; a table that ignores empty updates queues
+// no PATCH for an UPDATE that changed no declared column.
+//
+// The triggers call two functions the extension registers on every connection: ks_queueing()
+// (false while queueing is switched off) and ks_tx_id() (the transaction's `tx_id`). Changing the
+// id of a row of a synced table is refused, since no entry could express it.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "sqlite_core/schema_definition.h"
+
+namespace dz::core {
+
+// Every trigger the core creates starts with this name.
+inline constexpr std::string_view kTriggerPrefix = "ks_crud_";
+
+// CREATE TRIGGER statements for `table`; none for a local-only table.
+std::vector<std::string> crudTriggerStatements(const TableDefinition& table);
+
+}  // namespace dz::core

@@ -1,0 +1,268 @@
+// Queueing of local changes in ks_crud: entry JSON, transaction ids and the apply switch.
+#include <gtest/gtest.h>
+
+#include "sqlite_core/test_database.h"
+#include "testing/temp_dir.h"
+
+namespace dz::core {
+namespace {
+
+using nlohmann::json;
+using testing::TestDatabase;
+
+json orderSchema() {
+  json orders = testing::tableJson("commerce_orders", {"customer_id", "status"});
+  orders["columns"].push_back({{"name", "discount"}, {"type", "real"}});
+  orders["columns"].push_back({{"name", "number"}, {"type", "integer"}});
+  json items = testing::tableJson("commerce_order_items", {"order_id", "product_id"});
+  items["columns"].push_back({{"name", "quantity"}, {"type", "integer"}});
+  return testing::schemaJson(
+      {orders, items, testing::tableJson("carts", {"shop_id", "product_id"}, /*localOnly=*/true)});
+}
+
+class SyncCoreQueue : public ::testing::Test {
+ protected:
+  void SetUp() override { db.install(orderSchema()); }
+
+  dz::testing::TempDir dir;
+  TestDatabase db{dir.file("queue.sqlite")};
+};
+
+TEST_F(SyncCoreQueue, OneTransactionQueuesItsRowsUnderOneTxIdAndTheNextGetsANewOne) {
+  db.exec(
+      "BEGIN IMMEDIATE;"
+      "INSERT INTO commerce_orders(id, customer_id, status, discount, number) "
+      "  VALUES ('o1', 'c1', 'confirmed', 2.5, NULL);"
+      "INSERT INTO commerce_order_items(id, order_id, product_id, quantity) VALUES ('i1', 'o1', "
+      "'p1', 3);"
+      "INSERT INTO commerce_order_items(id, order_id, product_id, quantity) VALUES ('i2', 'o1', "
+      "'p2', 1);"
+      "COMMIT;");
+  db.exec(
+      "INSERT INTO commerce_order_items(id, order_id, product_id, quantity) VALUES ('i3', 'o1', "
+      "'p3', 5)");
+
+  const auto rows = db.crud();
+  ASSERT_EQ(rows.size(), 4u);
+  EXPECT_EQ(rows[0].data, json::parse(R"({"op":"PUT","type":"commerce_orders","id":"o1",
+      "data":{"customer_id":"c1","status":"confirmed","discount":2.5,"number":null}})"));
+  EXPECT_EQ(rows[1].data, json::parse(R"({"op":"PUT","type":"commerce_order_items","id":"i1",
+      "data":{"order_id":"o1","product_id":"p1","quantity":3}})"));
+  EXPECT_EQ(rows[2].data["id"], "i2");
+  EXPECT_EQ(rows[0].txId, rows[1].txId);
+  EXPECT_EQ(rows[1].txId, rows[2].txId);
+  EXPECT_GT(rows[3].txId, rows[2].txId);
+  // The rows of one transaction follow each other in the queue.
+  EXPECT_EQ(rows[1].id, rows[0].id + 1);
+  EXPECT_EQ(rows[2].id, rows[1].id + 1);
+}
+
+TEST_F(SyncCoreQueue, UpdateQueuesOnlyTheChangedColumnsAndDeleteQueuesTheId) {
+  db.exec(
+      "INSERT INTO commerce_orders(id, customer_id, status, discount) VALUES ('o1', 'c1', "
+      "'pending', 0)");
+  db.exec(
+      "UPDATE commerce_orders SET status = 'confirmed', discount = 0, number = 7 WHERE id = 'o1'");
+  db.exec("UPDATE commerce_orders SET status = 'confirmed' WHERE id = 'o1'");
+  db.exec("DELETE FROM commerce_orders WHERE id = 'o1'");
+
+  const auto rows = db.crud();
+  ASSERT_EQ(rows.size(), 4u);
+  EXPECT_EQ(rows[1].data, json::parse(R"({"op":"PATCH","type":"commerce_orders","id":"o1",
+      "data":{"status":"confirmed","number":7}})"));
+  // An UPDATE that changes nothing still queues a PATCH unless the table ignores empty updates.
+  EXPECT_EQ(rows[2].data,
+            json::parse(R"({"op":"PATCH","type":"commerce_orders","id":"o1","data":{}})"));
+  EXPECT_EQ(rows[3].data, json::parse(R"({"op":"DELETE","type":"commerce_orders","id":"o1"})"));
+}
+
+TEST_F(SyncCoreQueue, LocalOnlyTablesQueueNothing) {
+  db.exec(
+      "INSERT INTO carts(id, shop_id, product_id) VALUES ('k1', 's1', 'p1');"
+      "INSERT OR REPLACE INTO carts(id, shop_id, product_id) VALUES ('k1', 's1', 'p2');"
+      "UPDATE carts SET shop_id = 's2';"
+      "DELETE FROM carts;");
+  EXPECT_TRUE(db.crud().empty());
+}
+
+TEST_F(SyncCoreQueue, TextIsQueuedByteForByte) {
+  const std::string name = "\xd8\xaa\xd9\x85 \"quoted\" 'single' \\ back";  // Arabic + quotes
+  sqlite3_stmt* stmt = nullptr;
+  sqlite3_prepare_v2(db.db(), "INSERT INTO commerce_orders(id, customer_id) VALUES ('o1', ?)", -1,
+                     &stmt, nullptr);
+  sqlite3_bind_text(stmt, 1, name.c_str(), -1, SQLITE_TRANSIENT);
+  ASSERT_EQ(sqlite3_step(stmt), SQLITE_DONE);
+  sqlite3_finalize(stmt);
+  EXPECT_EQ(db.crud().at(0).data["data"]["customer_id"], name);
+}
+
+TEST_F(SyncCoreQueue, ApplySwitchSkipsQueueingUntilTheTransactionEnds) {
+  db.exec(
+      "BEGIN IMMEDIATE;"
+      "SELECT darireru_queue_writes(0);"
+      "INSERT INTO commerce_orders(id, status) VALUES ('server', 'delivered');"
+      "UPDATE commerce_orders SET status = 'cancelled';"
+      "DELETE FROM commerce_orders;"
+      "COMMIT;");
+  EXPECT_TRUE(db.crud().empty());
+
+  db.exec("INSERT INTO commerce_orders(id) VALUES ('local')");
+  ASSERT_EQ(db.crud().size(), 1u);
+
+  // The switch also ends with a rollback, and can be turned back on within the transaction.
+  db.exec("BEGIN IMMEDIATE; SELECT darireru_queue_writes(0); ROLLBACK;");
+  db.exec(
+      "BEGIN IMMEDIATE; SELECT darireru_queue_writes(0);"
+      "INSERT INTO commerce_orders(id) VALUES ('server2');"
+      "SELECT darireru_queue_writes(1);"
+      "INSERT INTO commerce_orders(id) VALUES ('local2');"
+      "COMMIT;");
+  db.exec("INSERT INTO commerce_orders(id) VALUES ('local3')");
+  const auto rows = db.crud();
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[1].data["id"], "local2");
+  EXPECT_EQ(rows[2].data["id"], "local3");
+}
+
+TEST_F(SyncCoreQueue, ApplySwitchOutsideAWriteTransactionFails) {
+  // Without a write transaction nothing would end the switch, and later writes would be lost
+  // from the queue.
+  EXPECT_NE(db.tryExec("SELECT darireru_queue_writes(0)"), "");
+  EXPECT_NE(db.tryExec("BEGIN; SELECT darireru_queue_writes(0)"), "");
+  db.exec("ROLLBACK");
+  db.exec("INSERT INTO commerce_orders(id) VALUES ('o1')");
+  EXPECT_EQ(db.crud().size(), 1u);
+}
+
+TEST_F(SyncCoreQueue, TransactionIdsStayDistinctAcrossRollbacksSavepointsAndConnections) {
+  db.exec("INSERT INTO commerce_orders(id) VALUES ('a')");
+  db.exec("BEGIN IMMEDIATE; INSERT INTO commerce_orders(id) VALUES ('rolled back'); ROLLBACK;");
+  // The transaction's first queued change is undone by a savepoint rollback; its later changes
+  // still share one id, distinct from the next transaction's.
+  db.exec(
+      "BEGIN IMMEDIATE; SAVEPOINT s; INSERT INTO commerce_orders(id) VALUES ('undone');"
+      "ROLLBACK TO s; RELEASE s;"
+      "INSERT INTO commerce_orders(id) VALUES ('b1');"
+      "INSERT INTO commerce_orders(id) VALUES ('b2');"
+      "COMMIT;");
+  db.exec("INSERT INTO commerce_orders(id) VALUES ('c')");
+  TestDatabase other(dir.file("queue.sqlite"));
+  other.exec("INSERT INTO commerce_orders(id) VALUES ('d')");
+  db.exec("INSERT INTO commerce_orders(id) VALUES ('e')");
+
+  const auto rows = db.crud();
+  ASSERT_EQ(rows.size(), 6u);
+  EXPECT_EQ(rows[1].txId, rows[2].txId);
+  for (std::size_t i : {1u, 3u, 4u, 5u}) EXPECT_GT(rows[i].txId, rows[i - 1].txId) << i;
+}
+
+TEST_F(SyncCoreQueue, QueueIdsAreNeverReusedAfterTheQueueIsEmptied) {
+  db.exec(
+      "INSERT INTO commerce_orders(id) VALUES ('a'); INSERT INTO commerce_orders(id) VALUES ('b')");
+  const auto before = db.crud();
+  db.exec("DELETE FROM ks_crud");
+  db.exec("INSERT INTO commerce_orders(id) VALUES ('c')");
+  const auto after = db.crud();
+  ASSERT_EQ(after.size(), 1u);
+  EXPECT_GT(after[0].id, before.back().id);
+  EXPECT_GT(after[0].txId, before.back().txId);
+}
+
+TEST_F(SyncCoreQueue, UploadReaderGroupsTheQueueByTransaction) {
+  // The upload side's query: follow consecutive ids while tx_id stays the same.
+  const std::string nextTransaction =
+      "WITH RECURSIVE crud_entries AS (\n"
+      "  SELECT id, tx_id, data FROM ks_crud WHERE id = (SELECT min(id) FROM ks_crud WHERE id > "
+      "?)\n"
+      "  UNION ALL\n"
+      "  SELECT ks_crud.id, ks_crud.tx_id, ks_crud.data FROM ks_crud\n"
+      "    INNER JOIN crud_entries ON crud_entries.id + 1 = rowid\n"
+      "  WHERE crud_entries.tx_id = ks_crud.tx_id\n"
+      ")\n"
+      "SELECT json_extract(data, '$.id') FROM crud_entries;";
+  db.exec(
+      "BEGIN IMMEDIATE; INSERT INTO commerce_orders(id) VALUES ('o1');"
+      "INSERT INTO commerce_order_items(id) VALUES ('i1'); COMMIT;"
+      "INSERT INTO commerce_orders(id) VALUES ('o2');");
+  EXPECT_EQ(db.column(nextTransaction, "-1"), (std::vector<std::string>{"o1", "i1"}));
+}
+
+TEST_F(SyncCoreQueue, ChangingTheIdOfASyncedRowIsRefused) {
+  db.exec("INSERT INTO commerce_orders(id) VALUES ('o1')");
+  EXPECT_NE(db.tryExec("UPDATE commerce_orders SET id = 'o2'"), "");
+  EXPECT_EQ(db.text("SELECT id FROM commerce_orders"), "o1");
+  EXPECT_EQ(db.crud().size(), 1u);
+}
+
+// One case per table option: what a statement queues.
+struct EntryCase {
+  const char* name;
+  json options;       // merged into the table object
+  const char* sql;    // runs after "INSERT INTO t(id, a, b) VALUES ('r', 'a0', 'b0')"
+  const char* entry;  // the last queued entry, or "null" when the statement queued nothing
+};
+
+void PrintTo(const EntryCase& c, std::ostream* os) { *os << c.name; }
+
+class SyncCoreEntryJson : public ::testing::TestWithParam<EntryCase> {};
+
+TEST_P(SyncCoreEntryJson, QueuesTheEntryTheTableAsksFor) {
+  const EntryCase& c = GetParam();
+  dz::testing::TempDir dir;
+  TestDatabase db(dir.file("entry.sqlite"));
+  json table = testing::tableJson("t", {"a", "b"});
+  table.update(c.options);
+  db.install(testing::schemaJson({table}));
+  db.exec("INSERT INTO t(id, a, b) VALUES ('r', 'a0', 'b0')");
+  const auto before = db.crud().size();
+  db.exec(c.sql);
+  const auto rows = db.crud();
+  if (json::parse(c.entry).is_null()) {
+    EXPECT_EQ(rows.size(), before);
+  } else {
+    ASSERT_GT(rows.size(), before);
+    EXPECT_EQ(rows.back().data, json::parse(c.entry));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SyncCoreTableOptions, SyncCoreEntryJson,
+    ::testing::Values(
+        EntryCase{
+            "OldOnPatch",
+            {{"include_old", true}},
+            "UPDATE t SET a = 'a1'",
+            R"({"op":"PATCH","type":"t","id":"r","data":{"a":"a1"},"old":{"a":"a0","b":"b0"}})"},
+        EntryCase{"OldOnDelete",
+                  {{"include_old", true}},
+                  "DELETE FROM t",
+                  R"({"op":"DELETE","type":"t","id":"r","old":{"a":"a0","b":"b0"}})"},
+        EntryCase{"OldFiltered",
+                  {{"include_old", {"b"}}},
+                  "UPDATE t SET a = 'a1'",
+                  R"({"op":"PATCH","type":"t","id":"r","data":{"a":"a1"},"old":{"b":"b0"}})"},
+        EntryCase{"OldOnlyWhenChanged",
+                  {{"include_old", true}, {"include_old_only_when_changed", true}},
+                  "UPDATE t SET a = 'a1'",
+                  R"({"op":"PATCH","type":"t","id":"r","data":{"a":"a1"},"old":{"a":"a0"}})"},
+        EntryCase{"MetadataOnPut",
+                  {{"include_metadata", true}},
+                  "INSERT INTO t(id, a, _metadata) VALUES ('s', 'x', 'why')",
+                  R"({"op":"PUT","type":"t","id":"s","data":{"a":"x","b":null},"metadata":"why"})"},
+        EntryCase{"NoMetadataKeyWhenNull",
+                  {{"include_metadata", true}},
+                  "UPDATE t SET b = NULL",
+                  R"({"op":"PATCH","type":"t","id":"r","data":{"b":null}})"},
+        EntryCase{
+            "EmptyUpdateIgnored", {{"ignore_empty_update", true}}, "UPDATE t SET a = 'a0'", "null"},
+        EntryCase{"NonEmptyUpdateKept",
+                  {{"ignore_empty_update", true}},
+                  "UPDATE t SET a = 'a1'",
+                  R"({"op":"PATCH","type":"t","id":"r","data":{"a":"a1"}})"},
+        EntryCase{
+            "InsertOnlySkipsUpdates", {{"insert_only", true}}, "UPDATE t SET a = 'a1'", "null"},
+        EntryCase{"InsertOnlySkipsDeletes", {{"insert_only", true}}, "DELETE FROM t", "null"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace dz::core

@@ -1,0 +1,146 @@
+#include "sqlite_core/schema_replacement.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "sqlite_core/core_error.h"
+#include "sqlite_core/core_tables.h"
+#include "sqlite_core/crud_triggers.h"
+#include "sqlite_core/schema_definition.h"
+#include "sqlite_core/sql.h"
+
+namespace dz::core {
+namespace {
+
+constexpr std::string_view kIndexPrefix = "ks_index_";
+
+const char* sqlType(ColumnType type) {
+  switch (type) {
+    case ColumnType::text:
+      return "TEXT";
+    case ColumnType::integer:
+      return "INTEGER";
+    case ColumnType::real:
+      return "REAL";
+  }
+  return "TEXT";
+}
+
+// Column name and SQL type of every column the table must have besides `id`.
+std::vector<std::pair<std::string, std::string>> physicalColumns(const TableDefinition& table) {
+  std::vector<std::pair<std::string, std::string>> columns;
+  for (const ColumnDefinition& c : table.columns) columns.emplace_back(c.name, sqlType(c.type));
+  if (table.includeMetadata) columns.emplace_back(std::string(kMetadataColumn), "TEXT");
+  return columns;
+}
+
+void createOrExtendTable(sqlite3* db, const TableDefinition& table) {
+  const std::string quotedName = quoteIdentifier(table.localName());
+  const auto existingType = queryText(
+      db, "SELECT type FROM sqlite_master WHERE name = ? COLLATE NOCASE", table.localName());
+  if (!existingType) {
+    std::string sql = "CREATE TABLE " + quotedName + "(id TEXT PRIMARY KEY NOT NULL";
+    for (const auto& [name, type] : physicalColumns(table))
+      sql += ", " + quoteIdentifier(name) + " " + type;
+    execute(db, sql + ")");
+    return;
+  }
+  if (*existingType != "table") {
+    throw CoreError("Cannot create table \"" + table.localName() + "\": a " + *existingType +
+                    " of that name exists");
+  }
+  std::vector<std::string> existingColumns;
+  Statement info(db, "SELECT name FROM pragma_table_info(?)");
+  info.bindText(1, table.localName());
+  while (info.step()) existingColumns.push_back(info.columnText(0));
+  for (const auto& [name, type] : physicalColumns(table)) {
+    bool present = false;
+    for (const std::string& existing : existingColumns)
+      present = present || sameSqlName(existing, name);
+    if (!present) {
+      execute(db,
+              "ALTER TABLE " + quotedName + " ADD COLUMN " + quoteIdentifier(name) + " " + type);
+    }
+  }
+}
+
+// Index name -> CREATE INDEX statement, for every index of the schema. Index names are unique
+// only within a table, so each is stored under a name that includes its table's.
+std::map<std::string, std::string> declaredIndexes(const SchemaDefinition& schema) {
+  std::map<std::string, std::string> indexes;
+  for (const TableDefinition& table : schema.tables) {
+    for (const IndexDefinition& index : table.indexes) {
+      const std::string name = std::string(kIndexPrefix) + table.localName() + "_" + index.name;
+      std::string sql = "CREATE INDEX " + quoteIdentifier(name) + " ON " +
+                        quoteIdentifier(table.localName()) + "(";
+      for (std::size_t i = 0; i < index.columns.size(); ++i) {
+        if (i > 0) sql += ", ";
+        sql += quoteIdentifier(index.columns[i].column) +
+               (index.columns[i].ascending ? " ASC" : " DESC");
+      }
+      sql += ")";
+      for (const auto& [other, unused] : indexes) {
+        if (sameSqlName(other, name)) {
+          throw CoreError("Invalid schema: two indexes would both be stored as \"" + name + "\"");
+        }
+      }
+      indexes.emplace(name, std::move(sql));
+    }
+  }
+  return indexes;
+}
+
+// Drops the core's indexes that are no longer declared or whose definition changed, then creates
+// the declared ones that are missing. Unchanged indexes are kept as they are, unrebuilt.
+void replaceIndexes(sqlite3* db, const SchemaDefinition& schema) {
+  std::map<std::string, std::string> missing = declaredIndexes(schema);
+  std::vector<std::string> stale;
+  {
+    Statement existing(db,
+                       "SELECT name, sql FROM sqlite_master WHERE type = 'index' AND "
+                       "substr(name, 1, length(?1)) = ?1");
+    existing.bindText(1, kIndexPrefix);
+    while (existing.step()) {
+      const std::string name = existing.columnText(0);
+      const auto declared = missing.find(name);
+      if (declared != missing.end() && declared->second == existing.columnText(1)) {
+        missing.erase(declared);
+      } else {
+        stale.push_back(name);
+      }
+    }
+  }
+  for (const std::string& name : stale) execute(db, "DROP INDEX " + quoteIdentifier(name));
+  for (const auto& [name, sql] : missing) execute(db, sql);
+}
+
+void replaceTriggers(sqlite3* db, const SchemaDefinition& schema) {
+  std::vector<std::string> existing;
+  {
+    Statement triggers(db,
+                       "SELECT name FROM sqlite_master WHERE type = 'trigger' AND "
+                       "substr(name, 1, length(?1)) = ?1");
+    triggers.bindText(1, kTriggerPrefix);
+    while (triggers.step()) existing.push_back(triggers.columnText(0));
+  }
+  for (const std::string& name : existing) execute(db, "DROP TRIGGER " + quoteIdentifier(name));
+  for (const TableDefinition& table : schema.tables) {
+    for (const std::string& sql : crudTriggerStatements(table)) execute(db, sql);
+  }
+}
+
+}  // namespace
+
+void replaceSchema(sqlite3* db, std::string_view json) {
+  const SchemaDefinition schema = parseSchema(json);
+  clientId(db);  // fails clearly when darireru_init() has not run
+  inSavepoint(db, "ks_replace_schema", [&] {
+    for (const TableDefinition& table : schema.tables) createOrExtendTable(db, table);
+    replaceIndexes(db, schema);
+    replaceTriggers(db, schema);
+    storeSchema(db, std::string(json));
+  });
+}
+
+}  // namespace dz::core
