@@ -3,7 +3,6 @@
 #include <charconv>
 #include <cstdio>
 #include <optional>
-#include <regex>
 #include <sstream>
 #include <vector>
 
@@ -98,16 +97,41 @@ std::string dayIn(const date::time_zone* zone, Instant instant) {
   return formatDay(floor<days>(zone->to_local(instant)));
 }
 
-// The instant of a timestamp in the internet date-time form: date "T" time, optional fraction,
-// then "Z" or an offset "+hh:mm". nullopt for anything else.
-std::optional<Instant> parseInternetDateTime(const std::string& text) {
-  static const std::regex kForm(
-      R"(^(\d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2})(\.\d{1,9})?(Z|[+-]\d{2}:\d{2})$)");
-  std::smatch match;
-  if (!std::regex_match(text, match, kForm)) return std::nullopt;
-  // A fraction of a second never changes the day, so only whole seconds are read.
-  const std::string zone = match[3] == "Z" ? std::string("+00:00") : match[3].str();
-  std::istringstream in(match[1].str() + zone);
+// True when `text` has the shape of `pattern`, where "#" stands for an ASCII digit and any
+// other character for itself.
+bool hasShape(std::string_view text, std::string_view pattern) {
+  if (text.size() != pattern.size()) return false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const bool digit = text[i] >= '0' && text[i] <= '9';
+    if (pattern[i] == '#' ? !digit : text[i] != pattern[i]) return false;
+  }
+  return true;
+}
+
+// The instant of a timestamp in the internet date-time form: date "T" time, an optional
+// fraction of 1 to 9 digits, then "Z" or an offset "+hh:mm". nullopt for anything else.
+std::optional<Instant> parseInternetDateTime(std::string_view text) {
+  constexpr std::string_view kDateTime = "####-##-##T##:##:##";
+  if (text.size() < kDateTime.size() || !hasShape(text.substr(0, kDateTime.size()), kDateTime)) {
+    return std::nullopt;
+  }
+  std::string_view rest = text.substr(kDateTime.size());
+  if (!rest.empty() && rest.front() == '.') {
+    std::size_t digits = 1;
+    while (digits < rest.size() && rest[digits] >= '0' && rest[digits] <= '9') ++digits;
+    if (digits == 1 || digits > 10) return std::nullopt;
+    // A fraction of a second never changes the day, so only whole seconds are read.
+    rest.remove_prefix(digits);
+  }
+  std::string offset;
+  if (rest == "Z") {
+    offset = "+00:00";
+  } else if (hasShape(rest, "+##:##") || hasShape(rest, "-##:##")) {
+    offset = rest;
+  } else {
+    return std::nullopt;
+  }
+  std::istringstream in(std::string(text.substr(0, kDateTime.size())) + offset);
   date::sys_seconds instant;
   in >> date::parse("%FT%T%Ez", instant);
   if (in.fail()) return std::nullopt;

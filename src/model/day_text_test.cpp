@@ -184,6 +184,9 @@ TEST(DayText, TimestampsGiveTheirDayInTheDevicesZone) {
     // Not an internet date-time: the first ten characters are read as a day text.
     EXPECT_EQ(dayStringFromTimestamp("2025-03-01 22:30:00"), "2025-03-01");
     EXPECT_EQ(dayStringFromTimestamp("2025-03-01T22:30:00+02"), "2025-03-01");
+    EXPECT_EQ(dayStringFromTimestamp("2025-03-01T22:30:00.+00:00"), "2025-03-01");
+    EXPECT_EQ(dayStringFromTimestamp("2025-03-01T22:30:00.123456789Z"), "2025-03-02");
+    EXPECT_EQ(dayStringFromTimestamp("2025-03-01T22:30:00.1234567891Z"), "2025-03-01");
     // "2025-3-1T2": the last piece is no number, so day 0 of March.
     EXPECT_EQ(dayStringFromTimestamp("2025-3-1T22:30:00Z"), "2025-02-28");
     EXPECT_EQ(dayStringFromTimestamp("2025-02-30T10:00:00Z"), "2025-03-02");
