@@ -1,7 +1,6 @@
 // darireru_init, the internal tables, the offline status, the client id and uuid().
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <set>
 
 #include "sqlite_core/test_database.h"
@@ -13,7 +12,21 @@ namespace {
 using nlohmann::json;
 using testing::TestDatabase;
 
-const std::regex kUuid("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}");
+// Lower-case canonical form of a version 4, RFC 4122 variant UUID.
+bool isUuidV4(const std::string& text) {
+  if (text.size() != 36 || text[14] != '4' ||
+      std::string("89ab").find(text[19]) == std::string::npos) {
+    return false;
+  }
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const bool dash = i == 8 || i == 13 || i == 18 || i == 23;
+    if (dash ? text[i] != '-'
+             : std::string("0123456789abcdef").find(text[i]) == std::string::npos) {
+      return false;
+    }
+  }
+  return true;
+}
 
 class SyncCoreInit : public ::testing::Test {
  protected:
@@ -39,7 +52,7 @@ TEST_F(SyncCoreInit, CreatesTheQueueAndTheLocalBucketAndKeepsThemOnTheNextInit) 
             (std::vector<std::string>{"id", "tx_id", "data"}));
   EXPECT_EQ(db.text("SELECT target_op FROM ks_buckets WHERE name = '$local'"), "0");
   const std::string clientId = db.text("SELECT darireru_client_id()");
-  EXPECT_TRUE(std::regex_match(clientId, kUuid)) << clientId;
+  EXPECT_TRUE(isUuidV4(clientId)) << clientId;
 
   db.exec(
       "INSERT INTO ks_crud(tx_id, data) VALUES (1, '{}');"
@@ -102,7 +115,7 @@ TEST_F(SyncCoreInit, UuidGivesAFreshVersion4IdEveryCall) {
   std::set<std::string> ids;
   for (int i = 0; i < 50; ++i) {
     const std::string id = db.text("SELECT uuid() AS id");
-    EXPECT_TRUE(std::regex_match(id, kUuid)) << id;
+    EXPECT_TRUE(isUuidV4(id)) << id;
     ids.insert(id);
   }
   EXPECT_EQ(ids.size(), 50u);

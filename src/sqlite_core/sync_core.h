@@ -40,7 +40,12 @@
 //   uuid()                         -> a new random UUID text (version 4, lower case).
 //
 // Queue ids: all ks_crud rows queued by one transaction share one tx_id, larger than every tx_id
-// before it on the database file; rows of one transaction have consecutive ids.
+// before it on the database file; rows of one transaction have consecutive ids. Entry values are
+// written by SQLite's json_object (REAL values with 15 significant digits).
+//
+// Names beginning with ks_ are the core's: its tables, indexes (ks_index_<table>_<index>) and
+// triggers (ks_crud_...). A schema may not declare a table with such a name; the sync client
+// keeps its own state in further ks_ tables.
 //
 // The core owns each connection's commit, rollback and update hooks and its authorizer.
 //
