@@ -101,10 +101,20 @@ JsonValue read(const Json& json) {
   throw Json::type_error::create(302, "Expected any JSON value", &json);
 }
 
+// nlohmann/json runs to_json on the object it is constructing; an exception thrown after that
+// object was given contents would leak them. So everything is built on the side and moved in
+// only once nothing can fail any more.
+template <typename Json>
+void encode(Json& json, const JsonValue& value) {
+  Json encoded;
+  write(encoded, value);
+  json = std::move(encoded);
+}
+
 }  // namespace
 
-void to_json(nlohmann::json& json, const JsonValue& value) { write(json, value); }
-void to_json(nlohmann::ordered_json& json, const JsonValue& value) { write(json, value); }
+void to_json(nlohmann::json& json, const JsonValue& value) { encode(json, value); }
+void to_json(nlohmann::ordered_json& json, const JsonValue& value) { encode(json, value); }
 void from_json(const nlohmann::json& json, JsonValue& value) { value = read(json); }
 void from_json(const nlohmann::ordered_json& json, JsonValue& value) { value = read(json); }
 

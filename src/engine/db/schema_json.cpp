@@ -55,6 +55,10 @@ Json indexJson(const Index& index, const Table& table) {
 
 }  // namespace
 
+// nlohmann/json runs to_json on the object it is constructing; an exception thrown after that
+// object was given contents would leak them. So each encoder builds its result on the side and
+// moves it in only once nothing can fail any more.
+
 void to_json(Json& json, const PendingStatement& statement) {
   Json params = Json::array();
   for (const auto& parameter : statement.parameters) {
@@ -70,15 +74,16 @@ void to_json(Json& json, const PendingStatement& statement) {
         break;
     }
   }
-  json = Json::object();
-  json["sql"] = statement.sql;
-  json["params"] = std::move(params);
+  Json result = Json::object();
+  result["sql"] = statement.sql;
+  result["params"] = std::move(params);
+  json = std::move(result);
 }
 
 void to_json(Json& json, const Table& table) {
-  json = Json::object();
-  json["name"] = table.name();
-  if (table.viewNameOverride()) json["view_name"] = *table.viewNameOverride();
+  Json result = Json::object();
+  result["name"] = table.name();
+  if (table.viewNameOverride()) result["view_name"] = *table.viewNameOverride();
   Json columns = Json::array();
   for (const auto& column : table.columns()) {
     Json entry;
@@ -86,24 +91,26 @@ void to_json(Json& json, const Table& table) {
     entry["type"] = toString(column.type);
     columns.push_back(std::move(entry));
   }
-  json["columns"] = std::move(columns);
+  result["columns"] = std::move(columns);
   Json indexes = Json::array();
   for (const auto& index : table.indexes()) indexes.push_back(indexJson(index, table));
-  json["indexes"] = std::move(indexes);
-  writeOptions(json, table.options());
+  result["indexes"] = std::move(indexes);
+  writeOptions(result, table.options());
+  json = std::move(result);
 }
 
 void to_json(Json& json, const RawTable& table) {
-  json = Json::object();
-  json["name"] = table.name;
-  if (table.put) json["put"] = *table.put;
-  if (table.delete_) json["delete"] = *table.delete_;
-  if (table.clear) json["clear"] = *table.clear;
+  Json result = Json::object();
+  result["name"] = table.name;
+  if (table.put) result["put"] = *table.put;
+  if (table.delete_) result["delete"] = *table.delete_;
+  if (table.clear) result["clear"] = *table.clear;
   if (table.schema) {
-    json["table_name"] = table.schema->tableName ? *table.schema->tableName : table.name;
-    if (table.schema->syncedColumns) json["synced_columns"] = *table.schema->syncedColumns;
-    writeOptions(json, table.schema->options);
+    result["table_name"] = table.schema->tableName ? *table.schema->tableName : table.name;
+    if (table.schema->syncedColumns) result["synced_columns"] = *table.schema->syncedColumns;
+    writeOptions(result, table.schema->options);
   }
+  json = std::move(result);
 }
 
 void to_json(Json& json, const Schema& schema) {
@@ -111,9 +118,10 @@ void to_json(Json& json, const Schema& schema) {
   for (const auto& table : schema.tables()) tables.push_back(Json(table));
   Json rawTables = Json::array();
   for (const auto& table : schema.rawTables()) rawTables.push_back(Json(table));
-  json = Json::object();
-  json["tables"] = std::move(tables);
-  json["raw_tables"] = std::move(rawTables);
+  Json result = Json::object();
+  result["tables"] = std::move(tables);
+  result["raw_tables"] = std::move(rawTables);
+  json = std::move(result);
 }
 
 std::string RawTable::jsonDescription() const {
