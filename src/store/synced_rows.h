@@ -43,6 +43,11 @@ struct SyncedProduct {
   std::int64_t reorderPoint = kDefaultReorderPoint;  // reorder_point: NULL gives 24
 
   static SyncedProduct fromCursor(const engine::SqlCursor& cursor);
+  // A new, empty product for the editor: a fresh id, price 0, no minimum price, stock 0 and
+  // reorder point 0.
+  static SyncedProduct newDraft();
+  // A copy tidied for saving: name and brand trimmed, an empty abbreviation made from the name.
+  SyncedProduct normalized() const;
   friend bool operator==(const SyncedProduct& a, const SyncedProduct& b);
 };
 
@@ -59,6 +64,8 @@ struct SyncedCustomer {
   std::string routeId;  // route_id
 
   static SyncedCustomer fromCursor(const engine::SqlCursor& cursor);
+  // A new customer for the editor: a fresh id, every text empty.
+  static SyncedCustomer newDraft();
   friend bool operator==(const SyncedCustomer& a, const SyncedCustomer& b);
 };
 
@@ -72,6 +79,8 @@ struct SyncedCategory {
   double colorH = 0;  // color_h
 
   static SyncedCategory fromCursor(const engine::SqlCursor& cursor);
+  // A new category for the editor: a fresh id, the key made from it, no name, the draft colour.
+  static SyncedCategory newDraft();
   friend bool operator==(const SyncedCategory& a, const SyncedCategory& b);
 };
 

@@ -1,0 +1,30 @@
+#pragma once
+// Reading orders back: every order joined with its items (the list the application mirrors and
+// watches), and one order as a domain value.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/db/connection_context.h"
+#include "model/domain_types.h"
+#include "store/ledger_rows.h"
+
+namespace dz::store {
+
+// Every order joined with its items: one row per item, and one row with NULL item columns for an
+// order without items; newest order date first, ties by order id descending. No parameters.
+// Its tables are commerce_orders and commerce_order_items.
+extern const char* const kOrdersSql;
+
+// The rows of kOrdersSql. A NULL order id fails the whole read with the cursor's error; engine
+// failures pass through.
+std::vector<OrderLineRow> loadOrders(engine::ConnectionContext& context);
+
+// Order `orderId` with its items, or nullopt when there is no such order. `number` is "ORD-" and
+// the server's number, or "" (and `pending` true) while the order has none; an unknown status
+// reads as pending, any fulfilment mode but "delivery" as van. Items come in the order the rows
+// arrive; the row of an order without items adds none.
+std::optional<model::Order> loadOrder(engine::ConnectionContext& context,
+                                      const std::string& orderId);
+
+}  // namespace dz::store
