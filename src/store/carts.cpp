@@ -20,9 +20,10 @@ void saveCart(engine::Transaction& transaction, const std::string& shopId,
   for (const auto& [productId, qty] : quantities) {
     if (qty < 1) continue;
     const auto note = notes.find(productId);
-    transaction.execute("INSERT INTO carts (id, shop_id, product_id, qty, note) VALUES (?, ?, ?, ?, ?)",
-                        {model::uuidV7String(), shopId, productId, qty,
-                         note != notes.end() ? note->second : std::string()});
+    transaction.execute(
+        "INSERT INTO carts (id, shop_id, product_id, qty, note) VALUES (?, ?, ?, ?, ?)",
+        {model::uuidV7String(), shopId, productId, qty,
+         note != notes.end() ? note->second : std::string()});
   }
 }
 

@@ -5,8 +5,7 @@
 namespace dz::store {
 
 std::vector<LotConsumptionSlice> planLotConsumption(const std::string& productId,
-                                                    const std::string& locationId,
-                                                    std::int64_t qty,
+                                                    const std::string& locationId, std::int64_t qty,
                                                     const std::vector<InventoryLotRow>& lots) {
   std::vector<LotConsumptionSlice> slices;
   if (qty < 1) return slices;

@@ -19,8 +19,7 @@ namespace dz::store {
 // Throws InventorySaleError::insufficientStock(productId, locationId, need = qty, have = what
 // the matching lots hold in total) when they hold fewer than `qty`; nothing partial is returned.
 std::vector<LotConsumptionSlice> planLotConsumption(const std::string& productId,
-                                                    const std::string& locationId,
-                                                    std::int64_t qty,
+                                                    const std::string& locationId, std::int64_t qty,
                                                     const std::vector<InventoryLotRow>& lots);
 
 // Stock per product: the cache rows of each (product, location) pair are summed first, then

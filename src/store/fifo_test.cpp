@@ -1,7 +1,7 @@
+#include "store/fifo.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-
-#include "store/fifo.h"
 
 namespace dz::store {
 namespace {
@@ -12,8 +12,7 @@ using ::testing::IsEmpty;
 InventoryLotRow lot(std::string id, std::int64_t qty, std::optional<double> cost = 1.5,
                     std::string product = "p", std::string location = "A",
                     std::string receivedAt = "2024-01-01") {
-  return {std::move(id), std::move(product), std::move(location), cost, qty,
-          std::move(receivedAt)};
+  return {std::move(id), std::move(product), std::move(location), cost, qty, std::move(receivedAt)};
 }
 
 InventorySaleError shortageOf(const std::vector<InventoryLotRow>& lots, std::int64_t qty) {
@@ -32,7 +31,8 @@ TEST(FifoPlan, TakesTheLotsInOrderUntilTheQuantityIsCovered) {
               ElementsAre(LotConsumptionSlice{"l3", 3, 2.0}, LotConsumptionSlice{"l5", 3, 4.0}));
   EXPECT_THAT(planLotConsumption("p", "A", 8, lots),
               ElementsAre(LotConsumptionSlice{"l3", 3, 2.0}, LotConsumptionSlice{"l5", 5, 4.0}));
-  EXPECT_THAT(planLotConsumption("p", "A", 2, lots), ElementsAre(LotConsumptionSlice{"l3", 2, 2.0}));
+  EXPECT_THAT(planLotConsumption("p", "A", 2, lots),
+              ElementsAre(LotConsumptionSlice{"l3", 2, 2.0}));
 }
 
 TEST(FifoPlan, ReportsTheShortageAsNeedAndWhatTheMatchingLotsHold) {
@@ -49,11 +49,12 @@ TEST(FifoPlan, NonPositiveQuantityTakesNothingEvenWithoutLots) {
 }
 
 TEST(FifoPlan, SkipsLotsOfOtherProductsOrLocationsAndEmptyLots) {
-  const std::vector lots = {lot("q", 9, 1, "q"),          lot("b", 9, 1, "p", "B"),
-                            lot("empty", 0),              lot("negative", -2),
-                            lot("P-case", 9, 1, "P"),     lot("mine", 4, std::nullopt)};
+  const std::vector lots = {lot("q", 9, 1, "q"),      lot("b", 9, 1, "p", "B"),
+                            lot("empty", 0),          lot("negative", -2),
+                            lot("P-case", 9, 1, "P"), lot("mine", 4, std::nullopt)};
   // A lot without a unit cost gives a slice costing 0.
-  EXPECT_THAT(planLotConsumption("p", "A", 4, lots), ElementsAre(LotConsumptionSlice{"mine", 4, 0}));
+  EXPECT_THAT(planLotConsumption("p", "A", 4, lots),
+              ElementsAre(LotConsumptionSlice{"mine", 4, 0}));
 }
 
 TEST(FifoPlan, FollowsTheGivenOrderRatherThanTheReceiptDay) {
@@ -88,8 +89,8 @@ TEST(Availability, TotalAddsUpTheLocationsKept) {
 }
 
 TEST(Availability, LocationCoversCartOnlyWhenItHoldsEveryWantedLine) {
-  const std::vector rows = {row("p", "A", 5), row("q", "A", 2), row("q", "B", 9),
-                            row("s", "A", 4), row("s", "A", -3)};
+  const std::vector rows = {row("p", "A", 5), row("q", "A", 2), row("q", "B", 9), row("s", "A", 4),
+                            row("s", "A", -3)};
   struct Case {
     const char* name;
     std::string location;

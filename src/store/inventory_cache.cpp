@@ -21,9 +21,9 @@ struct CacheRowQty {
 std::int64_t readTotal(engine::ConnectionContext& context, const std::string& sql,
                        const char* column, const std::string& productId,
                        const std::string& locationId) {
-  const auto total = context.getOptional(sql, {productId, locationId}, [column](const SqlCursor& c) {
-    return c.getInt64Optional(column).value_or(0);
-  });
+  const auto total = context.getOptional(
+      sql, {productId, locationId},
+      [column](const SqlCursor& c) { return c.getInt64Optional(column).value_or(0); });
   return total.value_or(0);
 }
 
@@ -32,16 +32,15 @@ constexpr const char* kTotalSql =
     "WHERE product_id = ? AND location_id = ?";
 
 std::vector<CacheRowQty> positiveRows(engine::Transaction& transaction, const std::string& sql,
-                                      const std::string& productId,
-                                      const std::string& locationId) {
+                                      const std::string& productId, const std::string& locationId) {
   return transaction.getAll(sql, {productId, locationId}, [](const SqlCursor& c) {
     return CacheRowQty{c.getString("id"), c.getInt64("qty")};
   });
 }
 
 std::optional<std::string> firstRowId(engine::Transaction& transaction,
-                                      const std::string& productId,
-                                      const std::string& locationId, const char* sql) {
+                                      const std::string& productId, const std::string& locationId,
+                                      const char* sql) {
   return transaction.getOptional(sql, {productId, locationId},
                                  [](const SqlCursor& c) { return c.getString("id"); });
 }
@@ -89,7 +88,8 @@ void decrementInventoryForSale(engine::Transaction& transaction, const std::stri
                                  "ORDER BY id",
                                  productId, locationId);
   const std::int64_t remaining = drawDownPositiveRows(
-      transaction, rows, qty, "UPDATE commerce_inventory SET qty = qty - ?\nWHERE id = ? AND qty >= ?");
+      transaction, rows, qty,
+      "UPDATE commerce_inventory SET qty = qty - ?\nWHERE id = ? AND qty >= ?");
 
   if (remaining >= 1) {
     const auto first = firstRowId(transaction, productId, locationId,
@@ -120,8 +120,9 @@ void decrementInventory(engine::Transaction& transaction, const std::string& pro
                                  "SELECT id, qty FROM commerce_inventory\n"
                                  "WHERE product_id = ? AND location_id = ? AND qty > 0 ORDER BY id",
                                  productId, locationId);
-  const std::int64_t remaining = drawDownPositiveRows(
-      transaction, rows, qty, "UPDATE commerce_inventory SET qty = qty - ? WHERE id = ? AND qty >= ?");
+  const std::int64_t remaining =
+      drawDownPositiveRows(transaction, rows, qty,
+                           "UPDATE commerce_inventory SET qty = qty - ? WHERE id = ? AND qty >= ?");
   if (remaining != 0) {
     throw InventorySaleError::insufficientStock(productId, locationId, qty, before);
   }
@@ -134,9 +135,9 @@ void decrementInventory(engine::Transaction& transaction, const std::string& pro
 void incrementInventory(engine::Transaction& transaction, const std::string& productId,
                         const std::string& locationId, std::int64_t qty) {
   const std::int64_t before = inventoryTotal(transaction, productId, locationId);
-  const auto first = firstRowId(
-      transaction, productId, locationId,
-      "SELECT id FROM commerce_inventory WHERE product_id = ? AND location_id = ? ORDER BY id LIMIT 1");
+  const auto first = firstRowId(transaction, productId, locationId,
+                                "SELECT id FROM commerce_inventory WHERE product_id = ? AND "
+                                "location_id = ? ORDER BY id LIMIT 1");
   if (first) {
     transaction.execute("UPDATE commerce_inventory SET qty = qty + ? WHERE id = ?", {qty, *first});
   } else {

@@ -16,8 +16,7 @@ std::int64_t lotRemaining(engine::Transaction& transaction, const std::string& l
 }  // namespace
 
 std::vector<InventoryLotRow> openLots(engine::ConnectionContext& context,
-                                      const std::string& productId,
-                                      const std::string& locationId) {
+                                      const std::string& productId, const std::string& locationId) {
   return context.getAll(
       "SELECT id, product_id, location_id, unit_cost, qty_remaining, received_at\n"
       "FROM commerce_inventory_lots\n"

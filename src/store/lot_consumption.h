@@ -14,8 +14,7 @@ namespace dz::store {
 // The open lots (remaining above 0) of `productId` at `locationId`, oldest first: by
 // received_at, then id.
 std::vector<InventoryLotRow> openLots(engine::ConnectionContext& context,
-                                      const std::string& productId,
-                                      const std::string& locationId);
+                                      const std::string& productId, const std::string& locationId);
 
 // Records that movement `movementId` takes `slice` from its lot: reads the lot's remaining
 // quantity, inserts the consumption row (new id, the slice's quantity and unit cost), lowers the

@@ -4,13 +4,13 @@ namespace dz::store {
 namespace {
 
 // The columns and join shared by the list and the single-order query.
-#define DZ_ORDER_ROWS_SELECT                                                                   \
-  "SELECT o.id AS order_id, o.customer_id, o.order_date, o.status, o.paid, o.number,\n"        \
-  "       o.created_by, o.created_at, o.discount, o.supersedes_order_id,\n"                    \
+#define DZ_ORDER_ROWS_SELECT                                                                  \
+  "SELECT o.id AS order_id, o.customer_id, o.order_date, o.status, o.paid, o.number,\n"       \
+  "       o.created_by, o.created_at, o.discount, o.supersedes_order_id,\n"                   \
   "       o.fulfillment_mode, o.delivery_date, o.loaded_location_id, o.note AS order_note,\n" \
-  "       oi.product_id AS product_id, oi.quantity AS qty, oi.unit_price AS unit_price,\n"     \
-  "       oi.note AS item_note\n"                                                              \
-  "FROM commerce_orders o\n"                                                                   \
+  "       oi.product_id AS product_id, oi.quantity AS qty, oi.unit_price AS unit_price,\n"    \
+  "       oi.note AS item_note\n"                                                             \
+  "FROM commerce_orders o\n"                                                                  \
   "LEFT JOIN commerce_order_items oi ON oi.order_id = o.id\n"
 
 constexpr const char* kOrderSql = DZ_ORDER_ROWS_SELECT "WHERE o.id = ?";

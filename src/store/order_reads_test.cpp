@@ -1,7 +1,8 @@
+#include "store/order_reads.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "store/order_reads.h"
 #include "store/place_order.h"
 #include "store/test_store_database.h"
 
@@ -54,11 +55,12 @@ TEST_F(LoadOrder, GivesBackAPlacedOrderWithItsItems) {
 }
 
 TEST_F(LoadOrder, ReadsNumberStatusAndModeTexts) {
-  db.exec("INSERT INTO commerce_orders (id, number, status, fulfillment_mode, loaded_location_id,"
-          " supersedes_order_id, delivery_date) VALUES"
-          " ('n42', 42, 'delivered', 'delivery', 'van-1', 'old', '2024-06-03'),"
-          " ('odd', NULL, 'archived', 'drone', NULL, NULL, NULL),"
-          " ('nulls', NULL, NULL, NULL, NULL, NULL, NULL)");
+  db.exec(
+      "INSERT INTO commerce_orders (id, number, status, fulfillment_mode, loaded_location_id,"
+      " supersedes_order_id, delivery_date) VALUES"
+      " ('n42', 42, 'delivered', 'delivery', 'van-1', 'old', '2024-06-03'),"
+      " ('odd', NULL, 'archived', 'drone', NULL, NULL, NULL),"
+      " ('nulls', NULL, NULL, NULL, NULL, NULL, NULL)");
   struct Case {
     const char* id;
     const char* number;
@@ -89,13 +91,16 @@ TEST_F(LoadOrder, ReadsNumberStatusAndModeTexts) {
 TEST_F(LoadOrder, AnUnknownOrderIsNothing) { EXPECT_FALSE(load("missing")); }
 
 TEST_F(LoadOrder, OrdersListNewestFirstWithOneRowPerItem) {
-  db.exec("INSERT INTO commerce_orders (id, order_date) VALUES ('a', '2024-06-01'),"
-          " ('b', '2024-06-01'), ('c', '2024-06-02')");
-  db.exec("INSERT INTO commerce_order_items (id, order_id, product_id, quantity) VALUES"
-          " ('i1', 'a', 'p', 1), ('i2', 'a', 'q', 2), ('i3', 'c', 'p', 3)");
+  db.exec(
+      "INSERT INTO commerce_orders (id, order_date) VALUES ('a', '2024-06-01'),"
+      " ('b', '2024-06-01'), ('c', '2024-06-02')");
+  db.exec(
+      "INSERT INTO commerce_order_items (id, order_id, product_id, quantity) VALUES"
+      " ('i1', 'a', 'p', 1), ('i2', 'a', 'q', 2), ('i3', 'c', 'p', 3)");
   const auto rows = db.read([](engine::ConnectionContext& c) { return loadOrders(c); });
   std::vector<std::string> seen;
-  for (const OrderLineRow& row : rows) seen.push_back(row.orderId + ":" + row.productId.value_or("-"));
+  for (const OrderLineRow& row : rows)
+    seen.push_back(row.orderId + ":" + row.productId.value_or("-"));
   // Same-day orders by id descending; the rows of one order's items follow no stated order.
   ASSERT_EQ(seen.size(), 4u);
   EXPECT_EQ(seen[0], "c:p");

@@ -14,9 +14,8 @@ void placeOrder(engine::Transaction& transaction, const NewOrder& order) {
       "     supersedes_order_id, fulfillment_mode, delivery_date)\n"
       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
       {order.orderId, order.customerId, order.orderDate, order.status,
-       std::int64_t{order.paid ? 1 : 0}, order.discount, order.note, order.createdBy,
-       std::nullopt, std::string(order.fulfillmentMode == "delivery" ? "delivery" : "van"),
-       std::nullopt});
+       std::int64_t{order.paid ? 1 : 0}, order.discount, order.note, order.createdBy, std::nullopt,
+       std::string(order.fulfillmentMode == "delivery" ? "delivery" : "van"), std::nullopt});
   for (const OrderItemWrite& item : order.items) {
     transaction.execute(
         "INSERT INTO commerce_order_items (id, order_id, product_id, quantity, unit_price, note) "

@@ -1,8 +1,9 @@
+#include "store/place_order.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "store/carts.h"
-#include "store/place_order.h"
 #include "store/test_store_database.h"
 
 namespace dz::store {
@@ -33,10 +34,13 @@ class PlaceOrder : public ::testing::Test {
     order.fulfillmentMode = "van";
     order.items = {{"p", 1, 10.0, "line note"}, {"q", 3, 4.75, ""}, {"r", 2, 1.0, ""}};
     order.lineSources = {{"p", "store"}, {"q", "van"}, {"r", ""}};
-    order.salePlans = {{"mv-q", "op-q", "q", "van", 3, "order-1", {{"lot-1", 2, 1.25}, {"lot-2", 1, 1.5}}}};
+    order.salePlans = {
+        {"mv-q", "op-q", "q", "van", 3, "order-1", {{"lot-1", 2, 1.25}, {"lot-2", 1, 1.5}}}};
   }
 
-  void place() { db.write([&](engine::Transaction& tx) { placeOrder(tx, order); }); }
+  void place() {
+    db.write([&](engine::Transaction& tx) { placeOrder(tx, order); });
+  }
 
   std::int64_t queued(const std::string& type, const std::string& op = "PUT") {
     return db.count("ks_crud", "json_extract(data, '$.type') = '" + type +
@@ -62,14 +66,15 @@ class PlaceOrder : public ::testing::Test {
 TEST_F(PlaceOrder, WritesEveryRowDeletesTheCartAndQueuesTheUploads) {
   place();
 
-  EXPECT_THAT(db.texts("SELECT quote(id) || quote(customer_id) || quote(order_date) || quote(status)"
-                       " || quote(paid) || quote(discount) || quote(note) || quote(created_by) ||"
-                       " quote(supersedes_order_id) || quote(fulfillment_mode) ||"
-                       " quote(delivery_date) || quote(number) || quote(created_at) ||"
-                       " quote(loaded_location_id) || quote(edited) || quote(lifecycle_op) ||"
-                       " quote(manifest_op) FROM commerce_orders"),
-              ElementsAre("'order-1''shop''2024-06-01''confirmed'12.5'ملاحظة''rep-7'NULL'van'"
-                          "NULLNULLNULLNULLNULLNULLNULL"));
+  EXPECT_THAT(
+      db.texts("SELECT quote(id) || quote(customer_id) || quote(order_date) || quote(status)"
+               " || quote(paid) || quote(discount) || quote(note) || quote(created_by) ||"
+               " quote(supersedes_order_id) || quote(fulfillment_mode) ||"
+               " quote(delivery_date) || quote(number) || quote(created_at) ||"
+               " quote(loaded_location_id) || quote(edited) || quote(lifecycle_op) ||"
+               " quote(manifest_op) FROM commerce_orders"),
+      ElementsAre("'order-1''shop''2024-06-01''confirmed'12.5'ملاحظة''rep-7'NULL'van'"
+                  "NULLNULLNULLNULLNULLNULLNULL"));
   // Items are inserted in list order, each with a new UUIDv7.
   EXPECT_THAT(db.texts("SELECT order_id || ' ' || product_id || ' ' || quantity || ' ' ||"
                        " unit_price || ' ' || note FROM commerce_order_items ORDER BY rowid"),
@@ -101,8 +106,9 @@ TEST_F(PlaceOrder, WritesEveryRowDeletesTheCartAndQueuesTheUploads) {
 
 TEST_F(PlaceOrder, AFailureAtTheThirdItemLeavesNoTrace) {
   const auto before = traces();
-  db.exec("CREATE TEMP TRIGGER refuse BEFORE INSERT ON commerce_order_items"
-          " WHEN NEW.product_id = 'r' BEGIN SELECT RAISE(ABORT, 'refused'); END");
+  db.exec(
+      "CREATE TEMP TRIGGER refuse BEFORE INSERT ON commerce_order_items"
+      " WHEN NEW.product_id = 'r' BEGIN SELECT RAISE(ABORT, 'refused'); END");
   EXPECT_THROW(place(), engine::DarireruError);
   EXPECT_EQ(traces(), before);
   EXPECT_EQ(db.count("carts", "shop_id = 'shop'"), 2);
@@ -133,16 +139,20 @@ TEST_F(PlaceOrder, ADraftWithoutPlansOrSourcesTouchesNoStock) {
 }
 
 TEST_F(PlaceOrder, OnlyDeliveryIsKeptAsAFulfilmentMode) {
-  const std::pair<const char*, const char*> cases[] = {
-      {"delivery", "delivery"}, {"van", "van"}, {"Delivery", "van"}, {"", "van"}, {"pickup", "van"}};
+  const std::pair<const char*, const char*> cases[] = {{"delivery", "delivery"},
+                                                       {"van", "van"},
+                                                       {"Delivery", "van"},
+                                                       {"", "van"},
+                                                       {"pickup", "van"}};
   int n = 0;
   for (const auto& [given, stored] : cases) {
     order.orderId = "o" + std::to_string(++n);
     order.fulfillmentMode = given;
     order.salePlans.clear();
     place();
-    EXPECT_EQ(db.text("SELECT fulfillment_mode FROM commerce_orders WHERE id = '" + order.orderId + "'"),
-              stored)
+    EXPECT_EQ(
+        db.text("SELECT fulfillment_mode FROM commerce_orders WHERE id = '" + order.orderId + "'"),
+        stored)
         << given;
   }
 }

@@ -29,8 +29,8 @@ TEST(RowDrafts, NewRowsForTheEditors) {
 }
 
 TEST(RowDrafts, NormalizedProductTrimsAndFillsTheAbbreviation) {
-  const SyncedProduct typed{.id = "p", .name = "  حليب كامل\n", .brand = " Nido ", .abbr = " \t",
-                            .price = 3};
+  const SyncedProduct typed{
+      .id = "p", .name = "  حليب كامل\n", .brand = " Nido ", .abbr = " \t", .price = 3};
   const SyncedProduct tidy = typed.normalized();
   EXPECT_EQ(tidy.name, "حليب كامل");
   EXPECT_EQ(tidy.brand, "Nido");
@@ -42,8 +42,11 @@ TEST(RowDrafts, NormalizedProductTrimsAndFillsTheAbbreviation) {
 }
 
 TEST(RowDrafts, SyncedSettingsRowMergesIntoTenantSettings) {
-  const SyncedSettings row{.id = "s", .companyName = " متجر ", .defaultCurrency = "JOD",
-                           .showReceiptLogo = false, .currencyDecimals = 3};
+  const SyncedSettings row{.id = "s",
+                           .companyName = " متجر ",
+                           .defaultCurrency = "JOD",
+                           .showReceiptLogo = false,
+                           .currencyDecimals = 3};
   const model::TenantSettings merged = model::TenantSettings{}.applyingSyncedSettings(row);
   EXPECT_EQ(merged.workspaceName, "متجر");
   EXPECT_EQ(merged.currency, "JOD");

@@ -1,23 +1,24 @@
+#include "store/sale_plan.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "store/inventory_cache.h"
 #include "store/pending_create.h"
-#include "store/sale_plan.h"
 #include "store/sale_sources.h"
 #include "store/test_store_database.h"
 
 namespace dz::store {
 namespace {
 
+using test::saleErrorOf;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
-using test::saleErrorOf;
 
 SaleLinePlan plan(std::string movementId, std::string product, std::string location,
                   std::int64_t qty, std::vector<LotConsumptionSlice> slices = {}) {
-  return {movementId, "op-" + movementId, std::move(product), std::move(location), qty, "order-1",
-          std::move(slices)};
+  return {movementId, "op-" + movementId, std::move(product), std::move(location),
+          qty,        "order-1",          std::move(slices)};
 }
 
 class SalePlan : public ::testing::Test {
@@ -61,9 +62,12 @@ TEST_F(SalePlan, CacheDecrementDrawsPositiveRowsThenChargesTheFirstRow) {
     fresh.cache("r1", "p", "van", 2);
     fresh.cache("r2", "p", "van", 3);
     fresh.cache("elsewhere", "p", "shop", 9);
-    fresh.write([&](engine::Transaction& tx) { applySalePlan(tx, {plan("m", "p", "van", c.sale)}, "rep"); });
-    EXPECT_EQ(fresh.texts("SELECT qty FROM commerce_inventory WHERE location_id = 'van' ORDER BY id"),
-              c.rowsAfter)
+    fresh.write([&](engine::Transaction& tx) {
+      applySalePlan(tx, {plan("m", "p", "van", c.sale)}, "rep");
+    });
+    EXPECT_EQ(
+        fresh.texts("SELECT qty FROM commerce_inventory WHERE location_id = 'van' ORDER BY id"),
+        c.rowsAfter)
         << "sale of " << c.sale;
     EXPECT_EQ(fresh.text("SELECT qty FROM commerce_inventory WHERE id = 'elsewhere'"), "9");
   }
@@ -71,8 +75,9 @@ TEST_F(SalePlan, CacheDecrementDrawsPositiveRowsThenChargesTheFirstRow) {
 
 TEST_F(SalePlan, WithoutCacheRowsASaleInsertsANegativeRow) {
   db.write([](engine::Transaction& tx) { applySalePlan(tx, {plan("m", "p", "van", 3)}, "rep"); });
-  EXPECT_THAT(db.texts("SELECT product_id || ' ' || location_id || ' ' || qty FROM commerce_inventory"),
-              ElementsAre("p van -3"));
+  EXPECT_THAT(
+      db.texts("SELECT product_id || ' ' || location_id || ' ' || qty FROM commerce_inventory"),
+      ElementsAre("p van -3"));
   // A plan without slices writes its movement and touches no lot.
   EXPECT_EQ(db.count("commerce_inventory_movements"), 1);
   EXPECT_EQ(db.count("commerce_inventory_lot_consumptions"), 0);
@@ -127,7 +132,8 @@ class SalePlanning : public SalePlan {
 
   std::vector<SaleLinePlan> planLines(const std::vector<OrderItemWrite>& lines,
                                       const ProductLocations& earlier) {
-    return db.write([&](engine::Transaction& tx) { return planOrderSale(tx, lines, "o", earlier); });
+    return db.write(
+        [&](engine::Transaction& tx) { return planOrderSale(tx, lines, "o", earlier); });
   }
 };
 
@@ -139,8 +145,8 @@ TEST_F(SalePlanning, PrefersTheLocationHoldingMostOverAnEarlierSourceTooSmall) {
   EXPECT_EQ(plans[0].orderId, "o");
   EXPECT_EQ(plans[0].productId, "p");
   // Oldest lot first by receipt day.
-  EXPECT_THAT(plans[0].consumptions,
-              ElementsAre(LotConsumptionSlice{"big-1", 3, 2.0}, LotConsumptionSlice{"big-2", 2, 3.0}));
+  EXPECT_THAT(plans[0].consumptions, ElementsAre(LotConsumptionSlice{"big-1", 3, 2.0},
+                                                 LotConsumptionSlice{"big-2", 2, 3.0}));
   EXPECT_NE(plans[0].movementId, plans[0].opId);
   EXPECT_EQ(plans[0].movementId.size(), 36u);
   EXPECT_EQ(plans[0].movementId[14], '7');
@@ -164,17 +170,22 @@ TEST_F(SalePlanning, WhenNoLocationCoversKeepsTheEarlierSourceAndCutsWhatItsLots
 
 TEST_F(SalePlanning, ANewProductFallsBackToTheFirstEarlierSourceByProductId) {
   // "n" is held nowhere; the earlier sources of "b" and "a" name two locations, "a" sorts first.
-  const auto plans = planLines({{"n", 2, 1.0, ""}, {"p", 0, 1.0, ""}}, {{"b", "mid"}, {"a", "old"}});
+  const auto plans =
+      planLines({{"n", 2, 1.0, ""}, {"p", 0, 1.0, ""}}, {{"b", "mid"}, {"a", "old"}});
   ASSERT_EQ(plans.size(), 1u);  // the line of 0 gets no plan
   EXPECT_EQ(plans[0].locationId, "old");
   EXPECT_THAT(plans[0].consumptions, IsEmpty());
 }
 
 TEST_F(SalePlanning, WithoutAnySourceTheLineIsShort) {
-  EXPECT_EQ(saleErrorOf([&] { planLines({{"n", 2, 1.0, ""}}, {}); }),
+  EXPECT_EQ(saleErrorOf([&] {
+              planLines({{"n", 2, 1.0, ""}}, {});
+            }),
             InventorySaleError::insufficientStock("n", "", 2, 0));
   // An earlier source that is empty text is no source either.
-  EXPECT_EQ(saleErrorOf([&] { planLines({{"n", 2, 1.0, ""}}, {{"n", ""}}); }),
+  EXPECT_EQ(saleErrorOf([&] {
+              planLines({{"n", 2, 1.0, ""}}, {{"n", ""}});
+            }),
             InventorySaleError::insufficientStock("n", "", 2, 0));
 }
 
@@ -182,10 +193,12 @@ TEST_F(SalePlan, EarlierSourcesPreferWhatTheSaleMovementsRecord) {
   db.write([](engine::Transaction& tx) {
     applySalePlan(tx, {plan("m1", "p", "van", 1), plan("m2", "q", "shop", 1)}, "rep");
   });
-  db.exec("INSERT INTO order_line_sources (id, order_id, product_id, location_id) VALUES "
-          "('s1', 'order-1', 'p', 'store'), ('s2', 'order-1', 'r', 'store'),"
-          "('s3', 'order-1', 's', NULL), ('s4', 'order-2', 't', 'store')");
-  const auto sources = db.read([](engine::ConnectionContext& c) { return earlierSaleSources(c, "order-1"); });
+  db.exec(
+      "INSERT INTO order_line_sources (id, order_id, product_id, location_id) VALUES "
+      "('s1', 'order-1', 'p', 'store'), ('s2', 'order-1', 'r', 'store'),"
+      "('s3', 'order-1', 's', NULL), ('s4', 'order-2', 't', 'store')");
+  const auto sources =
+      db.read([](engine::ConnectionContext& c) { return earlierSaleSources(c, "order-1"); });
   EXPECT_EQ(sources, (ProductLocations{{"p", "van"}, {"q", "shop"}, {"r", "store"}}));
   const auto lineSources =
       db.read([](engine::ConnectionContext& c) { return readOrderLineSources(c, "order-1"); });
@@ -196,20 +209,23 @@ TEST_F(SalePlan, PendingCreateDependsOnTheQueuedPutAndTheOrderMarks) {
   const auto pending = [&](const std::string& orderId) {
     return db.read([&](engine::ConnectionContext& c) { return isPendingCreate(c, orderId); });
   };
-  db.exec("INSERT INTO commerce_orders (id, status) VALUES ('fresh', 'confirmed'),"
-          "('edited', 'confirmed'), ('loaded', 'confirmed'), ('synced', 'confirmed')");
+  db.exec(
+      "INSERT INTO commerce_orders (id, status) VALUES ('fresh', 'confirmed'),"
+      "('edited', 'confirmed'), ('loaded', 'confirmed'), ('synced', 'confirmed')");
   db.exec("UPDATE commerce_orders SET edited = 1 WHERE id = 'edited'");
   db.exec("UPDATE commerce_orders SET manifest_op = 'load' WHERE id = 'loaded'");
   // "synced" was uploaded already: its PUT is gone, a later change queued a PATCH.
   db.exec("DELETE FROM ks_crud WHERE json_extract(data, '$.id') = 'synced'");
   db.exec("UPDATE commerce_orders SET paid = 1 WHERE id = 'synced'");
-  db.exec("INSERT INTO commerce_orders (id) VALUES ('gone'); DELETE FROM commerce_orders WHERE id = 'gone'");
+  db.exec(
+      "INSERT INTO commerce_orders (id) VALUES ('gone'); DELETE FROM commerce_orders WHERE id = "
+      "'gone'");
 
   EXPECT_TRUE(pending("fresh"));
   EXPECT_FALSE(pending("edited"));
   EXPECT_FALSE(pending("loaded"));
   EXPECT_FALSE(pending("synced"));
-  EXPECT_TRUE(pending("gone"));     // queued PUT, row missing
+  EXPECT_TRUE(pending("gone"));  // queued PUT, row missing
   EXPECT_FALSE(pending("never"));
 }
 

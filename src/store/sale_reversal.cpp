@@ -57,8 +57,9 @@ std::vector<std::string> reverseOrderSale(engine::Transaction& transaction,
   for (const SaleMovement& movement : movements) {
     const auto consumptions = transaction.getAll(
         "SELECT lot_id, qty FROM commerce_inventory_lot_consumptions WHERE movement_id = ?",
-        {movement.id},
-        [](const SqlCursor& c) { return Consumption{c.getString("lot_id"), c.getInt64("qty")}; });
+        {movement.id}, [](const SqlCursor& c) {
+          return Consumption{c.getString("lot_id"), c.getInt64("qty")};
+        });
     for (const Consumption& consumption : consumptions) {
       transaction.execute(
           "UPDATE commerce_inventory_lots SET qty_remaining = qty_remaining + ? WHERE id = ?",

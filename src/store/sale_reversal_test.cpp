@@ -1,8 +1,9 @@
+#include "store/sale_reversal.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "store/sale_plan.h"
-#include "store/sale_reversal.h"
 #include "store/test_store_database.h"
 
 namespace dz::store {
@@ -58,8 +59,9 @@ TEST_F(SaleReversal, GivesBackExactlyWhatTheSaleTook) {
 }
 
 TEST_F(SaleReversal, AnOrderWithoutSaleMovementsChangesNothing) {
-  db.exec("INSERT INTO commerce_inventory_movements (id, type, product_id, qty, ref_type, ref_id) "
-          "VALUES ('t', 'transfer', 'p', 3, 'order', 'order')");
+  db.exec(
+      "INSERT INTO commerce_inventory_movements (id, type, product_id, qty, ref_type, ref_id) "
+      "VALUES ('t', 'transfer', 'p', 3, 'order', 'order')");
   db.cache("i", "p", "van", 5);
   const std::int64_t queued = db.count("ks_crud");
   EXPECT_THAT(reverse("order"), IsEmpty());
@@ -75,8 +77,9 @@ TEST_F(SaleReversal, ReturnedUnitsGetACacheRowWhenTheSourceHasNone) {
   db.exec("DELETE FROM commerce_inventory");
 
   EXPECT_THAT(reverse("order"), ElementsAre("m1"));
-  EXPECT_THAT(db.texts("SELECT product_id || ' ' || location_id || ' ' || qty FROM commerce_inventory"),
-              ElementsAre("p van 3"));
+  EXPECT_THAT(
+      db.texts("SELECT product_id || ' ' || location_id || ' ' || qty FROM commerce_inventory"),
+      ElementsAre("p van 3"));
   EXPECT_EQ(db.text("SELECT qty_remaining FROM commerce_inventory_lots"), "3");
 }
 

@@ -26,8 +26,7 @@ ProductLocations readOrderLineSources(engine::ConnectionContext& context,
 
 // The sale movements' sources, completed by each line source whose location is not empty and
 // whose product the movements do not name: what was actually sold from wins over the choice.
-ProductLocations earlierSaleSources(engine::ConnectionContext& context,
-                                    const std::string& orderId);
+ProductLocations earlierSaleSources(engine::ConnectionContext& context, const std::string& orderId);
 
 // Sorts (key, value) pairs by key in ascending text order, keeping pairs with equal keys in
 // their order.

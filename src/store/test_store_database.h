@@ -4,15 +4,14 @@
 // as in production. Store operations run on the engine's lease context and transaction; fixture
 // rows and checks go through small SQL helpers that fail the test on errors.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
-#include <sqlite3.h>
 
 #include "engine/db/connection_context.h"
 #include "engine/db/native_connection_lease.h"
@@ -29,10 +28,10 @@ namespace dz::store::test {
 class StoreDatabase {
  public:
   StoreDatabase()
-      : connection_((core::registerAutoExtension(),
-                     engine::RawSqliteConnection::open(dir_.file("store.sqlite").string(),
-                                                       SQLITE_OPEN_READWRITE |
-                                                           SQLITE_OPEN_CREATE))),
+      : connection_(
+            (core::registerAutoExtension(),
+             engine::RawSqliteConnection::open(dir_.file("store.sqlite").string(),
+                                               SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE))),
         lease_(connection_.connection()) {
     const nlohmann::ordered_json schema = buildSyncSchema();
     lease_.execute("SELECT darireru_init()");
@@ -68,8 +67,8 @@ class StoreDatabase {
     return lease_.query(sql, {}, [](engine::NativeStatementIterator& rows) {
       std::vector<std::string> values;
       while (auto value = rows.nextMapped([](const engine::SqlCursor& c) {
-               return c.getStringOptional(0).value_or("NULL");
-             })) {
+        return c.getStringOptional(0).value_or("NULL");
+      })) {
         values.push_back(std::move(*value));
       }
       return values;

@@ -29,8 +29,8 @@ constexpr const char* kInsertMovementSql =
     "    (id, type, product_id, from_location_id, to_location_id,\n"
     "     qty, ref_type, ref_id, op_id, created_by, created_at)\n";
 
-void moveUnits(engine::Transaction& transaction, const VanLoad& load,
-               const std::string& productId, std::int64_t moved, const std::string& today) {
+void moveUnits(engine::Transaction& transaction, const VanLoad& load, const std::string& productId,
+               std::int64_t moved, const std::string& today) {
   const std::string movementId = model::uuidV7String();
   const std::string movementOpId = model::uuidV7String();
   const auto lots = openLots(transaction, productId, load.sourceLocationId);
@@ -44,15 +44,15 @@ void moveUnits(engine::Transaction& transaction, const VanLoad& load,
         "     qty_received, qty_remaining, received_at,\n"
         "     source_movement_id, op_id)\n"
         "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
-        {lotId, productId, load.destinationLocationId, slice.unitCost, slice.qty, slice.qty,
-         today, movementId, model::uuidV7String()});
+        {lotId, productId, load.destinationLocationId, slice.unitCost, slice.qty, slice.qty, today,
+         movementId, model::uuidV7String()});
   }
   decrementInventory(transaction, productId, load.sourceLocationId, moved);
   incrementInventory(transaction, productId, load.destinationLocationId, moved);
-  transaction.execute(std::string(kInsertMovementSql) +
-                          "VALUES (?, 'transfer', ?, ?, ?, ?, 'load', ?, ?, ?, ?)",
-                      {movementId, productId, load.sourceLocationId, load.destinationLocationId,
-                       moved, load.referenceId, movementOpId, load.createdBy, today});
+  transaction.execute(
+      std::string(kInsertMovementSql) + "VALUES (?, 'transfer', ?, ?, ?, ?, 'load', ?, ?, ?, ?)",
+      {movementId, productId, load.sourceLocationId, load.destinationLocationId, moved,
+       load.referenceId, movementOpId, load.createdBy, today});
 }
 
 void createUnits(engine::Transaction& transaction, const VanLoad& load,
@@ -67,10 +67,10 @@ void createUnits(engine::Transaction& transaction, const VanLoad& load,
       "VALUES (?, ?, ?, 0, ?, ?, ?, ?)",
       {lotId, productId, load.destinationLocationId, created, created, today, opId});
   incrementInventory(transaction, productId, load.destinationLocationId, created);
-  transaction.execute(std::string(kInsertMovementSql) +
-                          "VALUES (?, 'receipt', ?, NULL, ?, ?, 'load', ?, ?, ?, ?)",
-                      {movementId, productId, load.destinationLocationId, created,
-                       load.referenceId, opId, load.createdBy, today});
+  transaction.execute(
+      std::string(kInsertMovementSql) + "VALUES (?, 'receipt', ?, NULL, ?, ?, 'load', ?, ?, ?, ?)",
+      {movementId, productId, load.destinationLocationId, created, load.referenceId, opId,
+       load.createdBy, today});
 }
 
 }  // namespace
@@ -85,7 +85,8 @@ VanLoadResult loadVan(engine::Transaction& transaction, const VanLoad& load,
         inventoryTotal(transaction, line.productId, load.sourceLocationId);
     // A source whose cache total is negative has nothing to give: moving a negative amount would
     // shrink the transfer and inflate what is created out of nothing.
-    const std::int64_t moved = std::max<std::int64_t>(0, std::min({cacheTotal, lotTotal, line.loaded}));
+    const std::int64_t moved =
+        std::max<std::int64_t>(0, std::min({cacheTotal, lotTotal, line.loaded}));
     const std::int64_t created = load.createMissing ? line.loaded - moved : 0;
     result.transferred += moved;
     result.created += created;

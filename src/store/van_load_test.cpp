@@ -1,8 +1,9 @@
+#include "store/van_load.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "store/test_store_database.h"
-#include "store/van_load.h"
 
 namespace dz::store {
 namespace {
@@ -16,7 +17,7 @@ class LoadVan : public ::testing::Test {
  protected:
   VanLoadResult run(std::vector<VanLoadLine> lines, bool createMissing,
                     std::vector<std::string> orderIds = {}) {
-    const VanLoad load{"ref-1", "wh", "van", std::move(lines), "rep-7", std::move(orderIds),
+    const VanLoad load{"ref-1",      "wh", "van", std::move(lines), "rep-7", std::move(orderIds),
                        createMissing};
     return db.write([&](engine::Transaction& tx) { return loadVan(tx, load, kToday); });
   }
@@ -25,9 +26,10 @@ class LoadVan : public ::testing::Test {
                    product + "' AND location_id = '" + location + "'");
   }
   std::vector<std::string> movements() {
-    return db.texts("SELECT type || ' ' || IFNULL(from_location_id, 'NULL') || '>' || to_location_id"
-                    " || ' ' || qty || ' ' || ref_type || ' ' || ref_id || ' ' || created_by || ' '"
-                    " || created_at FROM commerce_inventory_movements ORDER BY type");
+    return db.texts(
+        "SELECT type || ' ' || IFNULL(from_location_id, 'NULL') || '>' || to_location_id"
+        " || ' ' || qty || ' ' || ref_type || ' ' || ref_id || ' ' || created_by || ' '"
+        " || created_at FROM commerce_inventory_movements ORDER BY type");
   }
 
   test::StoreDatabase db;
@@ -58,7 +60,9 @@ TEST_P(LoadVanModes, MovesWhatTheSourceHoldsAndCreatesTheRestWhenAsked) {
   const std::string transferId =
       db.text("SELECT id FROM commerce_inventory_movements WHERE type = 'transfer'");
   EXPECT_THAT(db.texts("SELECT qty_received || ' ' || qty_remaining || ' ' || unit_cost || ' ' ||"
-                       " received_at || ' ' || (source_movement_id = '" + transferId + "') ||"
+                       " received_at || ' ' || (source_movement_id = '" +
+                       transferId +
+                       "') ||"
                        " ' ' || (op_id IS NOT NULL) FROM commerce_inventory_lots"
                        " WHERE location_id = 'van' AND source_movement_id IS NOT NULL"
                        " ORDER BY unit_cost DESC"),
@@ -135,22 +139,24 @@ TEST_F(LoadVan, LinesAreHandledOneByOneIntoOneDestinationRow) {
   EXPECT_EQ(db.count("commerce_inventory", "location_id = 'van'"), 1);
   EXPECT_EQ(cacheAt("van"), "4");
   EXPECT_EQ(db.count("commerce_inventory_movements", "type = 'transfer'"), 2);
-  EXPECT_EQ(db.count("commerce_inventory_lots", "location_id = 'van' AND received_at = '2024-06-01'"),
-            2);
+  EXPECT_EQ(
+      db.count("commerce_inventory_lots", "location_id = 'van' AND received_at = '2024-06-01'"), 2);
 }
 
 TEST_F(LoadVan, MarksTheOrdersEvenWithoutLines) {
   // "queued" still waits in the upload queue untouched; "uploaded" has left it.
-  db.exec("INSERT INTO commerce_orders (id, status) VALUES ('queued', 'confirmed'),"
-          " ('uploaded', 'confirmed')");
+  db.exec(
+      "INSERT INTO commerce_orders (id, status) VALUES ('queued', 'confirmed'),"
+      " ('uploaded', 'confirmed')");
   db.exec("DELETE FROM ks_crud WHERE json_extract(data, '$.id') = 'uploaded'");
 
   const VanLoadResult result = run({}, true, {"queued", "uploaded", "missing"});
   EXPECT_EQ(result.transferred, 0);
   EXPECT_EQ(result.created, 0);
-  EXPECT_THAT(db.texts("SELECT id || ' ' || loaded_location_id || ' ' || IFNULL(manifest_op, 'NULL')"
-                       " FROM commerce_orders ORDER BY id"),
-              ElementsAre("queued van NULL", "uploaded van load"));
+  EXPECT_THAT(
+      db.texts("SELECT id || ' ' || loaded_location_id || ' ' || IFNULL(manifest_op, 'NULL')"
+               " FROM commerce_orders ORDER BY id"),
+      ElementsAre("queued van NULL", "uploaded van load"));
   EXPECT_EQ(db.count("commerce_inventory_movements"), 0);
 }
 
@@ -160,8 +166,9 @@ TEST_F(LoadVan, AFailureLeavesNoTrace) {
   db.cache("c", "p", "wh", 5);
   db.cache("cq", "q", "wh", 5);
   db.exec("INSERT INTO commerce_orders (id) VALUES ('o')");
-  db.exec("CREATE TEMP TRIGGER refuse BEFORE INSERT ON commerce_inventory_movements"
-          " WHEN NEW.product_id = 'q' BEGIN SELECT RAISE(ABORT, 'refused'); END");
+  db.exec(
+      "CREATE TEMP TRIGGER refuse BEFORE INSERT ON commerce_inventory_movements"
+      " WHEN NEW.product_id = 'q' BEGIN SELECT RAISE(ABORT, 'refused'); END");
   const std::int64_t queued = db.count("ks_crud");
 
   EXPECT_THROW(run({{"p", 3}, {"q", 3}}, true, {"o"}), engine::DarireruError);
