@@ -1,0 +1,188 @@
+#include "engine/async/async_stream.h"
+
+#include "engine/async/cancellation.h"
+#include "engine/async/sleep.h"
+#include "engine/async/task_handle.h"
+#include "engine/async/test_main_executor.h"
+
+#include <boost/asio/post.hpp>
+#include <boost/asio/thread_pool.hpp>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <vector>
+
+namespace dz::engine {
+namespace {
+
+using namespace std::chrono_literals;
+using boost::asio::awaitable;
+
+class AsyncStreamTest : public ::testing::Test {
+ protected:
+  // Starts a task that takes one element; `result` is set when next() returns.
+  TaskHandle<void> nextInTask(AsyncStream<int>& stream, std::optional<std::optional<int>>& result) {
+    auto task = spawnTask(main_.executor(), [&stream, &result]() -> awaitable<void> {
+      result = co_await stream.next();
+    });
+    main_.poll();
+    return task;
+  }
+
+  TestMainExecutor main_;
+};
+
+TEST_F(AsyncStreamTest, DeliversBufferedAndLaterElementsInOrderThenTheEnd) {
+  auto [stream, producer] = AsyncStream<int>::make();
+  EXPECT_EQ(producer.yield(1), YieldResult::enqueued);
+  EXPECT_EQ(producer.yield(2), YieldResult::enqueued);
+  EXPECT_EQ(main_.run(stream.next()), 1);
+  EXPECT_EQ(main_.run(stream.next()), 2);
+
+  std::optional<std::optional<int>> third;
+  nextInTask(stream, third);
+  EXPECT_FALSE(third.has_value());  // waits
+  producer.yield(3);
+  producer.yield(4);
+  producer.finish();
+  EXPECT_EQ(producer.yield(5), YieldResult::terminated);
+  main_.poll();
+  EXPECT_EQ(third, std::optional<int>(3));
+  EXPECT_EQ(main_.run(stream.next()), 4);  // buffered elements outlive the finish
+  EXPECT_EQ(main_.run(stream.next()), std::nullopt);
+  EXPECT_EQ(main_.run(stream.next()), std::nullopt);
+}
+
+TEST_F(AsyncStreamTest, FinishingWithAnErrorThrowsItOnceAfterTheBufferedElements) {
+  auto [stream, producer] = AsyncStream<int>::make();
+  producer.yield(1);
+  producer.finish(std::make_exception_ptr(std::runtime_error("sync failed")));
+  EXPECT_EQ(main_.run(stream.next()), 1);
+  EXPECT_THROW(main_.run(stream.next()), std::runtime_error);
+  EXPECT_EQ(main_.run(stream.next()), std::nullopt);
+}
+
+TEST_F(AsyncStreamTest, ErrorReachesAWaitingConsumer) {
+  auto [stream, producer] = AsyncStream<int>::make();
+  std::exception_ptr error;
+  auto task = spawnTask(main_.executor(), [&]() -> awaitable<void> {
+    try {
+      co_await stream.next();
+    } catch (...) {
+      error = std::current_exception();
+    }
+  });
+  main_.poll();
+  producer.finish(std::make_exception_ptr(std::runtime_error("sync failed")));
+  main_.run(task.join());
+  EXPECT_NE(error, nullptr);
+}
+
+// However the stream ends, its termination hook runs once, and only then.
+TEST_F(AsyncStreamTest, TerminationHookRunsExactlyOnceWhicheverWayTheStreamEnds) {
+  using Stream = AsyncStream<int>;
+  struct Case {
+    const char* name;
+    // Ends the stream; may give up ownership of the consumer or producer ends.
+    std::function<void(TestMainExecutor&, std::optional<Stream>&, std::optional<Stream::Continuation>&)> end;
+    bool consumerSide;  // yields are refused afterwards
+  } cases[] = {
+      {"consumer drops the stream",
+       [](auto&, auto& stream, auto&) { stream.reset(); }, true},
+      {"consumer task cancelled while waiting",
+       [](auto& main, auto& stream, auto&) {
+         auto task = spawnTask(main.executor(), [&stream]() -> awaitable<void> {
+           co_await stream->next();
+         });
+         main.poll();
+         task.cancel();
+         main.run(task.join());
+       },
+       true},
+      {"consumer task cancelled before calling next",
+       [](auto& main, auto& stream, auto&) {
+         auto task = spawnTask(main.executor(), [&stream]() -> awaitable<std::optional<int>> {
+           try {
+             co_await sleep(1h);
+           } catch (const CancellationError&) {
+           }
+           co_return co_await stream->next();
+         });
+         main.poll();
+         task.cancel();
+         EXPECT_EQ(main.run(task.join()), std::nullopt);
+       },
+       true},
+      {"producer finishes", [](auto&, auto&, auto& producer) { producer->finish(); }, false},
+      {"last producer copy dropped", [](auto&, auto&, auto& producer) { producer.reset(); }, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto [consumer, feeder] = Stream::make();
+    std::optional<Stream> stream(std::move(consumer));
+    std::optional<Stream::Continuation> producer(std::move(feeder));
+    int runs = 0;
+    producer->setOnTermination([&runs] { ++runs; });
+
+    c.end(main_, stream, producer);
+    EXPECT_EQ(runs, 1);
+    if (c.consumerSide) {
+      EXPECT_EQ(producer->yield(2), YieldResult::terminated);
+    }
+
+    // Whatever else ends afterwards, the hook does not run again.
+    if (producer) producer->finish();
+    stream.reset();
+    producer.reset();
+    EXPECT_EQ(runs, 1);
+  }
+}
+
+TEST_F(AsyncStreamTest, HookSetAfterTheEndRunsAtOnce) {
+  auto [stream, producer] = AsyncStream<int>::make();
+  producer.finish();
+  bool ran = false;
+  producer.setOnTermination([&ran] { ran = true; });
+  EXPECT_TRUE(ran);
+}
+
+TEST_F(AsyncStreamTest, ElementsFromAnotherThreadArriveCompleteAndInOrder) {
+  constexpr int kCount = 2000;
+  auto [stream, producer] = AsyncStream<int>::make();
+  boost::asio::thread_pool pool(1);
+  boost::asio::post(pool, [producer = producer] {
+    for (int i = 0; i < kCount; ++i) producer.yield(i);
+    producer.finish();
+  });
+  auto received = main_.run([&stream]() -> awaitable<std::vector<int>> {
+    std::vector<int> values;
+    for (;;) {
+      auto value = co_await stream.next();
+      if (!value) break;
+      values.push_back(*value);
+    }
+    co_return values;
+  }());
+  pool.join();
+  ASSERT_EQ(received.size(), static_cast<size_t>(kCount));
+  for (int i = 0; i < kCount; ++i) ASSERT_EQ(received[i], i);
+}
+
+TEST_F(AsyncStreamTest, TwoConcurrentConsumersStopTheProgram) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_DEATH(
+      {
+        TestMainExecutor main;
+        auto made = AsyncStream<int>::make();
+        auto first = spawnTask(main.executor(), made.first.next());
+        auto second = spawnTask(main.executor(), made.first.next());
+        main.poll();
+      },
+      "AsyncStream has two concurrent consumers");
+}
+
+}  // namespace
+}  // namespace dz::engine

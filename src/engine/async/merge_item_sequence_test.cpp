@@ -1,0 +1,149 @@
+#include "engine/async/merge_item_sequence.h"
+
+#include "engine/async/async_stream.h"
+#include "engine/async/cancellation.h"
+#include "engine/async/sleep.h"
+#include "engine/async/task_handle.h"
+#include "engine/async/test_main_executor.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <optional>
+#include <stdexcept>
+
+namespace dz::engine {
+namespace {
+
+using namespace std::chrono_literals;
+using boost::asio::awaitable;
+using Sequence = MergeItemSequence<AsyncStream<int>>;
+
+class MergeItemSequenceTest : public ::testing::Test {
+ protected:
+  MergeItemSequenceTest()
+      : MergeItemSequenceTest(AsyncStream<int>::make()) {}
+
+  // One next() in its own task; `result` is set when it returns, `error` when it throws.
+  struct PendingNext {
+    std::optional<bool> result;
+    std::exception_ptr error;
+    std::optional<TaskHandle<void>> task;
+  };
+
+  std::shared_ptr<PendingNext> nextInTask() {
+    auto pending = std::make_shared<PendingNext>();
+    pending->task = spawnTask(main_.executor(), [this, pending]() -> awaitable<void> {
+      try {
+        pending->result = co_await iterator_.next();
+      } catch (...) {
+        pending->error = std::current_exception();
+      }
+    });
+    main_.poll();
+    return pending;
+  }
+
+  bool next() { return main_.run(iterator_.next()); }
+
+  TestMainExecutor main_;
+  AsyncStream<int>::Continuation upstream_;
+  Sequence::Iterator iterator_;
+
+ private:
+  explicit MergeItemSequenceTest(std::pair<AsyncStream<int>, AsyncStream<int>::Continuation> made)
+      : upstream_(std::move(made.second)),
+        iterator_(Sequence(std::move(made.first)).makeIterator(main_.executor())) {}
+};
+
+TEST_F(MergeItemSequenceTest, SignalsAtOnceThenMergesEverythingThatArrivesWhileBusy) {
+  auto first = nextInTask();
+  EXPECT_FALSE(first->result);
+  upstream_.yield(1);
+  main_.poll();
+  EXPECT_EQ(first->result, true);  // leading edge: handled at once
+
+  // The consumer is busy: five elements become one signal.
+  for (int i = 0; i < 5; ++i) upstream_.yield(i);
+  main_.poll();
+  EXPECT_TRUE(next());
+  auto afterMerge = nextInTask();
+  EXPECT_FALSE(afterMerge->result);  // nothing more is pending
+
+  upstream_.finish();
+  main_.poll();
+  EXPECT_EQ(afterMerge->result, false);
+}
+
+TEST_F(MergeItemSequenceTest, EndOfUpstreamDropsThePendingSignalAndIsFinal) {
+  upstream_.yield(1);
+  upstream_.finish();
+  main_.poll();
+  EXPECT_FALSE(next());
+  EXPECT_FALSE(next());
+}
+
+TEST_F(MergeItemSequenceTest, UpstreamFailureReachesOnlyAConsumerThatIsWaiting) {
+  auto waiting = nextInTask();
+  upstream_.finish(std::make_exception_ptr(std::runtime_error("watch failed")));
+  main_.poll();
+  EXPECT_NE(waiting->error, nullptr);
+  EXPECT_FALSE(next());
+
+  // Nobody waiting: the sequence just ends.
+  auto [stream, producer] = AsyncStream<int>::make();
+  auto iterator = Sequence(std::move(stream)).makeIterator(main_.executor());
+  producer.finish(std::make_exception_ptr(std::runtime_error("watch failed")));
+  main_.poll();
+  EXPECT_FALSE(main_.run(iterator.next()));
+}
+
+TEST_F(MergeItemSequenceTest, CancelledConsumerEndsTheSequenceAndStopsThePollTask) {
+  auto waiting = nextInTask();
+  waiting->task->cancel();
+  main_.poll();
+  EXPECT_EQ(waiting->result, false);
+  EXPECT_EQ(upstream_.yield(1), YieldResult::terminated);  // the upstream was let go
+  main_.poll();
+  EXPECT_FALSE(next());
+}
+
+TEST_F(MergeItemSequenceTest, ConsumerCancelledBeforeCallingNextGetsTheEndAtOnce) {
+  upstream_.yield(1);
+  main_.poll();
+  auto task = spawnTask(main_.executor(), [this]() -> awaitable<bool> {
+    try {
+      co_await sleep(1h);
+    } catch (const CancellationError&) {
+    }
+    co_return co_await iterator_.next();
+  });
+  main_.poll();
+  task.cancel();
+  EXPECT_FALSE(main_.run(task.join()));  // even with a signal pending
+  main_.poll();
+  EXPECT_EQ(upstream_.yield(2), YieldResult::terminated);
+}
+
+TEST_F(MergeItemSequenceTest, DroppingTheIteratorStopsThePollTask) {
+  auto [stream, producer] = AsyncStream<int>::make();
+  {
+    auto iterator = Sequence(std::move(stream)).makeIterator(main_.executor());
+    main_.poll();
+  }
+  main_.poll();
+  EXPECT_EQ(producer.yield(1), YieldResult::terminated);
+}
+
+TEST_F(MergeItemSequenceTest, TwoConcurrentConsumersStopTheProgram) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_DEATH(
+      {
+        auto first = nextInTask();
+        auto second = nextInTask();
+      },
+      "Async throttle sequence has two concurrent listeners\\?!");
+}
+
+}  // namespace
+}  // namespace dz::engine
