@@ -37,6 +37,14 @@ bool isCancellation(std::exception_ptr error) noexcept {
   return false;
 }
 
+namespace detail {
+
+void requestTermination(boost::asio::cancellation_signal& signal) {
+  signal.emit(boost::asio::cancellation_type::terminal);
+}
+
+}  // namespace detail
+
 boost::asio::awaitable<bool> isCurrentTaskCancelled() {
   auto state = co_await boost::asio::this_coro::cancellation_state;
   co_return detail::isCancelRequest(state.cancelled());

@@ -7,6 +7,7 @@
 // task checks it with throwIfCancelled() or isCurrentTaskCancelled(). It never interrupts
 // blocking work that is already running.
 #include <boost/asio/awaitable.hpp>
+#include <boost/asio/cancellation_signal.hpp>
 #include <boost/asio/cancellation_type.hpp>
 
 #include <exception>
@@ -36,6 +37,10 @@ namespace detail {
 inline bool isCancelRequest(boost::asio::cancellation_type type) noexcept {
   return type != boost::asio::cancellation_type::none;
 }
+
+// Emits a terminal cancellation on `signal`. Out of line because Qt defines `emit` as a macro,
+// which would break the member call in headers that Qt code includes.
+void requestTermination(boost::asio::cancellation_signal& signal);
 
 }  // namespace detail
 }  // namespace dz::engine

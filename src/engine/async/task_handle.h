@@ -92,9 +92,8 @@ class TaskHandle {
   // Repeated calls do nothing more.
   void cancel() const {
     if (state_->cancelRequested.exchange(true)) return;
-    boost::asio::post(state_->strand, [state = state_] {
-      state->signal.emit(boost::asio::cancellation_type::terminal);
-    });
+    boost::asio::post(state_->strand,
+                      [state = state_] { detail::requestTermination(state->signal); });
   }
 
   // True once cancel() has been called on any handle of this task.
