@@ -4,7 +4,7 @@
 
 #include <unicode/utf8.h>
 
-#include "engine/db/programming_error.h"
+#include "engine/async/fatal_error.h"
 
 namespace dz::engine {
 
@@ -116,7 +116,7 @@ bool NativeSqliteStatement::step() {
 }
 
 sqlite3_stmt* StatementCursor::liveStatement() const {
-  if (stmtPtr_ == nullptr) stopOnProgrammingError("Cursor used outside of callback");
+  if (stmtPtr_ == nullptr) fatalError("Cursor used outside of callback");
   return stmtPtr_->handle();
 }
 
@@ -203,7 +203,7 @@ int StatementCursor::columnCount() const { return sqlite3_column_count(liveState
 const ColumnNameMap& StatementCursor::columnNames() const {
   liveStatement();
   const ColumnNameMap* names = stmtPtr_->resolvedColumnNames();
-  if (names == nullptr) stopOnProgrammingError("columnNames is only available after step()");
+  if (names == nullptr) fatalError("columnNames is only available after step()");
   return *names;
 }
 

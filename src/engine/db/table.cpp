@@ -3,7 +3,7 @@
 #include <unicode/regex.h>
 #include <unicode/unistr.h>
 
-#include "engine/db/programming_error.h"
+#include "engine/async/fatal_error.h"
 
 namespace dz::engine {
 
@@ -15,7 +15,7 @@ std::shared_ptr<const icu::RegexPattern> compileInvalidSqliteCharacters() {
   std::shared_ptr<const icu::RegexPattern> pattern(icu::RegexPattern::compile(
       icu::UnicodeString(u"[\"'%,.#\\s\\[\\]]"), 0, parseError, status));
   if (U_FAILURE(status) || !pattern) {
-    stopOnProgrammingError("Could not compile the pattern of invalid SQLite characters");
+    fatalError("Could not compile the pattern of invalid SQLite characters");
   }
   return pattern;
 }
@@ -40,11 +40,11 @@ bool Table::containsInvalidSqliteCharacters(std::string_view name) const {
       icu::StringPiece(name.data(), static_cast<std::int32_t>(name.size())));
   std::unique_ptr<icu::RegexMatcher> matcher(invalidSqliteCharacters_->matcher(text, status));
   if (U_FAILURE(status) || !matcher) {
-    stopOnProgrammingError("Could not match a name against the invalid SQLite characters");
+    fatalError("Could not match a name against the invalid SQLite characters");
   }
   bool found = matcher->find(status);
   if (U_FAILURE(status)) {
-    stopOnProgrammingError("Could not match a name against the invalid SQLite characters");
+    fatalError("Could not match a name against the invalid SQLite characters");
   }
   return found;
 }
