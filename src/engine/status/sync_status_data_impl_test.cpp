@@ -30,7 +30,7 @@ std::string messageOf(const std::exception_ptr& error) {
   }
 }
 
-const char* kTwoStreams = R"("streams": [
+constexpr const char* kTwoStreams = R"("streams": [
     {"name": "s", "active": true, "is_default": false, "has_explicit_subscription": true,
      "last_synced_at": 50, "progress": {"total": 10, "downloaded": 3}},
     {"name": "s", "parameters": {"a": 1, "b": [true, "x"]}, "active": true, "is_default": false,

@@ -1,0 +1,251 @@
+#include "engine/status/shared_sync_status.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <boost/asio/awaitable.hpp>
+#include <nlohmann/json.hpp>
+
+#include "engine/async/task_handle.h"
+#include "engine/async/test_main_executor.h"
+
+namespace dz::engine {
+namespace {
+
+using boost::asio::awaitable;
+using Updates = AsyncStream<std::shared_ptr<const SyncStatusData>>;
+
+CoreDownloadSyncStatus core(const std::string& json) {
+  return nlohmann::json::parse(json).get<CoreDownloadSyncStatus>();
+}
+
+constexpr const char* kConnecting =
+    R"({"connected": false, "connecting": true, "priority_status": [], "streams": []})";
+constexpr const char* kConnected =
+    R"({"connected": true, "connecting": false, "priority_status": [], "streams": []})";
+constexpr const char* kSynced = R"({"connected": true, "connecting": false,
+    "priority_status": [{"priority": 2147483647, "last_synced_at": 60}], "streams": []})";
+
+// What a reader saw with one element.
+struct Seen {
+  const SyncStatusData* object;
+  bool connected;
+  bool uploading;
+};
+
+// Reads `updates` until it ends, recording every element as the reader sees it on arrival.
+awaitable<void> follow(Updates updates, std::vector<Seen>& seen) {
+  while (auto element = co_await updates.next()) {
+    seen.push_back(Seen{element->get(), (*element)->connected(), (*element)->uploading()});
+  }
+}
+
+std::string messageOf(const std::exception_ptr& error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const std::exception& e) {
+    return e.what();
+  }
+}
+
+TEST(SharedSyncStatus, StartsEmpty) {
+  const auto status = SharedSyncStatus::create();
+  EXPECT_FALSE(status->connected());
+  EXPECT_FALSE(status->connecting());
+  EXPECT_FALSE(status->downloading());
+  EXPECT_EQ(status->downloadProgress(), nullptr);
+  EXPECT_FALSE(status->uploading());
+  EXPECT_FALSE(status->hasSynced());
+  EXPECT_EQ(status->anyError(), nullptr);
+  EXPECT_TRUE(status->priorityStatusEntries().empty());
+  EXPECT_TRUE(status->syncStreams().empty());
+}
+
+TEST(SharedSyncStatus, UpdatesGiveTheCurrentStatusAtOnceThenOnePerChange) {
+  TestMainExecutor main;
+  const auto status = SharedSyncStatus::create();
+  std::vector<Seen> seen;
+  auto reader = spawnTask(main.executor(), follow(status->updates(), seen));
+
+  main.poll();
+  ASSERT_EQ(seen.size(), 1u) << "the first element must come without any change";
+  EXPECT_EQ(seen[0].object, status.get());
+  EXPECT_FALSE(seen[0].connected);
+
+  status->updateCoreStatus(core(kConnecting));
+  main.poll();
+  status->updateCoreStatus(core(kConnected));
+  main.poll();
+  status->uploadStarted();
+  main.poll();
+  ASSERT_EQ(seen.size(), 4u);
+  EXPECT_EQ(seen[1].object, status.get());
+  EXPECT_FALSE(seen[1].connected);
+  EXPECT_TRUE(seen[2].connected);
+  EXPECT_FALSE(seen[2].uploading);
+  EXPECT_TRUE(seen[3].uploading);
+
+  main.poll();
+  EXPECT_EQ(seen.size(), 4u) << "nothing changed, nothing more delivered";
+  reader.cancel();
+  main.poll();
+}
+
+TEST(SharedSyncStatus, ElementsAreTheLiveObjectSoALateReaderSeesTheNewestValues) {
+  TestMainExecutor main;
+  const auto status = SharedSyncStatus::create();
+  Updates updates = status->updates();
+  status->updateCoreStatus(core(kConnecting));
+  status->updateCoreStatus(core(kConnected));
+
+  std::vector<Seen> seen;
+  auto reader = spawnTask(main.executor(), follow(std::move(updates), seen));
+  main.poll();
+  reader.cancel();
+  main.poll();
+  ASSERT_EQ(seen.size(), 3u);
+  for (const Seen& element : seen) {
+    EXPECT_EQ(element.object, status.get());
+    EXPECT_TRUE(element.connected);
+  }
+}
+
+TEST(SharedSyncStatus, EndingAPassWhileNotUploadingPublishesNothing) {
+  TestMainExecutor main;
+  const auto status = SharedSyncStatus::create();
+  std::vector<Seen> seen;
+  auto reader = spawnTask(main.executor(), follow(status->updates(), seen));
+  main.poll();
+
+  status->uploadPassEnded();
+  main.poll();
+  EXPECT_EQ(seen.size(), 1u);
+
+  status->uploadStarted();
+  status->uploadPassEnded();
+  main.poll();
+  ASSERT_EQ(seen.size(), 3u);
+  EXPECT_FALSE(status->uploading());
+
+  status->uploadPassEnded();
+  main.poll();
+  EXPECT_EQ(seen.size(), 3u);
+  reader.cancel();
+  main.poll();
+}
+
+TEST(SharedSyncStatus, ErrorsLastUntilTheChangesThatClearThem) {
+  const auto status = SharedSyncStatus::create();
+  const auto uploadError = std::make_exception_ptr(std::runtime_error("upload refused"));
+  const auto downloadError = std::make_exception_ptr(std::runtime_error("stream dropped"));
+
+  status->uploadStarted();
+  status->uploadFailed(uploadError);
+  EXPECT_FALSE(status->uploading());
+  EXPECT_EQ(status->uploadError(), uploadError);
+  // A later successful pass does not clear the upload error.
+  status->uploadStarted();
+  status->uploadPassEnded();
+  EXPECT_EQ(status->uploadError(), uploadError);
+  EXPECT_EQ(status->anyError(), uploadError);
+
+  status->downloadFailed(downloadError);
+  EXPECT_EQ(messageOf(status->anyError()), "stream dropped");
+  // A new core status alone keeps the download error, and keeps the upload flag.
+  status->uploadStarted();
+  status->updateCoreStatus(core(kSynced));
+  EXPECT_EQ(status->downloadError(), downloadError);
+  EXPECT_TRUE(status->uploading());
+  EXPECT_TRUE(status->connected());
+  EXPECT_TRUE(status->hasSynced());
+
+  status->syncCompleted();
+  EXPECT_EQ(status->downloadError(), nullptr);
+  EXPECT_EQ(status->uploadError(), uploadError);
+  EXPECT_TRUE(status->connected()) << "a completed sync changes nothing but the download error";
+
+  status->downloadFailed(downloadError);
+  status->replaceStatus(core(kConnecting));
+  EXPECT_EQ(status->anyError(), nullptr);
+  EXPECT_FALSE(status->uploading());
+  EXPECT_TRUE(status->connecting());
+  EXPECT_FALSE(status->hasSynced());
+}
+
+TEST(SharedSyncStatus, SnapshotIsDerivedAgainAtEveryChange) {
+  const auto status = SharedSyncStatus::create();
+  status->updateCoreStatus(core(R"({"connected": true, "connecting": false,
+    "priority_status": [], "streams": [],
+    "downloading": {"buckets": {
+      "a": {"priority": 1, "at_last": 10, "since_last": 5, "target_count": 30}}}})"));
+  ASSERT_NE(status->downloadProgress(), nullptr);
+  EXPECT_EQ(status->downloadProgress()->totalOperations(), 20);
+  EXPECT_EQ(status->downloadProgress()->downloadedOperations(), 5);
+
+  status->updateCoreStatus(core(kConnected));
+  EXPECT_FALSE(status->downloading());
+  EXPECT_EQ(status->downloadProgress(), nullptr);
+}
+
+TEST(SharedSyncStatus, AnEndedStreamIsRemovedAndGetsNoMoreUpdates) {
+  TestMainExecutor main;
+  const auto status = SharedSyncStatus::create();
+  {
+    Updates dropped = status->updates();
+    status->uploadStarted();
+    // Its buffered elements refer to the status.
+    EXPECT_GT(status.use_count(), 1);
+  }
+  EXPECT_EQ(status.use_count(), 1);
+  status->uploadPassEnded();
+  EXPECT_EQ(status.use_count(), 1) << "a dropped stream must not receive publications";
+
+  std::vector<Seen> seen;
+  auto reader = spawnTask(main.executor(), follow(status->updates(), seen));
+  main.poll();
+  reader.cancel();
+  main.poll();
+  status->uploadStarted();
+  EXPECT_EQ(seen.size(), 1u);
+  EXPECT_EQ(status.use_count(), 1) << "a cancelled reader's stream must be removed";
+}
+
+// Changes from several threads at once: every change is published exactly once and the reader
+// ends with the final values.
+TEST(SharedSyncStatus, ConcurrentChangesEachPublishOnce) {
+  TestMainExecutor main;
+  const auto status = SharedSyncStatus::create();
+  Updates updates = status->updates();
+
+  constexpr int kThreads = 4;
+  constexpr int kRounds = 250;
+  std::vector<std::thread> writers;
+  for (int t = 0; t < kThreads; ++t) {
+    writers.emplace_back([&] {
+      for (int i = 0; i < kRounds; ++i) {
+        status->uploadStarted();
+        status->updateCoreStatus(core(i % 2 == 0 ? kConnecting : kConnected));
+        (void)status->connected();
+      }
+    });
+  }
+  for (auto& writer : writers) writer.join();
+  status->updateCoreStatus(core(kSynced));
+
+  std::vector<Seen> seen;
+  auto reader = spawnTask(main.executor(), follow(std::move(updates), seen));
+  main.poll();
+  reader.cancel();
+  main.poll();
+  ASSERT_EQ(seen.size(), size_t{1 + 2 * kThreads * kRounds + 1});
+  EXPECT_TRUE(seen.back().connected);
+  EXPECT_TRUE(seen.back().uploading);
+  EXPECT_TRUE(status->hasSynced());
+}
+
+}  // namespace
+}  // namespace dz::engine
