@@ -8,24 +8,34 @@
 namespace dz::store {
 
 void placeOrder(engine::Transaction& transaction, const NewOrder& order) {
+  insertOrderRow(transaction, order);
+  insertOrderItems(transaction, order.orderId, order.items);
+  rewriteOrderLineSources(transaction, order.orderId, order.lineSources);
+  applySalePlan(transaction, order.salePlans, order.createdBy);
+  transaction.execute("DELETE FROM carts WHERE shop_id = ?", {order.customerId});
+}
+
+void insertOrderRow(engine::Transaction& transaction, const NewOrder& order,
+                    const std::optional<std::string>& supersedesOrderId) {
   transaction.execute(
       "INSERT INTO commerce_orders\n"
       "    (id, customer_id, order_date, status, paid, discount, note, created_by,\n"
       "     supersedes_order_id, fulfillment_mode, delivery_date)\n"
       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
       {order.orderId, order.customerId, order.orderDate, order.status,
-       std::int64_t{order.paid ? 1 : 0}, order.discount, order.note, order.createdBy, std::nullopt,
+       std::int64_t{order.paid ? 1 : 0}, order.discount, order.note, order.createdBy,
+       supersedesOrderId,
        std::string(order.fulfillmentMode == "delivery" ? "delivery" : "van"), std::nullopt});
-  for (const OrderItemWrite& item : order.items) {
+}
+
+void insertOrderItems(engine::Transaction& transaction, const std::string& orderId,
+                      const std::vector<OrderItemWrite>& items) {
+  for (const OrderItemWrite& item : items) {
     transaction.execute(
         "INSERT INTO commerce_order_items (id, order_id, product_id, quantity, unit_price, note) "
         "VALUES (?, ?, ?, ?, ?, ?)",
-        {model::uuidV7String(), order.orderId, item.productId, item.qty, item.unitPrice,
-         item.note});
+        {model::uuidV7String(), orderId, item.productId, item.qty, item.unitPrice, item.note});
   }
-  rewriteOrderLineSources(transaction, order.orderId, order.lineSources);
-  applySalePlan(transaction, order.salePlans, order.createdBy);
-  transaction.execute("DELETE FROM carts WHERE shop_id = ?", {order.customerId});
 }
 
 void rewriteOrderLineSources(engine::Transaction& transaction, const std::string& orderId,

@@ -2,6 +2,7 @@
 // Writing a new order: the order row, its items, the stock source chosen for each line, its sale
 // plan, and the removal of the customer's saved cart, all inside one write transaction that the
 // caller holds, so that a failure anywhere leaves nothing of the order and keeps the cart.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,17 @@ struct NewOrder {
 // inserted. Throws the engine's error or InventorySaleError::insufficientStock; the caller must
 // then roll back. Must not be called outside a transaction.
 void placeOrder(engine::Transaction& transaction, const NewOrder& order);
+
+// Inserts the row of `order` alone: fulfilment mode "delivery" kept and any other text written
+// as "van", supersedes_order_id `supersedesOrderId`, delivery date, number, created_at, loaded
+// location and the control columns NULL. Runs inside the caller's transaction.
+void insertOrderRow(engine::Transaction& transaction, const NewOrder& order,
+                    const std::optional<std::string>& supersedesOrderId = std::nullopt);
+
+// Inserts one item row of `orderId` per entry of `items`, in list order, each with a new id.
+// Runs inside the caller's transaction.
+void insertOrderItems(engine::Transaction& transaction, const std::string& orderId,
+                      const std::vector<OrderItemWrite>& items);
 
 // Replaces the line sources of `orderId`: deletes its rows, then inserts one row (new id) per
 // entry with a non-empty location, in map order. Runs inside the caller's transaction.
