@@ -1,0 +1,99 @@
+#include "store/upload_head.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "store/test_store_database.h"
+
+namespace dz::store {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+class UploadHeadFailure : public ::testing::Test {
+ protected:
+  std::int64_t record(std::int64_t head) {
+    return db.write([&](engine::Transaction& tx) { return recordUploadHeadFailure(tx, head); });
+  }
+  std::vector<std::string> stored() {
+    return db.texts("SELECT value FROM _meta WHERE key = 'upload_head_failure'");
+  }
+
+  test::StoreDatabase db;
+};
+
+TEST_F(UploadHeadFailure, NextCountFollowsOnlyAWellFormedCountOfTheSameHead) {
+  struct Case {
+    std::optional<std::string> stored;
+    std::int64_t head;
+    std::int64_t next;
+  };
+  const Case cases[] = {
+      {std::nullopt, 17, 1},
+      {"17:3", 17, 4},
+      {"17:3", 18, 1},
+      {"17:03", 17, 4},
+      {"17:+3", 17, 4},
+      {"-5:2", -5, 3},
+      {"17:", 17, 1},
+      {"17:x", 17, 1},
+      {"17:3x", 17, 1},
+      {"17: 3", 17, 1},
+      {"17:3:4", 17, 1},
+      {"017:3", 17, 1},
+      {"17", 17, 1},
+      {"", 17, 1},
+      {":3", 17, 1},
+      // A count cannot be negative, and one that cannot go higher starts again.
+      {"17:-3", 17, 1},
+      {"17:-0", 17, 1},
+      {"17:9223372036854775806", 17, 9223372036854775807},
+      {"17:9223372036854775807", 17, 1},
+      {"17:99999999999999999999", 17, 1},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(nextUploadHeadFailureCount(c.stored, c.head), c.next)
+        << c.stored.value_or("(none)") << " head " << c.head;
+  }
+}
+
+TEST_F(UploadHeadFailure, CountsConsecutiveFailuresOfOneHeadAndRestartsForAnother) {
+  db.exec("INSERT INTO _meta (id, key, value) VALUES ('m1', 'upload_head_failure', '17:3')");
+  EXPECT_EQ(record(17), 4);
+  EXPECT_THAT(stored(), ElementsAre("17:4"));
+  EXPECT_EQ(record(17), 5);
+  EXPECT_EQ(record(18), 1);
+  EXPECT_THAT(stored(), ElementsAre("18:1"));
+  EXPECT_EQ(db.count("_meta", "key = 'upload_head_failure' AND length(id) = 36"), 1);
+
+  db.read([](engine::ConnectionContext& writer) { clearUploadHeadFailure(writer); });
+  EXPECT_THAT(stored(), IsEmpty());
+  EXPECT_EQ(record(18), 1);
+}
+
+TEST_F(UploadHeadFailure, AMalformedStoredValueCountsAsTheFirstFailure) {
+  for (const char* value : {"17:", "17:x", "017:3", "17"}) {
+    db.exec("DELETE FROM _meta");
+    db.exec("INSERT INTO _meta (id, key, value) VALUES ('m1', 'upload_head_failure', '" +
+            std::string(value) + "')");
+    EXPECT_EQ(record(17), 1) << value;
+    EXPECT_THAT(stored(), ElementsAre("17:1")) << value;
+  }
+}
+
+TEST_F(UploadHeadFailure, TheHeadIsTheOldestQueuedEntry) {
+  const auto head = [&] {
+    return db.read([](engine::ConnectionContext& context) { return uploadQueueHeadId(context); });
+  };
+  EXPECT_EQ(head(), std::nullopt);
+  db.cache("inv-1", "p", "van", 1);
+  db.cache("inv-2", "p", "van", 2);
+  const auto first = std::stoll(db.text("SELECT min(id) FROM ks_crud"));
+  EXPECT_EQ(head(), first);
+  db.exec("DELETE FROM ks_crud WHERE id = " + std::to_string(first));
+  EXPECT_EQ(head(), first + 1);
+}
+
+}  // namespace
+}  // namespace dz::store
