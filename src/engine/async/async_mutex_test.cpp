@@ -19,9 +19,9 @@ namespace {
 using boost::asio::awaitable;
 
 TEST(AsyncMutexTest, ReadsWhatWasLastReplacedAndResumesTheCallerOnItsOwnThread) {
+  TestMainExecutor main;  // outlives the pool, whose threads post to it
   boost::asio::thread_pool actorThread(1);
   AsyncMutex<std::string> schema(actorThread.get_executor(), "v1");
-  TestMainExecutor main;
   const auto testThread = std::this_thread::get_id();
   auto [before, after, resumedOn] = main.run([&]() -> awaitable<std::tuple<std::string, std::string, std::thread::id>> {
     auto first = co_await schema.read();
@@ -36,6 +36,7 @@ TEST(AsyncMutexTest, ReadsWhatWasLastReplacedAndResumesTheCallerOnItsOwnThread) 
 
 // Readers on many threads never see a value half replaced.
 TEST(AsyncMutexTest, ConcurrentReadersAndWritersSeeWholeValues) {
+  TestMainExecutor main;  // outlives the pool, whose threads post to it
   boost::asio::thread_pool pool(4);
   AsyncMutex<std::vector<int>> value(pool.get_executor(), std::vector<int>(1, 1));
   std::atomic<int> tornReads{0};
@@ -54,7 +55,6 @@ TEST(AsyncMutexTest, ConcurrentReadersAndWritersSeeWholeValues) {
       }
     }));
   }
-  TestMainExecutor main;
   for (auto& task : tasks) main.run(task.join());
   EXPECT_EQ(tornReads.load(), 0);
 }
