@@ -1,5 +1,7 @@
 #include "sqlite_core/connection_state.h"
 
+#include <string_view>
+
 #include "sqlite_core/core_error.h"
 #include "sqlite_core/sql.h"
 
@@ -75,11 +77,36 @@ void ConnectionState::onUpdate(void* self, int, const char*, const char* table, 
   }
 }
 
-int ConnectionState::authorize(void*, int action, const char*, const char*, const char*,
+int ConnectionState::authorize(void* self, int action, const char* name, const char*, const char*,
                                const char*) {
-  // SQLITE_IGNORE on a DELETE keeps the statement's meaning but turns off the truncate
-  // optimisation, under which SQLite would delete all rows without calling the update hook.
-  return action == SQLITE_DELETE ? SQLITE_IGNORE : SQLITE_OK;
+  auto& state = *static_cast<ConnectionState*>(self);
+  switch (action) {
+    case SQLITE_DROP_TABLE:
+    case SQLITE_DROP_TEMP_TABLE:
+    case SQLITE_DROP_VIEW:
+    case SQLITE_DROP_TEMP_VIEW:
+    case SQLITE_DROP_VTABLE:
+      // SQLite asks next for a DELETE on the object being dropped, and drops nothing when that
+      // is answered with SQLITE_IGNORE.
+      state.droppedTable_ = name != nullptr ? name : "";
+      return SQLITE_OK;
+    case SQLITE_DELETE: {
+      if (name == nullptr) return SQLITE_OK;
+      const std::string_view table(name);
+      // Every DROP also asks for a DELETE on the schema table; SQLite's own tables are never
+      // reported anyway.
+      if (table.starts_with("sqlite_")) return SQLITE_OK;
+      if (state.droppedTable_ == table) {
+        state.droppedTable_.reset();
+        return SQLITE_OK;
+      }
+      // SQLITE_IGNORE keeps the statement's meaning but turns off the truncate optimisation,
+      // under which SQLite would delete all rows without calling the update hook.
+      return SQLITE_IGNORE;
+    }
+    default:
+      return SQLITE_OK;
+  }
 }
 
 }  // namespace dz::core

@@ -80,6 +80,8 @@ class ConnectionState {
   std::set<std::string> changedTables_;
   bool lostChange_ = false;
   std::optional<std::int64_t> transactionId_;
+  // The table or view a DROP being prepared names, whose DELETE check must be allowed.
+  std::optional<std::string> droppedTable_;
   bool queueing_ = true;
 };
 

@@ -46,6 +46,16 @@ TEST_F(SyncCoreUpdateHooks, DeleteWithoutWhereIsReported) {
   EXPECT_EQ(db.text("SELECT count(*) FROM carts"), "0");
 }
 
+TEST_F(SyncCoreUpdateHooks, SchemaChangesStillWorkOnceInstalled) {
+  db.exec("CREATE TABLE scratch(v); CREATE INDEX scratch_v ON scratch(v); CREATE VIEW scratch_view AS "
+          "SELECT 1; CREATE TRIGGER scratch_t AFTER INSERT ON scratch BEGIN SELECT 1; END;");
+  db.exec("DROP TRIGGER scratch_t; DROP INDEX scratch_v; DROP VIEW scratch_view; DROP TABLE scratch;");
+  EXPECT_EQ(db.text("SELECT count(*) FROM sqlite_master WHERE name LIKE 'scratch%'"), "0");
+  // Installing the same schema again replaces its triggers and indexes.
+  db.install(testing::schemaJson({testing::tableJson("commerce_orders", {"status"}),
+                                  testing::tableJson("carts", {"qty"}, /*localOnly=*/true)}));
+}
+
 TEST_F(SyncCoreUpdateHooks, ChangesAppliedWithoutQueueingAreStillReported) {
   db.exec(
       "BEGIN IMMEDIATE; SELECT darireru_queue_writes(0);"
