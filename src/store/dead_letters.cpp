@@ -1,8 +1,8 @@
 #include "store/dead_letters.h"
 
-#include <chrono>
-
 #include <date/date.h>
+
+#include <chrono>
 
 #include "model/identifiers.h"
 
@@ -22,9 +22,9 @@ void insertDeadLetter(engine::Transaction& transaction, const std::string& opId,
                       const std::string& reason, std::optional<std::int64_t> httpStatus,
                       const std::string& payload) {
   if (!opId.empty()) {
-    const auto recorded = transaction.getOptional(
-        "SELECT 1 FROM commerce_upload_deadletter WHERE op_id = ? LIMIT 1", {opId},
-        [](const engine::SqlCursor&) { return true; });
+    const auto recorded =
+        transaction.getOptional("SELECT 1 FROM commerce_upload_deadletter WHERE op_id = ? LIMIT 1",
+                                {opId}, [](const engine::SqlCursor&) { return true; });
     if (recorded) return;
   }
   transaction.execute(

@@ -28,16 +28,18 @@ class DeadLetter : public ::testing::Test {
 TEST_F(DeadLetter, RecordsTheRejectionWithANewIdAndTheTimeInUtc) {
   insert("op-1");
   insert("op-2", std::nullopt);
-  EXPECT_THAT(db.texts("SELECT op_id || ' ' || table_name || ' ' || entity_id || ' ' || reason ||"
-                       " ' ' || quote(http_status) || ' ' || payload"
-                       " FROM commerce_upload_deadletter ORDER BY op_id"),
-              ElementsAre(R"(op-1 commerce_orders order-1 edit window closed 409 {"op":"PATCH"})",
-                          R"(op-2 commerce_orders order-1 edit window closed NULL {"op":"PATCH"})"));
-  EXPECT_EQ(db.count("commerce_upload_deadletter",
-                     "length(id) = 36 AND substr(id, 15, 1) = '7' AND created_at GLOB"
-                     " '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]T[0-9][0-9]:[0-9][0-9]:[0-9][0-9]Z'"
-                     " AND abs(unixepoch(created_at) - unixepoch('now')) < 60"),
-            2);
+  EXPECT_THAT(
+      db.texts("SELECT op_id || ' ' || table_name || ' ' || entity_id || ' ' || reason ||"
+               " ' ' || quote(http_status) || ' ' || payload"
+               " FROM commerce_upload_deadletter ORDER BY op_id"),
+      ElementsAre(R"(op-1 commerce_orders order-1 edit window closed 409 {"op":"PATCH"})",
+                  R"(op-2 commerce_orders order-1 edit window closed NULL {"op":"PATCH"})"));
+  EXPECT_EQ(
+      db.count("commerce_upload_deadletter",
+               "length(id) = 36 AND substr(id, 15, 1) = '7' AND created_at GLOB"
+               " '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]T[0-9][0-9]:[0-9][0-9]:[0-9][0-9]Z'"
+               " AND abs(unixepoch(created_at) - unixepoch('now')) < 60"),
+      2);
   // Local-only: nothing is queued for upload.
   EXPECT_EQ(db.count("ks_crud"), 0);
 }

@@ -50,26 +50,31 @@ class EditOrder : public ::testing::Test {
   }
 
   std::vector<std::string> items() {
-    return db.texts("SELECT product_id || ' ' || quantity || ' ' || unit_price || ' ' || note"
-                    " FROM commerce_order_items WHERE order_id = 'o1' ORDER BY rowid");
+    return db.texts(
+        "SELECT product_id || ' ' || quantity || ' ' || unit_price || ' ' || note"
+        " FROM commerce_order_items WHERE order_id = 'o1' ORDER BY rowid");
   }
   std::vector<std::string> lineSources() {
-    return db.texts("SELECT product_id || ' ' || location_id FROM order_line_sources"
-                    " WHERE order_id = 'o1' ORDER BY product_id");
+    return db.texts(
+        "SELECT product_id || ' ' || location_id FROM order_line_sources"
+        " WHERE order_id = 'o1' ORDER BY product_id");
   }
   // Each sale movement of "o1": product, location, quantity and the rep who made it.
   std::vector<std::string> sales() {
-    return db.texts("SELECT product_id || ' ' || from_location_id || ' ' || qty || ' ' ||"
-                    " created_by FROM commerce_inventory_movements"
-                    " WHERE type = 'sale' AND ref_id = 'o1' ORDER BY product_id");
+    return db.texts(
+        "SELECT product_id || ' ' || from_location_id || ' ' || qty || ' ' ||"
+        " created_by FROM commerce_inventory_movements"
+        " WHERE type = 'sale' AND ref_id = 'o1' ORDER BY product_id");
   }
   // Remaining units of the lots of "p" (van), "r" (store) and "r" (van2), and the cache rows.
   std::string stock() {
-    return db.text("SELECT group_concat(qty_remaining, ' ') FROM"
-                   " (SELECT qty_remaining FROM commerce_inventory_lots ORDER BY id)") +
+    return db.text(
+               "SELECT group_concat(qty_remaining, ' ') FROM"
+               " (SELECT qty_remaining FROM commerce_inventory_lots ORDER BY id)") +
            " | " +
-           db.text("SELECT group_concat(qty, ' ') FROM"
-                   " (SELECT qty FROM commerce_inventory ORDER BY id)");
+           db.text(
+               "SELECT group_concat(qty, ' ') FROM"
+               " (SELECT qty FROM commerce_inventory ORDER BY id)");
   }
 
   test::StoreDatabase db;
@@ -89,8 +94,9 @@ TEST_F(EditOrder, WritesDiscountNoteAndControlColumns) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    db.exec("DELETE FROM commerce_orders; DELETE FROM commerce_order_items;"
-            " DELETE FROM order_line_sources; DELETE FROM ks_crud");
+    db.exec(
+        "DELETE FROM commerce_orders; DELETE FROM commerce_order_items;"
+        " DELETE FROM order_line_sources; DELETE FROM ks_crud");
     place("pending");
     if (c.uploaded) db.exec("DELETE FROM ks_crud");
     if (c.confirmAfterUpload) {

@@ -31,10 +31,8 @@ std::optional<OrderState> readOrderState(engine::Transaction& transaction,
 
 std::string readCreatedBy(engine::Transaction& transaction, const std::string& orderId) {
   const auto createdBy = transaction.getOptional(
-      "SELECT COALESCE(created_by, '') AS created_by FROM commerce_orders WHERE id = ?",
-      {orderId}, [](const SqlCursor& c) {
-        return c.getStringOptional("created_by").value_or(std::string());
-      });
+      "SELECT COALESCE(created_by, '') AS created_by FROM commerce_orders WHERE id = ?", {orderId},
+      [](const SqlCursor& c) { return c.getStringOptional("created_by").value_or(std::string()); });
   return createdBy.value_or(std::string());
 }
 
@@ -109,9 +107,9 @@ void unloadOrder(engine::Transaction& transaction, const std::vector<std::string
 
 void cancelOrDeleteOrder(engine::Transaction& transaction, const std::string& orderId) {
   const bool pending = isPendingCreate(transaction, orderId);
-  const auto itemIds = transaction.getAll(
-      "SELECT id FROM commerce_order_items WHERE order_id = ?", {orderId},
-      [](const SqlCursor& c) { return c.getString("id"); });
+  const auto itemIds =
+      transaction.getAll("SELECT id FROM commerce_order_items WHERE order_id = ?", {orderId},
+                         [](const SqlCursor& c) { return c.getString("id"); });
   const auto reversedMovementIds = reverseOrderSale(transaction, orderId);
 
   if (!pending) {

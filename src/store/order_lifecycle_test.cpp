@@ -54,7 +54,8 @@ struct VanStock {
   std::string state(const std::string& id) {
     return db.text(
         "SELECT quote(status) || ' ' || quote(lifecycle_op) || ' ' || quote(manifest_op) || ' ' ||"
-        " quote(loaded_location_id) FROM commerce_orders WHERE id = '" + id + "'");
+        " quote(loaded_location_id) FROM commerce_orders WHERE id = '" +
+        id + "'");
   }
 
   // The van's stock of "p": the lot's remaining units, the cache, and the number of sale
@@ -62,8 +63,9 @@ struct VanStock {
   std::string stock() {
     return db.text("SELECT qty_remaining FROM commerce_inventory_lots WHERE id = 'lot-1'") + " " +
            db.text("SELECT qty FROM commerce_inventory WHERE id = 'inv-p'") + " " +
-           db.text("SELECT count(*) || coalesce(' ' || group_concat(created_by), '')"
-                   " FROM commerce_inventory_movements WHERE type = 'sale'");
+           db.text(
+               "SELECT count(*) || coalesce(' ' || group_concat(created_by), '')"
+               " FROM commerce_inventory_movements WHERE type = 'sale'");
   }
 
   test::StoreDatabase db;
@@ -85,8 +87,7 @@ TEST(OrderLifecycle, ConfirmSetsTheStatusMarksUploadedDraftsAndConsumesByTheStoc
        "7 7 1 rep-7"},
       {"delivery takes its stock when delivered", "delivery", true, true,
        "'confirmed' 'confirm' NULL NULL", "10 10 0"},
-      {"delivery, create queued", "delivery", false, true, "'confirmed' NULL NULL NULL",
-       "10 10 0"},
+      {"delivery, create queued", "delivery", false, true, "'confirmed' NULL NULL NULL", "10 10 0"},
       {"van without a plan", "van", true, false, "'confirmed' 'confirm' NULL NULL", "10 10 0"},
   };
   for (const Case& c : cases) {
@@ -124,7 +125,8 @@ TEST(OrderLifecycle, AShortageWhileConfirmingKeepsTheDraft) {
   van.place("o1", "pending", "van");
   van.db.exec("UPDATE commerce_inventory_lots SET qty_remaining = 2");
   const auto error = test::saleErrorOf([&] {
-    van.db.write([&](engine::Transaction& tx) { setOrderStatus(tx, "o1", VanStock::planFor("o1")); });
+    van.db.write(
+        [&](engine::Transaction& tx) { setOrderStatus(tx, "o1", VanStock::planFor("o1")); });
   });
   EXPECT_EQ(error, InventorySaleError::insufficientStock("p", "van", 3, 2));
   EXPECT_EQ(van.state("o1"), "'pending' NULL NULL NULL");
@@ -161,8 +163,8 @@ TEST(OrderLifecycle, DeliverClearsTheVanAndConsumesOnlyWhatWasNotConsumedBefore)
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     VanStock van;
-    const bool consumedWhenPlaced = std::string(c.status) == "confirmed" &&
-                                    std::string(c.mode) == "van";
+    const bool consumedWhenPlaced =
+        std::string(c.status) == "confirmed" && std::string(c.mode) == "van";
     van.place("o1", c.status, c.mode,
               consumedWhenPlaced ? VanStock::planFor("o1") : std::vector<SaleLinePlan>{});
     if (c.loaded) van.loadOnVan("o1");
@@ -207,10 +209,11 @@ TEST(OrderLifecycle, CancellingAnUntouchedQueuedOrderDeletesItsRowsAndQueuedEntr
     SCOPED_TRACE(c.name);
     VanStock van;
     van.place("other", "pending", "van");  // another order of the same shop stays queued
-    van.place("o1", c.status, "van", c.confirmAfterPlacing ? std::vector<SaleLinePlan>{}
-                                                           : VanStock::planFor("o1"));
+    van.place("o1", c.status, "van",
+              c.confirmAfterPlacing ? std::vector<SaleLinePlan>{} : VanStock::planFor("o1"));
     if (c.confirmAfterPlacing) {
-      van.db.write([&](engine::Transaction& tx) { setOrderStatus(tx, "o1", VanStock::planFor("o1")); });
+      van.db.write(
+          [&](engine::Transaction& tx) { setOrderStatus(tx, "o1", VanStock::planFor("o1")); });
     }
     const auto itemIds = van.db.texts("SELECT id FROM commerce_order_items WHERE order_id = 'o1'");
     ASSERT_EQ(van.stock(), "7 7 1 rep-7");
@@ -226,8 +229,9 @@ TEST(OrderLifecycle, CancellingAnUntouchedQueuedOrderDeletesItsRowsAndQueuedEntr
     EXPECT_EQ(van.db.count("ks_crud", "json_extract(data, '$.id') IN (" + ids + ")"), 0);
     // The other order's queued create and the changes of the lot and the cache stay.
     EXPECT_EQ(van.db.count("ks_crud", "json_extract(data, '$.id') = 'other'"), 1);
-    EXPECT_EQ(van.db.count("ks_crud", "json_extract(data, '$.id') = 'lot-1' AND"
-                                      " json_extract(data, '$.op') = 'PATCH'"),
+    EXPECT_EQ(van.db.count("ks_crud",
+                           "json_extract(data, '$.id') = 'lot-1' AND"
+                           " json_extract(data, '$.op') = 'PATCH'"),
               2);
     EXPECT_EQ(van.db.count("commerce_orders", "id = 'other'"), 1);
   }
@@ -253,8 +257,7 @@ TEST(OrderLifecycle, CancellingAnUploadedOrMarkedOrderKeepsItCancelledAndReturns
     if (c.uploaded) van.upload();
     if (c.loaded) van.loadOnVan("o1");
     if (c.manifestMark) {
-      van.db.exec("UPDATE commerce_orders SET manifest_op = '" + std::string(c.manifestMark) +
-                  "'");
+      van.db.exec("UPDATE commerce_orders SET manifest_op = '" + std::string(c.manifestMark) + "'");
     }
 
     van.db.write([&](engine::Transaction& tx) { cancelOrDeleteOrder(tx, "o1"); });
@@ -264,8 +267,9 @@ TEST(OrderLifecycle, CancellingAnUploadedOrMarkedOrderKeepsItCancelledAndReturns
     EXPECT_EQ(van.db.count("order_line_sources", "order_id = 'o1'"), 2);
     EXPECT_EQ(van.stock(), "10 10 0");
     // The cancellation itself is queued for upload.
-    EXPECT_EQ(van.db.count("ks_crud", "json_extract(data, '$.id') = 'o1' AND"
-                                      " json_extract(data, '$.data.status') = 'cancelled'"),
+    EXPECT_EQ(van.db.count("ks_crud",
+                           "json_extract(data, '$.id') = 'o1' AND"
+                           " json_extract(data, '$.data.status') = 'cancelled'"),
               1);
   }
 }
@@ -300,9 +304,10 @@ TEST(OrderLifecycle, AnUnloadListWithOneFailureChangesNothing) {
   van.db.exec(
       "CREATE TEMP TRIGGER refuse BEFORE UPDATE ON commerce_orders WHEN NEW.id = 'b'"
       " AND NEW.loaded_location_id IS NULL BEGIN SELECT RAISE(ABORT, 'refused'); END");
-  EXPECT_THROW(
-      van.db.write([](engine::Transaction& tx) { unloadOrder(tx, {"a", "b", "c"}); }),
-      engine::DarireruError);
+  EXPECT_THROW(van.db.write([](engine::Transaction& tx) {
+    unloadOrder(tx, {"a", "b", "c"});
+  }),
+               engine::DarireruError);
   for (const char* id : {"a", "b", "c"}) EXPECT_EQ(van.state(id), "'confirmed' NULL 'load' 'van'");
 }
 
@@ -313,9 +318,8 @@ TEST(OrderLifecycle, LotStockAtALocationSumsOpenLotsPerProduct) {
   db.lot("l3", "q", "van", 0, 1.0, "2024-01-01");
   db.lot("l4", "r", "store", 7, 1.0, "2024-01-01");
   const auto read = [&](const std::string& location) {
-    return db.read([&](engine::ConnectionContext& context) {
-      return lotStockAtLocation(context, location);
-    });
+    return db.read(
+        [&](engine::ConnectionContext& context) { return lotStockAtLocation(context, location); });
   };
   EXPECT_THAT(read("van"), ElementsAre(Pair("p", 9)));
   EXPECT_THAT(read("store"), ElementsAre(Pair("r", 7)));

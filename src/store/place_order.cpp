@@ -24,8 +24,8 @@ void insertOrderRow(engine::Transaction& transaction, const NewOrder& order,
       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
       {order.orderId, order.customerId, order.orderDate, order.status,
        std::int64_t{order.paid ? 1 : 0}, order.discount, order.note, order.createdBy,
-       supersedesOrderId,
-       std::string(order.fulfillmentMode == "delivery" ? "delivery" : "van"), std::nullopt});
+       supersedesOrderId, std::string(order.fulfillmentMode == "delivery" ? "delivery" : "van"),
+       std::nullopt});
 }
 
 void insertOrderItems(engine::Transaction& transaction, const std::string& orderId,

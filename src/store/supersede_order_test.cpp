@@ -64,8 +64,9 @@ class SupersedeOrder : public ::testing::Test {
   std::string stock() {
     return db.text("SELECT qty_remaining FROM commerce_inventory_lots") + " " +
            db.text("SELECT qty FROM commerce_inventory WHERE id = 'inv-p'") + " " +
-           db.text("SELECT coalesce(group_concat(ref_id || ':' || qty || ':' || created_by, ' '),"
-                   " '-') FROM commerce_inventory_movements WHERE type = 'sale'");
+           db.text(
+               "SELECT coalesce(group_concat(ref_id || ':' || qty || ':' || created_by, ' '),"
+               " '-') FROM commerce_inventory_movements WHERE type = 'sale'");
   }
 
   test::StoreDatabase db;
@@ -94,8 +95,9 @@ TEST_F(SupersedeOrder, AnUploadedOrderIsCancelledAndLinkedFromItsReplacement) {
   // The old sale is given back and the new one taken from the same van; "q", held nowhere,
   // falls back to the van and charges its cache.
   EXPECT_EQ(stock(), "6 6 new:4:rep-9 new:1:rep-9");
-  EXPECT_EQ(db.count("ks_crud", "json_extract(data, '$.id') = 'new' AND"
-                                " json_extract(data, '$.op') = 'PUT'"),
+  EXPECT_EQ(db.count("ks_crud",
+                     "json_extract(data, '$.id') = 'new' AND"
+                     " json_extract(data, '$.op') = 'PUT'"),
             1);
 }
 
@@ -129,12 +131,13 @@ TEST_F(SupersedeOrder, TheReplacementTakesStockOnlyWhenTheStockRuleSaysSo) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    db.exec("DELETE FROM commerce_orders; DELETE FROM commerce_order_items;"
-            " DELETE FROM order_line_sources; DELETE FROM commerce_inventory_movements;"
-            " DELETE FROM commerce_inventory_lot_consumptions;"
-            " UPDATE commerce_inventory_lots SET qty_remaining = 10;"
-            " UPDATE commerce_inventory SET qty = 10 WHERE id = 'inv-p';"
-            " DELETE FROM commerce_inventory WHERE id <> 'inv-p'; DELETE FROM ks_crud");
+    db.exec(
+        "DELETE FROM commerce_orders; DELETE FROM commerce_order_items;"
+        " DELETE FROM order_line_sources; DELETE FROM commerce_inventory_movements;"
+        " DELETE FROM commerce_inventory_lot_consumptions;"
+        " UPDATE commerce_inventory_lots SET qty_remaining = 10;"
+        " UPDATE commerce_inventory SET qty = 10 WHERE id = 'inv-p';"
+        " DELETE FROM commerce_inventory WHERE id <> 'inv-p'; DELETE FROM ks_crud");
     placeOld(c.oldStatus, c.oldMode);
     db.exec("DELETE FROM ks_crud");
     supersede(replacement(c.newMode, c.newStatus));

@@ -20,9 +20,8 @@ std::optional<std::int64_t> parseCount(std::string_view text) {
     negative = text.front() == '-';
     text.remove_prefix(1);
   }
-  if (text.empty() || !std::all_of(text.begin(), text.end(), [](char c) {
-        return c >= '0' && c <= '9';
-      })) {
+  if (text.empty() ||
+      !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
     return std::nullopt;
   }
   // Parse with the sign so that the 64-bit minimum is still in range.
@@ -59,8 +58,7 @@ std::int64_t recordUploadHeadFailure(engine::Transaction& transaction, std::int6
   const auto stored = transaction.getOptional(
       "SELECT value FROM _meta WHERE key = ? LIMIT 1", {kHeadFailureKey},
       [](const engine::SqlCursor& c) { return c.getStringOptional("value"); });
-  const std::int64_t count =
-      nextUploadHeadFailureCount(stored ? *stored : std::nullopt, headId);
+  const std::int64_t count = nextUploadHeadFailureCount(stored ? *stored : std::nullopt, headId);
   transaction.execute("DELETE FROM _meta WHERE key = ?", {kHeadFailureKey});
   transaction.execute("INSERT INTO _meta (id, key, value) VALUES (?, ?, ?)",
                       {model::uuidV7String(), kHeadFailureKey,
