@@ -10,6 +10,7 @@
 #include <boost/system/system_error.hpp>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <future>
 #include <stdexcept>
@@ -181,6 +182,33 @@ TEST_F(TaskHandleTest, RunBlockingPassesTheCallbacksExceptionToTheAwaitingTask) 
   };
   EXPECT_EQ(messageOf(failing), "disk I/O error");
   EXPECT_EQ(messageOf(failingWithValue), "constraint failed");
+}
+
+// The pool thread that hands over a result must be done with the caller's context before that
+// context is destroyed, even when the caller's side has already moved on.
+TEST(TaskHandleBlockingWorkTest, DestroyingTheCallersContextWaitsForItsBlockingWork) {
+  std::promise<void> started;
+  std::promise<void> proceed;
+  auto proceedSignal = proceed.get_future();
+  std::atomic<bool> finished{false};
+  std::thread releaser;
+  {
+    TestMainExecutor main;
+    auto work = [&] {
+      started.set_value();
+      proceedSignal.wait();
+      finished = true;
+      return 1;
+    };
+    auto task = spawnTask(main.executor(), [&work]() -> awaitable<int> {
+      co_return co_await runBlocking(work);
+    });
+    main.poll();
+    started.get_future().wait();
+    releaser = std::thread([&proceed] { proceed.set_value(); });
+  }
+  EXPECT_TRUE(finished.load());
+  releaser.join();
 }
 
 // A wrapper made while no exception was being handled: it nests nothing.
