@@ -4,7 +4,7 @@
 // executor.
 //
 // Thread-safe: read and replace may be awaited from any task. The AsyncMutex must outlive the
-// operations awaited on it.
+// operations awaited on it. T must be copyable and default-constructible.
 #include <boost/asio/any_io_executor.hpp>
 #include <boost/asio/awaitable.hpp>
 #include <boost/asio/co_spawn.hpp>

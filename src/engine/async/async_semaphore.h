@@ -275,7 +275,7 @@ class AsyncSemaphore {
   static boost::asio::awaitable<SemaphoreGrant<Item>> acquire(std::shared_ptr<Core> core,
                                                               int count) {
     if (count < 1 || count > core->count) {
-      fatalError("AsyncSemaphore: acquire(count:) asked for a count outside 1...count");
+      fatalError("AsyncSemaphore: acquire count out of range");
     }
     auto cancellation = co_await boost::asio::this_coro::cancellation_state;
     if (detail::isCancelRequest(cancellation.cancelled())) throw CancellationError();

@@ -168,7 +168,7 @@ TEST_F(AsyncSemaphoreTest, CountOutsideOneToCountStopsTheProgram) {
           AsyncSemaphore<char> semaphore({'a', 'b'});
           runOnTestExecutor(semaphore.acquire(count));
         },
-        "AsyncSemaphore: acquire\\(count:\\) asked for a count outside")
+        "AsyncSemaphore: acquire count out of range")
         << "count " << count;
   }
 }

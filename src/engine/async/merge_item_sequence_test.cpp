@@ -125,6 +125,22 @@ TEST_F(MergeItemSequenceTest, ConsumerCancelledBeforeCallingNextGetsTheEndAtOnce
   EXPECT_EQ(upstream_.yield(2), YieldResult::terminated);
 }
 
+// The poll task may still hand over an element or a failure after the consumer's cancellation
+// ended the sequence (it stops only when its own cancel arrives): the end stays final.
+TEST_F(MergeItemSequenceTest, EndStaysFinalWhenTheUpstreamDeliversLate) {
+  detail::IteratorState state;
+  auto takeReady = [&state] {
+    return state.inner.withLock([&](detail::MergeSequenceState& s) { return state.takeReadyLocked(s); });
+  };
+  state.end();
+  state.upstreamElement();
+  state.upstreamFailed(std::make_exception_ptr(std::runtime_error("late")));
+  auto outcome = takeReady();
+  ASSERT_TRUE(outcome.has_value());
+  EXPECT_FALSE(outcome->signal);
+  EXPECT_EQ(outcome->failure, nullptr);
+}
+
 TEST_F(MergeItemSequenceTest, DroppingTheIteratorStopsThePollTask) {
   auto [stream, producer] = AsyncStream<int>::make();
   {
