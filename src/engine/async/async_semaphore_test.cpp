@@ -200,12 +200,13 @@ TEST_F(AsyncSemaphoreTest, NoItemIsLostOrSharedUnderConcurrentCancellation) {
     tasks.push_back(spawnTask(pool.get_executor(), worker(seed)));
     if (seed % 3 == 0) tasks.back().cancel();
   }
+  // A cancelled task may also have finished before its cancel arrived.
   for (int seed = 0; seed < 18; ++seed) {
     try {
       main_.run(tasks[seed].join());
-      EXPECT_NE(seed % 3, 0) << "task " << seed << " ignored its cancel";
     } catch (...) {
       EXPECT_TRUE(isCancellation(std::current_exception())) << "task " << seed;
+      EXPECT_EQ(seed % 3, 0) << "task " << seed << " was not cancelled";
     }
   }
   EXPECT_EQ(sharedItems.load(), 0);
