@@ -113,6 +113,15 @@ boost::asio::awaitable<void> DarireruDatabaseImpl::readLockErased(LeaseCallback 
       [&callback](const NativeConnectionLease& lease) { withLeaseContext(lease, callback); });
 }
 
+WatchHost DarireruDatabaseImpl::watchHost() {
+  std::weak_ptr<SQLiteConnectionPoolProtocol> pool = pool_;
+  return WatchHost{weak_from_this(), [pool] {
+                     if (auto live = pool.lock()) return live->tableUpdates();
+                     // The pool is gone, so no update can come: an ended stream.
+                     return AsyncStream<TableNames>::make().first;
+                   }};
+}
+
 boost::asio::awaitable<void> DarireruDatabaseImpl::updateSchema(Schema schema) {
   auto self = shared_from_this();
   co_await initializeIfNeeded();

@@ -71,6 +71,7 @@ class DarireruDatabaseImpl final : public DarireruDatabaseProtocol,
  protected:
   boost::asio::awaitable<void> writeLockErased(LeaseCallback callback) override;
   boost::asio::awaitable<void> readLockErased(LeaseCallback callback) override;
+  WatchHost watchHost() override;
 
  private:
   boost::asio::awaitable<void> initializeIfNeeded();

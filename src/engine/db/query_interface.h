@@ -15,6 +15,10 @@
 // their lease while they run, and must not suspend or keep the context they receive. Any error
 // of the lease or of the callback reaches the caller unchanged.
 //
+// watch() starts a watched query (watched_query.h): it returns at once a stream that receives
+// the query's complete mapped result when the watch starts and again after changes to the
+// tables the query reads.
+//
 // Thread-safe: calls may be awaited from any number of tasks at once. The object must outlive
 // every call awaited on it.
 #include <chrono>
@@ -26,12 +30,15 @@
 #include <utility>
 #include <vector>
 
+#include <boost/asio/any_io_executor.hpp>
 #include <boost/asio/awaitable.hpp>
 
+#include "engine/async/async_stream.h"
 #include "engine/db/connection_context.h"
 #include "engine/db/sql_cursor.h"
 #include "engine/db/sql_parameters.h"
 #include "engine/db/transaction.h"
+#include "engine/db/watched_query.h"
 
 namespace dz::engine {
 
@@ -138,6 +145,42 @@ class Queries {
     return get(std::move(sql), SqlParameters{}, std::move(mapper));
   }
 
+  // Starts watching the query on a strand of `executor` and returns its results at once: one
+  // element per run, the complete mapped result, buffered without limit. The stream ends with
+  // the watch's error, or without one when the database is gone. Dropping the stream or
+  // cancelling its consumer stops the watch; no query runs after that.
+  template <typename Row>
+  AsyncStream<std::vector<Row>> watch(const boost::asio::any_io_executor& executor,
+                                      WatchOptions<Row> options) {
+    auto [results, continuation] = AsyncStream<std::vector<Row>>::make();
+    auto runAndSend = [mapper = options.mapper, sql = options.sql, parameters = options.parameters,
+                       continuation](Queries& db) {
+      return sendRows<Row>(db, sql, parameters, mapper, continuation);
+    };
+    auto finish = [continuation](std::exception_ptr error) { continuation.finish(error); };
+    auto task = startWatchedQuery(executor, watchHost(),
+                                  WatchedQuery{std::move(options.sql), std::move(options.parameters),
+                                               options.throttle, std::move(runAndSend),
+                                               std::move(finish)});
+    continuation.setOnTermination([task] { task.cancel(); });
+    return std::move(results);
+  }
+
+  // watch() with the default throttle of 0.03 seconds.
+  template <typename Mapper>
+  AsyncStream<std::vector<MapperResult<Mapper>>> watch(const boost::asio::any_io_executor& executor,
+                                                       std::string sql, SqlParameters parameters,
+                                                       Mapper mapper) {
+    using Row = MapperResult<Mapper>;
+    return watch(executor, WatchOptions<Row>(std::move(sql), std::move(mapper),
+                                             std::move(parameters)));
+  }
+  template <typename Mapper>
+  AsyncStream<std::vector<MapperResult<Mapper>>> watch(const boost::asio::any_io_executor& executor,
+                                                       std::string sql, Mapper mapper) {
+    return watch(executor, std::move(sql), SqlParameters{}, std::move(mapper));
+  }
+
  protected:
   Queries() = default;
   Queries(const Queries&) = default;
@@ -148,7 +191,21 @@ class Queries {
   virtual boost::asio::awaitable<void> writeLockErased(LeaseCallback callback) = 0;
   virtual boost::asio::awaitable<void> readLockErased(LeaseCallback callback) = 0;
 
+  // What the watches of this database use of it: a weak reference and its table updates.
+  virtual WatchHost watchHost() = 0;
+
  private:
+  // One run of a watch: the query on a read lease, its rows sent as one result.
+  template <typename Row>
+  static boost::asio::awaitable<bool> sendRows(
+      Queries& db, std::string sql, SqlParameters parameters,
+      typename WatchOptions<Row>::Mapper mapper,
+      typename AsyncStream<std::vector<Row>>::Continuation results) {
+    std::vector<Row> rows =
+        co_await db.getAll(std::move(sql), std::move(parameters), std::move(mapper));
+    co_return results.yield(std::move(rows)) == YieldResult::enqueued;
+  }
+
   // Carries the callback's result out of the type-erased lease.
   template <auto Erased, typename Callback>
   boost::asio::awaitable<std::invoke_result_t<Callback&, ConnectionContext&>> runErased(
