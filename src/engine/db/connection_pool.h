@@ -28,7 +28,8 @@
 // CancellationError and holds nothing. Once a callback has started it always runs to its end
 // (a transaction always reaches its commit or rollback) and its outcome is delivered.
 //
-// Thread-safe: every operation may be awaited from any number of tasks at once.
+// Thread-safe: every operation may be awaited from any number of tasks at once. The pool must
+// outlive every operation awaited on it.
 #include <functional>
 #include <memory>
 #include <optional>

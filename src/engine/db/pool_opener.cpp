@@ -33,9 +33,11 @@ void throwClosedDatabase() {
 PoolOpener::PoolOpener(Open open) : open_(std::move(open)), gate_(std::vector<int>{0}) {}
 
 boost::asio::awaitable<std::shared_ptr<NativeConnectionPool>> PoolOpener::pool() {
-  auto [ready, failuresBefore] = state_.withLock([](State& state) {
+  std::uint64_t failuresBefore = 0;
+  auto ready = state_.withLock([&](State& state) {
     if (state.isClosed) throwClosedDatabase();
-    return std::make_pair(state.pool, state.failedOpenings);
+    failuresBefore = state.failedOpenings;
+    return state.pool;
   });
   if (ready) co_return ready;
 
@@ -71,8 +73,11 @@ boost::asio::awaitable<std::shared_ptr<NativeConnectionPool>> PoolOpener::pool()
 
 boost::asio::awaitable<void> PoolOpener::close() {
   auto gate = co_await gate_.acquire(1);
-  auto [pool, closed] = state_.withLock(
-      [](State& state) { return std::make_pair(state.pool, state.isClosed); });
+  bool closed = false;
+  auto pool = state_.withLock([&](State& state) {
+    closed = state.isClosed;
+    return state.pool;
+  });
   if (closed) co_return;
 
   if (pool) {
