@@ -1,5 +1,6 @@
 #include "engine/db/connection_pool.h"
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <string>
@@ -150,6 +151,35 @@ TEST(ConnectionPool, AFifthConcurrentReadWaitsForAReaderToComeBack) {
 
   for (int i : {0, 1, 3}) gates[i].open();
   for (int i : {0, 1, 3}) f.run(holders[i].join());
+}
+
+TEST(ConnectionPool, WithAllConnectionsHoldsTheWriterAndEveryReaderThenPublishes) {
+  PoolFixture f;
+  f.run(f.pool->write([](const NativeConnectionLease& lease) {
+    lease.execute("CREATE TABLE t (id INTEGER PRIMARY KEY)");
+  }));
+  auto updates = f.pool->tableUpdates();
+  std::vector<sqlite3*> handles;
+  f.run(f.pool->withAllConnections(
+      [&](const NativeConnectionLease& writer, const std::vector<NativeConnectionLease>& readers) {
+        writer.execute("INSERT INTO t DEFAULT VALUES");
+        handles.push_back(writer.pointer());
+        for (const auto& reader : readers) {
+          EXPECT_TRUE(sqlite3_db_readonly(reader.pointer(), "main")) << "a reader can write";
+          handles.push_back(reader.pointer());
+        }
+      }));
+  std::sort(handles.begin(), handles.end());
+  EXPECT_EQ(std::unique(handles.begin(), handles.end()) - handles.begin(), 5);
+  EXPECT_EQ(f.run(updates.next()), (TableNames{"t"}));
+
+  AsyncConnectionPool memory(DatabaseLocation::inMemory(), {}, f.logger);
+  std::size_t readerCount = 99;
+  f.run(memory.withAllConnections(
+      [&](const NativeConnectionLease&, const std::vector<NativeConnectionLease>& readers) {
+        readerCount = readers.size();
+      }));
+  EXPECT_EQ(readerCount, 0u);
 }
 
 TEST(ConnectionPool, CallbacksRunOnTheBlockingPoolAndTheCallerResumesOnItsExecutor) {
