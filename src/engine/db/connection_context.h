@@ -45,7 +45,8 @@ class ConnectionContext {
   // The first row mapped, or nullopt when there is none; further rows are not read.
   template <typename Mapper>
   std::optional<MapperResult<Mapper>> getOptional(const std::string& sql,
-                                                  const SqlParameters& parameters, Mapper&& mapper) {
+                                                  const SqlParameters& parameters,
+                                                  Mapper&& mapper) {
     std::optional<MapperResult<Mapper>> row;
     query(sql, parameters, [&](NativeStatementIterator& rows) { row = rows.nextMapped(mapper); });
     return row;

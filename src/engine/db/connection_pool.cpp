@@ -60,7 +60,8 @@ boost::asio::awaitable<void> AsyncConnectionPool::writeErased(LeaseCallback call
   });
 }
 
-boost::asio::awaitable<void> AsyncConnectionPool::withAllConnections(AllConnectionsCallback action) {
+boost::asio::awaitable<void> AsyncConnectionPool::withAllConnections(
+    AllConnectionsCallback action) {
   auto pool = co_await opener_.pool();
   auto writerGrant = co_await pool->writer.acquire(1);
   NativeConnectionLease writer(openConnection(writerGrant).connection());
@@ -82,7 +83,9 @@ boost::asio::awaitable<void> AsyncConnectionPool::withAllConnections(AllConnecti
   // Readers are closed only together with the writer, which this lease holds open.
   std::vector<NativeConnectionLease> readers;
   if (readerGrant) {
-    for (auto& connection : readerGrant->acquiredItems()) readers.emplace_back(connection.connection());
+    for (auto& connection : readerGrant->acquiredItems()) {
+      readers.emplace_back(connection.connection());
+    }
   }
   co_await runBlocking([&] {
     std::exception_ptr error;

@@ -31,7 +31,8 @@ auto integer = [](const SqlCursor& cursor) { return cursor.getInt64(0); };
 template <typename Mapper>
 auto single(std::string sql, Mapper mapper) {
   return [sql = std::move(sql), mapper](const NativeConnectionLease& lease) {
-    return withLeaseContext(lease, [&](ConnectionContext& context) { return context.get(sql, mapper); });
+    return withLeaseContext(lease,
+                            [&](ConnectionContext& context) { return context.get(sql, mapper); });
   };
 }
 
@@ -101,10 +102,11 @@ TEST(ConnectionPool, ConcurrentFirstLeasesOpenThePoolOnce) {
   PoolFixture f;
   std::vector<TaskHandle<std::int64_t>> leases;
   for (int i = 0; i < 20; ++i) {
-    leases.push_back(spawnTask(f.main.executor(), [&f, i]() -> boost::asio::awaitable<std::int64_t> {
+    auto lease = [&f, i]() -> boost::asio::awaitable<std::int64_t> {
       if (i % 2 == 0) co_return co_await f.pool->read(single("SELECT 1", integer));
       co_return co_await f.pool->write(single("SELECT 2", integer));
-    }));
+    };
+    leases.push_back(spawnTask(f.main.executor(), lease));
   }
   std::int64_t sum = f.run([&]() -> boost::asio::awaitable<std::int64_t> {
     std::int64_t total = 0;

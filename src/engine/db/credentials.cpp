@@ -15,8 +15,8 @@ void nlohmann::adl_serializer<dz::engine::DarireruCredentials>::to_json(
   json = nlohmann::json{{"endpoint", credentials.endpoint}, {"token", credentials.token}};
 }
 
-dz::engine::DarireruCredentials nlohmann::adl_serializer<dz::engine::DarireruCredentials>::from_json(
-    const nlohmann::json& json) {
+dz::engine::DarireruCredentials
+nlohmann::adl_serializer<dz::engine::DarireruCredentials>::from_json(const nlohmann::json& json) {
   return dz::engine::DarireruCredentials(json.at("endpoint").get<std::string>(),
                                          json.at("token").get<std::string>());
 }

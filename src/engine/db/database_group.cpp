@@ -43,8 +43,9 @@ std::shared_ptr<DatabaseGroupCollection> DatabaseGroupCollection::makePrivate() 
 ActiveDatabaseGroup DatabaseGroupCollection::registerGroup(const std::string& identifier,
                                                            LoggerProtocol& logger) {
   auto data = groups_.withLock([&](std::vector<Entry>& groups) {
-    auto found = std::find_if(groups.begin(), groups.end(),
-                              [&](const Entry& entry) { return entry.data->identifier == identifier; });
+    auto found = std::find_if(groups.begin(), groups.end(), [&](const Entry& entry) {
+      return entry.data->identifier == identifier;
+    });
     if (found != groups.end()) {
       logger.warning(kMultipleInstancesWarning, "DatabaseGroupCollection");
       ++found->handles;

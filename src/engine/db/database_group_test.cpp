@@ -126,7 +126,8 @@ TEST(DatabaseGroupStreamKey, ParametersTakePartInEqualityAndHashing) {
   EXPECT_EQ(ab, ba);
   EXPECT_EQ(hash(ab), hash(ba));
   EXPECT_NE(ab, (StreamKey{"payments", ab.params}));
-  EXPECT_NE(ab, (StreamKey{"orders", JsonValue::Object{{"a", JsonValue(1.0)}, {"b", JsonValue("x")}}}));
+  StreamKey doubleA{"orders", JsonValue::Object{{"a", JsonValue(1.0)}, {"b", JsonValue("x")}}};
+  EXPECT_NE(ab, doubleA);
 }
 
 }  // namespace

@@ -26,10 +26,9 @@ struct NativeConnectionPool {
   // the other (blocking; run it on the blocking pool). The first failure closes everything
   // opened so far and is thrown: the location's errors, "Could not open database <path>", or
   // the SQLite error of a set-up statement.
-  static std::shared_ptr<NativeConnectionPool> open(const DatabaseLocation& location,
-                                                    const std::vector<std::string>& initialStatements,
-                                                    UpdateHandler handleUpdates,
-                                                    std::shared_ptr<LoggerProtocol> logger);
+  static std::shared_ptr<NativeConnectionPool> open(
+      const DatabaseLocation& location, const std::vector<std::string>& initialStatements,
+      UpdateHandler handleUpdates, std::shared_ptr<LoggerProtocol> logger);
 
   NativeConnectionPool(RawSqliteConnection writerConnection,
                        std::vector<RawSqliteConnection> readerConnections,

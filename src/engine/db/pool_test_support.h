@@ -1,6 +1,7 @@
 #pragma once
-// Helpers shared by the tests of the connection pool, leases and table updates: a counter of opened SQLite connections, a gate that holds lease callbacks,
-// and a pool over a file in a temporary application-support directory.
+// Helpers shared by the tests of the connection pool, leases and table updates: a counter of
+// opened SQLite connections, a gate that holds lease callbacks, and a pool over a file in a
+// temporary application-support directory.
 #include <atomic>
 #include <condition_variable>
 #include <memory>
@@ -73,8 +74,8 @@ struct PoolFixture {
   explicit PoolFixture(std::vector<std::string> initialStatements = {})
       : paths(directory.path()),
         pool(std::make_shared<AsyncConnectionPool>(
-            DatabaseLocation::inDefaultDirectory("test.sqlite", paths), std::move(initialStatements),
-            logger)) {}
+            DatabaseLocation::inDefaultDirectory("test.sqlite", paths),
+            std::move(initialStatements), logger)) {}
 
   std::string databasePath() const {
     return (paths.applicationSupport() / "databases" / "test.sqlite").string();

@@ -8,7 +8,8 @@ std::optional<TaskHandle<void>> SyncCoordinator::activeSync() {
 
 std::optional<TaskHandle<void>> SyncCoordinator::replaceActiveSync(
     std::optional<TaskHandle<void>> task) {
-  return activeSync_.withLock([&](auto& current) { return std::exchange(current, std::move(task)); });
+  return activeSync_.withLock(
+      [&](auto& current) { return std::exchange(current, std::move(task)); });
 }
 
 boost::asio::awaitable<void> SyncCoordinator::disconnect() {

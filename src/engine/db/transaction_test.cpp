@@ -61,7 +61,8 @@ TEST(TransactionOnPool, AThrowingTransactionLeavesNoRows) {
                })),
                std::runtime_error);
   auto rows = f.run(f.pool->read([](const NativeConnectionLease& lease) {
-    return withLeaseContext(lease, [](ConnectionContext& context) { return countRows(context, "t"); });
+    return withLeaseContext(lease,
+                            [](ConnectionContext& context) { return countRows(context, "t"); });
   }));
   EXPECT_EQ(rows, 0);
 }
@@ -103,7 +104,9 @@ TEST_F(Transaction, AFailedCommitIsRolledBackAndReported) {
     EXPECT_EQ(countRows(context, "t"), 0);
     EXPECT_EQ(countRows(context, "child"), 0);
     // The connection is out of the transaction: a new one can begin.
-    runTransaction(context, [](dz::engine::Transaction& tx) { tx.execute("INSERT INTO t (v) VALUES ('b')"); });
+    runTransaction(context, [](dz::engine::Transaction& tx) {
+      tx.execute("INSERT INTO t (v) VALUES ('b')");
+    });
     EXPECT_EQ(countRows(context, "t"), 1);
   });
 }
