@@ -1,0 +1,308 @@
+#include "store/commerce_store.h"
+
+#include <exception>
+#include <utility>
+
+#include "engine/async/task_handle.h"
+#include "engine/db/database_factory.h"
+#include "engine/log/default_logger.h"
+#include "store/catalogue_queries.h"
+#include "store/category_writes.h"
+#include "store/customer_writes.h"
+#include "store/local_schema.h"
+#include "store/order_reads.h"
+#include "store/product_writes.h"
+
+namespace dz::store {
+namespace {
+
+using boost::asio::awaitable;
+
+constexpr const char* kPendingUploadCountSql = "SELECT count(*) AS n FROM ks_crud";
+
+std::int64_t countColumn(const engine::SqlCursor& cursor) { return cursor.getInt64("n"); }
+
+std::shared_ptr<engine::DarireruDatabaseProtocol> openApplicationDatabase(
+    platform::AppPaths paths) {
+  return engine::makeDatabase(buildSyncSchema(), kCommerceDatabaseFilename,
+                              std::make_shared<engine::DefaultLogger>(engine::LogSeverity::debug),
+                              {}, std::move(paths));
+}
+
+// Feeds `out` with the snapshot of `first`, then with one snapshot per element of `updates`,
+// until the update stream ends or the task is cancelled.
+awaitable<void> produceSnapshots(SyncSnapshot first,
+                                 engine::AsyncStream<std::shared_ptr<const engine::SyncStatusData>>
+                                     updates,
+                                 engine::AsyncStream<SyncSnapshot>::Continuation out) {
+  out.yield(std::move(first));
+  for (;;) {
+    // Awaited into a variable: GCC 12 miscompiles a co_await used as a loop condition.
+    auto status = co_await updates.next();
+    if (!status) break;
+    out.yield(syncSnapshotOf(**status));
+  }
+  out.finish();
+}
+
+// Starts a task running `body` on `executor` and ties it to the stream `out` feeds: the end of
+// the stream, from either side, cancels the task.
+template <typename T>
+void startProducer(const boost::asio::any_io_executor& executor, awaitable<void> body,
+                   const typename engine::AsyncStream<T>::Continuation& out) {
+  auto task = engine::spawnTask(executor, std::move(body));
+  out.setOnTermination([task] { task.cancel(); });
+}
+
+}  // namespace
+
+CommerceStore::CommerceStore(boost::asio::any_io_executor executor, platform::AppPaths paths)
+    : CommerceStore(std::move(executor), openApplicationDatabase(std::move(paths))) {}
+
+CommerceStore::CommerceStore(boost::asio::any_io_executor executor,
+                             std::shared_ptr<engine::DarireruDatabaseProtocol> db)
+    : executor_(executor), strand_(boost::asio::make_strand(executor)), db_(std::move(db)) {}
+
+// ---- Sync engine
+
+engine::AsyncStream<std::int64_t> CommerceStore::watchPendingUploadCount() {
+  auto [counts, out] = engine::AsyncStream<std::int64_t>::make();
+  std::optional<engine::AsyncStream<std::vector<std::int64_t>>> watch;
+  try {
+    watch.emplace(db_->watch(executor_, kPendingUploadCountSql, countColumn));
+  } catch (...) {
+    storeLog().error("crud-queue watch setup failed: " +
+                     engine::errorDescription(std::current_exception()));
+    out.finish();
+    return std::move(counts);
+  }
+  auto produce = [](engine::AsyncStream<std::vector<std::int64_t>> results,
+                    engine::AsyncStream<std::int64_t>::Continuation out) -> awaitable<void> {
+    try {
+      for (;;) {
+        // Awaited into a variable: GCC 12 miscompiles a co_await used as a loop condition.
+        auto result = co_await results.next();
+        if (!result) break;
+        out.yield(result->empty() ? 0 : result->front());
+      }
+    } catch (...) {
+      storeLog().error("crud-queue watch ended with error: " +
+                       engine::errorDescription(std::current_exception()));
+    }
+    out.finish();
+  };
+  startProducer<std::int64_t>(executor_, produce(std::move(*watch), out), out);
+  return std::move(counts);
+}
+
+awaitable<void> CommerceStore::disconnect() {
+  auto body = [](std::shared_ptr<engine::DarireruDatabaseProtocol> db) -> awaitable<void> {
+    try {
+      co_await db->disconnect();
+    } catch (...) {
+      // Stopping the sync is best effort: the caller carries on either way.
+      storeLog().notice("disconnect failed: " +
+                        engine::errorDescription(std::current_exception()));
+    }
+  };
+  return isolated(body(db_));
+}
+
+awaitable<void> CommerceStore::eraseLocalData() {
+  return isolated(db_->disconnectAndClear(/*clearLocalOnlyTables=*/true,
+                                          /*keepSyncedRows=*/false));
+}
+
+SyncSnapshot CommerceStore::syncSnapshot() const { return syncSnapshotOf(*db_->currentStatus()); }
+
+engine::AsyncStream<SyncSnapshot> CommerceStore::syncSnapshots() {
+  const auto status = db_->currentStatus();
+  auto [snapshots, out] = engine::AsyncStream<SyncSnapshot>::make();
+  startProducer<SyncSnapshot>(executor_,
+                              produceSnapshots(syncSnapshotOf(*status), status->updates(), out),
+                              out);
+  return std::move(snapshots);
+}
+
+// ---- Carts and orders
+
+awaitable<SavedCarts> CommerceStore::loadCarts() {
+  return isolated(loggingFailure(
+      "carts", db_->readLock([](engine::ConnectionContext& context) {
+        return store::loadCarts(context);
+      })));
+}
+
+awaitable<void> CommerceStore::saveCart(std::string shopId, CartQuantities quantities,
+                                        CartNotes notes) {
+  return write([shopId = std::move(shopId), quantities = std::move(quantities),
+                notes = std::move(notes)](engine::Transaction& transaction) {
+    store::saveCart(transaction, shopId, quantities, notes);
+  });
+}
+
+engine::AsyncStream<std::vector<OrderLineRow>> CommerceStore::watchOrders() {
+  return watchRows(kOrdersSql, &OrderLineRow::fromCursor);
+}
+
+awaitable<std::vector<OrderLineRow>> CommerceStore::loadOrders() {
+  return isolated(loadRows("commerce_orders", kOrdersSql, &OrderLineRow::fromCursor));
+}
+
+awaitable<ProductLocations> CommerceStore::orderLineSources(std::string orderId) {
+  return isolated(db_->readLock([orderId = std::move(orderId)](engine::ConnectionContext& c) {
+    return readOrderLineSources(c, orderId);
+  }));
+}
+
+awaitable<std::optional<model::Order>> CommerceStore::loadOrder(std::string orderId) {
+  return isolated(db_->readLock([orderId = std::move(orderId)](engine::ConnectionContext& c) {
+    return store::loadOrder(c, orderId);
+  }));
+}
+
+awaitable<VanLoadResult> CommerceStore::loadVan(VanLoad load) {
+  return isolated(db_->writeTransaction(
+      [load = std::move(load)](engine::Transaction& t) { return store::loadVan(t, load); }));
+}
+
+awaitable<ProductLocations> CommerceStore::orderSaleSources(std::string orderId) {
+  return isolated(db_->readLock([orderId = std::move(orderId)](engine::ConnectionContext& c) {
+    return readOrderSaleSources(c, orderId);
+  }));
+}
+
+// ---- Payments
+
+engine::AsyncStream<std::vector<PaymentSyncRow>> CommerceStore::watchPayments() {
+  return watchRows(kPaymentsSql, &PaymentSyncRow::fromCursor);
+}
+
+awaitable<std::vector<PaymentSyncRow>> CommerceStore::loadPayments() {
+  return isolated(loadRows("commerce_payments", kPaymentsSql, &PaymentSyncRow::fromCursor));
+}
+
+awaitable<void> CommerceStore::insertPayment(NewPayment payment) {
+  return write([payment = std::move(payment)](engine::Transaction& t) {
+    store::insertPayment(t, payment);
+  });
+}
+
+awaitable<void> CommerceStore::updatePayment(PaymentEdit edit) {
+  return write(
+      [edit = std::move(edit)](engine::Transaction& t) { store::updatePayment(t, edit); });
+}
+
+awaitable<void> CommerceStore::deletePayment(std::string paymentId) {
+  return write([paymentId = std::move(paymentId)](engine::Transaction& t) {
+    store::deletePayment(t, paymentId);
+  });
+}
+
+awaitable<std::int64_t> CommerceStore::pendingUploadCount() {
+  auto body = [](std::shared_ptr<engine::DarireruDatabaseProtocol> db) -> awaitable<std::int64_t> {
+    try {
+      const auto count = co_await db->getOptional(kPendingUploadCountSql, countColumn);
+      co_return count.value_or(0);
+    } catch (...) {
+      storeLog().error("pendingUploadCount failed: " +
+                       engine::errorDescription(std::current_exception()));
+      throw;
+    }
+  };
+  return isolated(body(db_));
+}
+
+// ---- Customers, catalogue and settings
+
+engine::AsyncStream<std::vector<SyncedCustomer>> CommerceStore::watchCustomers() {
+  return watchRows(kCustomersSql, &SyncedCustomer::fromCursor);
+}
+
+engine::AsyncStream<std::vector<SyncedProduct>> CommerceStore::watchProducts() {
+  return watchRows(kProductsSql, &SyncedProduct::fromCursor);
+}
+
+engine::AsyncStream<std::vector<InventoryCacheRow>> CommerceStore::watchInventory() {
+  return watchRows(kInventorySql, &InventoryCacheRow::fromCursor);
+}
+
+engine::AsyncStream<std::vector<SyncedLocation>> CommerceStore::watchLocations() {
+  return watchRows(kLocationsSql, &SyncedLocation::fromCursor);
+}
+
+engine::AsyncStream<std::vector<InventoryLotRow>> CommerceStore::watchLots() {
+  return watchRows(kLotsSql, &InventoryLotRow::fromCursor);
+}
+
+engine::AsyncStream<std::vector<SyncedCategory>> CommerceStore::watchCategories() {
+  return watchRows(kCategoriesSql, &SyncedCategory::fromCursor);
+}
+
+engine::AsyncStream<std::vector<SyncedTier>> CommerceStore::watchPricingTiers() {
+  return watchRows(kPricingTiersSql, &SyncedTier::fromCursor);
+}
+
+engine::AsyncStream<std::vector<SyncedRoute>> CommerceStore::watchRoutes() {
+  return watchRows(kRoutesSql, &SyncedRoute::fromCursor);
+}
+
+engine::AsyncStream<std::vector<SyncedSettings>> CommerceStore::watchSettings() {
+  return watchRows(kSettingsSql, &SyncedSettings::fromCursor);
+}
+
+awaitable<void> CommerceStore::insertCustomer(SyncedCustomer customer) {
+  return write([customer = std::move(customer)](engine::Transaction& t) {
+    store::insertCustomer(t, customer);
+  });
+}
+
+awaitable<void> CommerceStore::updateCustomer(SyncedCustomer customer) {
+  return write([customer = std::move(customer)](engine::Transaction& t) {
+    store::updateCustomer(t, customer);
+  });
+}
+
+awaitable<void> CommerceStore::deleteCustomer(std::string customerId) {
+  return write([customerId = std::move(customerId)](engine::Transaction& t) {
+    store::deleteCustomer(t, customerId);
+  });
+}
+
+awaitable<void> CommerceStore::insertCategory(SyncedCategory category) {
+  return write([category = std::move(category)](engine::Transaction& t) {
+    store::insertCategory(t, category);
+  });
+}
+
+awaitable<void> CommerceStore::updateCategory(SyncedCategory category) {
+  return write([category = std::move(category)](engine::Transaction& t) {
+    store::updateCategory(t, category);
+  });
+}
+
+awaitable<void> CommerceStore::deleteCategory(std::string categoryId) {
+  return write([categoryId = std::move(categoryId)](engine::Transaction& t) {
+    store::deleteCategory(t, categoryId);
+  });
+}
+
+awaitable<void> CommerceStore::saveProduct(SyncedProduct product, bool isNew,
+                                           std::string locationId) {
+  return write([product = std::move(product), isNew,
+                locationId = std::move(locationId)](engine::Transaction& t) {
+    store::saveProduct(t, product, isNew, locationId);
+  });
+}
+
+awaitable<void> CommerceStore::deleteProduct(std::string productId) {
+  return write([productId = std::move(productId)](engine::Transaction& t) {
+    store::deleteProduct(t, productId);
+  });
+}
+
+awaitable<std::vector<SyncedSettings>> CommerceStore::loadSettings() {
+  return isolated(loadRows("commerce_settings", kSettingsSql, &SyncedSettings::fromCursor));
+}
+
+}  // namespace dz::store

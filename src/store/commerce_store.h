@@ -1,0 +1,260 @@
+#pragma once
+// CommerceStore: the only part of the application that speaks SQL. It owns the engine database
+// of the application's local file and offers every read, watch and write of the business tables
+// as one operation; the application state and the backend connector call these, and nothing
+// else reaches the database.
+//
+// An actor: every asynchronous operation runs on the store's own strand, one at a time; an
+// operation's awaits release the strand to the next caller. Operations are shielded from the
+// caller's cancellation, so a write that has started always reaches its commit or rollback. The
+// synchronous operations read only the database handle, which never changes, and may be called
+// from any thread. Reads use the engine's read connections and see the last committed write;
+// every write runs in one engine write transaction on the single write connection, and the sync
+// core queues each change of a synced table for upload.
+//
+// Failures are the engine's DarireruError (SQLite and engine failures), CommerceStoreError and
+// InventorySaleError, thrown unchanged. The list loads log their failures under the category
+// "CommerceStore"; the writes and watches leave that to the caller.
+//
+// The store must outlive every operation awaited on it. Streams it returns live on their own:
+// each is fed by a task of its own, started per call on the store's executor and cancelled when
+// the consumer stops iterating or drops the stream.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <boost/asio/any_io_executor.hpp>
+#include <boost/asio/awaitable.hpp>
+#include <boost/asio/bind_cancellation_slot.hpp>
+#include <boost/asio/cancellation_signal.hpp>
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/strand.hpp>
+#include <boost/asio/use_awaitable.hpp>
+
+#include "engine/async/async_stream.h"
+#include "engine/db/darireru_database.h"
+#include "engine/db/darireru_error.h"
+#include "model/domain_types.h"
+#include "platform/app_paths.h"
+#include "store/carts.h"
+#include "store/ledger_rows.h"
+#include "store/payments.h"
+#include "store/place_order.h"
+#include "store/sale_plan.h"
+#include "store/sale_sources.h"
+#include "store/stock_records.h"
+#include "store/store_log.h"
+#include "store/sync_snapshot.h"
+#include "store/synced_rows.h"
+#include "store/van_load.h"
+#include "store/write_inputs.h"
+
+namespace dz::store {
+
+// The name of the application's database file.
+inline constexpr const char* kCommerceDatabaseFilename = "dazoru-commerce.sqlite";
+
+class CommerceStore {
+ public:
+  // A store over a new application database: the local schema, an engine logger at debug
+  // severity with its standard writer, and the file "dazoru-commerce.sqlite" in the database
+  // directory of `paths`. Opens nothing: the first operation opens the database. The store's
+  // strand and the tasks feeding its streams run on `executor`.
+  explicit CommerceStore(boost::asio::any_io_executor executor,
+                         platform::AppPaths paths = platform::AppPaths());
+
+  // A store over a database that is already open, sharing its connections and sync state with
+  // every other user of it (the backend connector runs store operations this way).
+  CommerceStore(boost::asio::any_io_executor executor,
+                std::shared_ptr<engine::DarireruDatabaseProtocol> db);
+
+  CommerceStore(const CommerceStore&) = delete;
+  CommerceStore& operator=(const CommerceStore&) = delete;
+
+  // The engine database, for callers that run a transaction body of the store (placeOrder)
+  // inside a write transaction of their own.
+  const std::shared_ptr<engine::DarireruDatabaseProtocol>& db() const { return db_; }
+
+  // ---- Sync engine
+
+  // The number of entries in the upload queue: the current count at once, then the new count
+  // whenever the queue changes (at most once every 0.03 seconds). The stream finishes without
+  // error when the watch cannot be set up ("crud-queue watch setup failed: …") or fails later
+  // ("crud-queue watch ended with error: …"), both logged at error level; the caller restarts
+  // it.
+  engine::AsyncStream<std::int64_t> watchPendingUploadCount();
+
+  // Stops the sync client. Never fails: an engine failure is logged "disconnect failed: …".
+  boost::asio::awaitable<void> disconnect();
+
+  // Stops the sync client and clears the local database: the upload queue, the sync state and
+  // the rows of every table, synced and local-only. Engine failures reach the caller unlogged.
+  boost::asio::awaitable<void> eraseLocalData();
+
+  // The engine's sync state now.
+  SyncSnapshot syncSnapshot() const;
+
+  // The engine's sync state: the current snapshot, then one snapshot per published change of
+  // the status, whose update stream begins with the current status too (so a new consumer
+  // normally receives the current snapshot twice before the first change). Never fails.
+  engine::AsyncStream<SyncSnapshot> syncSnapshots();
+
+  // ---- Carts and orders
+
+  // Every saved cart, keyed by customer id. A failure is logged "load carts failed: …".
+  boost::asio::awaitable<SavedCarts> loadCarts();
+
+  // Replaces the saved cart of `shopId` in one write transaction (see store::saveCart).
+  boost::asio::awaitable<void> saveCart(std::string shopId, CartQuantities quantities,
+                                        CartNotes notes);
+
+  // Every order joined with its items, as kOrdersSql reads them, at once and again whenever
+  // orders or their items change. Fails only when the watch cannot be set up; a failed run ends
+  // the stream with its error.
+  engine::AsyncStream<std::vector<OrderLineRow>> watchOrders();
+
+  // Every order joined with its items, as kOrdersSql reads them. A failure is logged
+  // "load commerce_orders failed: …".
+  boost::asio::awaitable<std::vector<OrderLineRow>> loadOrders();
+
+  // Writes a new order inside the caller's write transaction (see store::placeOrder).
+  static void placeOrder(engine::Transaction& transaction, const NewOrder& order) {
+    store::placeOrder(transaction, order);
+  }
+
+  // The stock location chosen for each product line of order `orderId`.
+  boost::asio::awaitable<ProductLocations> orderLineSources(std::string orderId);
+
+  // Order `orderId` with its items, or nullopt when there is none (see store::loadOrder).
+  boost::asio::awaitable<std::optional<model::Order>> loadOrder(std::string orderId);
+
+  // Moves stock between two locations in one write transaction (see store::loadVan).
+  boost::asio::awaitable<VanLoadResult> loadVan(VanLoad load);
+
+  // Plans the sale of an order's lines inside the caller's transaction (see
+  // store::planOrderSale).
+  static std::vector<SaleLinePlan> planOrderSale(engine::Transaction& transaction,
+                                                 const std::vector<OrderItemWrite>& lines,
+                                                 const std::string& orderId,
+                                                 const ProductLocations& earlierSources) {
+    return store::planOrderSale(transaction, lines, orderId, earlierSources);
+  }
+
+  // The source location per product of the order's recorded sale movements.
+  boost::asio::awaitable<ProductLocations> orderSaleSources(std::string orderId);
+
+  // ---- Payments
+
+  // Every payment in the order of loadPayments, at once and again after each change of the
+  // payments table.
+  engine::AsyncStream<std::vector<PaymentSyncRow>> watchPayments();
+
+  // Every payment, newest payment date first, then by id descending. A failure is logged
+  // "load commerce_payments failed: …".
+  boost::asio::awaitable<std::vector<PaymentSyncRow>> loadPayments();
+
+  // Records, edits or deletes one payment, each in one write transaction (see payments.h).
+  boost::asio::awaitable<void> insertPayment(NewPayment payment);
+  boost::asio::awaitable<void> updatePayment(PaymentEdit edit);
+  boost::asio::awaitable<void> deletePayment(std::string paymentId);
+
+  // The number of entries in the upload queue, whatever their table or operation. A failure is
+  // logged "pendingUploadCount failed: …" and passed on; no count is guessed.
+  boost::asio::awaitable<std::int64_t> pendingUploadCount();
+
+  // ---- Customers, catalogue and settings
+
+  // Watches of the reference data, with the queries of catalogue_queries.h: each delivers the
+  // complete list at once and again whenever one of the tables its query reads changes (at most
+  // once every 0.03 seconds). Each fails only when its watch cannot be set up; a failed run (a
+  // required column that is NULL, say) ends the stream with its error. Nothing is logged here.
+  engine::AsyncStream<std::vector<SyncedCustomer>> watchCustomers();
+  engine::AsyncStream<std::vector<SyncedProduct>> watchProducts();
+  engine::AsyncStream<std::vector<InventoryCacheRow>> watchInventory();
+  engine::AsyncStream<std::vector<SyncedLocation>> watchLocations();
+  engine::AsyncStream<std::vector<InventoryLotRow>> watchLots();
+  engine::AsyncStream<std::vector<SyncedCategory>> watchCategories();
+  engine::AsyncStream<std::vector<SyncedTier>> watchPricingTiers();
+  engine::AsyncStream<std::vector<SyncedRoute>> watchRoutes();
+  engine::AsyncStream<std::vector<SyncedSettings>> watchSettings();
+
+  // Customer and category writes, each in one write transaction (see customer_writes.h and
+  // category_writes.h). An update or delete of an unknown id changes nothing and succeeds.
+  boost::asio::awaitable<void> insertCustomer(SyncedCustomer customer);
+  boost::asio::awaitable<void> updateCustomer(SyncedCustomer customer);
+  boost::asio::awaitable<void> deleteCustomer(std::string customerId);
+  boost::asio::awaitable<void> insertCategory(SyncedCategory category);
+  boost::asio::awaitable<void> updateCategory(SyncedCategory category);
+  boost::asio::awaitable<void> deleteCategory(std::string categoryId);
+
+  // Saves a product with its price, bound to the store's stock location, in one write
+  // transaction (see store::saveProduct). An empty `locationId` fails with
+  // CommerceStoreError::missingBoundLocation and saves nothing.
+  boost::asio::awaitable<void> saveProduct(SyncedProduct product, bool isNew,
+                                           std::string locationId);
+
+  // Deletes a product with its price and inventory-cache rows in one write transaction.
+  boost::asio::awaitable<void> deleteProduct(std::string productId);
+
+  // The store settings row: one element, or none when the table is empty. A failure is logged
+  // "load commerce_settings failed: …".
+  boost::asio::awaitable<std::vector<SyncedSettings>> loadSettings();
+
+ private:
+  // The engine's watched query over `sql` (no parameters, the engine's 0.03-second throttle),
+  // its task on the store's executor.
+  template <typename Row>
+  engine::AsyncStream<std::vector<Row>> watchRows(std::string sql,
+                                                  Row (*mapper)(const engine::SqlCursor&)) {
+    return db_->watch(executor_, std::move(sql), mapper);
+  }
+
+  // Runs `work` on the store's strand and hands its result (or error) back to the caller's
+  // executor. The caller's cancellation does not reach `work`.
+  template <typename T>
+  boost::asio::awaitable<T> isolated(boost::asio::awaitable<T> work) {
+    return boost::asio::co_spawn(
+        strand_, std::move(work),
+        boost::asio::bind_cancellation_slot(boost::asio::cancellation_slot(),
+                                            boost::asio::use_awaitable));
+  }
+
+  // Runs `body(transaction)` in one engine write transaction, on the store's strand.
+  template <typename Body>
+  boost::asio::awaitable<void> write(Body body) {
+    return isolated(db_->writeTransaction(std::move(body)));
+  }
+
+  // The one-shot list load behind the load operations: every row of `sql` (no parameters)
+  // mapped by `mapper`, on a read connection. On failure logs "load <label> failed: <error>" at
+  // error level and passes the error on.
+  template <typename Row>
+  boost::asio::awaitable<std::vector<Row>> loadRows(std::string label, std::string sql,
+                                                    Row (*mapper)(const engine::SqlCursor&)) {
+    return loggingFailure(std::move(label), db_->getAll(std::move(sql), mapper));
+  }
+
+  // Awaits `load`; when it fails, logs "load <label> failed: <error>" at error level and
+  // passes the error on.
+  template <typename T>
+  static boost::asio::awaitable<T> loggingFailure(std::string label,
+                                                  boost::asio::awaitable<T> load) {
+    try {
+      co_return co_await std::move(load);
+    } catch (...) {
+      storeLog().error("load " + label +
+                       " failed: " + engine::errorDescription(std::current_exception()));
+      throw;
+    }
+  }
+
+  boost::asio::any_io_executor executor_;
+  boost::asio::strand<boost::asio::any_io_executor> strand_;
+  const std::shared_ptr<engine::DarireruDatabaseProtocol> db_;
+};
+
+}  // namespace dz::store
