@@ -116,15 +116,19 @@ class MergeItemSequence {
  public:
   explicit MergeItemSequence(Upstream inner) : inner_(std::move(inner)) {}
 
-  // The consumer's side. Move-only; dropping it cancels the poll task.
+  // The consumer's side. Move-only; dropping it cancels the poll task. A moved-from iterator
+  // owns nothing: dropping or assigning over it cancels nothing, and it must not call next().
   class Iterator {
    public:
-    Iterator(Iterator&&) noexcept = default;
+    // Moving a std::optional leaves the source engaged (with an empty handle), so the source is
+    // disengaged explicitly.
+    Iterator(Iterator&& other) noexcept
+        : state_(std::move(other.state_)), pollTask_(std::exchange(other.pollTask_, std::nullopt)) {}
     Iterator& operator=(Iterator&& other) noexcept {
       if (this != &other) {
         if (pollTask_) pollTask_->cancel();
         state_ = std::move(other.state_);
-        pollTask_ = std::move(other.pollTask_);
+        pollTask_ = std::exchange(other.pollTask_, std::nullopt);
       }
       return *this;
     }

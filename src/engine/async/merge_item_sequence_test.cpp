@@ -151,6 +151,34 @@ TEST_F(MergeItemSequenceTest, DroppingTheIteratorStopsThePollTask) {
   EXPECT_EQ(producer.yield(1), YieldResult::terminated);
 }
 
+// Moving hands the poll task over: the moved-from iterator is inert (dropping it neither crashes
+// nor stops the task), the new owner keeps receiving, and an assignment stops the task that the
+// target held before.
+TEST_F(MergeItemSequenceTest, MovedFromIteratorsOwnNothing) {
+  auto [firstStream, firstProducer] = AsyncStream<int>::make();
+  auto [secondStream, secondProducer] = AsyncStream<int>::make();
+  auto owner = Sequence(std::move(firstStream)).makeIterator(main_.executor());
+  std::optional<Sequence::Iterator> target;
+  {
+    Sequence::Iterator movedFrom = std::move(owner);
+    target.emplace(Sequence(std::move(secondStream)).makeIterator(main_.executor()));
+    main_.poll();
+    *target = std::move(movedFrom);
+  }
+  {
+    Sequence::Iterator unused = std::move(owner);  // from an iterator that was already moved
+  }
+  main_.poll();
+  EXPECT_EQ(secondProducer.yield(1), YieldResult::terminated);  // replaced by the assignment
+  EXPECT_EQ(firstProducer.yield(1), YieldResult::enqueued);     // still polled by its owner
+  main_.poll();
+  EXPECT_TRUE(main_.run(target->next()));
+
+  target.reset();
+  main_.poll();
+  EXPECT_EQ(firstProducer.yield(2), YieldResult::terminated);
+}
+
 TEST_F(MergeItemSequenceTest, TwoConcurrentConsumersStopTheProgram) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_DEATH(
