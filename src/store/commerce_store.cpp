@@ -9,9 +9,12 @@
 #include "store/catalogue_queries.h"
 #include "store/category_writes.h"
 #include "store/customer_writes.h"
+#include "store/legacy_migration.h"
 #include "store/local_schema.h"
 #include "store/order_reads.h"
 #include "store/product_writes.h"
+#include "store/upgrade_steps.h"
+#include "store/upload_head.h"
 
 namespace dz::store {
 namespace {
@@ -124,6 +127,36 @@ engine::AsyncStream<SyncSnapshot> CommerceStore::syncSnapshots() {
   return std::move(snapshots);
 }
 
+// ---- Upgrade steps, dead letters and the upload head
+
+awaitable<void> CommerceStore::clearStaleDemoCartsIfNeeded() {
+  return isolated(store::clearStaleDemoCartsIfNeeded(*db_));
+}
+
+awaitable<std::int64_t> CommerceStore::dropPurchaseInvoiceOpsIfNeeded() {
+  return isolated(store::dropPurchaseInvoiceOpsIfNeeded(*db_));
+}
+
+awaitable<std::int64_t> CommerceStore::deadLetterCount() {
+  return isolated(
+      db_->readLock([](engine::ConnectionContext& c) { return store::deadLetterCount(c); }));
+}
+
+awaitable<std::optional<std::int64_t>> CommerceStore::uploadQueueHeadId() {
+  return isolated(
+      db_->readLock([](engine::ConnectionContext& c) { return store::uploadQueueHeadId(c); }));
+}
+
+awaitable<std::int64_t> CommerceStore::recordUploadHeadFailure(std::int64_t headId) {
+  return isolated(db_->writeTransaction(
+      [headId](engine::Transaction& t) { return store::recordUploadHeadFailure(t, headId); }));
+}
+
+awaitable<void> CommerceStore::clearUploadHeadFailure() {
+  return isolated(db_->writeLock(
+      [](engine::ConnectionContext& writer) { store::clearUploadHeadFailure(writer); }));
+}
+
 // ---- Carts and orders
 
 awaitable<SavedCarts> CommerceStore::loadCarts() {
@@ -172,6 +205,37 @@ awaitable<ProductLocations> CommerceStore::orderSaleSources(std::string orderId)
   }));
 }
 
+// ---- Order lifecycle
+
+awaitable<void> CommerceStore::cancelOrder(std::string orderId) {
+  return write([orderId = std::move(orderId)](engine::Transaction& t) {
+    store::cancelOrDeleteOrder(t, orderId);
+  });
+}
+
+awaitable<void> CommerceStore::setOrderStatus(std::string orderId,
+                                              std::vector<SaleLinePlan> plan) {
+  return write([orderId = std::move(orderId), plan = std::move(plan)](engine::Transaction& t) {
+    store::setOrderStatus(t, orderId, plan);
+  });
+}
+
+awaitable<void> CommerceStore::markOrderDelivered(std::string orderId, std::string deliveryDate,
+                                                  std::vector<SaleLinePlan> plan) {
+  return write([orderId = std::move(orderId), deliveryDate = std::move(deliveryDate),
+                plan = std::move(plan)](engine::Transaction& t) {
+    store::markOrderDelivered(t, orderId, deliveryDate, plan);
+  });
+}
+
+awaitable<std::map<std::string, std::int64_t>> CommerceStore::lotStockAtLocation(
+    std::string locationId) {
+  return isolated(
+      db_->readLock([locationId = std::move(locationId)](engine::ConnectionContext& c) {
+        return store::lotStockAtLocation(c, locationId);
+      }));
+}
+
 // ---- Payments
 
 engine::AsyncStream<std::vector<PaymentSyncRow>> CommerceStore::watchPayments() {
@@ -197,6 +261,11 @@ awaitable<void> CommerceStore::deletePayment(std::string paymentId) {
   return write([paymentId = std::move(paymentId)](engine::Transaction& t) {
     store::deletePayment(t, paymentId);
   });
+}
+
+awaitable<bool> CommerceStore::migrateLegacyLedgerIfNeeded(
+    std::optional<std::string> createdBy) {
+  return isolated(store::migrateLegacyLedgerIfNeeded(*db_, std::move(createdBy)));
 }
 
 awaitable<std::int64_t> CommerceStore::pendingUploadCount() {

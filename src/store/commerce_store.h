@@ -41,13 +41,17 @@
 #include "model/domain_types.h"
 #include "platform/app_paths.h"
 #include "store/carts.h"
+#include "store/dead_letters.h"
+#include "store/edit_order.h"
 #include "store/ledger_rows.h"
+#include "store/order_lifecycle.h"
 #include "store/payments.h"
 #include "store/place_order.h"
 #include "store/sale_plan.h"
 #include "store/sale_sources.h"
 #include "store/stock_records.h"
 #include "store/store_log.h"
+#include "store/supersede_order.h"
 #include "store/sync_snapshot.h"
 #include "store/synced_rows.h"
 #include "store/van_load.h"
@@ -103,6 +107,39 @@ class CommerceStore {
   // normally receives the current snapshot twice before the first change). Never fails.
   engine::AsyncStream<SyncSnapshot> syncSnapshots();
 
+  // ---- Upgrade steps, dead letters and the upload head
+
+  // One-time clean-up of the saved carts that older versions' demo data left behind (see
+  // store::clearStaleDemoCartsIfNeeded). Harmless on every start.
+  boost::asio::awaitable<void> clearStaleDemoCartsIfNeeded();
+
+  // One-time removal of queued purchase and supplier changes; returns the number of queued
+  // purchase-invoice entries found, 0 once the step has run (see
+  // store::dropPurchaseInvoiceOpsIfNeeded).
+  boost::asio::awaitable<std::int64_t> dropPurchaseInvoiceOpsIfNeeded();
+
+  // Records a rejected upload operation inside the caller's write transaction, at most once per
+  // non-empty `opId` (see store::insertDeadLetter).
+  static void insertDeadLetter(engine::Transaction& transaction, const std::string& opId,
+                               const std::string& tableName, const std::string& entityId,
+                               const std::string& reason, std::optional<std::int64_t> httpStatus,
+                               const std::string& payload) {
+    store::insertDeadLetter(transaction, opId, tableName, entityId, reason, httpStatus, payload);
+  }
+
+  // The number of recorded rejections, read on a read connection.
+  boost::asio::awaitable<std::int64_t> deadLetterCount();
+
+  // The id of the oldest upload-queue entry; nullopt when the queue is empty.
+  boost::asio::awaitable<std::optional<std::int64_t>> uploadQueueHeadId();
+
+  // Counts one more consecutive failed upload of head entry `headId` in one write transaction
+  // and returns the count including it (see store::recordUploadHeadFailure).
+  boost::asio::awaitable<std::int64_t> recordUploadHeadFailure(std::int64_t headId);
+
+  // Forgets the head-failure count with one statement on the write connection.
+  boost::asio::awaitable<void> clearUploadHeadFailure();
+
   // ---- Carts and orders
 
   // Every saved cart, keyed by customer id. A failure is logged "load carts failed: …".
@@ -147,6 +184,49 @@ class CommerceStore {
   // The source location per product of the order's recorded sale movements.
   boost::asio::awaitable<ProductLocations> orderSaleSources(std::string orderId);
 
+  // ---- Order lifecycle, editing and superseding
+
+  // Cancels order `orderId` with its stock given back, or deletes it with its queued changes
+  // while its create has never been uploaded, in one write transaction (see
+  // store::cancelOrDeleteOrder).
+  boost::asio::awaitable<void> cancelOrder(std::string orderId);
+
+  // Confirms the draft `orderId` and applies `plan` by the stock rule, in one write
+  // transaction; any other order is left alone without an error (see store::setOrderStatus).
+  boost::asio::awaitable<void> setOrderStatus(std::string orderId, std::vector<SaleLinePlan> plan);
+
+  // Records the delivery of `orderId` on `deliveryDate` in one write transaction, applying
+  // `plan` only when the order had consumed no stock before (see store::markOrderDelivered).
+  boost::asio::awaitable<void> markOrderDelivered(std::string orderId, std::string deliveryDate,
+                                                  std::vector<SaleLinePlan> plan);
+
+  // Takes each order of `orderIds` off its van inside the caller's write transaction (see
+  // store::unloadOrder).
+  static void unloadOrder(engine::Transaction& transaction,
+                          const std::vector<std::string>& orderIds) {
+    store::unloadOrder(transaction, orderIds);
+  }
+
+  // Open lot stock per product at `locationId`, read on a read connection (see
+  // store::lotStockAtLocation).
+  boost::asio::awaitable<std::map<std::string, std::int64_t>> lotStockAtLocation(
+      std::string locationId);
+
+  // Rewrites a placed order's lines, discount and note and plans its stock again, inside the
+  // caller's write transaction (see store::editOrder).
+  static void editOrder(engine::Transaction& transaction, const std::string& orderId,
+                        const std::vector<OrderItemWrite>& items, double discount,
+                        const std::string& note) {
+    store::editOrder(transaction, orderId, items, discount, note);
+  }
+
+  // Cancels (or deletes) order `supersededOrderId` and writes `order` in its place, inside the
+  // caller's write transaction (see store::supersedeOrder).
+  static void supersedeOrder(engine::Transaction& transaction,
+                             const std::string& supersededOrderId, const SupersedingOrder& order) {
+    store::supersedeOrder(transaction, supersededOrderId, order);
+  }
+
   // ---- Payments
 
   // Every payment in the order of loadPayments, at once and again after each change of the
@@ -161,6 +241,11 @@ class CommerceStore {
   boost::asio::awaitable<void> insertPayment(NewPayment payment);
   boost::asio::awaitable<void> updatePayment(PaymentEdit edit);
   boost::asio::awaitable<void> deletePayment(std::string paymentId);
+
+  // One-time move of the legacy ledger onto the synced tables, payments created by `createdBy`
+  // (empty when absent); true when the ledger is fully migrated, now or before, false when a
+  // later call must try again (see store::migrateLegacyLedgerIfNeeded).
+  boost::asio::awaitable<bool> migrateLegacyLedgerIfNeeded(std::optional<std::string> createdBy);
 
   // The number of entries in the upload queue, whatever their table or operation. A failure is
   // logged "pendingUploadCount failed: …" and passed on; no count is guessed.
