@@ -85,7 +85,8 @@ auto runBlocking(Fn fn) -> boost::asio::awaitable<std::invoke_result_t<Fn&>> {
             } catch (...) {
               error = std::current_exception();
             }
-            done.resume(error);
+            // Moved: once handed over, the awaiting coroutine owns the error alone.
+            done.resume(std::move(error));
             tracker.end();
           });
         },
@@ -110,7 +111,7 @@ auto runBlocking(Fn fn) -> boost::asio::awaitable<std::invoke_result_t<Fn&>> {
                 } catch (...) {
                   error = std::current_exception();
                 }
-                done.resume(error, std::move(value));
+                done.resume(std::move(error), std::move(value));
                 tracker.end();
               });
         },
