@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <vector>
@@ -33,8 +34,11 @@ std::vector<std::string> idsOf(const std::vector<PaymentSyncRow>& rows) {
 class PaymentOps : public test::StoreTest {};
 
 TEST_F(PaymentOps, ListsNewestDateFirstAndTheLaterRecordedFirstWithinADate) {
-  const std::string earlier = model::uuidV7String();
-  const std::string later = model::uuidV7String();
+  // Ids made in one millisecond are not ordered among themselves, so the two are a millisecond
+  // apart.
+  const auto now = std::chrono::system_clock::now();
+  const std::string earlier = model::uuidV7String(now);
+  const std::string later = model::uuidV7String(now + std::chrono::milliseconds(1));
   run(store().insertPayment(payment("old", "2026-03-01")));
   run(store().insertPayment(payment(earlier, "2026-03-05")));
   run(store().insertPayment(payment(later, "2026-03-05")));
