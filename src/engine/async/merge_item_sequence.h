@@ -109,6 +109,15 @@ struct IteratorState {
   }
 };
 
+// Ends the sequence of `state` when destroyed.
+struct EndSequenceOnExit {
+  explicit EndSequenceOnExit(std::shared_ptr<IteratorState> s) : state(std::move(s)) {}
+  EndSequenceOnExit(const EndSequenceOnExit&) = delete;
+  EndSequenceOnExit& operator=(const EndSequenceOnExit&) = delete;
+  ~EndSequenceOnExit() { state->end(); }
+  std::shared_ptr<IteratorState> state;
+};
+
 }  // namespace detail
 
 template <typename Upstream>
@@ -203,6 +212,10 @@ class MergeItemSequence {
  private:
   static boost::asio::awaitable<void> poll(std::shared_ptr<detail::IteratorState> state,
                                            Upstream upstream) {
+    // The sequence also ends when this frame is destroyed unfinished (its execution context
+    // shut down while it waited): a consumer parked in next() would otherwise stay parked on a
+    // state that only its own frame still owns, and both would leak.
+    detail::EndSequenceOnExit endOnExit{state};
     std::exception_ptr failure;
     try {
       for (;;) {

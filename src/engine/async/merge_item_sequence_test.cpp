@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 
@@ -177,6 +178,26 @@ TEST_F(MergeItemSequenceTest, MovedFromIteratorsOwnNothing) {
   target.reset();
   main_.poll();
   EXPECT_EQ(firstProducer.yield(2), YieldResult::terminated);
+}
+
+// The poll task is due to run when its context is destroyed, so its frame goes unfinished while
+// the consumer waits in next(): the consumer must go with the context, not stay parked (and
+// leak with everything its frame owns).
+TEST(MergeItemSequenceShutdownTest, AConsumerWaitingWhenTheContextIsDestroyedIsReleased) {
+  auto [stream, producer] = AsyncStream<int>::make();
+  auto token = std::make_shared<int>(0);
+  const std::weak_ptr<int> consumerAlive = token;
+  {
+    TestMainExecutor main;
+    spawnTask(main.executor(),
+              [iterator = Sequence(std::move(stream)).makeIterator(main.executor()),
+               token = std::move(token)]() mutable -> awaitable<void> {
+                co_await iterator.next();
+              });
+    main.poll();
+    producer.finish();
+  }
+  EXPECT_TRUE(consumerAlive.expired());
 }
 
 TEST_F(MergeItemSequenceTest, TwoConcurrentConsumersStopTheProgram) {
