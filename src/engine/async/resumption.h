@@ -7,6 +7,11 @@
 // parked, the handler counts as outstanding work of its executor (an io_context does not run
 // out of work while a coroutine waits on one of these primitives).
 //
+// A parked handler belongs to the primitive's state, not to the execution context: destroying the
+// context neither resumes nor destroys it. The waiting coroutine goes when the primitive resumes
+// it, which must happen while the context still exists, or when the primitive's state is
+// destroyed.
+//
 // Not thread-safe by itself: the owner guards it (usually with the lock of the state it waits on).
 #include <boost/asio/associated_executor.hpp>
 #include <boost/asio/execution/outstanding_work.hpp>
