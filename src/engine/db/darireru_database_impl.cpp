@@ -184,7 +184,9 @@ boost::asio::awaitable<void> DarireruDatabaseImpl::close() {
   auto self = shared_from_this();
   // Closing does not initialise first: a database that never opened, or whose initialisation
   // keeps failing, can still be closed (and its files deleted).
-  if (!co_await initializer_.markClosed()) throwClosedDatabase();
+  // Awaited into a variable: GCC 12 miscompiles a co_await inside an if condition.
+  const bool firstClose = co_await initializer_.markClosed();
+  if (!firstClose) throwClosedDatabase();
   co_await group_.syncCoordinator().disconnect();
   co_await pool_->close();
 }
