@@ -265,8 +265,10 @@ asio::awaitable<std::unique_ptr<HttpExchange>> HttpSession::start(HttpRequest re
 
 asio::awaitable<HttpResult> HttpSession::send(HttpRequest request) const {
   auto exchange = co_await start(std::move(request));
-  HttpResult result{exchange->response(), co_await exchange->readAll()};
-  co_return result;
+  // The body is awaited on its own line: GCC 12 miscompiles a co_await inside a braced
+  // initializer.
+  std::string body = co_await exchange->readAll();
+  co_return HttpResult{exchange->response(), std::move(body)};
 }
 
 }  // namespace dz::engine::http

@@ -12,19 +12,31 @@ namespace asio = boost::asio;
 
 constexpr std::chrono::seconds kRequestTimeout(60);
 
-// The endpoint with `path` appended to its own path.
-boost::urls::url serviceURL(const std::string& endpoint, std::string_view path) {
+// The endpoint with `path` appended to its own path, and its query replaced by `query` when one
+// is given. Assembled as text: a URL library would rewrite the doubled slash that an endpoint
+// ending in "/" gives, and the service sees the path as the endpoint makes it.
+std::string serviceURL(const std::string& endpoint, std::string_view path,
+                       std::optional<boost::urls::url> query = std::nullopt) {
   auto parsed = boost::urls::parse_uri_reference(endpoint);
   if (!parsed) {
     throw DarireruError::operationFailed("Invalid backend connector URL: " + endpoint);
   }
-  boost::urls::url url(*parsed);
-  url.set_encoded_path(std::string(url.encoded_path()) + std::string(path));
-  if (!url.has_scheme() || !url.has_authority()) {
-    throw DarireruError::operationFailed("Invalid resolved backend connector URL: " +
-                                         std::string(url.buffer()));
+  const auto& url = *parsed;
+  std::string text;
+  if (url.has_scheme()) text += std::string(url.scheme()) + ":";
+  if (url.has_authority()) text += "//" + std::string(url.encoded_authority());
+  text += std::string(url.encoded_path()) + std::string(path);
+  if (query) {
+    text += "?" + std::string(query->encoded_query());
+  } else if (url.has_query()) {
+    text += "?" + std::string(url.encoded_query());
   }
-  return url;
+  if (url.has_fragment()) text += "#" + std::string(url.encoded_fragment());
+  auto resolved = boost::urls::parse_uri(text);
+  if (!resolved || !resolved->has_authority()) {
+    throw DarireruError::operationFailed("Invalid resolved backend connector URL: " + text);
+  }
+  return text;
 }
 
 }  // namespace
@@ -33,7 +45,7 @@ HttpRequest makeSyncStreamRequest(const DarireruCredentials& credentials,
                                   const std::string& userAgent, std::string body) {
   HttpRequest request;
   request.method = "POST";
-  request.url = std::string(serviceURL(credentials.endpoint, "/sync/stream").buffer());
+  request.url = serviceURL(credentials.endpoint, "/sync/stream");
   request.timeout = kRequestTimeout;
   request.headers = {{"Authorization", "Token " + credentials.token},
                      {"User-Agent", userAgent},
@@ -46,12 +58,11 @@ HttpRequest makeSyncStreamRequest(const DarireruCredentials& credentials,
 HttpRequest makeWriteCheckpointRequest(const DarireruCredentials& credentials,
                                        const std::string& clientId,
                                        const std::string& userAgent) {
-  auto url = serviceURL(credentials.endpoint, "/write-checkpoint2.json");
-  url.remove_query();
-  url.params().append({"client_id", clientId});
+  boost::urls::url query;
+  query.params().append({"client_id", clientId});
   HttpRequest request;
   request.method = "GET";
-  request.url = std::string(url.buffer());
+  request.url = serviceURL(credentials.endpoint, "/write-checkpoint2.json", query);
   request.timeout = kRequestTimeout;
   request.headers = {{"Authorization", "Token " + credentials.token}, {"User-Agent", userAgent}};
   return request;
