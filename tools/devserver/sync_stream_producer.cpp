@@ -13,6 +13,7 @@ namespace asio = boost::asio;
 using Json = nlohmann::ordered_json;
 
 constexpr std::size_t kFlushSize = 32 * 1024;
+constexpr std::int64_t kOpsPerQuery = 2000;
 
 std::int64_t parseOpId(const nlohmann::json& value) {
   if (value.is_number_integer()) return value.get<std::int64_t>();
@@ -90,23 +91,30 @@ asio::awaitable<bool> SyncStreamProducer::sendCheckpoint(
     co_return false;
   }
 
-  const std::int64_t limit = server_.options().opsPerDataLine;
+  const auto perLine = static_cast<std::size_t>(std::max<std::int64_t>(server_.options().opsPerDataLine, 1));
   for (std::size_t i = 0; i < buckets.size(); ++i) {
     const auto& bucket = buckets[i];
+    const std::string linePrefix = R"({"data":{"bucket":)" + Json(bucket.name).dump() + R"(,"ops":[)";
     std::int64_t& after = request_.after[bucket.name];
     for (;;) {
-      const auto ops = server_.data().operations(bucket.name, after, upTo, limit);
+      const auto ops = server_.data().operations(bucket.name, after, upTo, kOpsPerQuery);
       if (ops.empty()) break;
-      Json list = Json::array();
-      for (const auto& op : ops) {
-        Json entry{{"op_id", std::to_string(op.opId)}, {"op", op.op}, {"type", op.type},
-                   {"id", op.rowId}};
-        if (op.data) entry["data"] = Json::parse(*op.data);
-        list.push_back(std::move(entry));
+      for (std::size_t first = 0; first < ops.size(); first += perLine) {
+        // The stored row JSON goes into the line as it is; only the short texts are encoded.
+        std::string line = linePrefix;
+        const std::size_t end = std::min(ops.size(), first + perLine);
+        for (std::size_t k = first; k < end; ++k) {
+          const auto& op = ops[k];
+          if (k > first) line += ',';
+          line += R"({"op_id":")" + std::to_string(op.opId) + R"(","op":)" + Json(op.op).dump() +
+                  R"(,"type":)" + Json(op.type).dump() + R"(,"id":)" + Json(op.rowId).dump();
+          if (op.data) line += R"(,"data":)" + *op.data;
+          line += '}';
+        }
+        emit(line + "]}}");
+        if (pending_.size() >= kFlushSize && !co_await flush()) co_return false;
       }
       after = ops.back().opId;
-      emit(Json{{"data", {{"bucket", bucket.name}, {"ops", std::move(list)}}}}.dump());
-      if (pending_.size() >= kFlushSize && !co_await flush()) co_return false;
     }
     const bool lastOfPriority =
         i + 1 == buckets.size() || buckets[i + 1].priority != bucket.priority;

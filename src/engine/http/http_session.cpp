@@ -149,21 +149,18 @@ class StreamExchange final : public HttpExchange {
     if (closed_) {
       throw HttpError(HttpError::Kind::connectionLost, "The network connection was lost.");
     }
-    std::string chunk(kReadChunk, '\0');
+    readBuffer_.resize(kReadChunk);
     while (!parser_.is_done()) {
       auto& body = parser_.get().body();
-      body.data = chunk.data();
-      body.size = chunk.size();
+      body.data = readBuffer_.data();
+      body.size = readBuffer_.size();
       body.more = true;
       arm();
       auto [error, consumed] = co_await bhttp::async_read_some(stream_, buffer_, parser_, kTuple);
       if (error == bhttp::error::need_buffer) error = {};
       if (error) fail(error, Step::read);
-      const std::size_t received = chunk.size() - parser_.get().body().size;
-      if (received > 0) {
-        chunk.resize(received);
-        co_return chunk;
-      }
+      const std::size_t received = readBuffer_.size() - parser_.get().body().size;
+      if (received > 0) co_return std::string(readBuffer_.data(), received);
     }
     close();
     co_return std::nullopt;
@@ -187,6 +184,7 @@ class StreamExchange final : public HttpExchange {
   std::chrono::milliseconds timeout_;
   beast::flat_buffer buffer_;
   bhttp::response_parser<bhttp::buffer_body> parser_;
+  std::string readBuffer_;  // where the parser puts body bytes
   bool closed_ = false;
 };
 
