@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "model/identifiers.h"
+#include "printing/thermal_render.h"
 
 namespace dz::printing {
 
@@ -73,6 +74,11 @@ PrinterManager::PrinterManager(boost::asio::any_io_executor main,
                                const CentralFactory& makeCentral,
                                platform::Preferences& preferences, ReceiptRenderer renderReceipt)
     : preferences_(preferences), renderReceipt_(std::move(renderReceipt)) {
+  if (!renderReceipt_) {
+    renderReceipt_ = [](const ReceiptData& receipt) {
+      return renderReceiptBitmap(receipt, kReceiptWidthDots);
+    };
+  }
   central_ = makeCentral(std::move(main));
   central_->setDelegate(this);
 }

@@ -27,10 +27,9 @@
 #include "platform/preferences.h"
 #include "printing/escpos_job.h"
 #include "printing/raster.h"
+#include "printing/receipt_data.h"
 
 namespace dz::printing {
-
-struct ReceiptData;
 
 enum class PrinterState {
   unknown,       // radio state not reported yet, resetting, or printer forgotten while off
@@ -99,9 +98,10 @@ class PrinterManager final : public platform::BleCentralDelegate,
   using ReceiptRenderer = std::function<std::optional<MonoBitmap>(const ReceiptData&)>;
 
   // Creates the central through `makeCentral` and becomes its delegate; the central reports
-  // the radio's state later, queued. `preferences` must outlive the manager.
+  // the radio's state later, queued. `preferences` must outlive the manager. Receipts are
+  // rendered by `renderReceipt`, by default the thermal receipt 576 dots wide.
   PrinterManager(boost::asio::any_io_executor main, const CentralFactory& makeCentral,
-                 platform::Preferences& preferences, ReceiptRenderer renderReceipt);
+                 platform::Preferences& preferences, ReceiptRenderer renderReceipt = {});
   // Unregisters from the central and the peripheral. A job still running is dropped without
   // calling its completion.
   ~PrinterManager() override;
