@@ -172,13 +172,14 @@ class PrinterManager final : public platform::BleCentralDelegate,
 
   platform::Preferences& preferences_;
   ReceiptRenderer renderReceipt_;
+  // Declared first so that it goes last: peripherals held below may refer to it.
+  std::shared_ptr<platform::BleCentral> central_;
 
   engine::Published<PrinterState> state_{PrinterState::unknown};
   engine::Published<std::vector<DiscoveredPrinter>> discovered_;
   engine::Published<std::optional<std::string>> connectedName_;
   engine::Published<std::optional<std::string>> lastError_;
 
-  std::shared_ptr<platform::BleCentral> central_;
   std::shared_ptr<platform::BlePeripheral> peripheral_;
   std::optional<platform::BleCharacteristic> writeChar_;
   platform::BleWriteType writeType_ = platform::BleWriteType::withoutResponse;

@@ -214,6 +214,10 @@ class QtBlePeripheral final : public QObject,
     services_.reset();
     characteristics_.clear();
     if (controller_) {
+      // Signals still queued from this connection must not reach the next one.
+      for (QLowEnergyService* service : controller_->findChildren<QLowEnergyService*>()) {
+        service->disconnect(this);
+      }
       controller_->disconnect(this);
       controller_->disconnectFromDevice();
       controller_.release()->deleteLater();
