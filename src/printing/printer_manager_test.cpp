@@ -97,11 +97,26 @@ class PrinterManagerTest : public ::testing::Test {
     return none;
   }
 
+  // A new manager, Bluetooth on, with a printer made from `options` connected and ready.
+  std::unique_ptr<SimulatedPrinter> readyPrinter(std::uint8_t id = 1,
+                                                 SimulatedPrinterOptions options = {}) {
+    makeManager();
+    main.poll();
+    auto printer = makePrinter(id, options);
+    connectReady(*printer);
+    return printer;
+  }
+
+  // Scans, discovers `peripheral` and asks to connect it.
+  void beginConnect(const std::shared_ptr<FakeBlePeripheral>& peripheral) {
+    manager->startScan();
+    discover(peripheral);
+    manager->connect(entryFor(peripheral));
+  }
+
   // Scans, discovers and connects `printer` until the manager is ready.
   void connectReady(SimulatedPrinter& printer) {
-    manager->startScan();
-    discover(printer.peripheral());
-    manager->connect(entryFor(printer.peripheral()));
+    beginConnect(printer.peripheral());
     main.poll();
     ASSERT_EQ(manager->state().get(), PrinterState::ready);
   }
@@ -273,9 +288,7 @@ TEST_F(PrinterManagerConnect, ChoosesTheBestCharacteristicAcrossServices) {
     SCOPED_TRACE(c.what);
     auto peripheral = std::make_shared<FakeBlePeripheral>(main.executor(), idOf(id++), "P");
     peripheral->setServices(c.services);
-    manager->startScan();
-    discover(peripheral);
-    manager->connect(entryFor(peripheral));
+    beginConnect(peripheral);
     main.poll();
     ASSERT_EQ(manager->state().get(), PrinterState::ready);
     bool done = false;
@@ -304,9 +317,7 @@ TEST_F(PrinterManagerConnect, ReadyPrinterIsRememberedInUpperCase) {
   makeManager();
   main.poll();
   auto printer = makePrinter(0xCD);
-  manager->startScan();
-  discover(printer->peripheral());
-  manager->connect(entryFor(printer->peripheral()));
+  beginConnect(printer->peripheral());
   EXPECT_EQ(manager->state().get(), PrinterState::connecting);
   EXPECT_FALSE(central->scanning());
   main.poll();
@@ -350,9 +361,7 @@ TEST_F(PrinterManagerConnect, FailuresDisconnectWithTheirTexts) {
     c.arrange(*printer->peripheral());
     // Remembered, so that a disconnection would normally be followed by a reconnection.
     preferences.set(kSavedPrinterKey, model::uuidUpperString(printer->peripheral()->identifier()));
-    manager->startScan();
-    discover(printer->peripheral());
-    manager->connect(entryFor(printer->peripheral()));
+    beginConnect(printer->peripheral());
     main.poll();
     EXPECT_EQ(manager->state().get(), PrinterState::disconnected);
     EXPECT_EQ(manager->lastError().get(), c.lastError);
@@ -370,9 +379,7 @@ TEST_F(PrinterManagerConnect, ConnectClearsTheLastError) {
   manager->print(receipt, nullptr);
   ASSERT_EQ(manager->lastError().get(), kPrinterNotConnectedText);
   auto printer = makePrinter(1);
-  manager->startScan();
-  discover(printer->peripheral());
-  manager->connect(entryFor(printer->peripheral()));
+  beginConnect(printer->peripheral());
   EXPECT_EQ(manager->lastError().get(), std::nullopt);
 }
 
@@ -380,9 +387,7 @@ TEST_F(PrinterManagerConnect, AScanStartedWhileConnectingKeepsThePrinterFromBeco
   makeManager();
   main.poll();
   auto printer = makePrinter(1);
-  manager->startScan();
-  discover(printer->peripheral());
-  manager->connect(entryFor(printer->peripheral()));
+  beginConnect(printer->peripheral());
   manager->startScan();
   main.poll();
   EXPECT_EQ(manager->state().get(), PrinterState::scanning);
@@ -396,9 +401,7 @@ TEST_F(PrinterManagerConnect, ConnectingAnotherPrinterCancelsTheFirst) {
   auto first = makePrinter(1);
   auto second = makePrinter(2);
   connectReady(*first);
-  manager->startScan();
-  discover(second->peripheral());
-  manager->connect(entryFor(second->peripheral()));
+  beginConnect(second->peripheral());
   main.poll();
   EXPECT_EQ(manager->state().get(), PrinterState::ready);
   EXPECT_FALSE(first->peripheral()->connected());
@@ -439,10 +442,7 @@ TEST_F(PrinterManagerReconnect, RememberedPrinterIsConnectedWhenBluetoothComesOn
 }
 
 TEST_F(PrinterManagerReconnect, BluetoothReportedOnWhileReadyChangesNothing) {
-  makeManager();
-  main.poll();
-  auto printer = makePrinter(1);
-  connectReady(*printer);
+  auto printer = readyPrinter(1);
   central->setState(BleCentralState::poweredOn);
   main.poll();
   EXPECT_EQ(manager->state().get(), PrinterState::ready);
@@ -450,10 +450,7 @@ TEST_F(PrinterManagerReconnect, BluetoothReportedOnWhileReadyChangesNothing) {
 }
 
 TEST_F(PrinterManagerReconnect, ALostLinkIsRestoredOnlyWhileAPrinterIsRemembered) {
-  makeManager();
-  main.poll();
-  auto printer = makePrinter(1);
-  connectReady(*printer);
+  auto printer = readyPrinter(1);
   central->dropConnection(printer->peripheral(), BleError{"Connection timed out"});
   main.poll();
   EXPECT_EQ(manager->state().get(), PrinterState::ready);  // reconnected
@@ -469,10 +466,7 @@ TEST_F(PrinterManagerReconnect, ALostLinkIsRestoredOnlyWhileAPrinterIsRemembered
 }
 
 TEST_F(PrinterManagerReconnect, BluetoothOffAndOnAgainReconnectsTheStalePrinter) {
-  makeManager();
-  main.poll();
-  auto printer = makePrinter(1);
-  connectReady(*printer);
+  auto printer = readyPrinter(1);
   central->setState(BleCentralState::poweredOff);
   main.poll();
   EXPECT_EQ(manager->state().get(), PrinterState::poweredOff);
@@ -505,10 +499,7 @@ TEST_F(PrinterManagerPrint, ChunksAreTheMaximumWriteClampedToTwentyToOneEighty) 
   std::uint8_t id = 1;
   for (const Case& c : cases) {
     SCOPED_TRACE("mtu " + std::to_string(c.mtu));
-    makeManager();
-    main.poll();
-    auto printer = makePrinter(id++, {.properties = c.properties, .mtu = c.mtu, .burst = 0});
-    connectReady(*printer);
+    auto printer = readyPrinter(id++, {.properties = c.properties, .mtu = c.mtu, .burst = 0});
     std::optional<bool> result;
     manager->print(receipt, [&](bool ok) { result = ok; });
     main.poll();
@@ -535,10 +526,7 @@ TEST_F(PrinterManagerPrint, SplitIntoChunksKeepsOrderAndRemainder) {
 }
 
 TEST_F(PrinterManagerPrint, WithResponseOneChunkIsInFlightUntilConfirmed) {
-  makeManager();
-  main.poll();
-  auto printer = makePrinter(1, {.properties = kBlePropertyWrite});
-  connectReady(*printer);
+  auto printer = readyPrinter(1, {.properties = kBlePropertyWrite});
   bitmap = patternBitmap(10);  // 736 bytes: five chunks of 180 and less
   CompletionLog log;
   manager->print(receipt, log.recorder(*manager));
@@ -551,10 +539,7 @@ TEST_F(PrinterManagerPrint, WithResponseOneChunkIsInFlightUntilConfirmed) {
 }
 
 TEST_F(PrinterManagerPrint, WithoutResponseFollowsFlowControl) {
-  makeManager();
-  main.poll();
-  auto printer = makePrinter(1, {.mtu = 23, .burst = 3});
-  connectReady(*printer);
+  auto printer = readyPrinter(1, {.mtu = 23, .burst = 3});
   CompletionLog log;
   manager->print(receipt, log.recorder(*manager));
   EXPECT_EQ(printer->peripheral()->writes().size(), 3u);  // then the printer is full
@@ -599,10 +584,7 @@ TEST_F(PrinterManagerPrint, RefusalsAndFailuresReportFalseWithTheirTexts) {
 }
 
 TEST_F(PrinterManagerPrint, ASecondPrintDuringAJobIsRefusedAndTheFirstGoesOn) {
-  makeManager();
-  main.poll();
-  auto printer = makePrinter(1, {.burst = 2});
-  connectReady(*printer);
+  auto printer = readyPrinter(1, {.burst = 2});
   CompletionLog first;
   CompletionLog second;
   manager->print(receipt, first.recorder(*manager));
@@ -617,10 +599,7 @@ TEST_F(PrinterManagerPrint, ASecondPrintDuringAJobIsRefusedAndTheFirstGoesOn) {
 }
 
 TEST_F(PrinterManagerPrint, AnEmptyRasterSendsAJobWithoutBands) {
-  makeManager();
-  main.poll();
-  auto printer = makePrinter(1);
-  connectReady(*printer);
+  auto printer = readyPrinter(1);
   bitmap = MonoBitmap{};
   CompletionLog log;
   manager->print(receipt, log.recorder(*manager));
@@ -634,14 +613,12 @@ TEST_F(PrinterManagerPrint, AnEmptyRasterSendsAJobWithoutBands) {
 
 class PrinterManagerJobEnd : public PrinterManagerTest {
  protected:
-  // Connects a printer that takes three chunks at a time and starts a job that needs more.
-  void startJob() {
-    makeManager();
-    main.poll();
-    printer = makePrinter(1, {.burst = 3});
-    connectReady(*printer);
+  // Connects a printer that takes three chunks at a time, then holds further ones, and starts
+  // a job that needs more; `completion` replaces the fixture's log.
+  void startJob(PrinterManager::Completion completion = {}) {
+    printer = readyPrinter(1, {.burst = 3});
     printer->peripheral()->holdFlowControl(true);
-    manager->print(receipt, log.recorder(*manager));
+    manager->print(receipt, completion ? std::move(completion) : log.recorder(*manager));
     ASSERT_EQ(manager->state().get(), PrinterState::printing);
   }
 
@@ -663,14 +640,9 @@ TEST_F(PrinterManagerJobEnd, UnpairCompletesTheJobBeforeCancellingAndForgetsTheP
 }
 
 TEST_F(PrinterManagerJobEnd, UnpairRunsTheCompletionWhileTheLinkIsStillUp) {
-  makeManager();
-  main.poll();
-  printer = makePrinter(1, {.burst = 3});
-  connectReady(*printer);
-  printer->peripheral()->holdFlowControl(true);
   int cancelsSeen = -1;
   std::optional<bool> secondResult;
-  manager->print(receipt, [&](bool ok) {
+  startJob([&](bool ok) {
     log.results.push_back(ok);
     cancelsSeen = central->cancelRequests();
     // A print from the completion cannot start a job on a printer being forgotten.
@@ -707,13 +679,8 @@ TEST_F(PrinterManagerJobEnd, ALinkLostDuringAJobFailsItAndReconnects) {
 }
 
 TEST_F(PrinterManagerJobEnd, APrintFromTheFailedJobsCompletionIsNotOrphaned) {
-  makeManager();
-  main.poll();
-  printer = makePrinter(1, {.burst = 3});
-  connectReady(*printer);
-  printer->peripheral()->holdFlowControl(true);
   std::vector<bool> retried;
-  manager->print(receipt, [&](bool ok) {
+  startJob([&](bool ok) {
     log.results.push_back(ok);
     log.states.push_back(manager->state().get());
     if (!ok) manager->print(receipt, [&](bool again) { retried.push_back(again); });
