@@ -20,6 +20,11 @@ Item {
         }
     }
 
+    // While open, touches never reach the screen below, even while the content slides in.
+    MouseArea {
+        anchors.fill: parent
+    }
+
     Rectangle {
         id: sheet
         width: page.width
@@ -34,10 +39,6 @@ Item {
                 duration: 250
                 easing.type: Easing.OutCubic
             }
-        }
-        // Touches on the page never reach the screen below.
-        MouseArea {
-            anchors.fill: parent
         }
     }
 }
