@@ -1,5 +1,6 @@
 #include "ui/kit/sync_state.h"
 
+#include <QQuickItem>
 #include <gtest/gtest.h>
 
 #include "model/colors.h"
@@ -75,9 +76,9 @@ TEST(SyncStateTest, DescriptionViewFollowsTheAppStatesValues) {
                                  "SyncStateDescription { width: 300; code: 3; lastSync: \"—\" }");
   ASSERT_TRUE(view);
   const auto text = [&] {
-    return view->property("children").value<QQmlListReference>().at(1)->property("text")
-        .toString()
-        .toStdString();
+    const auto children = qobject_cast<QQuickItem*>(view.get())->childItems();
+    EXPECT_EQ(children.size(), 2);
+    return children.value(1)->property("text").toString().toStdString();
   };
   EXPECT_EQ(text(), syncStateDescription(3, false, "—"));
   view->setProperty("willAutoRetry", true);
