@@ -72,6 +72,7 @@ Rectangle {
                 Money { value: 1234.5; font: Theme.font(20); color: Theme.ink }
                 Money { value: 0; font: Theme.font(20); color: Theme.ink3 }
                 Num { text: "1,250"; font: Theme.font(20); color: Theme.info }
+                Num { objectName: "arabicCurrencyAmount"; text: "-12.5 د.أ"; font: Theme.font(20); color: Theme.danger }
             }
 
             SectionTitle { text: "الحالات · pills" }
@@ -142,6 +143,7 @@ Rectangle {
             spacing: 14
 
             SectionTitle { text: "المزامنة · sync states" }
+            SectionTitle { objectName: "arabicHeading"; text: "المزامنة" }
             Repeater {
                 model: 6
                 SyncStateTitle { code: index }

@@ -95,6 +95,11 @@ RenderResult renderScreen(const RenderRequest& request) {
       window.show();
       QCoreApplication::processEvents();
       result.image = window.grabWindow();
+      for (const QQuickItem* named : item->findChildren<QQuickItem*>()) {
+        if (named->objectName().isEmpty()) continue;
+        result.namedItems.insert(named->objectName(),
+                                 named->mapRectToScene(QRectF(0, 0, named->width(), named->height())));
+      }
       item->setParentItem(nullptr);
     }
     root.reset();

@@ -3,6 +3,8 @@
 // and the Dz.Kit module, so that a person (or a test) can look at it. Uses Qt Quick's software
 // renderer; needs a QGuiApplication and must run on its thread.
 #include <QImage>
+#include <QMap>
+#include <QRectF>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -21,6 +23,7 @@ struct RenderRequest {
 struct RenderResult {
   QImage image;          // null when the component could not be created
   QStringList warnings;  // every warning and error Qt or QML reported while rendering
+  QMap<QString, QRectF> namedItems;  // where each item with an objectName was drawn
 };
 
 // The built-in screens and fixtures, by name ("KitGallery" ...).
