@@ -1,11 +1,10 @@
 #include "ui/kit/theme.h"
 
-#include <QQmlEngine>
-
 #include <algorithm>
 #include <cmath>
 
 #include "ui/kit/accent.h"
+#include "ui/kit/process_singleton.h"
 
 namespace dz::ui {
 
@@ -19,11 +18,7 @@ Theme& Theme::instance() {
   return theme;
 }
 
-Theme* Theme::create(QQmlEngine*, QJSEngine*) {
-  Theme* theme = &instance();
-  QJSEngine::setObjectOwnership(theme, QJSEngine::CppOwnership);
-  return theme;
-}
+Theme* Theme::create(QQmlEngine*, QJSEngine*) { return sharedWithQml(instance()); }
 
 QColor Theme::scrim() const {
   model::DisplayColor color = model::palette::neutral18();

@@ -1,10 +1,9 @@
 #include "ui/kit/view_kit.h"
 
-#include <QQmlEngine>
-
 #include "model/tenant_settings.h"
 #include "ui/kit/icon_vocabulary.h"
 #include "ui/kit/label_tables.h"
+#include "ui/kit/process_singleton.h"
 #include "ui/kit/qt_text.h"
 #include "ui/kit/theme.h"
 
@@ -36,11 +35,7 @@ ViewKit& ViewKit::instance() {
   return kit;
 }
 
-ViewKit* ViewKit::create(QQmlEngine*, QJSEngine*) {
-  ViewKit* kit = &instance();
-  QJSEngine::setObjectOwnership(kit, QJSEngine::CppOwnership);
-  return kit;
-}
+ViewKit* ViewKit::create(QQmlEngine*, QJSEngine*) { return sharedWithQml(instance()); }
 
 QStringList ViewKit::iconNames() const {
   QStringList names;
