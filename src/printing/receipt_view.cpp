@@ -15,6 +15,7 @@ constexpr double kEndPadding = 24;
 constexpr double kLogoMaxWidth = 360;
 constexpr double kRuleHeight = 3;
 constexpr double kAmountFrameMinWidth = 120;
+constexpr double kDefaultRowSpacing = 8;  // between the items of a totals row
 
 QString qs(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -136,11 +137,12 @@ class ThermalLayout {
     y_ += rowHeight;
   }
 
-  // Label at the right, amount (left to right) at the left, at least 12 apart.
+  // Label at the right, amount (left to right) at the left, with at least a 12-wide spacer
+  // between them.
   void totalsRow(const char* label, const QString& amountText, const QFont& font) {
     const TextBlock value(amountText, font, black(), Qt::LeftToRight);
     const TextBlock name(QString::fromUtf8(label), font, black(), Qt::RightToLeft,
-                         std::max(1.0, columnWidth_ - value.width() - 12));
+                         std::max(1.0, columnWidth_ - value.width() - 12 - 2 * kDefaultRowSpacing));
     const double height = std::max(name.height(), value.height());
     name.placeLeading(list_, QPointF(right() - name.width(), y_ + (height - name.height()) / 2));
     value.placeLeading(list_, QPointF(left_, y_ + (height - value.height()) / 2));

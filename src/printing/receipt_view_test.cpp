@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <QPainter>
 #include <gtest/gtest.h>
 
 #include "printing/receipt_builder.h"
@@ -142,6 +143,49 @@ TEST_F(ThermalLayout, AmountsAreLeftToRightRunsAtTheLeftAndLabelsAtTheRight) {
   EXPECT_EQ(total->box.left(), 28);
   EXPECT_GE(price->box.left(), 28 + 120 + 14);
   EXPECT_GE(name->box.left(), price->box.right() + 38);
+}
+
+// The columns of a painted run that hold ink, each as its topmost and bottommost inked row.
+std::vector<std::pair<int, int>> inkColumns(const TextRun& run) {
+  QImage image(int(run.box.width()) + 20, int(run.box.height()) + 20, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  DisplayList list;
+  TextRun moved = run;
+  moved.box.moveTopLeft(QPointF(10, 10));
+  list.items.push_back(moved);
+  QPainter painter(&image);
+  paintDisplayList(painter, list);
+  painter.end();
+  std::vector<std::pair<int, int>> columns;
+  for (int x = 0; x < image.width(); ++x) {
+    int top = -1, bottom = -1;
+    for (int y = 0; y < image.height(); ++y) {
+      if (qGray(image.pixel(x, y)) < 128) {
+        if (top < 0) top = y;
+        bottom = y;
+      }
+    }
+    if (top >= 0) columns.emplace_back(top, bottom);
+  }
+  return columns;
+}
+
+TEST_F(ThermalLayout, NegativeAmountsKeepTheirOrderInsideRightToLeftRows) {
+  ReceiptData data = receipt();
+  data.discount = 5;
+  const DisplayList list = layout(data);
+  const TextRun* amount = find(list, "-5 ₪");
+  ASSERT_NE(amount, nullptr);
+  // Painted left to right, the minus sign (a short bar) is the leftmost ink; the same text
+  // given the receipt's right-to-left direction would start with the tall currency sign.
+  const auto leftToRight = inkColumns(*amount);
+  ASSERT_FALSE(leftToRight.empty());
+  EXPECT_LT(leftToRight.front().second - leftToRight.front().first, 6);
+  TextRun reversed = *amount;
+  reversed.direction = Qt::RightToLeft;
+  const auto rightToLeft = inkColumns(reversed);
+  ASSERT_FALSE(rightToLeft.empty());
+  EXPECT_GT(rightToLeft.front().second - rightToLeft.front().first, 10);
 }
 
 TEST_F(ThermalLayout, WithoutHeadingsTheMetaLineComesFirst) {
