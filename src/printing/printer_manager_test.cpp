@@ -668,9 +668,13 @@ TEST_F(PrinterManagerJobEnd, ALinkLostDuringAJobFailsItAndReconnects) {
   for (const Case& c : cases) {
     log = {};
     startJob();
+    states.clear();
     central->dropConnection(printer->peripheral(), c.error);
     main.poll();
     EXPECT_EQ(log.results, std::vector<bool>{false});
+    // Not through `ready`: the printer is gone until the reconnection finds it again.
+    EXPECT_EQ(states, (std::vector<PrinterState>{PrinterState::disconnected,
+                                                 PrinterState::connecting, PrinterState::ready}));
     EXPECT_EQ(manager->lastError().get(), c.lastError);
     EXPECT_EQ(manager->state().get(), PrinterState::ready);  // the same printer, reconnected
     EXPECT_EQ(central->connectRequests(), 2);
