@@ -213,6 +213,7 @@ class QtBlePeripheral final : public QObject,
     paceTimer_.stop();
     services_.reset();
     characteristics_.clear();
+    lastWriteWithResponse_.reset();
     if (controller_) {
       // Signals still queued from this connection must not reach the next one.
       for (QLowEnergyService* service : controller_->findChildren<QLowEnergyService*>()) {
