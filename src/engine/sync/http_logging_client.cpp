@@ -68,32 +68,31 @@ void LoggingClient::logResponse(const HttpResponse& response) const {
   }
 }
 
-asio::awaitable<StreamingResponse> LoggingClient::sendStreamingRequest(HttpRequest request) {
-  logRequest(request);
-  std::optional<StreamingResponse> result;
+template <typename Result>
+asio::awaitable<Result> LoggingClient::awaitLogged(asio::awaitable<Result> sending) const {
+  std::optional<Result> result;
   try {
-    result = co_await inner->sendStreamingRequest(std::move(request));
+    result = co_await std::move(sending);
   } catch (...) {
     logInfo("Error: " + errorDescription(std::current_exception()));
     throw;
   }
   logResponse(result->response);
-  result->lines = std::make_unique<LogSyncLines>(shared_from_this(), std::move(result->lines));
   co_return std::move(*result);
+}
+
+asio::awaitable<StreamingResponse> LoggingClient::sendStreamingRequest(HttpRequest request) {
+  logRequest(request);
+  auto result = co_await awaitLogged(inner->sendStreamingRequest(std::move(request)));
+  result.lines = std::make_unique<LogSyncLines>(shared_from_this(), std::move(result.lines));
+  co_return result;
 }
 
 asio::awaitable<HttpResult> LoggingClient::sendRequest(HttpRequest request) {
   logRequest(request);
-  std::optional<HttpResult> result;
-  try {
-    result = co_await inner->sendRequest(std::move(request));
-  } catch (...) {
-    logInfo("Error: " + errorDescription(std::current_exception()));
-    throw;
-  }
-  logResponse(result->response);
-  if (model::isValidUtf8(result->body)) logBody("  Response: " + result->body);
-  co_return std::move(*result);
+  auto result = co_await awaitLogged(inner->sendRequest(std::move(request)));
+  if (model::isValidUtf8(result.body)) logBody("  Response: " + result.body);
+  co_return result;
 }
 
 std::unique_ptr<SyncLineResponseIterator> LogSyncLines::makeIterator() {

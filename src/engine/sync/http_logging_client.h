@@ -52,6 +52,9 @@ class LoggingClient : public HttpClient, public std::enable_shared_from_this<Log
  private:
   void logRequest(const HttpRequest& request) const;
   void logResponse(const HttpResponse& response) const;
+  // Awaits the inner request; logs its error (and rethrows it) or its response head.
+  template <typename Result>
+  boost::asio::awaitable<Result> awaitLogged(boost::asio::awaitable<Result> sending) const;
 };
 
 // The line stream a LoggingClient returns: logs each line read through it and the end.
