@@ -36,14 +36,15 @@ dz::devserver::DevServer& server() {
     server->data().defineBucket("global", 3, {"commerce_products"});
     server->data().inTransaction([&] {
       for (int i = 0; i < kRows; ++i) {
-        server->data().putRow("commerce_products",
-                              {{"id", "prd-" + std::to_string(i)},
-                               {"sku", "SKU-" + std::to_string(i)},
-                               {"name", "\xD9\x85\xD8\xA7\xD8\xA1 \xD9\x85\xD8\xB9\xD8\xAF\xD9\x86\xD9\x8A " +
-                                            std::to_string(i)},
-                               {"brand", "\xD8\xA7\xD9\x84\xD8\xB1\xD9\x8A\xD9\x81"},
-                               {"category_key", "drinks"},
-                               {"barcode", "629" + std::to_string(1000000000 + i)}});
+        server->data().putRow(
+            "commerce_products",
+            {{"id", "prd-" + std::to_string(i)},
+             {"sku", "SKU-" + std::to_string(i)},
+             {"name", "\xD9\x85\xD8\xA7\xD8\xA1 \xD9\x85\xD8\xB9\xD8\xAF\xD9\x86\xD9\x8A " +
+                          std::to_string(i)},
+             {"brand", "\xD8\xA7\xD9\x84\xD8\xB1\xD9\x8A\xD9\x81"},
+             {"category_key", "drinks"},
+             {"barcode", "629" + std::to_string(1000000000 + i)}});
       }
     });
     return server;
@@ -125,9 +126,10 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   if (streamRate > 0 && fileRate > 0) {
-    std::printf("devserver stream: %.0f lines/s; file through the splitter: %.0f lines/s; "
-                "ratio %.3f\n",
-                streamRate, fileRate, streamRate / fileRate);
+    std::printf(
+        "devserver stream: %.0f lines/s; file through the splitter: %.0f lines/s; "
+        "ratio %.3f\n",
+        streamRate, fileRate, streamRate / fileRate);
   }
   return 0;
 }

@@ -157,8 +157,8 @@ asio::awaitable<void> DevServer::serve(tcp::socket socket) {
 }
 
 asio::awaitable<bool> DevServer::handle(beast::tcp_stream& stream, ServerRequest request) {
-  RecordedRequest recorded{std::string(request.method_string()), std::string(request.target()),
-                           {}, request.body()};
+  RecordedRequest recorded{
+      std::string(request.method_string()), std::string(request.target()), {}, request.body()};
   for (const auto& field : request) {
     recorded.headers.emplace_back(std::string(field.name_string()), std::string(field.value()));
   }
@@ -182,8 +182,8 @@ asio::awaitable<bool> DevServer::handle(beast::tcp_stream& stream, ServerRequest
     co_return context.keepAlive();
   }
   // Run as a child so that its failure arrives as a value (GCC 12 mis-warns on a try around it).
-  auto [error] = co_await asio::co_spawn(co_await asio::this_coro::executor, (*handler)(context),
-                                         kTuple);
+  auto [error] =
+      co_await asio::co_spawn(co_await asio::this_coro::executor, (*handler)(context), kTuple);
   if (error) {
     failure = nlohmann::json{{"error", engine::errorDescription(error)}}.dump();
     // A response already under way cannot turn into an error any more: the connection goes.

@@ -51,7 +51,9 @@ struct Client {
 
   engine::HttpRequest streamRequest(const json& buckets = json::array(),
                                     milliseconds timeout = milliseconds(10000)) const {
-    const json body = {{"client_id", "client-1"}, {"buckets", buckets}, {"parameters", json::object()},
+    const json body = {{"client_id", "client-1"},
+                       {"buckets", buckets},
+                       {"parameters", json::object()},
                        {"app_metadata", json::object()},
                        {"streams", {{"include_defaults", true}, {"subscriptions", json::array()}}}};
     auto request = engine::makeSyncStreamRequest(credentials(), kUserAgent, body.dump());
@@ -61,11 +63,11 @@ struct Client {
 
   std::unique_ptr<SyncLineResponseIterator> open(engine::HttpRequest request,
                                                  bool* unauthorized = nullptr) {
-    auto lines = main.run(engine::openSyncStream(http, std::move(request),
-                                                 [unauthorized]() -> asio::awaitable<void> {
-                                                   if (unauthorized) *unauthorized = true;
-                                                   co_return;
-                                                 }));
+    auto lines = main.run(
+        engine::openSyncStream(http, std::move(request), [unauthorized]() -> asio::awaitable<void> {
+          if (unauthorized) *unauthorized = true;
+          co_return;
+        }));
     streams.push_back(std::move(lines));
     return streams.back()->makeIterator();
   }
@@ -131,7 +133,8 @@ TEST(DevServerSeed, TheFixtureFillsEverySyncedTableWithRowsOfTheAppsColumns) {
       }
       if (type == "commerce_locations") locationTypes.insert(op["data"]["type"].get<std::string>());
       if (type == "commerce_products") {
-        arabicName = arabicName || op["data"]["name"].get<std::string>().find("\xD8") != std::string::npos;
+        arabicName =
+            arabicName || op["data"]["name"].get<std::string>().find("\xD8") != std::string::npos;
       }
     }
   }
@@ -170,7 +173,8 @@ TEST(DevServerSyncStream, SendsACheckpointByPriorityThenKeepsTheStreamAlive) {
   std::vector<std::string> order;
   for (const auto& line : read) {
     if (line.contains("data")) {
-      if (order.empty() || order.back() != line["data"]["bucket"]) order.push_back(line["data"]["bucket"]);
+      if (order.empty() || order.back() != line["data"]["bucket"])
+        order.push_back(line["data"]["bucket"]);
     } else if (line.contains("checkpoint_complete")) {
       order.push_back(line["checkpoint_complete"].contains("priority") ? "complete 1" : "complete");
       EXPECT_EQ(line["checkpoint_complete"]["last_op_id"], last);
@@ -188,14 +192,15 @@ TEST(DevServerSyncStream, StartsAfterTheClientsPositionsAndSendsChangesAsTheyHap
   DevServer server(options());
   const auto last = server.data().lastOpId();
   Client client{server};
-  auto lines = client.open(client.streamRequest(
-      {{{"name", "catalogue"}, {"after", std::to_string(last)}},
-       {{"name", "global"}, {"after", std::to_string(last)}}}));
+  auto lines =
+      client.open(client.streamRequest({{{"name", "catalogue"}, {"after", std::to_string(last)}},
+                                        {{"name", "global"}, {"after", std::to_string(last)}}}));
   client.next(*lines);
   EXPECT_EQ(countOps(client.untilComplete(*lines)), 0u);
 
   const auto put = server.data().putRow(
-      "commerce_products", {{"id", "prd-new"}, {"name", "\xD8\xB4\xD8\xA7\xD9\x8A"}, {"sku", "N-1"}});
+      "commerce_products",
+      {{"id", "prd-new"}, {"name", "\xD8\xB4\xD8\xA7\xD9\x8A"}, {"sku", "N-1"}});
   server.notifyChanged();
   auto changed = client.untilComplete(*lines);
   ASSERT_GE(changed.size(), 3u);

@@ -11,7 +11,8 @@ namespace {
 namespace asio = boost::asio;
 
 // Texts are std::string values: GCC 12 cannot take a string literal into an awaited call.
-const std::string kUsage = R"({"error":"expected {\"route\": text, \"fault\": name, \"times\": n}"})";
+const std::string kUsage =
+    R"({"error":"expected {\"route\": text, \"fault\": name, \"times\": n}"})";
 const std::string kOk = R"({"ok":true})";
 
 asio::awaitable<void> setFault(DevServer& server, RouteContext& context) {
@@ -24,9 +25,8 @@ asio::awaitable<void> setFault(DevServer& server, RouteContext& context) {
   if (!fault) {
     co_return co_await context.respondJson(400, kUsage);
   }
-  const int times = body.contains("times") && body["times"].is_number_integer()
-                        ? body["times"].get<int>()
-                        : -1;
+  const int times =
+      body.contains("times") && body["times"].is_number_integer() ? body["times"].get<int>() : -1;
   server.faults().set(body["route"].get<std::string>(), *fault, times);
   co_await context.respondJson(200, kOk);
 }
@@ -34,9 +34,8 @@ asio::awaitable<void> setFault(DevServer& server, RouteContext& context) {
 }  // namespace
 
 void addFaultRoutes(DevServer& server) {
-  server.router().add("POST", "/_dev/faults", [&server](RouteContext& context) {
-    return setFault(server, context);
-  });
+  server.router().add("POST", "/_dev/faults",
+                      [&server](RouteContext& context) { return setFault(server, context); });
   server.router().add("DELETE", "/_dev/faults", [&server](RouteContext& context) {
     server.faults().clearAll();
     return context.respondJson(200, R"({"ok":true})");

@@ -15,7 +15,7 @@ namespace dz::devserver {
 
 struct RecordedRequest {
   std::string method;
-  std::string target;  // path and query as sent
+  std::string target;                                        // path and query as sent
   std::vector<std::pair<std::string, std::string>> headers;  // as sent, in order
   std::string body;
 

@@ -16,10 +16,9 @@ constexpr auto kTuple = asio::as_tuple(asio::use_awaitable);
 
 }  // namespace
 
-asio::awaitable<void> RouteContext::respond(int status, std::string contentType,
-                                            std::string body) {
+asio::awaitable<void> RouteContext::respond(int status, std::string contentType, std::string body) {
   bhttp::response<bhttp::string_body> response(static_cast<bhttp::status>(status),
-                                                request.version());
+                                               request.version());
   response.set(bhttp::field::server, "dazoru-devserver");
   if (!contentType.empty()) response.set(bhttp::field::content_type, contentType);
   response.keep_alive(request.keep_alive());

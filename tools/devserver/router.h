@@ -26,7 +26,9 @@ class RouteContext {
  public:
   RouteContext(boost::beast::tcp_stream& stream, ServerRequest request, std::string path,
                std::map<std::string, std::string> query)
-      : stream_(stream), request(std::move(request)), path(std::move(path)),
+      : stream_(stream),
+        request(std::move(request)),
+        path(std::move(path)),
         query(std::move(query)) {}
 
   // A whole response with Content-Length.
@@ -58,7 +60,7 @@ class RouteContext {
   std::optional<std::string> header(const std::string& name) const;
 
   ServerRequest request;
-  std::string path;                           // decoded path, without the query
+  std::string path;                          // decoded path, without the query
   std::map<std::string, std::string> query;  // decoded query items
 
  private:

@@ -97,8 +97,7 @@ void ServerData::inTransaction(const std::function<void()>& writes) {
 void ServerData::seed(const nlohmann::json& fixture) {
   inTransaction([&] {
     for (const auto& bucket : fixture.at("buckets")) {
-      defineBucketLocked(bucket.at("name").get<std::string>(),
-                         bucket.value("priority", 3),
+      defineBucketLocked(bucket.at("name").get<std::string>(), bucket.value("priority", 3),
                          bucket.at("tables").get<std::vector<std::string>>());
     }
     for (const auto& [table, rows] : fixture.at("tables").items()) {
@@ -133,17 +132,15 @@ void ServerData::defineBucketLocked(const std::string& name, int priority,
 }
 
 std::int64_t ServerData::appendOp(const std::string& table, const std::string& op,
-                                  const std::string& id,
-                                  const std::optional<std::string>& data) {
+                                  const std::string& id, const std::optional<std::string>& data) {
   auto statement = NativeSqliteStatement::prepare(
-      connection_.connection(),
-      "SELECT bucket FROM sync_bucket_tables WHERE table_name = ?");
+      connection_.connection(), "SELECT bucket FROM sync_bucket_tables WHERE table_name = ?");
   statement.bind({DarireruDataType(table)});
   if (!statement.step()) throw std::invalid_argument("No bucket holds the table " + table);
   const std::string bucket =
       statement.withCursor([](const engine::SqlCursor& cursor) { return cursor.getString(0); });
-  SqlParameterValues values{DarireruDataType(bucket), DarireruDataType(op),
-                            DarireruDataType(table), DarireruDataType(id)};
+  SqlParameterValues values{DarireruDataType(bucket), DarireruDataType(op), DarireruDataType(table),
+                            DarireruDataType(id)};
   if (data) {
     values.emplace_back(DarireruDataType(*data));
   } else {

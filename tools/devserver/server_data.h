@@ -63,8 +63,8 @@ class ServerData {
   // Every bucket with its operation count up to `upTo`, by priority then name.
   std::vector<BucketState> buckets(std::int64_t upTo) const;
   // The operations of `bucket` with after < op id <= upTo, in op id order, at most `limit`.
-  std::vector<ServerOp> operations(const std::string& bucket, std::int64_t after,
-                                   std::int64_t upTo, std::int64_t limit) const;
+  std::vector<ServerOp> operations(const std::string& bucket, std::int64_t after, std::int64_t upTo,
+                                   std::int64_t limit) const;
 
   // A new write checkpoint for the client, larger than every earlier one of it.
   std::int64_t newWriteCheckpoint(const std::string& clientId);

@@ -53,9 +53,8 @@ asio::awaitable<void> syncStream(DevServer& server, RouteContext& context) {
 }  // namespace
 
 void addSyncRoutes(DevServer& server) {
-  server.router().add("POST", "/sync/stream", [&server](RouteContext& context) {
-    return syncStream(server, context);
-  });
+  server.router().add("POST", "/sync/stream",
+                      [&server](RouteContext& context) { return syncStream(server, context); });
 }
 
 }  // namespace dz::devserver

@@ -40,7 +40,10 @@ SyncStreamRequest SyncStreamRequest::parse(const std::string& body) {
 
 SyncStreamProducer::SyncStreamProducer(DevServer& server, RouteContext& context,
                                        SyncStreamRequest request, std::optional<Fault> fault)
-    : server_(server), context_(context), request_(std::move(request)), fault_(fault),
+    : server_(server),
+      context_(context),
+      request_(std::move(request)),
+      fault_(fault),
       tokenExpiry_(std::chrono::steady_clock::now() + server.options().tokenLifetime) {}
 
 void SyncStreamProducer::emit(const std::string& line) {
@@ -71,8 +74,8 @@ asio::awaitable<bool> SyncStreamProducer::sendCheckpoint(
   for (const auto& bucket : buckets) {
     auto sent = sentCounts_.find(bucket.name);
     if (sentCheckpoint_ && sent != sentCounts_.end() && sent->second == bucket.count) continue;
-    listed.push_back({{"bucket", bucket.name}, {"priority", bucket.priority},
-                      {"count", bucket.count}});
+    listed.push_back(
+        {{"bucket", bucket.name}, {"priority", bucket.priority}, {"count", bucket.count}});
     sentCounts_[bucket.name] = bucket.count;
   }
   if (sentCheckpoint_) {
@@ -91,10 +94,12 @@ asio::awaitable<bool> SyncStreamProducer::sendCheckpoint(
     co_return false;
   }
 
-  const auto perLine = static_cast<std::size_t>(std::max<std::int64_t>(server_.options().opsPerDataLine, 1));
+  const auto perLine =
+      static_cast<std::size_t>(std::max<std::int64_t>(server_.options().opsPerDataLine, 1));
   for (std::size_t i = 0; i < buckets.size(); ++i) {
     const auto& bucket = buckets[i];
-    const std::string linePrefix = R"({"data":{"bucket":)" + Json(bucket.name).dump() + R"(,"ops":[)";
+    const std::string linePrefix =
+        R"({"data":{"bucket":)" + Json(bucket.name).dump() + R"(,"ops":[)";
     std::int64_t& after = request_.after[bucket.name];
     for (;;) {
       const auto ops = server_.data().operations(bucket.name, after, upTo, kOpsPerQuery);

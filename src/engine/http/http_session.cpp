@@ -31,7 +31,8 @@ enum class Step { connect, handshake, write, read };
 
 [[noreturn]] void throwFailure(const boost::system::error_code& ec, Step step) {
   if (ec == asio::error::operation_aborted) throw CancellationError();
-  if (ec == beast::error::timeout) throw HttpError(HttpError::Kind::timedOut, "The request timed out.");
+  if (ec == beast::error::timeout)
+    throw HttpError(HttpError::Kind::timedOut, "The request timed out.");
   switch (step) {
     case Step::connect:
       throw HttpError(HttpError::Kind::cannotConnect,
@@ -39,7 +40,8 @@ enum class Step { connect, handshake, write, read };
     case Step::handshake:
       throw HttpError(HttpError::Kind::secureConnection,
                       "A TLS error occurred and a secure connection to the server cannot be "
-                      "made: " + ec.message());
+                      "made: " +
+                          ec.message());
     case Step::write:
       throw HttpError(HttpError::Kind::connectionLost,
                       "The network connection was lost: " + ec.message());
@@ -49,11 +51,13 @@ enum class Step { connect, handshake, write, read };
   if (ec == bhttp::error::end_of_stream || ec == bhttp::error::partial_message ||
       ec == asio::error::eof || ec == asio::error::connection_reset ||
       ec == asio::error::broken_pipe || ec == asio::error::bad_descriptor ||
-      ec.category() == asio::error::get_ssl_category() || ec == asio::ssl::error::stream_truncated) {
+      ec.category() == asio::error::get_ssl_category() ||
+      ec == asio::ssl::error::stream_truncated) {
     throw HttpError(HttpError::Kind::connectionLost,
                     "The network connection was lost: " + ec.message());
   }
-  throw HttpError(HttpError::Kind::badResponse, "The server's answer is not valid HTTP: " + ec.message());
+  throw HttpError(HttpError::Kind::badResponse,
+                  "The server's answer is not valid HTTP: " + ec.message());
 }
 
 struct Target {

@@ -31,8 +31,8 @@ namespace {
 namespace asio = boost::asio;
 using asio::ip::tcp;
 using std::chrono::milliseconds;
-using testing::ScriptedHttpServer;
 using ::testing::HasSubstr;
+using testing::ScriptedHttpServer;
 
 constexpr const char* kChunkedHead =
     "HTTP/1.1 200 OK\r\nContent-Type: application/x-ndjson\r\nTransfer-Encoding: chunked\r\n\r\n";
@@ -57,8 +57,8 @@ TEST(HttpClientSession, SendsTheRequestAsBuiltAndReadsTheWholeBody) {
     std::string body(4, '\0');
     asio::read(socket, asio::buffer(body));
     received.set_value(head + body);
-    ScriptedHttpServer::writeAll(socket, std::string(kChunkedHead) + chunk("{\"a\":") +
-                                             chunk("1}\n") + "0\r\n\r\n");
+    ScriptedHttpServer::writeAll(
+        socket, std::string(kChunkedHead) + chunk("{\"a\":") + chunk("1}\n") + "0\r\n\r\n");
   });
   HttpRequest request = get(server.url("/sync/stream?x=1"));
   request.method = "POST";
@@ -209,8 +209,9 @@ TestCertificate makeCertificate(const std::string& host) {
   X509V3_CTX context;
   X509V3_set_ctx_nodb(&context);
   X509V3_set_ctx(&context, cert.get(), cert.get(), nullptr, nullptr, 0);
-  for (const auto& [nid, value] : {std::pair{NID_subject_alt_name, "DNS:" + host},
-                                   std::pair{NID_basic_constraints, std::string("critical,CA:TRUE")}}) {
+  for (const auto& [nid, value] :
+       {std::pair{NID_subject_alt_name, "DNS:" + host},
+        std::pair{NID_basic_constraints, std::string("critical,CA:TRUE")}}) {
     X509_EXTENSION* extension = X509V3_EXT_conf_nid(nullptr, &context, nid, value.c_str());
     X509_add_ext(cert.get(), extension, -1);
     X509_EXTENSION_free(extension);
@@ -224,8 +225,7 @@ TestCertificate makeCertificate(const std::string& host) {
     const long size = BIO_get_mem_data(bio.get(), &data);
     return std::string(data, static_cast<std::size_t>(size));
   };
-  return {pem([&](BIO* bio) { PEM_write_bio_X509(bio, cert.get()); }),
-          pem([&](BIO* bio) {
+  return {pem([&](BIO* bio) { PEM_write_bio_X509(bio, cert.get()); }), pem([&](BIO* bio) {
             PEM_write_bio_PrivateKey(bio, key.get(), nullptr, nullptr, 0, nullptr, nullptr);
           })};
 }
@@ -260,8 +260,9 @@ class TlsServer {
     }
     asio::streambuf head;
     asio::read_until(stream, head, "\r\n\r\n", error);
-    asio::write(stream, asio::buffer(std::string(
-                            "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: close\r\n\r\nok")),
+    asio::write(stream,
+                asio::buffer(std::string(
+                    "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: close\r\n\r\nok")),
                 error);
     stream.shutdown(error);
   }

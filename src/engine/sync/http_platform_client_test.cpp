@@ -17,9 +17,9 @@ namespace {
 
 namespace asio = boost::asio;
 using asio::ip::tcp;
-using testing::ScriptedHttpServer;
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
+using testing::ScriptedHttpServer;
 
 std::string chunk(const std::string& data) {
   char size[32];
@@ -30,8 +30,8 @@ std::string chunk(const std::string& data) {
 // Answers by path: "/<status>/<content type or 'none'>" with a chunked body of three lines,
 // each split across chunks in the middle of a line and of an Arabic letter.
 const std::string kArabic = "\xD9\x85\xD8\xA7\xD8\xA1";  // ماء
-const std::vector<std::string> kLines = {"{\"token_expires_in\":60}", "{\"name\":\"" + kArabic + "\"}",
-                                         "{\"checkpoint_complete\":{}}"};
+const std::vector<std::string> kLines = {
+    "{\"token_expires_in\":60}", "{\"name\":\"" + kArabic + "\"}", "{\"checkpoint_complete\":{}}"};
 
 void answerByPath(tcp::socket& socket) {
   const std::string head = ScriptedHttpServer::readRequestHead(socket);
@@ -141,9 +141,9 @@ TEST(SyncHttpLoggingClient, LogsWhatEachLevelAsksFor) {
 
   TestMainExecutor main;
   auto inner = std::make_shared<PlatformHttpClient>(std::make_shared<http::HttpSession>());
-  for (auto level : {SyncRequestLogLevel::all, SyncRequestLogLevel::headers,
-                     SyncRequestLogLevel::body, SyncRequestLogLevel::info,
-                     SyncRequestLogLevel::none}) {
+  for (auto level :
+       {SyncRequestLogLevel::all, SyncRequestLogLevel::headers, SyncRequestLogLevel::body,
+        SyncRequestLogLevel::info, SyncRequestLogLevel::none}) {
     LogCapture capture;
     auto client = std::make_shared<LoggingClient>(inner, capture.at(level));
     auto streamed = main.run(client->sendStreamingRequest(post(url)));

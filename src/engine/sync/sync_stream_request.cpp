@@ -56,8 +56,7 @@ HttpRequest makeSyncStreamRequest(const DarireruCredentials& credentials,
 }
 
 HttpRequest makeWriteCheckpointRequest(const DarireruCredentials& credentials,
-                                       const std::string& clientId,
-                                       const std::string& userAgent) {
+                                       const std::string& clientId, const std::string& userAgent) {
   boost::urls::url query;
   query.params().append({"client_id", clientId});
   HttpRequest request;

@@ -14,8 +14,8 @@ using ::testing::ElementsAre;
 using ::testing::Pair;
 
 TEST(SyncHttpRequest, StreamRequestCarriesExactlyTheHeadersAndBody) {
-  const auto request = makeSyncStreamRequest(
-      DarireruCredentials("https://sync.example.com", "tok"), "darireru/1.14.4 Linux/6.1", "{}");
+  const auto request = makeSyncStreamRequest(DarireruCredentials("https://sync.example.com", "tok"),
+                                             "darireru/1.14.4 Linux/6.1", "{}");
   EXPECT_EQ(request.method, "POST");
   EXPECT_EQ(request.url, "https://sync.example.com/sync/stream");
   EXPECT_EQ(request.timeout, std::chrono::seconds(60));

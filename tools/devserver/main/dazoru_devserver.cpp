@@ -52,8 +52,8 @@ int main(int argc, char** argv) {
 
   try {
     dz::devserver::DevServer server(options);
-    std::cout << "dazoru-devserver listening on " << server.baseUrl() << " (data: "
-              << options.databasePath << ")" << std::endl;
+    std::cout << "dazoru-devserver listening on " << server.baseUrl()
+              << " (data: " << options.databasePath << ")" << std::endl;
     int received = 0;
     sigwait(&signals, &received);
     std::cout << "dazoru-devserver stopping" << std::endl;
