@@ -1,11 +1,13 @@
 // Reading the sync stream: 100,000 lines served by the development server over loopback HTTP,
 // read through the sync engine's HTTP client as SyncLines, against the same bytes read from a
 // file through the same line splitter (the baseline). Both report lines per second; the program
-// ends with the ratio of the two, which is what the transport costs.
+// ends with the ratios of the two: by wall time (what a reader waits, the server's work on the
+// same machine included) and by the reading thread's CPU time (what the client itself costs).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -72,16 +74,26 @@ std::int64_t readStream(dz::engine::TestMainExecutor& main, std::string* keep) {
   }());
 }
 
+double threadSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
 double streamRate = 0;
 double fileRate = 0;
+double streamCpuRate = 0;
+double fileCpuRate = 0;
 
 void BM_DevServerStream(benchmark::State& state) {
   dz::engine::TestMainExecutor main;
   server();
   std::int64_t lines = 0;
   const auto start = Clock::now();
+  const double cpuStart = threadSeconds();
   for (auto _ : state) lines += readStream(main, nullptr);
   streamRate = lines / std::chrono::duration<double>(Clock::now() - start).count();
+  streamCpuRate = lines / (threadSeconds() - cpuStart);
   state.counters["lines_per_second"] = streamRate;
   state.SetItemsProcessed(lines);
 }
@@ -97,6 +109,7 @@ void BM_FileLineSplitter(benchmark::State& state) {
   std::int64_t lines = 0;
   std::string buffer(64 * 1024, '\0');
   const auto start = Clock::now();
+  const double cpuStart = threadSeconds();
   for (auto _ : state) {
     std::ifstream file(path, std::ios::binary);
     dz::engine::http::LineSplitter splitter;
@@ -111,6 +124,7 @@ void BM_FileLineSplitter(benchmark::State& state) {
     if (splitter.finish()) ++lines;
   }
   fileRate = lines / std::chrono::duration<double>(Clock::now() - start).count();
+  fileCpuRate = lines / (threadSeconds() - cpuStart);
   state.counters["lines_per_second"] = fileRate;
   state.SetItemsProcessed(lines);
 }
@@ -126,10 +140,10 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   if (streamRate > 0 && fileRate > 0) {
-    std::printf(
-        "devserver stream: %.0f lines/s; file through the splitter: %.0f lines/s; "
-        "ratio %.3f\n",
-        streamRate, fileRate, streamRate / fileRate);
+    std::printf("devserver stream: %.0f lines/s; file through the splitter: %.0f lines/s\n",
+                streamRate, fileRate);
+    std::printf("ratio by wall time %.3f; by the reading thread's CPU time %.3f\n",
+                streamRate / fileRate, streamCpuRate / fileCpuRate);
   }
   return 0;
 }

@@ -226,12 +226,18 @@ std::vector<ServerOp> ServerData::operations(const std::string& bucket, std::int
       "op_id <= ? ORDER BY op_id LIMIT ?");
   statement.bind({DarireruDataType(bucket), DarireruDataType(after), DarireruDataType(upTo),
                   DarireruDataType(limit)});
+  // Read straight from the statement: this runs once per streamed operation.
+  auto text = [&](int column) {
+    const auto* bytes = sqlite3_column_text(statement.handle(), column);
+    return std::string(reinterpret_cast<const char*>(bytes),
+                       static_cast<std::size_t>(sqlite3_column_bytes(statement.handle(), column)));
+  };
   std::vector<ServerOp> found;
   while (statement.step()) {
-    found.push_back(statement.withCursor([](const engine::SqlCursor& cursor) {
-      return ServerOp{cursor.getInt64(0), cursor.getString(1), cursor.getString(2),
-                      cursor.getString(3), cursor.getStringOptional(4)};
-    }));
+    ServerOp op{sqlite3_column_int64(statement.handle(), 0), text(1), text(2), text(3),
+                std::nullopt};
+    if (sqlite3_column_type(statement.handle(), 4) != SQLITE_NULL) op.data = text(4);
+    found.push_back(std::move(op));
   }
   return found;
 }

@@ -124,6 +124,9 @@ class StreamExchange final : public HttpExchange {
   explicit StreamExchange(std::chrono::milliseconds timeout, Args&&... args)
       : stream_(std::forward<Args>(args)...), timeout_(timeout) {
     parser_.body_limit(boost::none);
+    // Each socket read fills at most the buffer's spare capacity, so a small buffer would turn a
+    // fast stream into many tiny reads.
+    buffer_.reserve(kReadChunk);
   }
 
   ~StreamExchange() override { close(); }
