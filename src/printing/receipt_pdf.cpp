@@ -47,9 +47,11 @@ std::optional<QByteArray> writePdf(QSizeF pageSize, Draw&& draw) {
   return finished;
 }
 
-// A laid-out page on white, scaled by `scale` from layout units to points.
+// A laid-out page on white, scaled by `scale` from layout units to points. Images are stored
+// losslessly: a black-and-white logo would blur as a JPEG.
 void paintPage(QPainter& painter, const DisplayList& list, double scale) {
   painter.save();
+  painter.setRenderHint(QPainter::LosslessImageRendering);
   painter.scale(scale, scale);
   painter.fillRect(QRectF(QPointF(0, 0), list.size), Qt::white);
   paintDisplayList(painter, list);

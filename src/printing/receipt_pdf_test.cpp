@@ -205,6 +205,30 @@ TEST_F(ReceiptPdf, A4TotalsPageStandsAloneWhenTheRowsLeaveNoRoom) {
               second.contains(letters(QStringLiteral("شكراً لتعاملكم معنا"))));
 }
 
+TEST_F(ReceiptPdf, LogoIsStoredLosslessly) {
+  ReceiptData data = receipt(2);
+  QImage logo(300, 120, QImage::Format_Grayscale8);
+  logo.fill(255);
+  for (int y = 30; y < 90; ++y)
+    for (int x = 40; x < 260; ++x) logo.setPixel(x, y, qRgb(0, 0, 0));
+  data.logo = ReceiptLogo{logo};
+  const std::optional<QByteArray> thermal = makeThermalReceiptPDF(data, settings);
+  const std::optional<QByteArray> a4 = makeA4ReceiptPDF(data, settings);
+  ASSERT_TRUE(thermal && a4);
+  for (const auto& [pdf, name] : {std::pair{*thermal, "thermal-logo.pdf"}, std::pair{*a4, "a4-logo.pdf"}}) {
+    const QString path = save(pdf, name);
+    expectValid(path);
+    const QStringList images =
+        run("pdfimages", {"-list", path}).out.split('\n', Qt::SkipEmptyParts).mid(2);
+    ASSERT_EQ(images.size(), 1) << name;
+    // page num type width height color comp bpc enc …
+    const QStringList columns = images[0].split(' ', Qt::SkipEmptyParts);
+    ASSERT_GE(columns.size(), 9);
+    EXPECT_EQ(columns[3], "300") << name;
+    EXPECT_EQ(columns[8], "image") << name;  // Flate, not "jpeg"
+  }
+}
+
 TEST(ReceiptPdfText, GlyphTextsBecomePlainLettersInDrawingOrder) {
   struct Case {
     const char* name;
