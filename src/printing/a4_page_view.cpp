@@ -47,19 +47,22 @@ struct Segment {
   QString text;
   QFont font;
   Qt::LayoutDirection direction;
+  QColor color;
 };
 
-// Segments of one right-to-left line sharing a baseline: measured, then placed from the right.
+// Segments of one right-to-left line sharing a baseline, `gap` apart: measured, then placed from
+// the right.
 class InlineText {
  public:
-  InlineText(std::vector<Segment> segments, QColor color)
-      : segments_(std::move(segments)), color_(color) {
+  explicit InlineText(std::vector<Segment> segments, double gap = 0)
+      : segments_(std::move(segments)), gap_(gap) {
     for (const Segment& segment : segments_) {
       const QFontMetricsF metrics(segment.font);
       ascent_ = std::max(ascent_, metrics.ascent());
       descent_ = std::max(descent_, metrics.descent());
       width_ += metrics.horizontalAdvance(segment.text);
     }
+    if (!segments_.empty()) width_ += gap_ * double(segments_.size() - 1);
   }
 
   double width() const { return width_; }
@@ -72,7 +75,7 @@ class InlineText {
     for (const Segment& segment : segments_) {
       const QFontMetricsF metrics(segment.font);
       const QString trimmed = segment.text.trimmed();
-      const qsizetype leading = segment.text.indexOf(trimmed.isEmpty() ? segment.text : trimmed);
+      const qsizetype leading = trimmed.isEmpty() ? 0 : segment.text.indexOf(trimmed);
       const qsizetype trailing = segment.text.size() - leading - trimmed.size();
       const double space = metrics.horizontalAdvance(QLatin1Char(' '));
       x -= space * double(leading);
@@ -80,17 +83,16 @@ class InlineText {
       x -= width;
       if (!trimmed.isEmpty()) {
         const double y = top + ascent_ - metrics.ascent();
-        list.items.push_back(
-            TextRun{trimmed, segment.font, QRectF(x, y, width, metrics.height()), segment.direction,
-                    color_});
+        list.items.push_back(TextRun{trimmed, segment.font, QRectF(x, y, width, metrics.height()),
+                                     segment.direction, segment.color});
       }
-      x -= space * double(trailing);
+      x -= space * double(trailing) + gap_;
     }
   }
 
  private:
   std::vector<Segment> segments_;
-  QColor color_;
+  double gap_;
   double ascent_ = 0;
   double descent_ = 0;
   double width_ = 0;
@@ -177,18 +179,23 @@ class A4Layout {
     partiesRow(data);
   }
 
-  // Store name, address and tax number at the right; the logo, when there is one, at the left.
+  // Store name, address and tax number at the right; the logo, when there is one, at the left
+  // in a frame 120 × 56, fitted and centred in it.
   void storeRow() {
     const ReceiptData& data = page_.data;
-    QSizeF logo;
+    QSizeF logoFrame;
     if (data.logo && !data.logo->cgImage.isNull()) {
       const QImage& image = data.logo->cgImage;
-      const double scale = std::min(pt(kLogoMaxWidth) / image.width(),
-                                    pt(kLogoMaxHeight) / image.height());
-      logo = QSizeF(image.width() * scale, image.height() * scale);
-      list_.items.push_back(ImageRun{QRectF(QPointF(left_, y_), logo), image});
+      logoFrame = QSizeF(pt(kLogoMaxWidth), pt(kLogoMaxHeight));
+      const double scale = std::min(logoFrame.width() / image.width(),
+                                    logoFrame.height() / image.height());
+      const QSizeF fitted(image.width() * scale, image.height() * scale);
+      const QPointF topLeft(left_ + (logoFrame.width() - fitted.width()) / 2,
+                            y_ + (logoFrame.height() - fitted.height()) / 2);
+      list_.items.push_back(ImageRun{QRectF(topLeft, fitted), image});
     }
-    const double blockWidth = logo.isEmpty() ? width() : width() - logo.width() - pt(14);
+    const double blockWidth =
+        logoFrame.isEmpty() ? width() : width() - logoFrame.width() - pt(14);
 
     double y = y_;
     bool first = true;
@@ -212,13 +219,13 @@ class A4Layout {
     }
     if (data.taxNumber) {
       next();
-      const InlineText tax({{QStringLiteral("الرقم الضريبي: "), sans(11), Qt::RightToLeft},
-                            {qs(*data.taxNumber), mono(11), Qt::LeftToRight}},
-                           black(0.6));
+      const InlineText tax(
+          {{QStringLiteral("الرقم الضريبي: "), sans(11), Qt::RightToLeft, black(0.6)},
+           {qs(*data.taxNumber), mono(11), Qt::LeftToRight, black(0.6)}});
       tax.place(list_, right_, y);
       y += tax.height();
     }
-    y_ = std::max(y, y_ + logo.height());
+    y_ = std::max(y, y_ + logoFrame.height());
   }
 
   // "فاتورة" and the order number at the right, the date at the left, on one baseline.
@@ -271,11 +278,9 @@ class A4Layout {
   void partiesRow(const ReceiptData& data) {
     std::vector<InlineText> parties;
     auto party = [&](const char* label, const std::string& value) {
-      parties.emplace_back(
-          std::vector<Segment>{
-              {QString::fromUtf8(label) + QStringLiteral(": "), sans(11), Qt::RightToLeft},
-              {qs(value), sans(12, QFont::Medium), Qt::RightToLeft}},
-          black());
+      parties.emplace_back(std::vector<Segment>{
+          {QString::fromUtf8(label) + QStringLiteral(": "), sans(11), Qt::RightToLeft, black(0.5)},
+          {qs(value), sans(12, QFont::Medium), Qt::RightToLeft, black()}});
     };
     if (!data.shopName.empty()) party("العميل", data.shopName);
     if (!data.repName.empty()) party("المندوب", data.repName);
@@ -283,17 +288,10 @@ class A4Layout {
     for (const InlineText& text : parties) height = std::max(height, text.height());
     double x = right_;
     for (const InlineText& text : parties) {
-      placeParty(text, x, y_ + (height - text.height()) / 2);
+      text.place(list_, x, y_ + (height - text.height()) / 2);
       x -= text.width() + pt(18);
     }
     y_ += height;
-  }
-
-  // The label of a party is drawn at half opacity, its value in full black.
-  void placeParty(const InlineText& text, double right, double top) {
-    const std::size_t first = list_.items.size();
-    text.place(list_, right, top);
-    if (list_.items.size() > first) std::get<TextRun>(list_.items[first]).color = black(0.5);
   }
 
   // Column x ranges, from the right: name (what is left over), price, quantity, line total.
@@ -353,23 +351,16 @@ class A4Layout {
 
     if (line.discount > 0) {
       y_ += pt(3);
-      const InlineText discount({{QStringLiteral("خصم"), sans(10.5), Qt::RightToLeft},
-                                 {amount(-line.discount), mono(10.5), Qt::LeftToRight}},
-                                black(0.55));
-      placeSpaced(discount, pt(8));
+      const InlineText discount(
+          {{QStringLiteral("خصم"), sans(10.5), Qt::RightToLeft, black(0.55)},
+           {amount(-line.discount), mono(10.5), Qt::LeftToRight, black(0.55)}},
+          pt(8));
+      discount.place(list_, right_, y_);
       y_ += discount.height();
     }
     y_ += pt(3);
     rule(left_, width(), 0.5, 0.15);
     y_ += pt(5);
-  }
-
-  // A two-segment line whose segments stand `gap` apart instead of touching.
-  void placeSpaced(const InlineText& text, double gap) {
-    const std::size_t first = list_.items.size();
-    text.place(list_, right_, y_);
-    for (std::size_t i = first + 1; i < list_.items.size(); ++i)
-      std::get<TextRun>(list_.items[i]).box.translate(-gap, 0);
   }
 
   // Totals at the left edge of the paper, at most 280 wide, then the footer note. `limit` is the
@@ -438,11 +429,11 @@ class A4Layout {
 
   // "صفحة " i " من " n, the numbers in the monospaced face.
   InlineText pageNumber() const {
-    return InlineText({{QStringLiteral("صفحة "), sans(10), Qt::RightToLeft},
-                       {QString::number(page_.pageIndex + 1), mono(10), Qt::LeftToRight},
-                       {QStringLiteral(" من "), sans(10), Qt::RightToLeft},
-                       {QString::number(page_.pageCount), mono(10), Qt::LeftToRight}},
-                      black(0.45));
+    const QColor colour = black(0.45);
+    return InlineText({{QStringLiteral("صفحة "), sans(10), Qt::RightToLeft, colour},
+                       {QString::number(page_.pageIndex + 1), mono(10), Qt::LeftToRight, colour},
+                       {QStringLiteral(" من "), sans(10), Qt::RightToLeft, colour},
+                       {QString::number(page_.pageCount), mono(10), Qt::LeftToRight, colour}});
   }
 
   const ReceiptA4PageView& page_;

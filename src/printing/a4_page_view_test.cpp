@@ -218,8 +218,17 @@ TEST_F(ReceiptPdfA4Page, LogoFitsItsFrameAtTheLeft) {
     return std::holds_alternative<ImageRun>(i);
   });
   ASSERT_NE(image, list.items.end());
-  // 360 × 90 scaled into 120 × 56: the width binds, 120 × 30.
-  EXPECT_EQ(std::get<ImageRun>(*image).box, QRectF(36 * s, 36 * s, 120 * s, 30 * s));
+  // 360 × 90 fitted into the 120 × 56 frame: the width binds, 120 × 30, centred in height.
+  EXPECT_EQ(std::get<ImageRun>(*image).box, QRectF(36 * s, (36 + 13) * s, 120 * s, 30 * s));
+
+  // A square logo is centred across the frame.
+  view.data.logo = ReceiptLogo{logo.copy(0, 0, 90, 90)};
+  const DisplayList square = layout(view);
+  for (const DisplayItem& item : square.items) {
+    if (const auto* run = std::get_if<ImageRun>(&item)) {
+      EXPECT_EQ(run->box, QRectF((36 + 32) * s, 36 * s, 56 * s, 56 * s));
+    }
+  }
   const TextRun* name = find(list, "متجر النور");
   ASSERT_NE(name, nullptr);
   EXPECT_NEAR(name->box.right(), 559 * s, 0.01);
