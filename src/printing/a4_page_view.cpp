@@ -7,6 +7,7 @@
 
 #include <QFontMetricsF>
 
+#include "printing/layout_support.h"
 #include "printing/receipt_fonts.h"
 #include "printing/receipt_view.h"
 #include "printing/text_block.h"
@@ -23,16 +24,6 @@ constexpr double kDefaultSpacing = 8;  // between the items of a row that gives 
 constexpr double kLogoMaxWidth = 120;
 constexpr double kLogoMaxHeight = 56;
 constexpr double kTotalsMaxWidth = 280;
-
-QString qs(std::string_view text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-QColor black(double opacity = 1.0) {
-  QColor colour(Qt::black);
-  colour.setAlphaF(static_cast<float>(opacity));
-  return colour;
-}
 
 QFont sans(double size, QFont::Weight weight = QFont::Normal) {
   return receiptFont(ReceiptTypeface::sans, static_cast<int>(std::lround(pt(size))), weight);

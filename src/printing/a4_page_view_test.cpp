@@ -4,22 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include "printing/receipt_test_support.h"
+
 namespace dz::printing {
 namespace {
 
 constexpr double s = kA4LayoutScale;
-
-ReceiptLine line(std::string name, std::string pack, double unitPrice, std::int64_t qty,
-                 double discount = 0) {
-  ReceiptLine l;
-  l.name = std::move(name);
-  l.pack = std::move(pack);
-  l.unitPrice = unitPrice;
-  l.qty = qty;
-  l.lineTotal = unitPrice * double(qty);
-  l.discount = discount;
-  return l;
-}
 
 ReceiptA4PageView page() {
   ReceiptA4PageView view;
@@ -29,7 +19,7 @@ ReceiptA4PageView page() {
   data.repName = "سامي";
   data.dateText = "2026-01-05";
   data.currency = "₪";
-  data.lines = {line("زيت", "كرتون", 15, 2), line("أرز", "كيس", 12.5, 1)};
+  data.lines = {receiptLine("زيت", "كرتون", 15, 2), receiptLine("أرز", "كيس", 12.5, 1)};
   data.subtotal = 42.5;
   data.total = 42.5;
   data.footer = "شكراً لتعاملكم معنا";
@@ -39,12 +29,6 @@ ReceiptA4PageView page() {
   view.rows = data.lines;
   view.pageCount = 1;
   return view;
-}
-
-const TextRun* find(const DisplayList& list, const QString& text) {
-  for (const DisplayItem& item : list.items)
-    if (const auto* run = std::get_if<TextRun>(&item); run && run->text == text) return run;
-  return nullptr;
 }
 
 class ReceiptPdfA4Page : public ::testing::Test {
@@ -106,7 +90,7 @@ TEST_F(ReceiptPdfA4Page, PiecesFollowThePageAndTheReceipt) {
   for (const Case& c : cases) {
     ReceiptA4PageView view = page();
     c.change(view);
-    EXPECT_EQ(find(layout(view), c.text) != nullptr, c.shown) << c.name;
+    EXPECT_EQ(findTextRun(layout(view), c.text) != nullptr, c.shown) << c.name;
   }
 }
 
@@ -126,11 +110,11 @@ TEST_F(ReceiptPdfA4Page, PageIsA4WithTheFooterAtTheBottomRightToLeft) {
   }
 
   // "صفحة 7 من 9", read from the right, at the bottom left; the credit at the bottom right.
-  const TextRun* word = find(list, "صفحة");
-  const TextRun* index = find(list, "7");
-  const TextRun* of = find(list, "من");
-  const TextRun* count = find(list, "9");
-  const TextRun* credit = find(list, "طُبعت الفاتورة على برنامج vudod تك");
+  const TextRun* word = findTextRun(list, "صفحة");
+  const TextRun* index = findTextRun(list, "7");
+  const TextRun* of = findTextRun(list, "من");
+  const TextRun* count = findTextRun(list, "9");
+  const TextRun* credit = findTextRun(list, "طُبعت الفاتورة على برنامج vudod تك");
   ASSERT_TRUE(word && index && of && count && credit);
   EXPECT_GT(word->box.left(), index->box.right());
   EXPECT_GT(index->box.left(), of->box.right());
@@ -145,14 +129,14 @@ TEST_F(ReceiptPdfA4Page, PageIsA4WithTheFooterAtTheBottomRightToLeft) {
 
 TEST_F(ReceiptPdfA4Page, ColumnsStandFromTheRightAndAmountsRunLeftToRight) {
   ReceiptA4PageView view = page();
-  view.rows = {line("زيت", "", 1234.567, 3)};
+  view.rows = {receiptLine("زيت", "", 1234.567, 3)};
   view.data.subtotal = view.data.total = 3703.701;
   const DisplayList list = layout(view);
 
-  const TextRun* name = find(list, "زيت");
-  const TextRun* price = find(list, "1,234.57 ₪");
-  const TextRun* qty = find(list, "3");
-  const TextRun* total = find(list, "3,703.7 ₪");
+  const TextRun* name = findTextRun(list, "زيت");
+  const TextRun* price = findTextRun(list, "1,234.57 ₪");
+  const TextRun* qty = findTextRun(list, "3");
+  const TextRun* total = findTextRun(list, "3,703.7 ₪");
   ASSERT_TRUE(name && price && qty && total);
   EXPECT_NEAR(name->box.right(), 559 * s, 0.01);
   // Price, quantity and total frames are 92, 48 and 96 wide, 10 apart, the total at the left;
@@ -165,7 +149,7 @@ TEST_F(ReceiptPdfA4Page, ColumnsStandFromTheRightAndAmountsRunLeftToRight) {
   EXPECT_EQ(name->box.top(), total->box.top());  // cells are top-aligned
 
   // The totals stand in a block at most 280 wide at the left edge of the paper.
-  const TextRun* label = find(list, "الإجمالي");
+  const TextRun* label = findTextRun(list, "الإجمالي");
   ASSERT_NE(label, nullptr);
   const TextRun* headerLabel = nullptr;
   for (const DisplayItem& item : list.items) {
@@ -185,7 +169,7 @@ TEST_F(ReceiptPdfA4Page, LongNamesTakeTwoLinesAndPacksOne) {
   for (int i = 0; i < 30; ++i) longName += QStringLiteral("زيت زيتون ");
   QString longPack;
   for (int i = 0; i < 30; ++i) longPack += QStringLiteral("كرتون كبير ");
-  view.rows = {line(longName.toStdString(), longPack.toStdString(), 1, 1)};
+  view.rows = {receiptLine(longName.toStdString(), longPack.toStdString(), 1, 1)};
   const DisplayList list = layout(view);
 
   const double nameWidth = (523 - 92 - 48 - 96 - 30) * s;
@@ -229,7 +213,7 @@ TEST_F(ReceiptPdfA4Page, LogoFitsItsFrameAtTheLeft) {
       EXPECT_EQ(run->box, QRectF((36 + 32) * s, 36 * s, 56 * s, 56 * s));
     }
   }
-  const TextRun* name = find(list, "متجر النور");
+  const TextRun* name = findTextRun(list, "متجر النور");
   ASSERT_NE(name, nullptr);
   EXPECT_NEAR(name->box.right(), 559 * s, 0.01);
 }

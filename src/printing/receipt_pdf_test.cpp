@@ -11,6 +11,7 @@
 #include "printing/paginate_receipt.h"
 #include "printing/receipt_file_name.h"
 #include "printing/receipt_pdf_fixup.h"
+#include "printing/receipt_test_support.h"
 #include "printing/receipt_view.h"
 #include "testing/temp_dir.h"
 
@@ -18,18 +19,6 @@ namespace dz::printing {
 namespace {
 
 constexpr const char* kShopName = "بقالة الأمل الكبرى";
-
-ReceiptLine line(std::string name, std::string pack, double unitPrice, std::int64_t qty,
-                 double discount = 0) {
-  ReceiptLine l;
-  l.name = std::move(name);
-  l.pack = std::move(pack);
-  l.unitPrice = unitPrice;
-  l.qty = qty;
-  l.lineTotal = unitPrice * double(qty);
-  l.discount = discount;
-  return l;
-}
 
 // A receipt with `count` plain lines.
 ReceiptData receipt(int count) {
@@ -40,7 +29,7 @@ ReceiptData receipt(int count) {
   data.dateText = "2026-01-05";
   data.currency = "₪";
   for (int i = 0; i < count; ++i) {
-    data.lines.push_back(line("زيت دوار الشمس", "", 15, i + 1));
+    data.lines.push_back(receiptLine("زيت دوار الشمس", "", 15, i + 1));
     data.subtotal += data.lines.back().lineTotal;
   }
   data.total = data.subtotal;
