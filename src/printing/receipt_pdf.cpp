@@ -21,8 +21,8 @@ void logFailure(const char* what) {
 }
 
 // A document of `pageSize` points written into memory: one device unit is one point. `draw`
-// paints the pages, calling `newPage` before every page but the first; it returns false when it
-// drew no page at all.
+// paints the pages, calling `newPage` (false when the writer fails) before every page but the
+// first.
 template <typename Draw>
 std::optional<QByteArray> writePdf(QSizeF pageSize, Draw&& draw) {
   QByteArray bytes;
