@@ -7,7 +7,8 @@
 // - Text: its character maps send each glyph to the lowest code point the font maps to it, so
 //   shaped Arabic comes out as presentation forms (initial, medial and final forms, ligatures)
 //   and the space glyph as a tab. The maps are rewritten so that copied or extracted text is
-//   plain letters and spaces (see extractableGlyphText).
+//   plain letters and spaces (see extractableGlyphText). Glyphs that no character maps to (the
+//   Arabic-context digits of IBM Plex Sans Arabic) stay without text.
 // The objects are rewritten and a new cross-reference table is written. Pure; safe from any
 // thread.
 #include <optional>
