@@ -210,10 +210,7 @@ DisplayList ReceiptView::layout(double width, const model::TenantSettings& setti
 std::string receiptAmountText(double value, const model::TenantSettings& settings,
                               std::string_view currency) {
   const int decimals = static_cast<int>(std::clamp<std::int64_t>(settings.currencyDecimals, 0, 6));
-  std::string text = model::formatNumber(value, decimals);
-  text += ' ';
-  text += currency;
-  return text;
+  return model::formatMoney(value, decimals, currency);
 }
 
 }  // namespace dz::printing
