@@ -81,7 +81,6 @@ void SyncDownload::data(DataLine line) {
   if (bucket == checkpoint.buckets.end()) {
     invalid("\"data\" for the bucket \"" + line.bucket + "\", which the checkpoint does not list");
   }
-  staged_.reserve(staged_.size() + line.ops.size());
   for (SyncOperation& op : line.ops) staged_.push_back({line.bucket, std::move(op)});
   bucket->second.sinceLast += static_cast<std::int64_t>(line.ops.size());
 }
