@@ -110,17 +110,21 @@ void DownloadedRows::apply(const std::string& bucket, const SyncOperation& op) {
   }
 }
 
+void DownloadedRows::writeRow(TableWriter& writer, const SyncOperation& op) {
+  Statement& upsert = writer.upsert;
+  upsert.reset();
+  upsert.bindText(1, op.id);
+  int index = 2;
+  for (const std::string& column : writer.columns) {
+    const auto value = op.data.find(column);
+    bindValue(upsert, index++, value == op.data.end() ? nullptr : &*value);
+  }
+  upsert.step();
+}
+
 void DownloadedRows::put(const std::string& bucket, const SyncOperation& op) {
   if (TableWriter* writer = writerFor(op.type)) {
-    Statement& upsert = writer->upsert;
-    upsert.reset();
-    upsert.bindText(1, op.id);
-    int index = 2;
-    for (const std::string& column : writer->columns) {
-      const auto value = op.data.find(column);
-      bindValue(upsert, index++, value == op.data.end() ? nullptr : &*value);
-    }
-    upsert.step();
+    writeRow(*writer, op);
   } else {
     putUntyped_.reset();
     putUntyped_.bindText(1, op.type);
@@ -168,6 +172,28 @@ void DownloadedRows::removeBucket(const std::string& bucket) {
     while (held.step()) rows.emplace_back(held.columnText(0), held.columnText(1));
   }
   for (const auto& [type, id] : rows) remove(bucket, type, id);
+}
+
+void DownloadedRows::adoptDeclaredTypes() {
+  for (const TableDefinition& table : schema_.tables) {
+    if (table.localOnly) continue;
+    std::vector<SyncOperation> kept;
+    {
+      Statement untyped(db_, "SELECT id, data FROM ks_untyped WHERE type = ?");
+      untyped.bindText(1, table.name);
+      while (untyped.step()) {
+        SyncOperation op{0, true, table.name, untyped.columnText(0),
+                         nlohmann::json::parse(untyped.columnText(1), nullptr, false)};
+        if (op.data.is_object()) kept.push_back(std::move(op));
+      }
+    }
+    if (kept.empty()) continue;
+    TableWriter& writer = *writerFor(table.name);
+    for (const SyncOperation& op : kept) writeRow(writer, op);
+    Statement adopted(db_, "DELETE FROM ks_untyped WHERE type = ?");
+    adopted.bindText(1, table.name);
+    adopted.step();
+  }
 }
 
 }  // namespace dz::core

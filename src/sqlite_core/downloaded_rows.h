@@ -12,6 +12,8 @@
 //    deleted (from its table, or from ks_untyped). A REMOVE of a row the client does not have is
 //    no error and changes nothing.
 //  - removeBucket: a REMOVE of every row the bucket holds.
+//  - adoptDeclaredTypes: moves the rows kept in ks_untyped whose type the schema now declares as
+//    a synced table into that table (the schema replacement calls it).
 //
 // The caller runs it inside its savepoint with queueing switched off, so nothing is queued for
 // upload. Statements are prepared once per table and reused. Not thread-safe; one per apply.
@@ -37,12 +39,14 @@ class DownloadedRows {
 
   void apply(const std::string& bucket, const SyncOperation& op);
   void removeBucket(const std::string& bucket);
+  void adoptDeclaredTypes();
 
  private:
   struct TableWriter;
 
   // The writer of a declared synced table, or nullptr for a type kept in ks_untyped.
   TableWriter* writerFor(const std::string& type);
+  void writeRow(TableWriter& writer, const SyncOperation& op);
   void put(const std::string& bucket, const SyncOperation& op);
   void remove(const std::string& bucket, const std::string& type, const std::string& id);
 

@@ -271,6 +271,26 @@ TEST_F(SyncProtocol, RowsStayWhileABucketHoldsThemAndUnknownTypesAreKept) {
   EXPECT_TRUE(db.crud().empty());
 }
 
+TEST_F(SyncProtocol, RowsOfATypeTheSchemaLaterDeclaresMoveIntoItsTable) {
+  start();
+  line(checkpoint("1", {bucket("a")}));
+  line(data("a", {put("1", "invoices", "i1", {{"total", 5}, {"paid", true}, {"lines", {1, 2}}})}));
+  line(complete("1"));
+  json invoices = testing::tableJson("invoices", {"total", "paid", "lines"});
+  invoices["columns"][0]["type"] = "integer";
+  db.replaceSchema(testing::schemaJson({testing::tableJson("products", {"name", "price"}), invoices}));
+  EXPECT_EQ(db.text("SELECT total || '|' || paid || '|' || lines FROM invoices WHERE id = 'i1'"),
+            "5|1|[1,2]");
+  EXPECT_EQ(db.text("SELECT count(*) FROM ks_untyped"), "0");
+  EXPECT_TRUE(db.crud().empty());
+  // The bucket still holds the row: a REMOVE now deletes it from its table.
+  start();
+  line(checkpoint("2", {bucket("a")}));
+  line(data("a", {remove("2", "invoices", "i1")}));
+  line(complete("2"));
+  EXPECT_EQ(db.text("SELECT count(*) FROM invoices"), "0");
+}
+
 TEST_F(SyncProtocol, APriorityCompletionAppliesTheHigherPriorityBucketsEarly) {
   start();
   line(checkpoint("2", {bucket("urgent", 1), bucket("rest", 3)}));

@@ -56,7 +56,8 @@ void version(sqlite3_context* context, int, Args) {
 void init(sqlite3_context* context, int, Args) { createCoreTables(stateOf(context).db()); }
 
 void replaceSchemaFunction(sqlite3_context* context, int, Args args) {
-  replaceSchema(stateOf(context).db(), textArgument(args[0], "darireru_replace_schema"));
+  ConnectionState& state = stateOf(context);
+  replaceSchema(state.db(), state, textArgument(args[0], "darireru_replace_schema"));
 }
 
 void updateHooks(sqlite3_context* context, int, Args args) {

@@ -13,9 +13,7 @@
 namespace dz::core {
 namespace {
 
-[[noreturn]] void invalid(const std::string& reason) {
-  throw CoreError(std::string(kInvalidLineMessage) + reason);
-}
+[[noreturn]] void invalid(const std::string& reason) { invalidLine(reason); }
 
 bool applies(std::int32_t bucketPriority, std::optional<std::int32_t> priority) {
   return !priority || bucketPriority <= *priority;

@@ -11,9 +11,7 @@ namespace {
 
 using nlohmann::json;
 
-[[noreturn]] void invalid(const std::string& reason) {
-  throw CoreError(std::string(kInvalidLineMessage) + reason);
-}
+[[noreturn]] void invalid(const std::string& reason) { invalidLine(reason); }
 
 const json& member(const json& object, const char* key, const std::string& where) {
   const auto found = object.find(key);
@@ -175,6 +173,10 @@ bool blank(std::string_view text) {
 }
 
 }  // namespace
+
+void invalidLine(const std::string& reason) {
+  throw CoreError(std::string(kInvalidLineMessage) + reason);
+}
 
 SyncLine parseSyncLine(std::string_view line) {
   if (blank(line)) return std::monostate{};

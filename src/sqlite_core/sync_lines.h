@@ -73,6 +73,9 @@ using SyncLine = std::variant<std::monostate, CheckpointLine, CheckpointDiffLine
 // The prefix of the message of every malformed line's error.
 inline constexpr std::string_view kInvalidLineMessage = "darireru_control: invalid sync line: ";
 
+// Throws the CoreError of a malformed line: kInvalidLineMessage + `reason`.
+[[noreturn]] void invalidLine(const std::string& reason);
+
 // Reads one line. Throws CoreError (kInvalidLineMessage + what is wrong) when it is malformed.
 SyncLine parseSyncLine(std::string_view text);
 
