@@ -1,7 +1,9 @@
 // Cost of downloading through the sync line protocol: a checkpoint of 50,000 PUT rows fed to
 // darireru_control('line_text', ...) (start, the checkpoint, 100 data lines of 500 ops, the
 // completion that applies them) against plain prepared inserts of the same rows, in one
-// transaction, into a table of the same shape without triggers. Prints the ratio.
+// transaction, into a table of the same shape without triggers. Prints the ratio. For reference,
+// it also times the same inserts into the synced table under the no-queue switch, which is what
+// the download's own writes cost before any protocol work.
 #include <benchmark/benchmark.h>
 
 #include <sqlite3.h>
@@ -117,6 +119,7 @@ std::vector<std::string> downloadLines() {
 
 double syncMillis = 0;
 double plainMillis = 0;
+double syncedTableMillis = 0;
 
 double millisSince(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
@@ -167,18 +170,20 @@ void BM_DownloadThroughLineProtocol(benchmark::State& state) {
   sqlite3_close(db);
 }
 
-void BM_PlainPreparedInserts(benchmark::State& state) {
+void preparedInserts(benchmark::State& state, const std::string& table, double& millis) {
   dz::testing::TempDir dir;
   sqlite3* db = openDatabase(dir);
   sqlite3_stmt* insert = nullptr;
   sqlite3_prepare_v2(db,
-                     "INSERT INTO plain_products(id, name, sku, price, cost, stock, active, unit) "
-                     "VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+                     ("INSERT INTO " + table +
+                      "(id, name, sku, price, cost, stock, active, unit) VALUES (?, ?, ?, ?, ?, ?, ?, ?)")
+                         .c_str(),
                      -1, &insert, nullptr);
+  const bool synced = table == "products";
   double total = 0;
   for (auto _ : state) {
     const auto began = std::chrono::steady_clock::now();
-    exec(db, "BEGIN IMMEDIATE");
+    exec(db, synced ? "BEGIN IMMEDIATE; SELECT darireru_queue_writes(0)" : "BEGIN IMMEDIATE");
     for (const Row& row : rows()) {
       sqlite3_bind_text(insert, 1, row.id.c_str(), -1, SQLITE_STATIC);
       sqlite3_bind_text(insert, 2, row.name.c_str(), -1, SQLITE_STATIC);
@@ -195,17 +200,25 @@ void BM_PlainPreparedInserts(benchmark::State& state) {
     total += millisSince(began);
 
     state.PauseTiming();
-    exec(db, "DELETE FROM plain_products");
+    exec(db, "BEGIN IMMEDIATE; SELECT darireru_queue_writes(0); DELETE FROM " + table + "; COMMIT");
     state.ResumeTiming();
   }
-  plainMillis = total / static_cast<double>(state.iterations());
+  millis = total / static_cast<double>(state.iterations());
   state.SetItemsProcessed(state.iterations() * kRows);
   sqlite3_finalize(insert);
   sqlite3_close(db);
 }
 
+void BM_PlainPreparedInserts(benchmark::State& state) {
+  preparedInserts(state, "plain_products", plainMillis);
+}
+void BM_PreparedInsertsIntoSyncedTable(benchmark::State& state) {
+  preparedInserts(state, "products", syncedTableMillis);
+}
+
 BENCHMARK(BM_PlainPreparedInserts)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DownloadThroughLineProtocol)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PreparedInsertsIntoSyncedTable)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DownloadThroughLineProtocol)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 }  // namespace
 
@@ -217,6 +230,10 @@ int main(int argc, char** argv) {
     std::printf("Download of %d rows through the line protocol: %.1f ms; plain inserts: %.1f ms; "
                 "ratio %.2fx (aim: <= 2x)\n",
                 kRows, syncMillis, plainMillis, syncMillis / plainMillis);
+  }
+  if (plainMillis > 0 && syncedTableMillis > 0) {
+    std::printf("Reference: the same inserts into the synced table, not queued: %.1f ms (%.2fx)\n",
+                syncedTableMillis, syncedTableMillis / plainMillis);
   }
   return 0;
 }
