@@ -40,7 +40,7 @@ void bindValue(Statement& statement, int index, const nlohmann::json* value) {
   }
   switch (value->type()) {
     case Type::string:
-      statement.bindText(index, value->get_ref<const std::string&>());
+      statement.bindTextUncopied(index, value->get_ref<const std::string&>());
       return;
     case Type::number_integer:
       statement.bindInt64(index, value->get<std::int64_t>());
@@ -113,7 +113,7 @@ void DownloadedRows::apply(const std::string& bucket, const SyncOperation& op) {
 void DownloadedRows::writeRow(TableWriter& writer, const SyncOperation& op) {
   Statement& upsert = writer.upsert;
   upsert.reset();
-  upsert.bindText(1, op.id);
+  upsert.bindTextUncopied(1, op.id);
   int index = 2;
   for (const std::string& column : writer.columns) {
     const auto value = op.data.find(column);
@@ -133,9 +133,9 @@ void DownloadedRows::put(const std::string& bucket, const SyncOperation& op) {
     putUntyped_.step();
   }
   hold_.reset();
-  hold_.bindText(1, op.type);
-  hold_.bindText(2, op.id);
-  hold_.bindText(3, bucket);
+  hold_.bindTextUncopied(1, op.type);
+  hold_.bindTextUncopied(2, op.id);
+  hold_.bindTextUncopied(3, bucket);
   hold_.step();
 }
 
