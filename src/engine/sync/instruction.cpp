@@ -71,6 +71,18 @@ std::string_view toString(CoreLogSeverity severity) {
   return "DEBUG";
 }
 
+LogSeverity logSeverity(CoreLogSeverity severity) {
+  switch (severity) {
+    case CoreLogSeverity::debug:
+      return LogSeverity::debug;
+    case CoreLogSeverity::info:
+      return LogSeverity::info;
+    case CoreLogSeverity::warning:
+      return LogSeverity::warning;
+  }
+  return LogSeverity::debug;
+}
+
 void from_json(const json& element, Instruction& instruction) {
   sj::requireObject(element, "Instruction");
   const json::const_iterator none = element.end();

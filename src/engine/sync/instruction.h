@@ -27,6 +27,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "engine/db/json_value.h"
+#include "engine/log/log_severity.h"
 #include "engine/status/core_sync_status.h"
 
 namespace dz::engine {
@@ -35,6 +36,9 @@ enum class CoreLogSeverity { debug, info, warning };
 
 // "DEBUG", "INFO", "WARNING".
 std::string_view toString(CoreLogSeverity severity);
+
+// The engine logger's severity a core log line is written at: debug, info or warning.
+LogSeverity logSeverity(CoreLogSeverity severity);
 
 struct Instruction {
   struct LogLine {

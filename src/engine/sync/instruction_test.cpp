@@ -35,6 +35,8 @@ TEST(InstructionDecode, DecodesEverySevenKindsInOrder) {
   EXPECT_TRUE(std::holds_alternative<Instruction::FlushFileSystem>(instructions[5].value));
   EXPECT_TRUE(std::holds_alternative<Instruction::DidCompleteSync>(instructions[6].value));
   EXPECT_TRUE(decodeInstructions("[]").empty());
+  EXPECT_EQ(logSeverity(CoreLogSeverity::warning), LogSeverity::warning);
+  EXPECT_EQ(toString(CoreLogSeverity::info), "INFO");
 }
 
 TEST(InstructionDecode, AcceptsAnyValueForTheInstructionsWithoutContentAndIgnoresUnknownKeys) {
