@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -117,13 +118,37 @@ std::vector<std::string> downloadLines() {
   return lines;
 }
 
-double syncMillis = 0;
-double plainMillis = 0;
-double syncedTableMillis = 0;
 
-double millisSince(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+// Wall and process CPU time of the timed parts; the CPU figure is the steadier one on a busy
+// machine.
+struct Timing {
+  double wall = 0;
+  double cpu = 0;
+};
+
+class Stopwatch {
+ public:
+  void start() {
+    wall_ = std::chrono::steady_clock::now();
+    cpu_ = std::clock();
+  }
+  void stopInto(Timing& timing) const {
+    timing.wall += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wall_).count();
+    timing.cpu += 1000.0 * static_cast<double>(std::clock() - cpu_) / CLOCKS_PER_SEC;
+  }
+
+ private:
+  std::chrono::steady_clock::time_point wall_;
+  std::clock_t cpu_ = 0;
+};
+
+Timing average(Timing total, benchmark::IterationCount iterations) {
+  return {total.wall / static_cast<double>(iterations), total.cpu / static_cast<double>(iterations)};
 }
+
+Timing syncTime;
+Timing plainTime;
+Timing syncedTableTime;
 
 void control(sqlite3* db, sqlite3_stmt* statement, const char* op, const std::string* payload) {
   sqlite3_bind_text(statement, 1, op, -1, SQLITE_STATIC);
@@ -147,30 +172,26 @@ void BM_DownloadThroughLineProtocol(benchmark::State& state) {
   const std::string established = "established";
   sqlite3_stmt* statement = nullptr;
   sqlite3_prepare_v2(db, "SELECT darireru_control(?, ?)", -1, &statement, nullptr);
-  double total = 0;
+  Timing total;
+  Stopwatch watch;
   for (auto _ : state) {
-    const auto began = std::chrono::steady_clock::now();
+    watch.start();
     control(db, statement, "start", &start);
     control(db, statement, "connection", &established);
-    for (std::size_t i = 0; i + 1 < lines.size(); ++i) control(db, statement, "line_text", &lines[i]);
-    const double received = millisSince(began);
-    control(db, statement, "line_text", &lines.back());
-    total += millisSince(began);
-    if (std::getenv("BENCH_PHASES") != nullptr) {
-      std::fprintf(stderr, "receive %.1f ms, apply %.1f ms\n", received, millisSince(began) - received);
-    }
+    for (const std::string& line : lines) control(db, statement, "line_text", &line);
+    watch.stopInto(total);
 
     state.PauseTiming();
     exec(db, "SELECT darireru_clear(0)");
     state.ResumeTiming();
   }
-  syncMillis = total / static_cast<double>(state.iterations());
+  syncTime = average(total, state.iterations());
   state.SetItemsProcessed(state.iterations() * kRows);
   sqlite3_finalize(statement);
   sqlite3_close(db);
 }
 
-void preparedInserts(benchmark::State& state, const std::string& table, double& millis) {
+void preparedInserts(benchmark::State& state, const std::string& table, Timing& timing) {
   dz::testing::TempDir dir;
   sqlite3* db = openDatabase(dir);
   sqlite3_stmt* insert = nullptr;
@@ -180,9 +201,10 @@ void preparedInserts(benchmark::State& state, const std::string& table, double& 
                          .c_str(),
                      -1, &insert, nullptr);
   const bool synced = table == "products";
-  double total = 0;
+  Timing total;
+  Stopwatch watch;
   for (auto _ : state) {
-    const auto began = std::chrono::steady_clock::now();
+    watch.start();
     exec(db, synced ? "BEGIN IMMEDIATE; SELECT darireru_queue_writes(0)" : "BEGIN IMMEDIATE");
     for (const Row& row : rows()) {
       sqlite3_bind_text(insert, 1, row.id.c_str(), -1, SQLITE_STATIC);
@@ -197,23 +219,23 @@ void preparedInserts(benchmark::State& state, const std::string& table, double& 
       sqlite3_reset(insert);
     }
     exec(db, "COMMIT");
-    total += millisSince(began);
+    watch.stopInto(total);
 
     state.PauseTiming();
     exec(db, "BEGIN IMMEDIATE; SELECT darireru_queue_writes(0); DELETE FROM " + table + "; COMMIT");
     state.ResumeTiming();
   }
-  millis = total / static_cast<double>(state.iterations());
+  timing = average(total, state.iterations());
   state.SetItemsProcessed(state.iterations() * kRows);
   sqlite3_finalize(insert);
   sqlite3_close(db);
 }
 
 void BM_PlainPreparedInserts(benchmark::State& state) {
-  preparedInserts(state, "plain_products", plainMillis);
+  preparedInserts(state, "plain_products", plainTime);
 }
 void BM_PreparedInsertsIntoSyncedTable(benchmark::State& state) {
-  preparedInserts(state, "products", syncedTableMillis);
+  preparedInserts(state, "products", syncedTableTime);
 }
 
 BENCHMARK(BM_PlainPreparedInserts)->Unit(benchmark::kMillisecond);
@@ -226,14 +248,17 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  if (plainMillis > 0 && syncMillis > 0) {
-    std::printf("Download of %d rows through the line protocol: %.1f ms; plain inserts: %.1f ms; "
-                "ratio %.2fx (aim: <= 2x)\n",
-                kRows, syncMillis, plainMillis, syncMillis / plainMillis);
+  if (plainTime.cpu > 0 && syncTime.cpu > 0) {
+    std::printf("Download of %d rows through the line protocol: %.1f ms wall, %.1f ms CPU; plain "
+                "inserts: %.1f ms wall, %.1f ms CPU; ratio %.2fx wall, %.2fx CPU (aim: <= 2x)\n",
+                kRows, syncTime.wall, syncTime.cpu, plainTime.wall, plainTime.cpu,
+                syncTime.wall / plainTime.wall, syncTime.cpu / plainTime.cpu);
   }
-  if (plainMillis > 0 && syncedTableMillis > 0) {
-    std::printf("Reference: the same inserts into the synced table, not queued: %.1f ms (%.2fx)\n",
-                syncedTableMillis, syncedTableMillis / plainMillis);
+  if (plainTime.cpu > 0 && syncedTableTime.cpu > 0) {
+    std::printf("Reference: the same inserts into the synced table, not queued: %.1f ms wall "
+                "(%.2fx), %.1f ms CPU (%.2fx)\n",
+                syncedTableTime.wall, syncedTableTime.wall / plainTime.wall, syncedTableTime.cpu,
+                syncedTableTime.cpu / plainTime.cpu);
   }
   return 0;
 }

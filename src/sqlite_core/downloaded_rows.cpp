@@ -116,8 +116,7 @@ void DownloadedRows::writeRow(TableWriter& writer, const SyncOperation& op) {
   upsert.bindTextUncopied(1, op.id);
   int index = 2;
   for (const std::string& column : writer.columns) {
-    const auto value = op.data.find(column);
-    bindValue(upsert, index++, value == op.data.end() ? nullptr : &*value);
+    bindValue(upsert, index++, findValue(op.data, column));
   }
   upsert.step();
 }
@@ -129,7 +128,7 @@ void DownloadedRows::put(const std::string& bucket, const SyncOperation& op) {
     putUntyped_.reset();
     putUntyped_.bindText(1, op.type);
     putUntyped_.bindText(2, op.id);
-    putUntyped_.bindText(3, op.data.dump());
+    putUntyped_.bindText(3, rowObject(op.data).dump());
     putUntyped_.step();
   }
   hold_.reset();
@@ -182,9 +181,9 @@ void DownloadedRows::adoptDeclaredTypes() {
       Statement untyped(db_, "SELECT id, data FROM ks_untyped WHERE type = ?");
       untyped.bindText(1, table.name);
       while (untyped.step()) {
-        SyncOperation op{0, true, table.name, untyped.columnText(0),
-                         nlohmann::json::parse(untyped.columnText(1), nullptr, false)};
-        if (op.data.is_object()) kept.push_back(std::move(op));
+        nlohmann::json values = nlohmann::json::parse(untyped.columnText(1), nullptr, false);
+        if (!values.is_object()) continue;
+        kept.push_back({0, true, table.name, untyped.columnText(0), rowData(std::move(values))});
       }
     }
     if (kept.empty()) continue;

@@ -158,6 +158,11 @@ TEST_F(SyncProtocol, AFullDownloadWritesTheRowsWithoutQueueingThemAndCompletesTh
   EXPECT_EQ(db.text("SELECT price IS NULL FROM products WHERE id = 'p2'"), "1");
   EXPECT_EQ(rows("customers"), (std::vector<std::string>{"c1=دكان"}));
   EXPECT_TRUE(db.crud().empty());
+  line(checkpoint("4", {bucket("global", 3, 4)}));
+  line(data("global", {put("4", "products", "p3", {{"name", {{"ar", "قهوة"}, {"sizes", {1, 2}}}}, {"price", true}})}));
+  line(complete("4"));
+  EXPECT_EQ(db.text("SELECT name || '|' || price FROM products WHERE id = 'p3'"),
+            R"({"ar":"قهوة","sizes":[1,2]}|1.0)");
   EXPECT_EQ(db.text("SELECT count(*) FROM ks_sync_status"), "1");
 
   // Local writes after the download are queued again.
@@ -167,7 +172,7 @@ TEST_F(SyncProtocol, AFullDownloadWritesTheRowsWithoutQueueingThemAndCompletesTh
   // The next iteration continues from the applied position.
   db.exec("DELETE FROM ks_crud");
   const json request = control("start", "{}")[1]["EstablishSyncStream"]["request"];
-  EXPECT_EQ(request["buckets"], (json{{{"name", "global"}, {"after", "3"}}}));
+  EXPECT_EQ(request["buckets"], (json{{{"name", "global"}, {"after", "4"}}}));
 }
 
 TEST_F(SyncProtocol, ALocalWriteInTheQueueHoldsTheCheckpointBackUntilTheUploadCompletes) {
@@ -220,6 +225,15 @@ TEST_F(SyncProtocol, AMalformedLineFailsTheCallAndChangesNothing) {
       R"({"data": {"bucket": "global", "ops": [{"op_id": "2", "op": "MOVE", "type": "products", "id": "p"}]}})",
       R"({"data": {"bucket": "global", "ops": [{"op_id": "2", "op": "PUT", "type": "products", "id": "p2"}]}})",
       R"({"data": {"bucket": "global", "ops": [{"op_id": "2", "op": "PUT", "type": "products", "id": "p2", "data": {}}, {"op": "REMOVE"}]}})",
+      R"({"data": {"bucket": "global", "ops": {}}})",
+      R"({"data": {"bucket": "global", "ops": [1]}})",
+      R"({"data": {"bucket": "global", "ops": [{"op_id": {}, "op": "REMOVE", "type": "products", "id": "p"}]}})",
+      R"({"data": {"bucket": "global", "ops": [{"op_id": "3", "op": "PUT", "type": "products", "id": "p", "data": [1]}]}})",
+      R"({"data": {"bucket": "global", "ops": []}, "checkpoint": {}})",
+      R"({"data": {"bucket": 7, "ops": []}})",
+      R"({"data": {"ops": []}})",
+      R"({"data": {"bucket": "global", "ops": []}} trailing)",
+      R"({"data": [])",
       R"({"checkpoint_complete": {"last_op_id": "9"}})",
       R"({"checkpoint_complete": {"last_op_id": "2", "priority": -1}})",
       R"({"token_expires_in": "soon"})",
@@ -236,10 +250,16 @@ TEST_F(SyncProtocol, AMalformedLineFailsTheCallAndChangesNothing) {
             before);
   // The download goes on as if the bad lines had not come: p2 of the failed data line is not
   // staged, p1 is.
-  line(data("global", {put("2", "customers", "c1", {{"name", "also"}})}));
+  // Keys the protocol does not define are skipped, nested values and all.
+  EXPECT_EQ(control("line_text",
+                    R"({"data": {"note": {"a": [1, {"b": 2}]}, "bucket": "global", "ops": [)"
+                    R"({"op_id": "2", "extra": [[]], "op": "PUT", "type": "customers", "id": "c1",)"
+                    R"( "data": {"name": "first", "tags": {"x": [1, {"y": null}]}, "name": "also"}}]}})")
+                .size(),
+            1u);
   EXPECT_EQ(named(line(complete("2")), "DidCompleteSync").size(), 1u);
   EXPECT_EQ(rows("products"), (std::vector<std::string>{"p1=kept"}));
-  EXPECT_EQ(rows("customers"), (std::vector<std::string>{"c1=also"}));
+  EXPECT_EQ(rows("customers"), (std::vector<std::string>{"c1=also"})) << "the last of a repeated key counts";
 }
 
 TEST_F(SyncProtocol, RowsStayWhileABucketHoldsThemAndUnknownTypesAreKept) {

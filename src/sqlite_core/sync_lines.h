@@ -37,13 +37,22 @@ struct CheckpointDiffLine {
   std::vector<std::string> removedBuckets;
 };
 
+// A PUT's column values in the order received: each key with its value, a JSON scalar or an
+// array or object kept whole. Where a key repeats, the last value counts.
+using RowData = std::vector<std::pair<std::string, nlohmann::json>>;
+
+// The value under `key`, or nullptr.
+const nlohmann::json* findValue(const RowData& row, std::string_view key);
+// The values as one JSON object, and back (a non-object gives no values).
+nlohmann::json rowObject(const RowData& row);
+RowData rowData(nlohmann::json object);
+
 struct SyncOperation {
   std::int64_t opId = 0;
   bool put = true;  // PUT, else REMOVE
   std::string type;
   std::string id;
-  // PUT: the row's column values (a JSON object); REMOVE: null.
-  nlohmann::json data;
+  RowData data;  // PUT only
 };
 
 struct DataLine {
