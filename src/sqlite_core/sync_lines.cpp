@@ -156,8 +156,8 @@ class DataLineReader final : public json::json_sax_t {
   bool string(string_t& value) override { return scalar(json(std::move(value))); }
   bool binary(binary_t&) override { return scalar(json(nullptr)); }
 
-  bool start_object(std::size_t) override { return container(json::object()); }
-  bool start_array(std::size_t) override { return container(json::array()); }
+  bool start_object(std::size_t) override { return container(true); }
+  bool start_array(std::size_t) override { return container(false); }
   bool end_object() override { return end(); }
   bool end_array() override { return end(); }
 
@@ -236,16 +236,17 @@ class DataLineReader final : public json::json_sax_t {
     return true;
   }
 
-  bool container(json value) {
+  // An object (else an array) begins. Only what must be kept or named in an error is built.
+  bool container(bool object) {
+    const auto empty = [object] { return object ? json::object() : json::array(); };
     if (skip_ > 0) {
       ++skip_;
       return true;
     }
     if (!nested_.empty()) {
-      nested_.push_back(&addNested(std::move(value)));
+      nested_.push_back(&addNested(empty()));
       return true;
     }
-    const bool object = value.is_object();
     switch (slot()) {
       case Slot::root:
         if (!object) invalid("expected an object with exactly one key, the line's kind");
@@ -255,7 +256,8 @@ class DataLineReader final : public json::json_sax_t {
         if (!object) invalid("\"data\" must be an object");
         where_.push_back(Where::body);
         return true;
-      case Slot::bucket: bucketName(value, "\"bucket\"");  // throws: not a string
+      case Slot::bucket:
+        bucketName(empty(), "\"bucket\"");  // throws: not a string
         return false;
       case Slot::ops:
         if (object) invalid("\"data\" must hold an array \"ops\"");
@@ -268,7 +270,7 @@ class DataLineReader final : public json::json_sax_t {
         where_.push_back(Where::op);
         return true;
       case Slot::opField:
-        setOpField(std::move(value));
+        setOpField(empty());
         skip_ = 1;
         return true;
       case Slot::row:
@@ -282,7 +284,7 @@ class DataLineReader final : public json::json_sax_t {
         }
         return true;
       case Slot::rowValue:
-        nestedRoot_ = std::move(value);
+        nestedRoot_ = empty();
         nested_.push_back(&nestedRoot_);
         return true;
       case Slot::skip:
