@@ -27,9 +27,8 @@ std::vector<Instruction> control(ConnectionContext& context,
 
 boost::asio::awaitable<std::vector<Instruction>> control(Queries& database,
                                                          DarireruControlArguments arguments) {
-  const ControlCall call = encodeControlCall(arguments);
   co_return co_await database.writeLock(
-      [&call](ConnectionContext& context) { return send(context, call); });
+      [call = encodeControlCall(arguments)](ConnectionContext& context) { return send(context, call); });
 }
 
 void recordSubscriptionChange(ConnectionContext& context, const SubscriptionChangeRequest& request) {
