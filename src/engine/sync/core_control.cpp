@@ -27,8 +27,12 @@ std::vector<Instruction> control(ConnectionContext& context,
 
 boost::asio::awaitable<std::vector<Instruction>> control(Queries& database,
                                                          DarireruControlArguments arguments) {
-  co_return co_await database.writeLock(
-      [call = encodeControlCall(arguments)](ConnectionContext& context) { return send(context, call); });
+  // Encoded before the lease is awaited, so an encoding error runs no SQL. The callback is a named
+  // value, not a temporary inside the co_await expression, which GCC 12 destroys wrongly.
+  auto callback = [call = encodeControlCall(arguments)](ConnectionContext& context) {
+    return send(context, call);
+  };
+  co_return co_await database.writeLock(std::move(callback));
 }
 
 void recordSubscriptionChange(ConnectionContext& context, const SubscriptionChangeRequest& request) {
