@@ -15,9 +15,11 @@
 #include "engine/async/test_main_executor.h"
 #include "engine/db/darireru_error.h"
 #include "engine/http/http_error.h"
+#include "engine/sync/core_control.h"
 #include "engine/sync/http_platform_client.h"
 #include "engine/sync/sync_stream_request.h"
 #include "store/local_schema.h"
+#include "store/test_store_database.h"
 
 namespace dz::devserver {
 namespace {
@@ -379,6 +381,65 @@ TEST(DevServerCheckpoint, WriteCheckpointsGrowPerClientAndNeedAClientId) {
   EXPECT_EQ(ask("b").second, R"({"data":{"write_checkpoint":"1"}})");
   EXPECT_EQ(ask("").first, 400);
   EXPECT_EQ(server.data().writeCheckpoint("a"), 2);
+}
+
+}  // namespace
+}  // namespace dz::devserver
+
+namespace dz::devserver {
+namespace {
+
+// The whole road of the seeded data: the real core asks for the stream, the devserver serves it,
+// the core applies every line to a database with the app's schema.
+TEST(DevServerEndToEnd, TheSyncCoreAppliesTheSeededStreamToTheAppTables) {
+  using Args = engine::DarireruControlArguments;
+  DevServer server(options());
+  store::test::StoreDatabase local;
+  auto control = [&](Args arguments) {
+    return local.read(
+        [&](engine::ConnectionContext& context) { return engine::control(context, arguments); });
+  };
+  auto has = [](const std::vector<engine::Instruction>& instructions, auto kind) {
+    for (const auto& instruction : instructions) {
+      if (std::holds_alternative<decltype(kind)>(instruction.value)) return true;
+    }
+    return false;
+  };
+
+  engine::StartSyncIteration start;
+  start.schema = store::buildSyncSchema();
+  std::optional<engine::JsonValue::Object> request;
+  for (const auto& instruction : control(Args::start(start))) {
+    if (auto* establish =
+            std::get_if<engine::Instruction::EstablishSyncStream>(&instruction.value)) {
+      request = establish->request;
+    }
+  }
+  ASSERT_TRUE(request);
+  json body = json::object();
+  for (const auto& [key, value] : *request) body[key] = value;
+
+  Client client{server};
+  auto lines =
+      client.open(engine::makeSyncStreamRequest(client.credentials(), kUserAgent, body.dump()));
+  control(Args::connectionEstablished());
+  bool complete = false;
+  while (!complete) {
+    auto line = client.main.run(lines->next());
+    ASSERT_TRUE(line) << "the stream ended before the checkpoint was applied";
+    complete = has(control(Args::textLine(line->contents)), engine::Instruction::DidCompleteSync{});
+  }
+
+  for (const auto& [table, columns] : server.data().tables()) {
+    EXPECT_EQ(local.count(table), server.data().rowCount(table)) << table;
+  }
+  EXPECT_EQ(local.text("SELECT name FROM commerce_locations WHERE id = 'loc-van-1'"),
+            "\xD8\xB3\xD9\x8A\xD8\xA7\xD8\xB1\xD8\xA9 \xD8\xA7\xD9\x84\xD8\xAA\xD9\x88\xD8\xB2\xD9"
+            "\x8A\xD8\xB9 1");  // سيارة التوزيع 1
+  EXPECT_EQ(local.count("ks_crud"), 0);
+  const auto recorded = server.recorder().matching("/sync/stream");
+  ASSERT_EQ(recorded.size(), 1u);
+  EXPECT_EQ(json::parse(recorded[0].body)["client_id"], local.text("SELECT darireru_client_id()"));
 }
 
 }  // namespace
