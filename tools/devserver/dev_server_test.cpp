@@ -232,10 +232,12 @@ TEST(DevServerSyncStream, CancellingABlockedReadReturnsAtOnceAndTheServerSeesThe
   client.untilComplete(*lines);
   ASSERT_EQ(server.openStreams(), 1);
 
-  auto reader = engine::spawnTask(client.main.executor(), [&]() -> asio::awaitable<void> {
+  // Named: the coroutine runs after this statement, and it reads the lambda's captures.
+  auto read = [&]() -> asio::awaitable<void> {
     co_await lines->next();  // nothing comes for a minute
     ADD_FAILURE() << "the read should have been cancelled";
-  }());
+  };
+  auto reader = engine::spawnTask(client.main.executor(), read());
   client.main.run([&]() -> asio::awaitable<void> {
     co_await engine::sleep(milliseconds(100));
     const auto cancelledAt = std::chrono::steady_clock::now();

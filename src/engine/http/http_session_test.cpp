@@ -110,9 +110,10 @@ TEST(HttpClientSession, AnIdleReadTimesOutButASteadyStreamDoesNot) {
       ScriptedHttpServer::waitForPeerClose(socket);
     }
   });
+  const HttpSession session;
   TestMainExecutor main;
   main.run([&]() -> asio::awaitable<void> {
-    auto idle = co_await HttpSession().start(get(server.url("/idle"), milliseconds(200)));
+    auto idle = co_await session.start(get(server.url("/idle"), milliseconds(200)));
     EXPECT_EQ(co_await idle->readSome(), "first\n");
     try {
       co_await idle->readSome();
@@ -120,7 +121,7 @@ TEST(HttpClientSession, AnIdleReadTimesOutButASteadyStreamDoesNot) {
     } catch (const HttpError& error) {
       EXPECT_EQ(error.kind(), HttpError::Kind::timedOut);
     }
-    auto steady = co_await HttpSession().start(get(server.url("/steady"), milliseconds(1000)));
+    auto steady = co_await session.start(get(server.url("/steady"), milliseconds(1000)));
     EXPECT_EQ(co_await steady->readAll(), std::string(12, 'x'));
   }());
 }
@@ -132,13 +133,16 @@ TEST(HttpClientSession, CancellingABlockedReadClosesTheConnectionAtOnce) {
     ScriptedHttpServer::writeAll(socket, std::string(kChunkedHead) + chunk("first\n"));
     serverSawClose.set_value(ScriptedHttpServer::waitForPeerClose(socket));
   });
+  const HttpSession session;
   TestMainExecutor main;
-  auto reader = spawnTask(main.executor(), [&]() -> asio::awaitable<void> {
-    auto exchange = co_await HttpSession().start(get(server.url("/stream")));
+  // Named: the coroutine runs after this statement, and it reads the lambda's captures.
+  auto read = [&]() -> asio::awaitable<void> {
+    auto exchange = co_await session.start(get(server.url("/stream")));
     co_await exchange->readSome();
     co_await exchange->readSome();  // blocks: the server sends nothing more
     ADD_FAILURE() << "the read should have been cancelled";
-  }());
+  };
+  auto reader = spawnTask(main.executor(), read());
   main.run([&]() -> asio::awaitable<void> {
     co_await sleep(milliseconds(100));
     const auto cancelledAt = std::chrono::steady_clock::now();
@@ -157,9 +161,10 @@ TEST(HttpClientSession, ABodyThatBreaksOffIsALostConnection) {
     ScriptedHttpServer::writeAll(socket, std::string(kChunkedHead) + chunk("partial line"));
     socket.close();
   });
+  const HttpSession session;
   TestMainExecutor main;
   main.run([&]() -> asio::awaitable<void> {
-    auto exchange = co_await HttpSession().start(get(server.url("/stream")));
+    auto exchange = co_await session.start(get(server.url("/stream")));
     EXPECT_EQ(co_await exchange->readSome(), "partial line");
     try {
       co_await exchange->readSome();
