@@ -95,10 +95,13 @@ awaitable<void> AttachmentQueue::verifyLocalFiles(AttachmentContext& context) {
   const std::vector<Attachment> attachments = co_await context.getAttachments();
   for (const auto& attachment : attachments) {
     if (!attachment.localUri()) continue;
-    if (co_await localStorage_->fileExists(*attachment.localUri())) continue;
+    // Awaited into variables: GCC 12 miscompiles a co_await used as a condition.
+    const bool present = co_await localStorage_->fileExists(*attachment.localUri());
+    if (present) continue;
     std::string freshPath = co_await getLocalUri_(attachment.filename());
     // The files are there, under a directory that has moved since the record was written.
-    if (co_await localStorage_->fileExists(freshPath)) {
+    const bool presentAtFreshPath = co_await localStorage_->fileExists(freshPath);
+    if (presentAtFreshPath) {
       updates.emplace_back(attachment.id(), attachment.filename(), attachment.state(),
                            attachment.timestamp(), attachment.hasSynced(), std::move(freshPath),
                            attachment.mediaType(), attachment.size(), attachment.metaData());

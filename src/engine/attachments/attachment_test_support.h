@@ -230,8 +230,10 @@ class AttachmentTest : public DatabaseTest {
                 Schema({createAttachmentTable(), Table("items", {Column::text("name")})}))) {}
 
   // Waits for the actors' work to drain: a test must leave nothing running (stop its queues and
-  // services, drop its streams), or this waits for ever.
-  ~AttachmentTest() override { pool.join(); }
+  // services, drop its streams), or this waits for ever. Fixtures whose members the actors use
+  // call it in their own destructor, before those members go.
+  ~AttachmentTest() override { drain(); }
+  void drain() { pool.join(); }
 
   boost::asio::any_io_executor executor() { return pool.get_executor(); }
 

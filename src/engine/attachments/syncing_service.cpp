@@ -166,7 +166,9 @@ awaitable<void> SyncingService::watchChanges() {
 
 awaitable<void> SyncingService::triggerPeriodically(std::chrono::steady_clock::duration period) {
   for (;;) {
-    if (co_await isCurrentTaskCancelled()) co_return;
+    // Awaited into a variable: GCC 12 miscompiles a co_await used as a condition.
+    const bool cancelled = co_await isCurrentTaskCancelled();
+    if (cancelled) co_return;
     co_await sleep_(period);
     if (closed_) throw serviceClosed();
     sendTrigger();
@@ -273,7 +275,8 @@ awaitable<bool> SyncingService::deleteArchivedAttachments(AttachmentContext& con
     for (const auto& attachment : page) {
       if (!attachment.localUri()) continue;
       requireSafeAttachmentFilename(attachment.filename());
-      if (co_await local->fileExists(*attachment.localUri())) {
+      const bool present = co_await local->fileExists(*attachment.localUri());
+      if (present) {
         co_await local->deleteFile(*attachment.localUri());
       }
     }
