@@ -163,16 +163,7 @@ awaitable<void> AttachmentQueue::close() {
 }
 
 awaitable<void> AttachmentQueue::stopRunning() {
-  if (syncStatusTask_) {
-    const TaskHandle<void> job = *syncStatusTask_;
-    job.cancel();
-    try {
-      co_await job.join();
-    } catch (...) {
-      // The job has ended; how does not matter here.
-    }
-    syncStatusTask_.reset();
-  }
+  co_await cancelAndWait(syncStatusTask_);
   co_await syncingService_->stopSync();
 }
 
@@ -184,15 +175,8 @@ awaitable<void> AttachmentQueue::runSyncJob() {
       [self] { return self->followSyncStatus(); },
       [self] { return self->followWatchedItems(); },
   };
-  std::exception_ptr failure;
-  try {
-    co_await runUntilFirstChildEnds(strand_, std::move(children));
-  } catch (...) {
-    failure = std::current_exception();
-  }
-  if (failure && !isCancellation(failure)) {
-    logger_->error("Error in attachment sync job: " + errorDescription(failure), logTag);
-  }
+  co_await runJobLoggingFailure(strand_, std::move(children), *logger_,
+                                "Error in attachment sync job: ", logTag);
 }
 
 awaitable<void> AttachmentQueue::followSyncStatus() {

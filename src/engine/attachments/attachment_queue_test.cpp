@@ -122,14 +122,8 @@ class AttachmentQueueTest : public AttachmentTest {
   }
 
   template <typename T>
-  DarireruAttachmentError attachmentErrorOf(awaitable<T> task) {
-    try {
-      run(std::move(task));
-    } catch (const DarireruAttachmentError& error) {
-      return error;
-    }
-    ADD_FAILURE() << "expected a DarireruAttachmentError";
-    return DarireruAttachmentError::generalError("none");
+  DarireruAttachmentError attachmentErrorOf(boost::asio::awaitable<T> task) {
+    return testing_support::attachmentErrorOf(main, std::move(task));
   }
 
   std::shared_ptr<FakeRemote> remote = std::make_shared<FakeRemote>();

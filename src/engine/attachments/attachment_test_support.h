@@ -25,6 +25,7 @@
 #include "engine/async/sleep.h"
 #include "engine/attachments/attachment.h"
 #include "engine/attachments/attachment_context.h"
+#include "engine/attachments/attachment_error.h"
 #include "engine/attachments/attachment_table.h"
 #include "engine/attachments/remote_storage.h"
 #include "engine/attachments/trigger_throttle.h"
@@ -91,6 +92,19 @@ class ManualClock {
   std::uint64_t nextId_ = 0;
   std::map<std::uint64_t, Sleeper> sleepers_;
 };
+
+// The DarireruAttachmentError `task` ends with, run on `main`; a test failure when it ends
+// otherwise.
+template <typename T>
+DarireruAttachmentError attachmentErrorOf(TestMainExecutor& main, boost::asio::awaitable<T> task) {
+  try {
+    main.run(std::move(task));
+  } catch (const DarireruAttachmentError& error) {
+    return error;
+  }
+  ADD_FAILURE() << "expected a DarireruAttachmentError";
+  return DarireruAttachmentError::generalError("none");
+}
 
 inline Bytes bytesOf(const std::string& text) { return Bytes(text.begin(), text.end()); }
 

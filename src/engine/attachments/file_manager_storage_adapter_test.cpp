@@ -24,16 +24,9 @@ class AttachmentStorageTest : public ::testing::Test {
     return main.run(std::move(task));
   }
 
-  // The error `task` ends with; a test failure when it succeeds.
   template <typename T>
   DarireruAttachmentError attachmentErrorOf(boost::asio::awaitable<T> task) {
-    try {
-      run(std::move(task));
-    } catch (const DarireruAttachmentError& error) {
-      return error;
-    }
-    ADD_FAILURE() << "expected a DarireruAttachmentError";
-    return DarireruAttachmentError::generalError("none");
+    return testing_support::attachmentErrorOf(main, std::move(task));
   }
 
   std::string path(const std::string& name) const { return dir.file(name).string(); }

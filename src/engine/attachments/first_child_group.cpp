@@ -8,6 +8,7 @@
 #include "engine/async/async_stream.h"
 #include "engine/async/cancellation.h"
 #include "engine/async/task_handle.h"
+#include "engine/db/darireru_error.h"
 
 namespace dz::engine {
 
@@ -81,6 +82,28 @@ awaitable<void> runUntilFirstChildEnds(const boost::asio::any_io_executor& execu
     }
   }
   for (const auto& task : tasks) co_await joinIgnoringOutcome(task);
+}
+
+awaitable<void> runJobLoggingFailure(const boost::asio::any_io_executor& executor,
+                                     std::vector<ChildTask> children, LoggerProtocol& logger,
+                                     std::string failurePrefix, std::string tag) {
+  std::exception_ptr failure;
+  try {
+    co_await runUntilFirstChildEnds(executor, std::move(children));
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  if (failure && !isCancellation(failure)) {
+    logger.error(failurePrefix + errorDescription(failure), tag);
+  }
+}
+
+awaitable<void> cancelAndWait(std::optional<TaskHandle<void>>& task) {
+  if (!task) co_return;
+  const TaskHandle<void> running = *task;
+  running.cancel();
+  co_await joinIgnoringOutcome(running);
+  task.reset();
 }
 
 }  // namespace dz::engine

@@ -8,10 +8,15 @@
 //   CancellationError is thrown.
 // No child outlives the group.
 #include <functional>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include <boost/asio/any_io_executor.hpp>
 #include <boost/asio/awaitable.hpp>
+
+#include "engine/async/task_handle.h"
+#include "engine/log/logger.h"
 
 namespace dz::engine {
 
@@ -21,5 +26,15 @@ using ChildTask = std::function<boost::asio::awaitable<void>()>;
 // Starts each child as a task on a strand over `executor`, in order, and waits as above.
 boost::asio::awaitable<void> runUntilFirstChildEnds(const boost::asio::any_io_executor& executor,
                                                     std::vector<ChildTask> children);
+
+// runUntilFirstChildEnds for a background job: a failure other than a cancellation is logged as
+// an error, `failurePrefix` followed by its description, with `tag`; nothing is thrown.
+boost::asio::awaitable<void> runJobLoggingFailure(const boost::asio::any_io_executor& executor,
+                                                  std::vector<ChildTask> children,
+                                                  LoggerProtocol& logger,
+                                                  std::string failurePrefix, std::string tag);
+
+// Cancels `task` if it holds one, waits until it has ended (however it ends) and empties it.
+boost::asio::awaitable<void> cancelAndWait(std::optional<TaskHandle<void>>& task);
 
 }  // namespace dz::engine

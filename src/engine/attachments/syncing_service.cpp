@@ -19,6 +19,13 @@ DarireruAttachmentError serviceClosed() {
   return DarireruAttachmentError::closed("Syncing service is closed");
 }
 
+// The record after a transfer that succeeded: synced, in step, with its local copy at `localUri`.
+Attachment syncedAt(const Attachment& attachment, std::optional<std::string> localUri) {
+  return Attachment(attachment.id(), attachment.filename(), AttachmentState::synced,
+                    attachment.timestamp(), true, std::move(localUri), attachment.mediaType(),
+                    attachment.size(), attachment.metaData());
+}
+
 }  // namespace
 
 std::shared_ptr<SyncingService> SyncingService::create(
@@ -103,16 +110,7 @@ awaitable<void> SyncingService::triggerSync() {
 }
 
 awaitable<void> SyncingService::stopRunning() {
-  if (syncTask_) {
-    const TaskHandle<void> task = *syncTask_;
-    task.cancel();
-    try {
-      co_await task.join();
-    } catch (...) {
-      // The task has ended; how does not matter here.
-    }
-    syncTask_.reset();
-  }
+  co_await cancelAndWait(syncTask_);
   for (const auto& subscription : cancellables_) subscription.cancel();
   cancellables_.clear();
   syncTriggerSubject_.reset();
@@ -132,15 +130,7 @@ awaitable<void> SyncingService::runSync(std::chrono::steady_clock::duration peri
       [self] { return self->watchChanges(); },
       [self, period] { return self->triggerPeriodically(period); },
   };
-  std::exception_ptr failure;
-  try {
-    co_await runUntilFirstChildEnds(strand_, std::move(children));
-  } catch (...) {
-    failure = std::current_exception();
-  }
-  if (failure && !isCancellation(failure)) {
-    logger_->error("Sync error: " + errorDescription(failure), logTag);
-  }
+  co_await runJobLoggingFailure(strand_, std::move(children), *logger_, "Sync error: ", logTag);
 }
 
 awaitable<void> SyncingService::runPasses(std::shared_ptr<TriggerStream> passes) {
@@ -209,63 +199,55 @@ awaitable<std::optional<Attachment>> SyncingService::transfer(Attachment attachm
 
 awaitable<Attachment> SyncingService::performUpload(Attachment attachment) {
   logger_->info("Uploading attachment " + attachment.filename(), logTag);
-  std::exception_ptr failure;
-  try {
-    if (!attachment.localUri()) {
-      throw DarireruAttachmentError::generalError("No localUri for attachment " +
-                                                  attachment.id());
-    }
-    Bytes data = co_await localStorage_->readFile(*attachment.localUri());
-    co_await remoteStorage_->uploadContent(std::move(data), attachment);
-    co_return Attachment(attachment.id(), attachment.filename(), AttachmentState::synced,
-                         attachment.timestamp(), true, attachment.localUri(),
-                         attachment.mediaType(), attachment.size(), attachment.metaData());
-  } catch (...) {
-    failure = std::current_exception();
-  }
-  co_return co_await afterFailure(std::move(attachment), failure,
-                                  &SyncErrorHandler::onUploadError);
+  return attempt(attachment, upload(attachment), &SyncErrorHandler::onUploadError);
 }
 
 awaitable<Attachment> SyncingService::performDownload(Attachment attachment) {
   logger_->info("Downloading attachment " + attachment.filename(), logTag);
-  std::exception_ptr failure;
-  try {
-    requireSafeAttachmentFilename(attachment.filename());
-    std::string path = co_await getLocalUri_(attachment.filename());
-    Bytes data = co_await remoteStorage_->downloadContent(attachment);
-    co_await localStorage_->saveFile(path, std::move(data));
-    co_return Attachment(attachment.id(), attachment.filename(), AttachmentState::synced,
-                         attachment.timestamp(), true, std::move(path), attachment.mediaType(),
-                         attachment.size(), attachment.metaData());
-  } catch (...) {
-    failure = std::current_exception();
-  }
-  co_return co_await afterFailure(std::move(attachment), failure,
-                                  &SyncErrorHandler::onDownloadError);
+  return attempt(attachment, download(attachment), &SyncErrorHandler::onDownloadError);
 }
 
 awaitable<Attachment> SyncingService::performDelete(Attachment attachment) {
   logger_->info("Deleting attachment " + attachment.filename(), logTag);
+  return attempt(attachment, remove(attachment), &SyncErrorHandler::onDeleteError);
+}
+
+awaitable<Attachment> SyncingService::upload(Attachment attachment) {
+  if (!attachment.localUri()) {
+    throw DarireruAttachmentError::generalError("No localUri for attachment " + attachment.id());
+  }
+  Bytes data = co_await localStorage_->readFile(*attachment.localUri());
+  co_await remoteStorage_->uploadContent(std::move(data), attachment);
+  co_return syncedAt(attachment, attachment.localUri());
+}
+
+awaitable<Attachment> SyncingService::download(Attachment attachment) {
+  requireSafeAttachmentFilename(attachment.filename());
+  std::string path = co_await getLocalUri_(attachment.filename());
+  Bytes data = co_await remoteStorage_->downloadContent(attachment);
+  co_await localStorage_->saveFile(path, std::move(data));
+  co_return syncedAt(attachment, std::move(path));
+}
+
+awaitable<Attachment> SyncingService::remove(Attachment attachment) {
+  // Refused before anything is deleted, remote copy included.
+  if (attachment.localUri()) requireSafeAttachmentFilename(attachment.filename());
+  co_await remoteStorage_->deleteContent(attachment);
+  if (attachment.localUri()) co_await localStorage_->deleteFile(*attachment.localUri());
+  co_return attachment.withState(AttachmentState::archived);
+}
+
+awaitable<Attachment> SyncingService::attempt(
+    Attachment attachment, awaitable<Attachment> transfer,
+    awaitable<bool> (SyncErrorHandler::*decide)(Attachment, std::exception_ptr)) {
   std::exception_ptr failure;
   try {
-    // Refused before anything is deleted, remote copy included.
-    if (attachment.localUri()) requireSafeAttachmentFilename(attachment.filename());
-    co_await remoteStorage_->deleteContent(attachment);
-    if (attachment.localUri()) co_await localStorage_->deleteFile(*attachment.localUri());
-    co_return attachment.withState(AttachmentState::archived);
+    co_return co_await std::move(transfer);
   } catch (...) {
     failure = std::current_exception();
   }
-  co_return co_await afterFailure(std::move(attachment), failure,
-                                  &SyncErrorHandler::onDeleteError);
-}
-
-awaitable<Attachment> SyncingService::afterFailure(
-    Attachment attachment, std::exception_ptr error,
-    awaitable<bool> (SyncErrorHandler::*decide)(Attachment, std::exception_ptr)) {
   if (!errorHandler_) co_return attachment;
-  const bool retry = co_await ((*errorHandler_).*decide)(attachment, std::move(error));
+  const bool retry = co_await ((*errorHandler_).*decide)(attachment, std::move(failure));
   if (retry) co_return attachment;
   co_return attachment.withState(AttachmentState::archived);
 }

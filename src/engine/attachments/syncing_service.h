@@ -110,14 +110,19 @@ class SyncingService : public std::enable_shared_from_this<SyncingService> {
   boost::asio::awaitable<void> runPass(AttachmentContext& context);
   boost::asio::awaitable<void> processQueued(std::vector<Attachment> attachments,
                                              AttachmentContext& context);
-  // The transfer of a record's state; nullopt for a record without work.
+  // The transfer of a record's state; nullopt for a record without work. Never fails.
   boost::asio::awaitable<std::optional<Attachment>> transfer(Attachment attachment);
   boost::asio::awaitable<Attachment> performUpload(Attachment attachment);
   boost::asio::awaitable<Attachment> performDownload(Attachment attachment);
   boost::asio::awaitable<Attachment> performDelete(Attachment attachment);
-  // The record after a failed transfer, as the error handler decides.
-  boost::asio::awaitable<Attachment> afterFailure(
-      Attachment attachment, std::exception_ptr error,
+  // The transfers themselves; they throw what fails.
+  boost::asio::awaitable<Attachment> upload(Attachment attachment);
+  boost::asio::awaitable<Attachment> download(Attachment attachment);
+  boost::asio::awaitable<Attachment> remove(Attachment attachment);
+  // The record `transfer` returns; when it fails, the record as the error handler decides:
+  // unchanged (retry, or no handler) or archived.
+  boost::asio::awaitable<Attachment> attempt(
+      Attachment attachment, boost::asio::awaitable<Attachment> transfer,
       boost::asio::awaitable<bool> (SyncErrorHandler::*decide)(Attachment, std::exception_ptr));
 
   ActorStrand strand_;
