@@ -14,6 +14,7 @@
 #include <boost/asio/strand.hpp>
 #include <boost/asio/use_awaitable.hpp>
 
+#include <exception>
 #include <optional>
 #include <type_traits>
 #include <utility>
@@ -30,16 +31,31 @@ inline auto shielded() {
                                              boost::asio::use_awaitable);
 }
 
-// co_spawn hands results over through a default-made value; these carry a result type without
-// a default constructor through std::optional.
+// What the work of an actor call produced: its value or its error. Handed to the caller by
+// value, so that the actor's thread keeps no reference to the error once the caller has it.
 template <typename T>
-boost::asio::awaitable<std::optional<T>> optionalResult(boost::asio::awaitable<T> work) {
-  co_return co_await std::move(work);
-}
+struct ActorOutcome {
+  std::optional<T> value;
+  std::exception_ptr error;
+};
+template <>
+struct ActorOutcome<void> {
+  std::exception_ptr error;
+};
+
 template <typename T>
-boost::asio::awaitable<T> unwrapResult(boost::asio::awaitable<std::optional<T>> work) {
-  std::optional<T> result = co_await std::move(work);
-  co_return std::move(*result);
+boost::asio::awaitable<ActorOutcome<T>> captureOutcome(boost::asio::awaitable<T> work) {
+  ActorOutcome<T> outcome;
+  try {
+    if constexpr (std::is_void_v<T>) {
+      co_await std::move(work);
+    } else {
+      outcome.value.emplace(co_await std::move(work));
+    }
+  } catch (...) {
+    outcome.error = std::current_exception();
+  }
+  co_return outcome;
 }
 
 }  // namespace detail
@@ -47,12 +63,10 @@ boost::asio::awaitable<T> unwrapResult(boost::asio::awaitable<std::optional<T>> 
 // Runs `work` on `strand` and returns its result (or rethrows its error) to the caller.
 template <typename T>
 boost::asio::awaitable<T> onActor(const ActorStrand& strand, boost::asio::awaitable<T> work) {
-  if constexpr (std::is_void_v<T> || std::is_default_constructible_v<T>) {
-    return boost::asio::co_spawn(strand, std::move(work), detail::shielded());
-  } else {
-    return detail::unwrapResult(
-        boost::asio::co_spawn(strand, detail::optionalResult(std::move(work)), detail::shielded()));
-  }
+  detail::ActorOutcome<T> outcome = co_await boost::asio::co_spawn(
+      strand, detail::captureOutcome(std::move(work)), detail::shielded());
+  if (outcome.error) std::rethrow_exception(std::move(outcome.error));
+  if constexpr (!std::is_void_v<T>) co_return std::move(*outcome.value);
 }
 
 }  // namespace dz::engine

@@ -43,11 +43,18 @@ Bytes readWholeFile(const fs::path& path) {
 
 }  // namespace
 
-FileManagerStorageAdapter::FileManagerStorageAdapter()
-    : strand_(boost::asio::make_strand(blockingExecutor())) {}
+template <typename Work>
+auto FileManagerStorageAdapter::exclusive(Work work)
+    -> awaitable<std::invoke_result_t<Work&>> {
+  auto locked = [this, &work] {
+    std::lock_guard<std::mutex> guard(lock_);
+    return work();
+  };
+  co_return co_await runBlocking(std::move(locked));
+}
 
 awaitable<std::int64_t> FileManagerStorageAdapter::saveFile(std::string filePath, Bytes data) {
-  auto save = [](fs::path path, Bytes data) -> awaitable<std::int64_t> {
+  return exclusive([path = fs::path(std::move(filePath)), data = std::move(data)] {
     createParentDirectories(path);
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     if (!out) throw lastStreamError("open", path);
@@ -55,43 +62,34 @@ awaitable<std::int64_t> FileManagerStorageAdapter::saveFile(std::string filePath
               static_cast<std::streamsize>(data.size()));
     out.close();
     if (!out) throw lastStreamError("write", path);
-    co_return static_cast<std::int64_t>(data.size());
-  };
-  return isolated(save(std::move(filePath), std::move(data)));
+    return static_cast<std::int64_t>(data.size());
+  });
 }
 
 awaitable<Bytes> FileManagerStorageAdapter::readFile(std::string filePath,
                                                      std::optional<std::string>) {
-  auto read = [](std::string filePath) -> awaitable<Bytes> {
+  return exclusive([filePath = std::move(filePath)] {
     if (!itemExists(filePath)) throw DarireruAttachmentError::fileNotFound(filePath);
     try {
-      co_return readWholeFile(filePath);
+      return readWholeFile(filePath);
     } catch (...) {
       throw DarireruAttachmentError::ioError(std::current_exception());
     }
-  };
-  return isolated(read(std::move(filePath)));
+  });
 }
 
 awaitable<void> FileManagerStorageAdapter::deleteFile(std::string filePath) {
-  auto remove = [](fs::path path) -> awaitable<void> {
+  return exclusive([path = fs::path(std::move(filePath))] {
     if (itemExists(path)) fs::remove_all(path);
-    co_return;
-  };
-  return isolated(remove(std::move(filePath)));
+  });
 }
 
 awaitable<bool> FileManagerStorageAdapter::fileExists(std::string filePath) {
-  auto test = [](fs::path path) -> awaitable<bool> { co_return itemExists(path); };
-  return isolated(test(std::move(filePath)));
+  return exclusive([path = fs::path(std::move(filePath))] { return itemExists(path); });
 }
 
 awaitable<void> FileManagerStorageAdapter::makeDir(std::string path) {
-  auto make = [](fs::path path) -> awaitable<void> {
-    fs::create_directories(path);
-    co_return;
-  };
-  return isolated(make(std::move(path)));
+  return exclusive([path = fs::path(std::move(path))] { fs::create_directories(path); });
 }
 
 awaitable<void> FileManagerStorageAdapter::rmDir(std::string path) {
@@ -100,14 +98,12 @@ awaitable<void> FileManagerStorageAdapter::rmDir(std::string path) {
 
 awaitable<void> FileManagerStorageAdapter::copyFile(std::string sourcePath,
                                                     std::string targetPath) {
-  auto copy = [](std::string sourcePath, fs::path target) -> awaitable<void> {
+  return exclusive([sourcePath = std::move(sourcePath), target = fs::path(std::move(targetPath))] {
     if (!itemExists(sourcePath)) throw DarireruAttachmentError::fileNotFound(sourcePath);
     createParentDirectories(target);
     if (itemExists(target)) fs::remove_all(target);
     fs::copy(sourcePath, target, fs::copy_options::recursive);
-    co_return;
-  };
-  return isolated(copy(std::move(sourcePath), std::move(targetPath)));
+  });
 }
 
 }  // namespace dz::engine

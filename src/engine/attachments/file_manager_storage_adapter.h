@@ -1,21 +1,22 @@
 #pragma once
 // FileManagerStorageAdapter: LocalStorageAdapter over the local file system.
 //
-// An actor whose strand runs on the engine's blocking pool: each operation is one short
-// sequence of synchronous file-system calls, never suspended inside, so no two operations of
-// one adapter interleave; callers resume on their own executor. Failures are the file system's
+// Each operation is one short sequence of synchronous file-system calls, run on the engine's
+// blocking pool (runBlocking) under the adapter's lock, so no two operations of one adapter
+// interleave; callers resume on their own executor. Failures are the file system's
 // std::filesystem::filesystem_error, passed on, except where a comment below names a
 // DarireruAttachmentError. Other processes may change files between operations.
 //
 // Thread-safe; the adapter must outlive its operations.
-#include "engine/attachments/actor.h"
+#include <mutex>
+
 #include "engine/attachments/local_storage.h"
 
 namespace dz::engine {
 
 class FileManagerStorageAdapter final : public LocalStorageAdapter {
  public:
-  FileManagerStorageAdapter();
+  FileManagerStorageAdapter() = default;
   FileManagerStorageAdapter(const FileManagerStorageAdapter&) = delete;
   FileManagerStorageAdapter& operator=(const FileManagerStorageAdapter&) = delete;
 
@@ -41,12 +42,11 @@ class FileManagerStorageAdapter final : public LocalStorageAdapter {
   boost::asio::awaitable<void> copyFile(std::string sourcePath, std::string targetPath) override;
 
  private:
-  template <typename T>
-  boost::asio::awaitable<T> isolated(boost::asio::awaitable<T> work) {
-    return onActor(strand_, std::move(work));
-  }
+  // Runs `work` on the blocking pool under the adapter's lock.
+  template <typename Work>
+  auto exclusive(Work work) -> boost::asio::awaitable<std::invoke_result_t<Work&>>;
 
-  ActorStrand strand_;
+  std::mutex lock_;
 };
 
 }  // namespace dz::engine
