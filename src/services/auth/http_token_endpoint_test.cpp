@@ -16,6 +16,18 @@ namespace {
 
 using engine::runOnTestExecutor;
 
+// The AuthError the operation fails with; a success is a test failure.
+template <typename T>
+AuthError failureOf(boost::asio::awaitable<T> task) {
+  try {
+    runOnTestExecutor(std::move(task));
+  } catch (const AuthError& error) {
+    return error;
+  }
+  ADD_FAILURE() << "the operation succeeded";
+  return AuthError::decoding();
+}
+
 // The HTTP peer: records each request and answers with the next scripted reply, or fails the
 // way a dropped connection does.
 class ScriptedTransport : public TokenTransport {
@@ -68,22 +80,8 @@ TEST_F(TokenEndpointTest, ExchangePostsTheCodeGrantForTheCurrentTenant) {
 
 TEST_F(TokenEndpointTest, RefreshRevokeAndUserinfoGoToTheirUrlsAndMapReplies) {
   transport_->reply = TokenHttpReply{400, R"({"error":"invalid_grant"})"};
-  EXPECT_THROW(
-      {
-        try {
-          runOnTestExecutor(endpoint_.refresh("r"));
-        } catch (const AuthError& error) {
-          EXPECT_EQ(error, AuthError::sessionExpired());
-          throw;
-        }
-      },
-      AuthError);
-  try {
-    runOnTestExecutor(endpoint_.revoke("r"));
-    ADD_FAILURE() << "revoke must fail";
-  } catch (const AuthError& error) {
-    EXPECT_EQ(error, AuthError::server(400));
-  }
+  EXPECT_EQ(failureOf(endpoint_.refresh("r")), AuthError::sessionExpired());
+  EXPECT_EQ(failureOf(endpoint_.revoke("r")), AuthError::server(400));
   transport_->reply = TokenHttpReply{200, R"({"sub":"u-1","name":"سامي"})"};
   EXPECT_EQ(runOnTestExecutor(endpoint_.userinfo("acc")),
             (IdentityClaims{"u-1", "سامي", std::nullopt}));
@@ -100,17 +98,10 @@ TEST_F(TokenEndpointTest, RefreshRevokeAndUserinfoGoToTheirUrlsAndMapReplies) {
 TEST_F(TokenEndpointTest, TransportFailuresAreNetworkErrorsAndLogged) {
   transport_->failWith = "connection refused";
   platform::LogCapture log("Auth");
-  const auto expectNetwork = [](auto task) {
-    try {
-      runOnTestExecutor(std::move(task));
-      ADD_FAILURE() << "expected a network error";
-    } catch (const AuthError& error) {
-      EXPECT_EQ(error, AuthError::network("connection refused"));
-    }
-  };
-  expectNetwork(endpoint_.exchange("c", "v"));
-  expectNetwork(endpoint_.revoke("r"));
-  expectNetwork(endpoint_.userinfo("a"));
+  const auto refused = AuthError::network("connection refused");
+  EXPECT_EQ(failureOf(endpoint_.exchange("c", "v")), refused);
+  EXPECT_EQ(failureOf(endpoint_.revoke("r")), refused);
+  EXPECT_EQ(failureOf(endpoint_.userinfo("a")), refused);
   EXPECT_EQ(log.messages(), (std::vector<std::string>{"token request transport error",
                                                       "revoke request transport error",
                                                       "userinfo request transport error"}));
@@ -119,18 +110,10 @@ TEST_F(TokenEndpointTest, TransportFailuresAreNetworkErrorsAndLogged) {
 TEST(StubTokenEndpoint, RefusesEveryOperationWithOneLogLine) {
   StubTokenEndpoint endpoint;
   platform::LogCapture log("Auth");
-  const auto expectNotConfigured = [](auto task) {
-    try {
-      runOnTestExecutor(std::move(task));
-      ADD_FAILURE() << "expected notConfigured";
-    } catch (const AuthError& error) {
-      EXPECT_EQ(error, AuthError::notConfigured());
-    }
-  };
-  expectNotConfigured(endpoint.exchange("c", "v"));
-  expectNotConfigured(endpoint.refresh("r"));
-  expectNotConfigured(endpoint.userinfo("a"));
-  expectNotConfigured(endpoint.revoke("r"));
+  EXPECT_EQ(failureOf(endpoint.exchange("c", "v")), AuthError::notConfigured());
+  EXPECT_EQ(failureOf(endpoint.refresh("r")), AuthError::notConfigured());
+  EXPECT_EQ(failureOf(endpoint.userinfo("a")), AuthError::notConfigured());
+  EXPECT_EQ(failureOf(endpoint.revoke("r")), AuthError::notConfigured());
   EXPECT_EQ(log.messages(),
             (std::vector<std::string>{
                 "token exchange skipped — backend not configured (platform #30)",

@@ -151,6 +151,9 @@ TEST_F(KeychainStoreTest, RefreshTokenWrapRoundTripsAndReusesTheRepsKey) {
   EXPECT_EQ(keychain_->inner.get(KeychainStore::kDeviceKeyService, "rep-1"), key);
   EXPECT_EQ(store_.loadRefreshToken("rep-1"), "rotated");
   EXPECT_EQ(store_.loadRefreshToken("rep-2"), std::nullopt);
+  // Bytes that are not UTF-8 come back repaired, not as an error.
+  store_.storeRefreshToken("ab\xff" "cd", "rep-1");
+  EXPECT_EQ(store_.loadRefreshToken("rep-1"), "ab\uFFFD" "cd");
 }
 
 // The cases of a refresh token that cannot be read back, each on a fresh store.

@@ -4,28 +4,32 @@
 #include "services/auth/auth_log.h"
 
 namespace dz::services::auth {
+namespace {
+
+[[noreturn]] void refuse(const char* message) {
+  tokenEndpointLog().notice(message);
+  throw AuthError::notConfigured();
+}
+
+}  // namespace
 
 boost::asio::awaitable<TokenSet> StubTokenEndpoint::exchange(std::string, std::string) {
-  tokenEndpointLog().notice("token exchange skipped — backend not configured (platform #30)");
-  throw AuthError::notConfigured();
+  refuse("token exchange skipped — backend not configured (platform #30)");
   co_return TokenSet{};
 }
 
 boost::asio::awaitable<TokenSet> StubTokenEndpoint::refresh(std::string) {
-  tokenEndpointLog().notice("token refresh skipped — backend not configured (platform #30)");
-  throw AuthError::notConfigured();
+  refuse("token refresh skipped — backend not configured (platform #30)");
   co_return TokenSet{};
 }
 
 boost::asio::awaitable<IdentityClaims> StubTokenEndpoint::userinfo(std::string) {
-  tokenEndpointLog().notice("userinfo skipped — backend not configured (platform #30)");
-  throw AuthError::notConfigured();
+  refuse("userinfo skipped — backend not configured (platform #30)");
   co_return IdentityClaims{};
 }
 
 boost::asio::awaitable<void> StubTokenEndpoint::revoke(std::string) {
-  tokenEndpointLog().notice("token revoke skipped — backend not configured (platform #30)");
-  throw AuthError::notConfigured();
+  refuse("token revoke skipped — backend not configured (platform #30)");
   co_return;
 }
 
