@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/qt/bundled_fonts.h"
 #include "ui/kit/kit_resources.h"
 
 namespace {
@@ -33,7 +34,7 @@ int main(int argc, char* argv[]) {
   QGuiApplication::setLayoutDirection(Qt::RightToLeft);
 
   dz::ui::ensureKitResources();
-  QFont font(QStringLiteral("IBM Plex Sans Arabic"));
+  QFont font(QString::fromLatin1(dz::platform::qt::kSansFamily));
   font.setPointSize(14);
   QGuiApplication::setFont(font);
 

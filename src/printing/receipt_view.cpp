@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "model/number_format.h"
+#include "printing/layout_support.h"
 #include "printing/receipt_fonts.h"
 #include "printing/text_block.h"
 
@@ -16,16 +17,6 @@ constexpr double kLogoMaxWidth = 360;
 constexpr double kRuleHeight = 3;
 constexpr double kAmountFrameMinWidth = 120;
 constexpr double kDefaultRowSpacing = 8;  // between the items of a totals row
-
-QString qs(std::string_view text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-QColor black(double opacity = 1.0) {
-  QColor colour(Qt::black);
-  colour.setAlphaF(static_cast<float>(opacity));
-  return colour;
-}
 
 // Builds the column from top to bottom; `y` is the top of the next piece.
 class ThermalLayout {
@@ -219,10 +210,7 @@ DisplayList ReceiptView::layout(double width, const model::TenantSettings& setti
 std::string receiptAmountText(double value, const model::TenantSettings& settings,
                               std::string_view currency) {
   const int decimals = static_cast<int>(std::clamp<std::int64_t>(settings.currencyDecimals, 0, 6));
-  std::string text = model::formatNumber(value, decimals);
-  text += ' ';
-  text += currency;
-  return text;
+  return model::formatMoney(value, decimals, currency);
 }
 
 }  // namespace dz::printing

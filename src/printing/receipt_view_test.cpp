@@ -7,21 +7,10 @@
 
 #include "printing/receipt_builder.h"
 #include "printing/receipt_fonts.h"
+#include "printing/receipt_test_support.h"
 
 namespace dz::printing {
 namespace {
-
-ReceiptLine line(std::string name, std::string pack, double unitPrice, std::int64_t qty,
-                 double discount = 0) {
-  ReceiptLine l;
-  l.name = std::move(name);
-  l.pack = std::move(pack);
-  l.unitPrice = unitPrice;
-  l.qty = qty;
-  l.lineTotal = unitPrice * double(qty);
-  l.discount = discount;
-  return l;
-}
 
 ReceiptData receipt() {
   ReceiptData data;
@@ -30,24 +19,11 @@ ReceiptData receipt() {
   data.repName = "سامي";
   data.dateText = "2025-03-07";
   data.currency = "₪";
-  data.lines = {line("زيت", "كرتون", 15, 2), line("أرز", "كيس", 12.5, 1)};
+  data.lines = {receiptLine("زيت", "كرتون", 15, 2), receiptLine("أرز", "كيس", 12.5, 1)};
   data.subtotal = 42.5;
   data.total = 42.5;
   data.footer = "شكراً لتعاملكم معنا";
   return data;
-}
-
-std::vector<const TextRun*> runs(const DisplayList& list) {
-  std::vector<const TextRun*> found;
-  for (const DisplayItem& item : list.items)
-    if (const auto* run = std::get_if<TextRun>(&item)) found.push_back(run);
-  return found;
-}
-
-const TextRun* find(const DisplayList& list, const QString& text) {
-  for (const TextRun* run : runs(list))
-    if (run->text == text) return run;
-  return nullptr;
 }
 
 std::size_t count(const DisplayList& list, auto predicate) {
@@ -92,13 +68,13 @@ TEST_F(ThermalLayout, PiecesArePresentOrAbsentAsTheReceiptSays) {
   for (const Case& c : cases) {
     ReceiptData data = receipt();
     c.change(data);
-    EXPECT_EQ(find(layout(data), c.text) != nullptr, c.shown) << c.name;
+    EXPECT_EQ(findTextRun(layout(data), c.text) != nullptr, c.shown) << c.name;
   }
 }
 
 TEST_F(ThermalLayout, AmountsAreLeftToRightRunsAtTheLeftAndLabelsAtTheRight) {
   ReceiptData data = receipt();
-  data.lines = {line("زيت", "", 1234.567, 1)};
+  data.lines = {receiptLine("زيت", "", 1234.567, 1)};
   data.subtotal = 1234.567;
   data.discount = 5;
   data.total = 1229.567;
@@ -106,22 +82,22 @@ TEST_F(ThermalLayout, AmountsAreLeftToRightRunsAtTheLeftAndLabelsAtTheRight) {
   EXPECT_EQ(list.size.width(), 576);
 
   for (const char* amount : {"1,234.57 ₪", "-5 ₪", "1,229.57 ₪", "× 1"}) {
-    const TextRun* run = find(list, QString::fromUtf8(amount));
+    const TextRun* run = findTextRun(list, QString::fromUtf8(amount));
     ASSERT_NE(run, nullptr) << amount;
     EXPECT_EQ(run->direction, Qt::LeftToRight) << amount;
   }
-  const TextRun* date = find(list, "2025-03-07");
+  const TextRun* date = findTextRun(list, "2025-03-07");
   ASSERT_NE(date, nullptr);
   EXPECT_EQ(date->direction, Qt::LeftToRight);
 
   // Totals rows: the label's right edge on the column's right, the amount on its left.
   for (const auto& [label, amount] : {std::pair{"المجموع الفرعي", "1,234.57 ₪"},
                                       std::pair{"الخصم", "-5 ₪"}, std::pair{"الإجمالي", "1,229.57 ₪"}}) {
-    const TextRun* labelRun = find(list, QString::fromUtf8(label));
+    const TextRun* labelRun = findTextRun(list, QString::fromUtf8(label));
     ASSERT_NE(labelRun, nullptr) << label;
     EXPECT_EQ(labelRun->direction, Qt::RightToLeft);
     EXPECT_DOUBLE_EQ(labelRun->box.right(), 548) << label;
-    const auto amountRuns = runs(list);
+    const auto amountRuns = textRuns(list);
     const bool amountAtLeft = std::any_of(amountRuns.begin(), amountRuns.end(), [&](const TextRun* r) {
       return r->text == QString::fromUtf8(amount) && r->box.left() == 28 &&
              std::abs(r->box.center().y() - labelRun->box.center().y()) < 0.01;
@@ -130,10 +106,10 @@ TEST_F(ThermalLayout, AmountsAreLeftToRightRunsAtTheLeftAndLabelsAtTheRight) {
   }
 
   // The line's name at the right, its unit price left of it, its total at the far left.
-  const TextRun* name = find(list, "زيت");
+  const TextRun* name = findTextRun(list, "زيت");
   ASSERT_NE(name, nullptr);
   EXPECT_DOUBLE_EQ(name->box.right(), 548);
-  const auto lineRuns = runs(list);
+  const auto lineRuns = textRuns(list);
   std::vector<const TextRun*> sameRow;
   for (const TextRun* run : lineRuns)
     if (run->box.top() == name->box.top() && run != name) sameRow.push_back(run);
@@ -174,7 +150,7 @@ TEST_F(ThermalLayout, NegativeAmountsKeepTheirOrderInsideRightToLeftRows) {
   ReceiptData data = receipt();
   data.discount = 5;
   const DisplayList list = layout(data);
-  const TextRun* amount = find(list, "-5 ₪");
+  const TextRun* amount = findTextRun(list, "-5 ₪");
   ASSERT_NE(amount, nullptr);
   // Painted left to right, the minus sign (a short bar) is the leftmost ink; the same text
   // given the receipt's right-to-left direction would start with the tall currency sign.
@@ -198,8 +174,8 @@ TEST_F(ThermalLayout, WithoutHeadingsTheMetaLineComesFirst) {
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(first->text, "سامي");
   // Rep, dot and date read right to left on one row, 10 apart, centred.
-  const TextRun* dot = find(list, "\u00B7");
-  const TextRun* date = find(list, "2025-03-07");
+  const TextRun* dot = findTextRun(list, "\u00B7");
+  const TextRun* date = findTextRun(list, "2025-03-07");
   ASSERT_NE(dot, nullptr);
   ASSERT_NE(date, nullptr);
   EXPECT_NEAR(first->box.left() - dot->box.right(), 10, 1e-9);
@@ -214,7 +190,7 @@ TEST_F(ThermalLayout, LogoRulesAndHeightGrowWithTheContent) {
   double previous = layout(data).size.height();
   EXPECT_GT(previous, 24 + 24);
   for (int rows = 1; rows <= 6; ++rows) {
-    data.lines.push_back(line("صنف", rows % 2 ? "علبة" : "", 3, rows, rows == 3 ? 1 : 0));
+    data.lines.push_back(receiptLine("صنف", rows % 2 ? "علبة" : "", 3, rows, rows == 3 ? 1 : 0));
     const double height = layout(data).size.height();
     EXPECT_GT(height, previous + 18) << rows;
     previous = height;
@@ -243,12 +219,12 @@ TEST_F(ThermalLayout, LogoRulesAndHeightGrowWithTheContent) {
 
 TEST_F(ThermalLayout, LongNamesWrapBesideTheFigures) {
   ReceiptData data = receipt();
-  data.lines = {line("زيت زيتون بكر ممتاز من مزارع الشمال عبوة زجاجية كبيرة مع غطاء محكم", "",
+  data.lines = {receiptLine("زيت زيتون بكر ممتاز من مزارع الشمال عبوة زجاجية كبيرة مع غطاء محكم", "",
                      99.99, 12)};
   const DisplayList list = layout(data);
   std::vector<const TextRun*> nameLines;
   double figuresRight = 0;
-  for (const TextRun* run : runs(list)) {
+  for (const TextRun* run : textRuns(list)) {
     if (run->font.pixelSize() == 27) nameLines.push_back(run);
     if (run->font.family() == kReceiptMonoFamily) figuresRight = std::max(figuresRight, run->box.right());
   }

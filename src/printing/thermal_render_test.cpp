@@ -32,8 +32,8 @@ QByteArray logoPng() {
 }
 
 TEST(ThermalRaster, BundledFontsAreUsed) {
-  ASSERT_TRUE(ensureReceiptFonts());
-  EXPECT_TRUE(ensureReceiptFonts());  // later calls report the same outcome
+  ASSERT_TRUE(platform::qt::ensureBundledFonts());
+  EXPECT_TRUE(platform::qt::ensureBundledFonts());  // later calls report the same outcome
   for (QFont::Weight weight : {QFont::Normal, QFont::Medium, QFont::DemiBold, QFont::Bold}) {
     const QFontInfo sans(receiptFont(ReceiptTypeface::sans, 25, weight));
     EXPECT_EQ(sans.family(), kReceiptSansFamily);

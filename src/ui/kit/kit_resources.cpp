@@ -1,10 +1,8 @@
 #include "ui/kit/kit_resources.h"
 
-#include <QDirIterator>
-#include <QFontDatabase>
 #include <QQmlEngine>
 
-#include <mutex>
+#include "platform/qt/bundled_fonts.h"
 
 // Generated with the module's type registrations; referring to it keeps them linked in.
 void qml_register_types_Dz_Kit();
@@ -12,16 +10,7 @@ void qml_register_types_Dz_Kit();
 namespace dz::ui {
 
 void ensureKitResources() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    QDirIterator fonts(QStringLiteral(":/dz/fonts"), {QStringLiteral("*.ttf")}, QDir::Files);
-    while (fonts.hasNext()) {
-      const QString path = fonts.next();
-      if (QFontDatabase::addApplicationFont(path) < 0) {
-        qWarning("Could not load font %s", qPrintable(path));
-      }
-    }
-  });
+  platform::qt::ensureBundledFonts();
 }
 
 void prepareKitEngine(QQmlEngine& engine) {

@@ -6,7 +6,7 @@ class QQmlEngine;
 namespace dz::ui {
 
 // Registers the bundled fonts with the application's font database, once per process; later
-// calls do nothing. A face that cannot be loaded is reported with qWarning.
+// calls do nothing. A face that cannot be loaded is logged.
 void ensureKitResources();
 
 // Makes `engine` able to import Dz.Kit (and registers the fonts).

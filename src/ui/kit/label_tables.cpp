@@ -32,11 +32,4 @@ std::optional<std::string_view> fulfillmentModeLabel(std::string_view key) {
   return model::displayName(*mode);
 }
 
-std::string moneyText(double value, int decimals, std::string_view currency) {
-  std::string text = model::formatNumber(value, decimals);
-  text += ' ';
-  text += currency;
-  return text;
-}
-
 }  // namespace dz::ui

@@ -23,7 +23,4 @@ std::optional<StatusLabel> orderStatusLabel(std::string_view key);
 // The label of a fulfilment mode's stored text ("van", "delivery"); nullopt for any other key.
 std::optional<std::string_view> fulfillmentModeLabel(std::string_view key);
 
-// An amount as shown everywhere: formatNumber with `decimals`, one space, then `currency`.
-std::string moneyText(double value, int decimals, std::string_view currency);
-
 }  // namespace dz::ui

@@ -69,20 +69,5 @@ TEST(LabelTablesTest, PillColoursByKind) {
   EXPECT_EQ(pillColors(PillKind::accent, true).background, model::oklchColor(0.94, 0.035, 195));
 }
 
-TEST(LabelTablesTest, MoneyTextIsTheNumberASpaceAndTheCurrency) {
-  const struct {
-    double value;
-    int decimals;
-    std::string_view currency;
-    std::string_view text;
-  } table[] = {
-      {1234.5, 2, "₪", "1,234.5 ₪"}, {1234, 2, "₪", "1,234 ₪"}, {0, 2, "₪", "0 ₪"},
-      {-12.5, 2, "₪", "-12.5 ₪"},    {2.675, 0, "JD", "3 JD"},   {1.005, 3, "د.أ", "1.005 د.أ"},
-  };
-  for (const auto& row : table) {
-    EXPECT_EQ(moneyText(row.value, row.decimals, row.currency), row.text) << row.value;
-  }
-}
-
 }  // namespace
 }  // namespace dz::ui

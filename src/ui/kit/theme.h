@@ -8,6 +8,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include "model/colors.h"
+#include "platform/qt/bundled_fonts.h"
 
 class QQmlEngine;
 class QJSEngine;
@@ -17,8 +18,8 @@ namespace dz::ui {
 QColor toQColor(const model::DisplayColor& color);
 
 // The bundled text face and the face that draws what it lacks (symbols such as "₪").
-inline constexpr const char* kTextFamily = "IBM Plex Sans Arabic";
-inline constexpr const char* kFallbackFamily = "IBM Plex Mono";
+inline constexpr const char* kTextFamily = platform::qt::kSansFamily;
+inline constexpr const char* kFallbackFamily = platform::qt::kMonoFamily;
 
 class Theme : public QObject {
   Q_OBJECT

@@ -1,5 +1,6 @@
 #include "ui/kit/view_kit.h"
 
+#include "model/number_format.h"
 #include "model/tenant_settings.h"
 #include "ui/kit/icon_vocabulary.h"
 #include "ui/kit/label_tables.h"
@@ -56,7 +57,7 @@ void ViewKit::setCurrencyDecimals(int decimals) {
 }
 
 QString ViewKit::moneyText(double value, int decimals, const QString& currency) const {
-  return QString::fromStdString(ui::moneyText(value, decimals, currency.toStdString()));
+  return QString::fromStdString(model::formatMoney(value, decimals, currency.toStdString()));
 }
 
 bool ViewKit::orderStatusKnown(const QString& key) const {
