@@ -34,12 +34,12 @@ template <typename Value>
 using TextMap = std::unordered_map<std::string, Value, CanonicalTextHash, CanonicalTextEqual>;
 using TextSet = std::unordered_set<std::string, CanonicalTextHash, CanonicalTextEqual>;
 
-// The text with every ill-formed UTF-8 sequence (each maximal subpart) replaced by U+FFFD;
-// valid text comes back unchanged.
-std::string repairedUtf8(std::string_view bytes);
-
 // True for valid UTF-8 (no overlong forms, surrogates or values past U+10FFFF).
 bool isValidUtf8(std::string_view text);
+
+// The text decoded as UTF-8 with every ill-formed sequence (each maximal subpart) replaced by
+// U+FFFD; valid UTF-8 comes back unchanged.
+std::string repairUtf8(std::string_view bytes);
 
 // Removes white space from both ends: space separators (general category Zs) and the tab.
 // Line breaks stay.

@@ -118,7 +118,7 @@ std::string readText(sqlite3_stmt* stmt, int index) {
   if (text == nullptr) return {};
   // The byte count read before the text pointer may describe another representation.
   length = sqlite3_column_bytes(stmt, index);
-  return model::repairedUtf8(
+  return model::repairUtf8(
       std::string_view(reinterpret_cast<const char*>(text), static_cast<std::size_t>(length)));
 }
 

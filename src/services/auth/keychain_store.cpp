@@ -125,7 +125,7 @@ std::optional<std::string> KeychainStore::loadRefreshToken(std::string_view repI
   if (!key) throw KeychainError::unwrapFailed();
   const auto plaintext = key->open(*sealed);
   if (!plaintext) throw KeychainError::unwrapFailed();
-  return model::repairedUtf8(
+  return model::repairUtf8(
       std::string_view(reinterpret_cast<const char*>(plaintext->data()), plaintext->size()));
 }
 
