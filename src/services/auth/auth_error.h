@@ -2,6 +2,7 @@
 // AuthError: the error of sign-in, token handling and the platform calls made with a rep's
 // token. It carries no user-facing text; screens choose their own. Compared by case and payload.
 #include <exception>
+#include <ostream>
 #include <string>
 
 namespace dz::services::auth {
@@ -47,5 +48,9 @@ class AuthError : public std::exception {
 };
 
 const char* toString(AuthError::Kind kind);
+
+inline std::ostream& operator<<(std::ostream& out, const AuthError& error) {
+  return out << error.what();
+}
 
 }  // namespace dz::services::auth
