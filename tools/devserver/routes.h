@@ -9,5 +9,6 @@ void addSyncRoutes(DevServer& server);        // POST /sync/stream
 void addCheckpointRoutes(DevServer& server);  // GET /write-checkpoint2.json
 void addFaultRoutes(DevServer& server);       // POST, DELETE /_dev/faults
 void addRecordingRoutes(DevServer& server);   // GET, DELETE /_dev/requests; GET /_dev/health
+void addOAuthRoutes(DevServer& server);       // /oauth/authorize, token, revoke, userinfo
 
 }  // namespace dz::devserver
