@@ -65,7 +65,7 @@ bool hasBearer(const RouteContext& context) {
 }
 
 asio::awaitable<void> serveImage(DevServer& server, RouteContext& context,
-                                 const std::string& family, std::string image) {
+                                 std::string family, std::string image) {
   if (!hasBearer(context)) co_return co_await context.respondJson(401, kUnauthorized);
   const auto fault = server.faults().take(family);
   if (fault == Fault::notFound) co_return co_await context.respondJson(404, kNotFound);
