@@ -49,6 +49,7 @@ DevServer::DevServer(DevServerOptions options)
   addCheckpointRoutes(*this);
   addFaultRoutes(*this);
   addRecordingRoutes(*this);
+  addOAuthRoutes(*this);
   addImageRoutes(*this);
 
   tcp::endpoint endpoint(asio::ip::make_address(options_.host), options_.port);

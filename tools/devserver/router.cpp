@@ -16,11 +16,14 @@ constexpr auto kTuple = asio::as_tuple(asio::use_awaitable);
 
 }  // namespace
 
-asio::awaitable<void> RouteContext::respond(int status, std::string contentType, std::string body) {
+asio::awaitable<void> RouteContext::respond(
+    int status, std::string contentType, std::string body,
+    std::vector<std::pair<std::string, std::string>> headers) {
   bhttp::response<bhttp::string_body> response(static_cast<bhttp::status>(status),
                                                request.version());
   response.set(bhttp::field::server, "dazoru-devserver");
   if (!contentType.empty()) response.set(bhttp::field::content_type, contentType);
+  for (const auto& [name, value] : headers) response.set(name, value);
   response.keep_alive(request.keep_alive());
   response.body() = std::move(body);
   response.prepare_payload();

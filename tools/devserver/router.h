@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace dz::devserver {
 
@@ -31,8 +32,14 @@ class RouteContext {
         path(std::move(path)),
         query(std::move(query)) {}
 
-  // A whole response with Content-Length.
-  boost::asio::awaitable<void> respond(int status, std::string contentType, std::string body);
+  // A whole response with Content-Length, and any further headers given.
+  boost::asio::awaitable<void> respond(
+      int status, std::string contentType, std::string body,
+      std::vector<std::pair<std::string, std::string>> headers = {});
+  // A 302 answer that sends the client on to `location`.
+  boost::asio::awaitable<void> redirect(std::string location) {
+    return respond(302, "", "", {{"Location", std::move(location)}});
+  }
   // A JSON response.
   boost::asio::awaitable<void> respondJson(int status, std::string json) {
     return respond(status, "application/json", std::move(json));
