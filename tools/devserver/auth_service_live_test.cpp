@@ -5,7 +5,7 @@
 #include <boost/url/url.hpp>
 #include <boost/url/url_view.hpp>
 
-#include "devserver/dev_server.h"
+#include "devserver/oauth_live_test_fixture.h"
 #include "engine/async/test_main_executor.h"
 #include "engine/http/http_session.h"
 #include "model/endpoints.h"
@@ -23,8 +23,6 @@ namespace {
 
 using services::auth::AuthError;
 using services::auth::UnlockResult;
-
-constexpr const char* kSami = "5f1c2a9e-7d41-4b8e-9a3c-1e2f3a4b5c6d";
 
 // The login page as a person would use it: open the authorisation URL, choose the rep in the
 // form, submit it, and hand back where the server redirects (the callback URL).
@@ -76,21 +74,8 @@ class DevServerWebLogin : public platform::WebLoginSession {
   std::string rep_;
 };
 
-class EnrollLive : public ::testing::Test {
+class EnrollLive : public OAuthLiveTest {
  protected:
-  EnrollLive() { preferences_->set(model::kTenantSlugKey, "acme"); }
-
-  DevServer server_;
-  engine::TestMainExecutor main_;
-  std::shared_ptr<engine::http::HttpSession> http_ = std::make_shared<engine::http::HttpSession>();
-  model::PlatformEndpoints endpoints_{
-      model::BackendConfiguration{server_.baseUrl(), server_.baseUrl(), "dazoru-commerce-ios-"}};
-  std::shared_ptr<platform::MemoryPreferences> preferences_ =
-      std::make_shared<platform::MemoryPreferences>();
-  std::shared_ptr<services::auth::HTTPTokenEndpoint> endpoint_ =
-      std::make_shared<services::auth::HTTPTokenEndpoint>(
-          std::make_shared<services::auth::HttpSessionTokenTransport>(http_), endpoints_,
-          preferences_, "جهاز سامي");
   std::shared_ptr<platform::MemoryKeychain> keychain_ = std::make_shared<platform::MemoryKeychain>();
   double clock_ = 1'800'000'000;
   std::shared_ptr<services::auth::AuthService> service_ = services::auth::AuthService::create(
