@@ -1,13 +1,15 @@
 // Application entry point: creates the Qt application, loads the bundled fonts, sets the
 // right-to-left layout and shows the root window.
-#include <QFontDatabase>
+#include <QFont>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
-#include <QDirIterator>
 
 #include <cstdio>
 #include <cstdlib>
+
+#include "platform/qt/bundled_fonts.h"
+#include "ui/kit/kit_resources.h"
 
 namespace {
 
@@ -23,16 +25,6 @@ void chooseOffscreenWithoutDisplay() {
   }
 }
 
-void loadBundledFonts() {
-  QDirIterator it(QStringLiteral(":/fonts"), {QStringLiteral("*.ttf")}, QDir::Files);
-  while (it.hasNext()) {
-    const QString path = it.next();
-    if (QFontDatabase::addApplicationFont(path) < 0) {
-      std::fprintf(stderr, "Could not load font %s\n", qPrintable(path));
-    }
-  }
-}
-
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -41,8 +33,8 @@ int main(int argc, char* argv[]) {
   QGuiApplication::setApplicationName(QStringLiteral("dazoru-commerce"));
   QGuiApplication::setLayoutDirection(Qt::RightToLeft);
 
-  loadBundledFonts();
-  QFont font(QStringLiteral("IBM Plex Sans Arabic"));
+  dz::ui::ensureKitResources();
+  QFont font(QString::fromLatin1(dz::platform::qt::kSansFamily));
   font.setPointSize(14);
   QGuiApplication::setFont(font);
 

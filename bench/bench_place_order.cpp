@@ -26,6 +26,7 @@
 #include "store/local_schema.h"
 #include "store/place_order.h"
 #include "testing/temp_dir.h"
+#include "ratio_reporter.h"
 
 namespace {
 
@@ -319,36 +320,16 @@ void BM_PlaceOrderPlainSqlite(benchmark::State& state) {
 BENCHMARK(BM_PlaceOrderStore)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlaceOrderPlainSqlite)->Unit(benchmark::kMicrosecond);
 
-// Keeps the mean real time per iteration of each run, to print the ratio at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Iteration && run.iterations > 0) {
-        meanSeconds[run.benchmark_name()] =
-            run.real_accumulated_time / static_cast<double>(run.iterations);
-      }
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> meanSeconds;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   seededFile();  // the seeding is not part of either measurement
-  RatioReporter reporter;
+  dz::bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  const auto store = reporter.meanSeconds.find("BM_PlaceOrderStore");
-  const auto plain = reporter.meanSeconds.find("BM_PlaceOrderPlainSqlite");
-  if (store != reporter.meanSeconds.end() && plain != reporter.meanSeconds.end() &&
-      plain->second > 0) {
-    std::printf("store / plain SQLite time per order: %.2f (store %.1f us, plain %.1f us)\n",
-                store->second / plain->second, store->second * 1e6, plain->second * 1e6);
-  }
+  reporter.printRatio("store / plain SQLite time per order", "BM_PlaceOrderStore", "store",
+                      "BM_PlaceOrderPlainSqlite", "plain");
   benchmark::Shutdown();
   return 0;
 }

@@ -60,6 +60,38 @@ std::string uuidString(std::span<const std::uint8_t> bytes) {
   return text;
 }
 
+std::string uuidUpperString(std::span<const std::uint8_t> bytes) {
+  std::string text = uuidString(bytes);
+  for (char& ch : text) {
+    if (ch >= 'a' && ch <= 'f') ch = static_cast<char>(ch - 'a' + 'A');
+  }
+  return text;
+}
+
+std::optional<Uuid> parseUuid(std::string_view text) {
+  if (text.size() != 36) return std::nullopt;
+  const auto nibble = [](char ch) -> int {
+    if (ch >= '0' && ch <= '9') return ch - '0';
+    if (ch >= 'a' && ch <= 'f') return ch - 'a' + 10;
+    if (ch >= 'A' && ch <= 'F') return ch - 'A' + 10;
+    return -1;
+  };
+  Uuid bytes{};
+  std::size_t at = 0;
+  for (std::size_t i = 0; i < 16; ++i) {
+    if (i == 4 || i == 6 || i == 8 || i == 10) {
+      if (text[at] != '-') return std::nullopt;
+      ++at;
+    }
+    const int high = nibble(text[at]);
+    const int low = nibble(text[at + 1]);
+    if (high < 0 || low < 0) return std::nullopt;
+    bytes[i] = static_cast<std::uint8_t>(high * 16 + low);
+    at += 2;
+  }
+  return bytes;
+}
+
 std::string uuidV7String(std::chrono::system_clock::time_point now) {
   const auto millis =
       std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count();
@@ -72,10 +104,7 @@ std::string deviceIdentifier(platform::Preferences& preferences) {
     return *stored;
   }
   // Linux has no per-vendor device identifier, so a random UUID stands in for it.
-  std::string identifier = uuidString(randomUuid());
-  for (char& ch : identifier) {
-    if (ch >= 'a' && ch <= 'f') ch = static_cast<char>(ch - 'a' + 'A');
-  }
+  std::string identifier = uuidUpperString(randomUuid());
   preferences.set(kDeviceIdentifierKey, identifier);
   return identifier;
 }

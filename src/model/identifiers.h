@@ -7,8 +7,10 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 
 namespace dz::platform {
 class Preferences;
@@ -33,6 +35,13 @@ Uuid randomUuid();
 // The lower-case 8-4-4-4-12 text of exactly 16 bytes. Any other length is a programming error
 // and stops the program.
 std::string uuidString(std::span<const std::uint8_t> bytes);
+
+// The same text in upper case, as the platform writes device and peripheral identifiers.
+std::string uuidUpperString(std::span<const std::uint8_t> bytes);
+
+// The bytes of an 8-4-4-4-12 UUID text, hexadecimal digits of either case; nullopt for any
+// other text.
+std::optional<Uuid> parseUuid(std::string_view text);
 
 // The text of a new UUIDv7 for the given time, lower-case. A time before 1970 gives the time
 // part 0. Ids made in different milliseconds sort by time as text.

@@ -57,6 +57,19 @@ TEST(UuidV7, RandomUuidIsVersion4) {
   EXPECT_NE(std::string("89ab").find(id[19]), std::string::npos);
 }
 
+TEST(UuidText, ParsesEitherCaseAndRejectsAnythingElse) {
+  const Uuid bytes = {0x49, 0x53, 0x53, 0x43, 0xFE, 0x7D, 0x4A, 0xE5,
+                      0x8F, 0xA9, 0x9F, 0xAF, 0xD2, 0x05, 0xE4, 0x55};
+  EXPECT_EQ(uuidUpperString(bytes), "49535343-FE7D-4AE5-8FA9-9FAFD205E455");
+  EXPECT_EQ(parseUuid("49535343-FE7D-4AE5-8FA9-9FAFD205E455"), bytes);
+  EXPECT_EQ(parseUuid("49535343-fe7d-4ae5-8fa9-9fafd205e455"), bytes);
+  for (const char* bad : {"", "49535343FE7D4AE58FA99FAFD205E455", "49535343-FE7D-4AE5-8FA9-9FAFD205E45",
+                          "49535343-FE7D-4AE5-8FA9-9FAFD205E4555", "4953534-3FE7D-4AE5-8FA9-9FAFD205E455",
+                          "G9535343-FE7D-4AE5-8FA9-9FAFD205E455"}) {
+    EXPECT_EQ(parseUuid(bad), std::nullopt) << bad;
+  }
+}
+
 TEST(UuidV7DeathTest, TextOfWrongLengthStops) {
   const std::uint8_t fifteen[15] = {};
   EXPECT_DEATH(uuidString(fifteen), "16 bytes");

@@ -113,4 +113,11 @@ std::optional<double> parsePrice(std::string_view text) {
   return value;
 }
 
+std::string formatMoney(double value, int decimals, std::string_view currency) {
+  std::string text = formatNumber(value, decimals);
+  text += ' ';
+  text += currency;
+  return text;
+}
+
 }  // namespace dz::model

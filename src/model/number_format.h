@@ -19,6 +19,10 @@ const std::string& enUSGroupingSeparator();
 // Returns "0" if the formatter produces nothing.
 std::string formatNumber(double value, int decimals);
 
+// An amount as shown on screens and receipts: formatNumber(value, decimals), a space, then the
+// currency text ("-12.5 ₪").
+std::string formatMoney(double value, int decimals, std::string_view currency);
+
 // The text with Arabic-Indic (U+0660...U+0669) and extended Arabic-Indic (U+06F0...U+06F9)
 // digits turned into 0-9, the Arabic decimal separator (U+066B) into "." and the Arabic
 // thousands separator (U+066C) removed. Every other character passes unchanged.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string_view>
+
 namespace dz::model {
 namespace {
 
@@ -31,6 +33,21 @@ TEST(FormatNumber, GroupsThousandsAndRoundsHalfEvenOnTheShortestForm) {
 }
 
 TEST(FormatNumber, GroupingSeparatorIsTheEnUsComma) { EXPECT_EQ(enUSGroupingSeparator(), ","); }
+
+TEST(FormatMoney, IsTheNumberASpaceAndTheCurrency) {
+  const struct {
+    double value;
+    int decimals;
+    std::string_view currency;
+    std::string_view text;
+  } table[] = {
+      {1234.5, 2, "₪", "1,234.5 ₪"}, {1234, 2, "₪", "1,234 ₪"}, {0, 2, "₪", "0 ₪"},
+      {-12.5, 2, "₪", "-12.5 ₪"},    {2.675, 0, "JD", "3 JD"},   {1.005, 3, "د.أ", "1.005 د.أ"},
+  };
+  for (const auto& row : table) {
+    EXPECT_EQ(formatMoney(row.value, row.decimals, row.currency), row.text) << row.value;
+  }
+}
 
 TEST(NormalizeDigits, MapsArabicDigitsAndSeparatorsOnly) {
   struct Case {

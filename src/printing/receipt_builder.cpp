@@ -1,0 +1,99 @@
+#include "printing/receipt_builder.h"
+
+#include <cmath>
+#include <optional>
+
+#include "model/day_text.h"
+#include "printing/thresholded_logo.h"
+
+namespace dz::printing {
+namespace {
+
+std::string businessName(const model::TenantSettings& settings) {
+  return settings.showReceiptName ? settings.workspaceName : std::string();
+}
+
+std::optional<ReceiptLogo> receiptLogo(const model::TenantSettings& settings,
+                                       std::span<const std::uint8_t> logoData) {
+  if (!settings.showReceiptLogo || logoData.empty()) return std::nullopt;
+  std::optional<QImage> image = makeThresholdedLogo(logoData, kLogoMaxWidth, kLogoThreshold);
+  if (!image) return std::nullopt;
+  return ReceiptLogo{std::move(*image)};
+}
+
+std::optional<std::string> trimmedOrNone(const std::string& text) {
+  std::string trimmed = model::trimWhitespaceAndNewlines(text);
+  if (trimmed.empty()) return std::nullopt;
+  return trimmed;
+}
+
+ReceiptLine makeLine(std::string name, std::string pack, double unitPrice, std::int64_t qty) {
+  ReceiptLine line;
+  line.id = model::randomUuid();
+  line.name = std::move(name);
+  line.pack = std::move(pack);
+  line.unitPrice = unitPrice;
+  line.qty = qty;
+  line.lineTotal = unitPrice * static_cast<double>(qty);
+  return line;
+}
+
+}  // namespace
+
+ReceiptData buildReceiptData(const model::Order& order, const model::Shop* shop,
+                             std::string repName, const model::TenantSettings& settings,
+                             std::span<const std::uint8_t> logoData,
+                             const model::TextMap<model::Product>& products) {
+  ReceiptData receipt;
+  receipt.lines.reserve(order.items.size());
+  for (const model::OrderItem& item : order.items) {
+    const auto found = products.find(item.productId);
+    const model::Product* product = found == products.end() ? nullptr : &found->second;
+    const double unitPrice = item.unitPrice ? *item.unitPrice : product ? product->price : 0.0;
+    receipt.lines.push_back(makeLine(product ? product->name : item.productId,
+                                     product ? product->pack : std::string(), unitPrice,
+                                     item.qty));
+  }
+
+  double subtotal = 0;
+  for (const ReceiptLine& line : receipt.lines) subtotal += line.lineTotal;
+  double discount = order.discount;
+  if (!(discount >= 0)) discount = 0;  // negative or NaN
+  if (subtotal < discount) discount = subtotal;
+  receipt.subtotal = subtotal;
+  receipt.discount = discount;
+  receipt.total = subtotal - discount;
+
+  receipt.dateText = order.createdAt.empty() ? model::normalizeDayString(order.date)
+                                             : model::dayStringFromTimestamp(order.createdAt);
+  receipt.workspaceName = businessName(settings);
+  receipt.shopName = shop ? shop->name : std::string();
+  receipt.repName = std::move(repName);
+  receipt.currency = settings.currency;
+  receipt.footer = trimmedOrNone(settings.receiptFooter).value_or(kDefaultReceiptFooter);
+  receipt.logo = receiptLogo(settings, logoData);
+  if (!order.number.empty()) receipt.orderNumber = order.number;
+  receipt.taxNumber = trimmedOrNone(settings.taxNumber);
+  receipt.businessAddress = trimmedOrNone(settings.businessAddress);
+  return receipt;
+}
+
+ReceiptData makeTestReceipt(const model::TenantSettings& settings,
+                            std::span<const std::uint8_t> logoData) {
+  ReceiptData receipt;
+  receipt.workspaceName = businessName(settings);
+  receipt.shopName = "صفحة تجريبية";
+  receipt.repName = "\u2014";
+  receipt.dateText = model::normalizeDayString(model::todayDayString());
+  receipt.currency = settings.currency;
+  receipt.lines.push_back(makeLine("زيت دوار الشمس النخيل", "كرتون ١٢ × ١.٨ لتر", 15.0, 2));
+  receipt.lines.push_back(makeLine("أرز بسمتي مزة فاخر", "كيس ٥ كغ", 12.5, 1));
+  receipt.subtotal = 42.5;
+  receipt.discount = 0;
+  receipt.total = 42.5;
+  receipt.footer = "اختبار الطباعة";
+  receipt.logo = receiptLogo(settings, logoData);
+  return receipt;
+}
+
+}  // namespace dz::printing

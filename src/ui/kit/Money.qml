@@ -1,0 +1,8 @@
+import QtQuick
+import Dz.Kit
+
+// An amount in the tenant's currency, e.g. "1,234.5 ₪".
+Num {
+    property real value
+    text: ViewKit.moneyText(value, ViewKit.currencyDecimals, ViewKit.currency)
+}

@@ -1,0 +1,15 @@
+#pragma once
+// The kit's bundled resources: the IBM Plex faces and the icon drawings, and the QML module
+// "Dz.Kit". Needs a QGuiApplication; GUI thread only.
+class QQmlEngine;
+
+namespace dz::ui {
+
+// Registers the bundled fonts with the application's font database, once per process; later
+// calls do nothing. A face that cannot be loaded is logged.
+void ensureKitResources();
+
+// Makes `engine` able to import Dz.Kit (and registers the fonts).
+void prepareKitEngine(QQmlEngine& engine);
+
+}  // namespace dz::ui

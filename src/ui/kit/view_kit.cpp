@@ -1,0 +1,91 @@
+#include "ui/kit/view_kit.h"
+
+#include "model/number_format.h"
+#include "model/tenant_settings.h"
+#include "ui/kit/icon_vocabulary.h"
+#include "ui/kit/label_tables.h"
+#include "ui/kit/process_singleton.h"
+#include "ui/kit/qt_text.h"
+#include "ui/kit/theme.h"
+
+namespace dz::ui {
+
+static_assert(static_cast<int>(PillKind::accent) == ViewKit::Accent, "one order of pill kinds");
+
+namespace {
+
+PillKind pillKindOf(int kind) {
+  return kind >= ViewKit::Ok && kind <= ViewKit::Accent ? static_cast<PillKind>(kind)
+                                                        : PillKind::muted;
+}
+
+StatusLabel statusOrFallback(const QString& key) {
+  return orderStatusLabel(key.toStdString()).value_or(StatusLabel{PillKind::info, "مؤكد"});
+}
+
+}  // namespace
+
+ViewKit::ViewKit() {
+  const model::TenantSettings defaults;
+  currency_ = QString::fromStdString(defaults.currency);
+  currencyDecimals_ = static_cast<int>(defaults.currencyDecimals);
+}
+
+ViewKit& ViewKit::instance() {
+  static ViewKit kit;
+  return kit;
+}
+
+ViewKit* ViewKit::create(QQmlEngine*, QJSEngine*) { return sharedWithQml(instance()); }
+
+QStringList ViewKit::iconNames() const {
+  QStringList names;
+  for (std::string_view name : iconVocabulary()) names.append(toQString(name));
+  return names;
+}
+
+void ViewKit::setCurrency(const QString& currency) {
+  if (currency == currency_) return;
+  currency_ = currency;
+  emit currencyChanged();
+}
+
+void ViewKit::setCurrencyDecimals(int decimals) {
+  if (decimals == currencyDecimals_) return;
+  currencyDecimals_ = decimals;
+  emit currencyChanged();
+}
+
+QString ViewKit::moneyText(double value, int decimals, const QString& currency) const {
+  return QString::fromStdString(model::formatMoney(value, decimals, currency.toStdString()));
+}
+
+bool ViewKit::orderStatusKnown(const QString& key) const {
+  return orderStatusLabel(key.toStdString()).has_value();
+}
+
+int ViewKit::orderStatusKind(const QString& key) const {
+  return static_cast<int>(statusOrFallback(key).kind);
+}
+
+QString ViewKit::orderStatusText(const QString& key) const {
+  return toQString(statusOrFallback(key).label);
+}
+
+QString ViewKit::fulfillmentModeText(const QString& key) const {
+  return toQString(fulfillmentModeLabel(key.toStdString()).value_or(std::string_view{}));
+}
+
+QColor ViewKit::pillTextColor(int kind, bool moveMode) const {
+  return toQColor(pillColors(pillKindOf(kind), moveMode).text);
+}
+
+QColor ViewKit::pillBackground(int kind, bool moveMode) const {
+  return toQColor(pillColors(pillKindOf(kind), moveMode).background);
+}
+
+QString ViewKit::sectionTitleText(const QString& text) const {
+  return text.toUpper();
+}
+
+}  // namespace dz::ui

@@ -1,0 +1,71 @@
+#pragma once
+// ViewKit: what the kit's views show, decided in C++ so that the QML files only lay out: amount
+// texts, the order-status and fulfilment-mode label tables, pill colours and section titles.
+// One process-wide instance ("ViewKit" in Dz.Kit), used on the GUI thread only.
+#include <QColor>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QtQml/qqmlregistration.h>
+
+class QQmlEngine;
+class QJSEngine;
+
+namespace dz::ui {
+
+class ViewKit : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  QML_SINGLETON
+
+  // The tenant's currency written after every amount, and its fraction digits. The app state
+  // keeps them equal to the current tenant settings; until then the settings' defaults.
+  Q_PROPERTY(QString currency READ currency WRITE setCurrency NOTIFY currencyChanged)
+  Q_PROPERTY(int currencyDecimals READ currencyDecimals WRITE setCurrencyDecimals NOTIFY
+                 currencyChanged)
+  // Every icon name of the vocabulary, in table order.
+  Q_PROPERTY(QStringList iconNames READ iconNames CONSTANT)
+
+ public:
+  // The tones of a pill, in the order of the kit's PillKind.
+  enum Kind { Ok, Warn, Info, Danger, Muted, Accent };
+  Q_ENUM(Kind)
+
+  static ViewKit& instance();
+  static ViewKit* create(QQmlEngine*, QJSEngine*);
+
+  QStringList iconNames() const;
+  QString currency() const { return currency_; }
+  void setCurrency(const QString& currency);
+  int currencyDecimals() const { return currencyDecimals_; }
+  void setCurrencyDecimals(int decimals);
+
+  // formatNumber of `value` with `decimals`, a space and `currency` ("1,234.5 ₪"). QML passes
+  // ViewKit.currencyDecimals and ViewKit.currency so that its binding follows them.
+  Q_INVOKABLE QString moneyText(double value, int decimals, const QString& currency) const;
+
+  // The pill of an order-status key; unknown keys give info "مؤكد", the fallback of the
+  // customer screens. orderStatusKnown tells whether the key is in the table.
+  Q_INVOKABLE bool orderStatusKnown(const QString& key) const;
+  Q_INVOKABLE int orderStatusKind(const QString& key) const;
+  Q_INVOKABLE QString orderStatusText(const QString& key) const;
+  // The label of a fulfilment-mode key; "" when the key is not in the table (nothing shown).
+  Q_INVOKABLE QString fulfillmentModeText(const QString& key) const;
+
+  // Text-and-dot colour and background of a pill `kind` in the given console mode.
+  Q_INVOKABLE QColor pillTextColor(int kind, bool moveMode) const;
+  Q_INVOKABLE QColor pillBackground(int kind, bool moveMode) const;
+
+  // A section title as shown: letters that have case in upper case, Arabic unchanged.
+  Q_INVOKABLE QString sectionTitleText(const QString& text) const;
+
+ signals:
+  void currencyChanged();
+
+ private:
+  ViewKit();
+  QString currency_;
+  int currencyDecimals_ = 0;
+};
+
+}  // namespace dz::ui

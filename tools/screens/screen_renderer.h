@@ -1,0 +1,41 @@
+#pragma once
+// Renders a component or screen of the application offscreen to an image, with the kit's fonts
+// and the Dz.Kit module, so that a person (or a test) can look at it. Uses Qt Quick's software
+// renderer; needs a QGuiApplication and must run on its thread.
+#include <QImage>
+#include <QMap>
+#include <QRectF>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+#include <optional>
+
+namespace dz::screens {
+
+struct RenderRequest {
+  QUrl source;                                      // a QML file whose root is an Item
+  QSize size{420, 760};                             // the window, in device-independent pixels
+  Qt::LayoutDirection direction = Qt::RightToLeft;  // mirrors layouts right to left
+};
+
+struct RenderResult {
+  QImage image;          // null when the component could not be created
+  QStringList warnings;  // every warning and error Qt or QML reported while rendering
+  QMap<QString, QRectF> namedItems;  // where each item with an objectName was drawn
+};
+
+// The built-in screens and fixtures, by name ("KitGallery" ...).
+QStringList screenNames();
+
+// The QML source of a built-in name, or of a path to a .qml file; nullopt for anything else.
+std::optional<QUrl> screenSource(const QString& nameOrPath);
+
+// Must be called before the QGuiApplication is created: selects the software renderer.
+void useSoftwareRendering();
+
+// Loads `request.source` into a window of `request.size` and grabs one frame.
+RenderResult renderScreen(const RenderRequest& request);
+
+}  // namespace dz::screens
