@@ -5,6 +5,7 @@
 #include "sqlite_core/connection_state.h"
 #include "sqlite_core/core_error.h"
 #include "sqlite_core/core_tables.h"
+#include "sqlite_core/queueing_suspended.h"
 #include "sqlite_core/schema_definition.h"
 #include "sqlite_core/sql.h"
 #include "sqlite_core/sync_core.h"
@@ -12,21 +13,6 @@
 
 namespace dz::core {
 namespace {
-
-// Turns queueing off for the core's own deletions and restores what the caller had.
-class QueueingSuspended {
- public:
-  explicit QueueingSuspended(ConnectionState& state) : state_(state), previous_(state.queueing()) {
-    state_.setQueueing(false);
-  }
-  ~QueueingSuspended() { state_.setQueueing(previous_); }
-  QueueingSuspended(const QueueingSuspended&) = delete;
-  QueueingSuspended& operator=(const QueueingSuspended&) = delete;
-
- private:
-  ConnectionState& state_;
-  bool previous_;
-};
 
 void deleteRows(sqlite3* db, const TableDefinition& table) {
   // A table of an earlier schema may have been dropped by the application since.
@@ -61,7 +47,9 @@ void clearSyncData(sqlite3* db, ConnectionState& state, std::int64_t flags) {
             "DELETE FROM ks_crud;"
             "DELETE FROM ks_buckets;"
             "INSERT INTO ks_buckets(name, target_op) VALUES ('$local', 0);"
-            "DELETE FROM ks_sync_status;");
+            "DELETE FROM ks_sync_status;"
+            "DELETE FROM ks_row_buckets;");
+    if ((flags & kKeepSyncedRows) == 0) execute(db, "DELETE FROM ks_untyped");
     Statement newClientId(db, "INSERT OR REPLACE INTO ks_kv(key, value) VALUES ('client_id', ?)");
     newClientId.bindText(1, randomUuid());
     newClientId.step();

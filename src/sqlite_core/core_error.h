@@ -21,3 +21,12 @@ class CoreError : public std::runtime_error {
 };
 
 }  // namespace dz::core
+
+namespace dz::core {
+
+// Sets the error of the SQL function call `context` from the exception being handled: the
+// CoreError's message and code, SQLITE_NOMEM for std::bad_alloc, the message of any other
+// std::exception. Call only inside a catch block; no exception may cross SQLite's C frames.
+void reportCurrentException(sqlite3_context* context) noexcept;
+
+}  // namespace dz::core

@@ -5,6 +5,23 @@
 #include "sqlite_core/uuid.h"
 
 namespace dz::core {
+namespace {
+
+// Files made before buckets kept their download positions lack these columns.
+void addBucketColumns(sqlite3* db) {
+  constexpr const char* kColumns[][2] = {{"last_op", "INTEGER NOT NULL DEFAULT 0"},
+                                         {"priority", "INTEGER NOT NULL DEFAULT 3"},
+                                         {"count_at_last", "INTEGER NOT NULL DEFAULT 0"}};
+  for (const auto& [name, definition] : kColumns) {
+    Statement present(db, "SELECT 1 FROM pragma_table_info('ks_buckets') WHERE name = ?");
+    present.bindText(1, name);
+    if (!present.step()) {
+      execute(db, std::string("ALTER TABLE ks_buckets ADD COLUMN ") + name + " " + definition);
+    }
+  }
+}
+
+}  // namespace
 
 void createCoreTables(sqlite3* db) {
   execute(db,
@@ -15,7 +32,15 @@ void createCoreTables(sqlite3* db) {
           "CREATE TABLE IF NOT EXISTS ks_sync_status("
           "priority INTEGER PRIMARY KEY NOT NULL, last_synced_at INTEGER NOT NULL);"
           "CREATE TABLE IF NOT EXISTS ks_kv(key TEXT PRIMARY KEY NOT NULL, value);"
+          "CREATE TABLE IF NOT EXISTS ks_row_buckets(row_type TEXT NOT NULL, row_id TEXT NOT NULL, "
+          "bucket TEXT NOT NULL, PRIMARY KEY(row_type, row_id, bucket)) WITHOUT ROWID;"
+          "CREATE TABLE IF NOT EXISTS ks_untyped(type TEXT NOT NULL, id TEXT NOT NULL, data TEXT, "
+          "PRIMARY KEY(type, id)) WITHOUT ROWID;"
+          "CREATE TABLE IF NOT EXISTS ks_stream_subscriptions(name TEXT NOT NULL, "
+          "parameters TEXT NOT NULL, expires_at INTEGER, priority INTEGER, last_synced_at INTEGER, "
+          "PRIMARY KEY(name, parameters));"
           "INSERT OR IGNORE INTO ks_buckets(name, target_op) VALUES ('$local', 0);");
+  addBucketColumns(db);
   Statement insertClientId(db, "INSERT OR IGNORE INTO ks_kv(key, value) VALUES ('client_id', ?)");
   insertClientId.bindText(1, randomUuid());
   insertClientId.step();

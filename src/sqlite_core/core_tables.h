@@ -2,9 +2,21 @@
 // The core's own tables, all named ks_...:
 //   ks_crud(id INTEGER PRIMARY KEY AUTOINCREMENT, tx_id INTEGER, data TEXT)
 //       the upload queue: one row per queued local change, in queue order;
-//   ks_buckets(name TEXT PRIMARY KEY NOT NULL, target_op INTEGER NOT NULL DEFAULT 0)
-//       sync bookkeeping per bucket; the row '$local' always exists, its target_op written by
-//       the upload side;
+//   ks_buckets(name TEXT PRIMARY KEY NOT NULL, target_op INTEGER NOT NULL DEFAULT 0,
+//              last_op INTEGER NOT NULL DEFAULT 0, priority INTEGER NOT NULL DEFAULT 3,
+//              count_at_last INTEGER NOT NULL DEFAULT 0)
+//       sync bookkeeping per bucket: the last op id applied, the bucket's priority and its
+//       operation count at the last applied checkpoint. The row '$local' always exists: its
+//       target_op is written by the upload side, its last_op is the largest write checkpoint an
+//       applied checkpoint reflected;
+//   ks_row_buckets(row_type TEXT, row_id TEXT, bucket TEXT, PRIMARY KEY(row_type, row_id,
+//                  bucket)) WITHOUT ROWID
+//       which buckets hold each downloaded row (a row stays while one of them does);
+//   ks_untyped(type TEXT, id TEXT, data TEXT, PRIMARY KEY(type, id)) WITHOUT ROWID
+//       downloaded rows whose type the installed schema does not declare as a synced table;
+//   ks_stream_subscriptions(name TEXT, parameters TEXT, expires_at INTEGER, priority INTEGER,
+//                           last_synced_at INTEGER, PRIMARY KEY(name, parameters))
+//       the application's explicit stream subscriptions (stream_subscriptions.h);
 //   ks_sync_status(priority INTEGER PRIMARY KEY NOT NULL, last_synced_at INTEGER NOT NULL)
 //       the completed syncs per priority, last_synced_at in whole seconds since 1970 (UTC);
 //   ks_kv(key TEXT PRIMARY KEY NOT NULL, value)

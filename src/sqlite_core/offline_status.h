@@ -6,10 +6,9 @@
 
 namespace dz::core {
 
-// The status JSON with no sync running: {"connected": false, "connecting": false,
-// "priority_status": [...], "streams": []}, without "downloading". "priority_status" holds one
-// {"priority", "last_synced_at" (whole seconds since 1970, UTC), "has_synced": true} per completed
-// sync stored in ks_sync_status, highest priority (lowest code) first. Throws CoreError.
+// The status JSON with no sync running (sync_status_json.h): not connected, not connecting, no
+// "downloading", the completed syncs and the live stream subscriptions, none of them active.
+// Throws CoreError.
 std::string offlineSyncStatus(sqlite3* db);
 
 }  // namespace dz::core

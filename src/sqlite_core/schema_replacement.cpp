@@ -7,6 +7,8 @@
 #include "sqlite_core/core_error.h"
 #include "sqlite_core/core_tables.h"
 #include "sqlite_core/crud_triggers.h"
+#include "sqlite_core/downloaded_rows.h"
+#include "sqlite_core/queueing_suspended.h"
 #include "sqlite_core/schema_definition.h"
 #include "sqlite_core/sql.h"
 
@@ -132,13 +134,17 @@ void replaceTriggers(sqlite3* db, const SchemaDefinition& schema) {
 
 }  // namespace
 
-void replaceSchema(sqlite3* db, std::string_view json) {
+void replaceSchema(sqlite3* db, ConnectionState& state, std::string_view json) {
   const SchemaDefinition schema = parseSchema(json);
   clientId(db);  // fails clearly when darireru_init() has not run
   inSavepoint(db, "ks_replace_schema", [&] {
     for (const TableDefinition& table : schema.tables) createOrExtendTable(db, table);
     replaceIndexes(db, schema);
     replaceTriggers(db, schema);
+    {
+      QueueingSuspended suspended(state);
+      DownloadedRows(db, schema).adoptDeclaredTypes();
+    }
     storeSchema(db, std::string(json));
   });
 }

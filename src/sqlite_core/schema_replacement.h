@@ -6,6 +6,8 @@
 // Replacing is idempotent and keeps data: an existing table keeps its rows and gains the columns
 // it lacks (columns no longer declared stay in place, no longer queued); a table dropped from the
 // schema keeps its rows but loses its indexes and triggers, so its writes are no longer queued.
+// Downloaded rows kept in ks_untyped whose type the new schema declares as a synced table move
+// into that table, without being queued (downloaded_rows.h).
 // All of it happens inside one savepoint: a failure leaves the database as it was.
 #include <string_view>
 
@@ -13,8 +15,10 @@
 
 namespace dz::core {
 
+class ConnectionState;
+
 // Throws CoreError for an invalid schema (schema_definition.h), before darireru_init() has run,
 // or for a failing statement, for example a declared table whose name is taken by a view.
-void replaceSchema(sqlite3* db, std::string_view json);
+void replaceSchema(sqlite3* db, ConnectionState& state, std::string_view json);
 
 }  // namespace dz::core

@@ -29,6 +29,24 @@ void Statement::bindInt64(int index, std::int64_t value) {
   if (rc != SQLITE_OK) fail(rc);
 }
 
+void Statement::bindTextUncopied(int index, std::string_view value) {
+  const int rc =
+      sqlite3_bind_text64(stmt_, index, value.data(), value.size(), SQLITE_STATIC, SQLITE_UTF8);
+  if (rc != SQLITE_OK) fail(rc);
+}
+
+void Statement::bindDouble(int index, double value) {
+  const int rc = sqlite3_bind_double(stmt_, index, value);
+  if (rc != SQLITE_OK) fail(rc);
+}
+
+void Statement::bindNull(int index) {
+  const int rc = sqlite3_bind_null(stmt_, index);
+  if (rc != SQLITE_OK) fail(rc);
+}
+
+void Statement::reset() { sqlite3_reset(stmt_); }
+
 bool Statement::step() {
   // A statement without any SQL (only a comment or white space) prepares to nothing.
   if (stmt_ == nullptr) return false;

@@ -23,7 +23,15 @@ class Statement {
   Statement& operator=(const Statement&) = delete;
 
   void bindText(int index, std::string_view value);
+  // Binds `value` without copying it: it must stay unchanged until the statement is reset or
+  // rebound.
+  void bindTextUncopied(int index, std::string_view value);
   void bindInt64(int index, std::int64_t value);
+  void bindDouble(int index, double value);
+  void bindNull(int index);
+
+  // Makes the statement ready to run again; bindings are kept.
+  void reset();
 
   // Steps once; true when a row is available, false when the statement is done.
   bool step();

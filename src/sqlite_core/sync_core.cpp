@@ -14,6 +14,7 @@
 #include "sqlite_core/offline_status.h"
 #include "sqlite_core/schema_replacement.h"
 #include "sqlite_core/sql.h"
+#include "sqlite_core/sync_control.h"
 #include "sqlite_core/uuid.h"
 
 namespace dz::core {
@@ -56,7 +57,8 @@ void version(sqlite3_context* context, int, Args) {
 void init(sqlite3_context* context, int, Args) { createCoreTables(stateOf(context).db()); }
 
 void replaceSchemaFunction(sqlite3_context* context, int, Args args) {
-  replaceSchema(stateOf(context).db(), textArgument(args[0], "darireru_replace_schema"));
+  ConnectionState& state = stateOf(context);
+  replaceSchema(state.db(), state, textArgument(args[0], "darireru_replace_schema"));
 }
 
 void updateHooks(sqlite3_context* context, int, Args args) {
@@ -106,13 +108,8 @@ template <void (*Body)(sqlite3_context*, int, Args)>
 void guarded(sqlite3_context* context, int argc, Args args) {
   try {
     Body(context, argc, args);
-  } catch (const CoreError& e) {
-    sqlite3_result_error(context, e.what(), -1);
-    sqlite3_result_error_code(context, e.resultCode());
-  } catch (const std::bad_alloc&) {
-    sqlite3_result_error_nomem(context);
-  } catch (const std::exception& e) {
-    sqlite3_result_error(context, e.what(), -1);
+  } catch (...) {
+    reportCurrentException(context);
   }
 }
 
@@ -157,6 +154,12 @@ int initConnection(sqlite3* db, char** errorMessage) {
         }
         return rc;
       }
+    }
+    if (const int rc = registerControlFunction(db, state); rc != SQLITE_OK) {
+      if (errorMessage != nullptr) {
+        *errorMessage = sqlite3_mprintf("Could not register darireru_control: %s", sqlite3_errstr(rc));
+      }
+      return rc;
     }
     state->attachTransactionHooks();
     return SQLITE_OK;

@@ -31,6 +31,13 @@
 //                                         replaces it.
 //                                     Without bit 2 the synced tables are emptied. The deletions
 //                                     are not queued (clear.h).
+//   darireru_control(op, payload)  -> a JSON array of instructions. The sync state machine of the
+//                                     connection: the engine hands it every sync event (start,
+//                                     the stream's lines, connection changes, finished uploads,
+//                                     refreshed credentials, subscriptions, stop) and carries out
+//                                     the answer; the server's rows are applied without being
+//                                     queued. Operations and answers in sync_control.h, the
+//                                     lines and the request body in sync_line_protocol.h.
 //   darireru_client_id()           -> the client id text (a random UUID made by darireru_init).
 //   darireru_queue_writes(flag)    -> NULL. flag 0: later writes of the current write
 //                                     transaction are not queued (the sync client applies the

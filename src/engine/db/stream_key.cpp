@@ -1,5 +1,29 @@
 #include "engine/db/stream_key.h"
 
+namespace dz::engine {
+
+void to_json(nlohmann::ordered_json& json, const StreamKey& key) {
+  json = nlohmann::ordered_json::object();
+  json["name"] = key.name;
+  if (key.params) {
+    nlohmann::ordered_json params = nlohmann::ordered_json::object();
+    for (const auto& [name, value] : *key.params) params[name] = value;
+    json["params"] = std::move(params);
+  }
+}
+
+void from_json(const nlohmann::json& json, StreamKey& key) {
+  key.name = json.at("name").get<std::string>();
+  const auto params = json.find("params");
+  if (params != json.end() && !params->is_null()) {
+    key.params = params->get<JsonValue::Object>();
+  } else {
+    key.params.reset();
+  }
+}
+
+}  // namespace dz::engine
+
 
 std::size_t std::hash<dz::engine::StreamKey>::operator()(const dz::engine::StreamKey& key) const {
   std::size_t seed = std::hash<std::string>{}(key.name);

@@ -3,6 +3,9 @@
 // when their names are equal and their parameters are both absent or both present and equal
 // (objects compare as maps); hashing uses both, so keys can be map keys.
 //
+// JSON: {"name": text, "params": object}; "params" is left out when absent and written as {}
+// when present but empty. Decoding takes "name" as required and "params" as optional.
+//
 // A plain value; safe to pass between threads.
 #include <cstddef>
 #include <optional>
@@ -18,6 +21,9 @@ struct StreamKey {
 
   bool operator==(const StreamKey&) const = default;
 };
+
+void to_json(nlohmann::ordered_json& json, const StreamKey& key);
+void from_json(const nlohmann::json& json, StreamKey& key);
 
 }  // namespace dz::engine
 

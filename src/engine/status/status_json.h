@@ -1,5 +1,6 @@
 #pragma once
-// Helpers shared by the decoders of the sync core's status JSON. Internal to this folder.
+// Helpers shared by the decoders of the sync core's JSON: its status (this folder) and its
+// instructions (engine/sync).
 //
 // The status JSON is strict: a required key must be present and not null, every value must have
 // its JSON type, and integers must be JSON integers that fit their field. Every failure is a

@@ -1,0 +1,63 @@
+#pragma once
+// DownloadedRows: writes the server's operations to the local tables while a checkpoint is
+// applied, and keeps ks_row_buckets (which buckets hold each row) in step.
+//
+//  - PUT of a type the installed schema declares as a synced table: the row is inserted, or its
+//    declared columns are all overwritten (a PUT is the row's whole state; columns missing from
+//    the data become NULL, keys that are no declared column are ignored). The bucket is recorded
+//    as holding the row.
+//  - PUT of any other type (undeclared, local-only or raw): nothing is lost: the row is kept in
+//    ks_untyped(type, id, data) and the bucket recorded, so a REMOVE can find it.
+//  - REMOVE: the bucket no longer holds the row; when no bucket holds it any more, the row is
+//    deleted (from its table, or from ks_untyped). A REMOVE of a row the client does not have is
+//    no error and changes nothing.
+//  - removeBucket: a REMOVE of every row the bucket holds.
+//  - adoptDeclaredTypes: moves the rows kept in ks_untyped whose type the schema now declares as
+//    a synced table into that table (the schema replacement calls it).
+//
+// The caller runs it inside its savepoint with queueing switched off, so nothing is queued for
+// upload. Statements are prepared once per table and reused. Not thread-safe; one per apply.
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <sqlite3.h>
+
+#include "sqlite_core/schema_definition.h"
+#include "sqlite_core/sql.h"
+#include "sqlite_core/sync_lines.h"
+
+namespace dz::core {
+
+class DownloadedRows {
+ public:
+  DownloadedRows(sqlite3* db, const SchemaDefinition& schema);
+  DownloadedRows(const DownloadedRows&) = delete;
+  DownloadedRows& operator=(const DownloadedRows&) = delete;
+  ~DownloadedRows();
+
+  void apply(const std::string& bucket, const SyncOperation& op);
+  void removeBucket(const std::string& bucket);
+  void adoptDeclaredTypes();
+
+ private:
+  struct TableWriter;
+
+  // The writer of a declared synced table, or nullptr for a type kept in ks_untyped.
+  TableWriter* writerFor(const std::string& type);
+  void writeRow(TableWriter& writer, const SyncOperation& op);
+  void put(const std::string& bucket, const SyncOperation& op);
+  void remove(const std::string& bucket, const std::string& type, const std::string& id);
+
+  sqlite3* db_;
+  const SchemaDefinition& schema_;
+  std::map<std::string, std::unique_ptr<TableWriter>, std::less<>> writers_;
+  Statement hold_;
+  Statement release_;
+  Statement stillHeld_;
+  Statement putUntyped_;
+  Statement removeUntyped_;
+};
+
+}  // namespace dz::core

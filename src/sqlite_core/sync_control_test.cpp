@@ -1,0 +1,392 @@
+// darireru_control: the sync state machine, driven through SQL as the engine drives it.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "sqlite_core/test_database.h"
+#include "testing/temp_dir.h"
+
+namespace dz::core {
+namespace {
+
+using nlohmann::json;
+using testing::TestDatabase;
+
+constexpr const char* kMarker = "9223372036854775807";
+
+class SyncProtocol : public ::testing::Test {
+ protected:
+  SyncProtocol() {
+    json products = testing::tableJson("products", {"name", "price"});
+    products["columns"][1]["type"] = "real";
+    db.install(testing::schemaJson({products, testing::tableJson("customers", {"name"}),
+                                    testing::tableJson("drafts", {"body"}, /*localOnly=*/true)}));
+  }
+
+  // The answer of darireru_control(op, payload), or the SQL error as {"error": message}.
+  json tryControl(const std::string& op, std::optional<std::string> payload = std::nullopt) {
+    sqlite3_stmt* stmt = nullptr;
+    EXPECT_EQ(sqlite3_prepare_v2(db.db(), "SELECT darireru_control(?, ?)", -1, &stmt, nullptr),
+              SQLITE_OK);
+    sqlite3_bind_text(stmt, 1, op.c_str(), -1, SQLITE_TRANSIENT);
+    if (payload) sqlite3_bind_text(stmt, 2, payload->c_str(), -1, SQLITE_TRANSIENT);
+    json result;
+    if (sqlite3_step(stmt) == SQLITE_ROW) {
+      result = json::parse(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
+    } else {
+      result = {{"error", sqlite3_errmsg(db.db())}};
+    }
+    sqlite3_finalize(stmt);
+    return result;
+  }
+
+  json control(const std::string& op, std::optional<std::string> payload = std::nullopt) {
+    json answer = tryControl(op, std::move(payload));
+    EXPECT_TRUE(answer.is_array()) << op << ": " << answer.dump();
+    return answer;
+  }
+
+  json line(const json& value) { return control("line_text", value.dump()); }
+
+  json start(const json& payload = {{"parameters", json::object()},
+                                    {"schema", json::object()},
+                                    {"include_defaults", true},
+                                    {"active_streams", json::array()},
+                                    {"app_metadata", json::object()}}) {
+    json answer = control("start", payload.dump());
+    control("connection", "established");
+    return answer;
+  }
+
+  // The instructions of `answer` with the given key.
+  static std::vector<json> named(const json& answer, const std::string& key) {
+    std::vector<json> found;
+    for (const json& instruction : answer) {
+      if (instruction.contains(key)) found.push_back(instruction[key]);
+    }
+    return found;
+  }
+
+  static json checkpoint(const std::string& lastOpId, const std::vector<json>& buckets,
+                         std::optional<std::string> writeCheckpoint = std::nullopt) {
+    json body = {{"last_op_id", lastOpId}, {"buckets", buckets}};
+    if (writeCheckpoint) body["write_checkpoint"] = *writeCheckpoint;
+    return {{"checkpoint", body}};
+  }
+
+  static json bucket(const std::string& name, int priority = 3, int count = 0) {
+    return {{"bucket", name}, {"priority", priority}, {"count", count}};
+  }
+
+  static json put(const std::string& opId, const std::string& type, const std::string& id,
+                  const json& data) {
+    return {{"op_id", opId}, {"op", "PUT"}, {"type", type}, {"id", id}, {"data", data}};
+  }
+
+  static json remove(const std::string& opId, const std::string& type, const std::string& id) {
+    return {{"op_id", opId}, {"op", "REMOVE"}, {"type", type}, {"id", id}};
+  }
+
+  static json data(const std::string& bucket, const std::vector<json>& ops) {
+    return {{"data", {{"bucket", bucket}, {"ops", ops}}}};
+  }
+
+  static json complete(const std::string& lastOpId, std::optional<int> priority = std::nullopt) {
+    json body = {{"last_op_id", lastOpId}};
+    if (priority) body["priority"] = *priority;
+    return {{"checkpoint_complete", body}};
+  }
+
+  std::vector<std::string> rows(const std::string& table) {
+    return db.column("SELECT id || '=' || coalesce(name, 'NULL') FROM " + table + " ORDER BY id");
+  }
+
+  dz::testing::TempDir dir;
+  TestDatabase db{dir.file("sync.sqlite")};
+};
+
+TEST_F(SyncProtocol, StartAsksForTheStreamWithTheClientsBucketsParametersAndStreams) {
+  control("subscriptions",
+          json{{"subscribe", {{"stream", {{"name", "day_orders"}, {"params", {{"day", "d1"}}}}},
+                              {"priority", 1}}}}
+              .dump());
+  const json answer = control(
+      "start", json{{"parameters", {{"route", "north"}}},
+                    {"schema", json::object()},
+                    {"include_defaults", false},
+                    {"active_streams", {{{"name", "catalogue"}}, {{"name", "day_orders"}, {"params", {{"day", "d1"}}}}}},
+                    {"app_metadata", {{"app_version", "1.0"}}}}
+                   .dump());
+  ASSERT_EQ(answer.size(), 2u);
+  const json status = answer[0]["UpdateSyncStatus"]["status"];
+  EXPECT_EQ(status["connected"], false);
+  EXPECT_EQ(status["connecting"], true);
+  const json request = answer[1]["EstablishSyncStream"]["request"];
+  EXPECT_EQ(request, (json{{"client_id", db.text("SELECT darireru_client_id()")},
+                           {"buckets", json::array()},
+                           {"parameters", {{"route", "north"}}},
+                           {"app_metadata", {{"app_version", "1.0"}}},
+                           {"streams",
+                            {{"include_defaults", false},
+                             {"subscriptions",
+                              {{{"stream", "day_orders"}, {"parameters", {{"day", "d1"}}}, {"override_priority", 1}},
+                               {{"stream", "catalogue"}, {"parameters", nullptr}, {"override_priority", nullptr}}}}}}}));
+  EXPECT_EQ(status["streams"].size(), 2u);
+}
+
+TEST_F(SyncProtocol, AFullDownloadWritesTheRowsWithoutQueueingThemAndCompletesTheSync) {
+  start();
+  json answer = line(checkpoint("3", {bucket("global", 3, 3)}));
+  EXPECT_EQ(answer[0]["UpdateSyncStatus"]["status"]["downloading"]["buckets"]["global"],
+            (json{{"priority", 3}, {"at_last", 0}, {"since_last", 0}, {"target_count", 3}}));
+  answer = line(data("global", {put("1", "products", "p1", {{"name", "ماء"}, {"price", 1.5}}),
+                                put("2", "products", "p2", {{"name", "شاي"}, {"ignored", 1}}),
+                                put("3", "customers", "c1", {{"name", "دكان"}})}));
+  EXPECT_EQ(answer[0]["UpdateSyncStatus"]["status"]["downloading"]["buckets"]["global"]["since_last"], 3);
+  EXPECT_EQ(db.text("SELECT count(*) FROM products"), "0") << "nothing is applied before completion";
+
+  answer = line(complete("3"));
+  EXPECT_EQ(named(answer, "DidCompleteSync").size(), 1u);
+  const json status = named(answer, "UpdateSyncStatus").at(0)["status"];
+  EXPECT_FALSE(status.contains("downloading"));
+  EXPECT_EQ(status["priority_status"].size(), 1u);
+  EXPECT_EQ(status["priority_status"][0]["priority"], 2147483647);
+  EXPECT_EQ(rows("products"), (std::vector<std::string>{"p1=ماء", "p2=شاي"}));
+  EXPECT_EQ(db.text("SELECT price FROM products WHERE id = 'p1'"), "1.5");
+  EXPECT_EQ(db.text("SELECT price IS NULL FROM products WHERE id = 'p2'"), "1");
+  EXPECT_EQ(rows("customers"), (std::vector<std::string>{"c1=دكان"}));
+  EXPECT_TRUE(db.crud().empty());
+  line(checkpoint("4", {bucket("global", 3, 4)}));
+  line(data("global", {put("4", "products", "p3", {{"name", {{"ar", "قهوة"}, {"sizes", {1, 2}}}}, {"price", true}})}));
+  line(complete("4"));
+  EXPECT_EQ(db.text("SELECT name || '|' || price FROM products WHERE id = 'p3'"),
+            R"({"ar":"قهوة","sizes":[1,2]}|1.0)");
+  EXPECT_EQ(db.text("SELECT count(*) FROM ks_sync_status"), "1");
+
+  // Local writes after the download are queued again.
+  db.exec("UPDATE products SET name = 'x' WHERE id = 'p1'");
+  EXPECT_EQ(db.crud().size(), 1u);
+
+  // The next iteration continues from the applied position.
+  db.exec("DELETE FROM ks_crud");
+  const json request = control("start", "{}")[1]["EstablishSyncStream"]["request"];
+  EXPECT_EQ(request["buckets"], (json{{{"name", "global"}, {"after", "4"}}}));
+}
+
+TEST_F(SyncProtocol, ALocalWriteInTheQueueHoldsTheCheckpointBackUntilTheUploadCompletes) {
+  db.exec("INSERT INTO products(id, name) VALUES ('p1', 'local')");
+  start();
+  line(checkpoint("5", {bucket("global")}));
+  line(data("global", {put("5", "products", "p2", {{"name", "server"}})}));
+  json answer = line(complete("5"));
+  EXPECT_TRUE(named(answer, "DidCompleteSync").empty());
+  EXPECT_EQ(rows("products"), (std::vector<std::string>{"p1=local"}));
+
+  // An upload pass that left the queue as it was changes nothing.
+  EXPECT_TRUE(named(control("completed_upload"), "DidCompleteSync").empty());
+
+  // The upload completes without a write checkpoint: the target marker still holds it back.
+  db.exec(std::string("DELETE FROM ks_crud; UPDATE ks_buckets SET target_op = ") + kMarker +
+          " WHERE name = '$local'");
+  EXPECT_TRUE(named(control("completed_upload"), "DidCompleteSync").empty());
+
+  // The write checkpoint arrives, but the checkpoint does not reflect it yet.
+  db.exec("UPDATE ks_buckets SET target_op = 42 WHERE name = '$local'");
+  EXPECT_TRUE(named(control("completed_upload"), "DidCompleteSync").empty());
+
+  // A checkpoint that reflects it is applied.
+  line(checkpoint("6", {bucket("global")}, "42"));
+  line(data("global", {put("6", "products", "p1", {{"name", "confirmed"}})}));
+  answer = line(complete("6"));
+  EXPECT_EQ(named(answer, "DidCompleteSync").size(), 1u);
+  EXPECT_EQ(rows("products"), (std::vector<std::string>{"p1=confirmed", "p2=server"}));
+  EXPECT_TRUE(db.crud().empty());
+
+  // Later checkpoints without a write checkpoint are no longer held back.
+  line(checkpoint("7", {bucket("global")}));
+  EXPECT_EQ(named(line(complete("7")), "DidCompleteSync").size(), 1u);
+}
+
+TEST_F(SyncProtocol, AMalformedLineFailsTheCallAndChangesNothing) {
+  start();
+  line(checkpoint("2", {bucket("global", 3, 2)}));
+  line(data("global", {put("1", "products", "p1", {{"name", "kept"}})}));
+  const std::vector<std::string> malformed = {
+      "{not json",
+      "[1]",
+      R"({"checkpoint": {}, "data": {}})",
+      R"({"checkpoint": {"buckets": []}})",
+      R"({"checkpoint": {"last_op_id": "-1", "buckets": []}})",
+      R"({"checkpoint": {"last_op_id": "1", "buckets": [{"bucket": "$local"}]}})",
+      R"({"checkpoint": {"last_op_id": "1", "buckets": [{"bucket": "a"}, {"bucket": "a"}]}})",
+      R"({"data": {"bucket": "unknown", "ops": []}})",
+      R"({"data": {"bucket": "global", "ops": [{"op_id": "2", "op": "MOVE", "type": "products", "id": "p"}]}})",
+      R"({"data": {"bucket": "global", "ops": [{"op_id": "2", "op": "PUT", "type": "products", "id": "p2"}]}})",
+      R"({"data": {"bucket": "global", "ops": [{"op_id": "2", "op": "PUT", "type": "products", "id": "p2", "data": {}}, {"op": "REMOVE"}]}})",
+      R"({"data": {"bucket": "global", "ops": {}}})",
+      R"({"data": {"bucket": "global", "ops": [1]}})",
+      R"({"data": {"bucket": "global", "ops": [{"op_id": {}, "op": "REMOVE", "type": "products", "id": "p"}]}})",
+      R"({"data": {"bucket": "global", "ops": [{"op_id": "3", "op": "PUT", "type": "products", "id": "p", "data": [1]}]}})",
+      R"({"data": {"bucket": "global", "ops": []}, "checkpoint": {}})",
+      R"({"data": {"bucket": 7, "ops": []}})",
+      R"({"data": {"ops": []}})",
+      R"({"data": {"bucket": "global", "ops": []}} trailing)",
+      R"({"data": [])",
+      R"({"checkpoint_complete": {"last_op_id": "9"}})",
+      R"({"checkpoint_complete": {"last_op_id": "2", "priority": -1}})",
+      R"({"token_expires_in": "soon"})",
+  };
+  const std::string before = db.text("SELECT count(*) FROM ks_buckets") + "|" +
+                             db.text("SELECT count(*) FROM products");
+  for (const std::string& text : malformed) {
+    const json answer = tryControl("line_text", text);
+    ASSERT_TRUE(answer.contains("error")) << text;
+    EXPECT_EQ(answer["error"].get<std::string>().rfind("darireru_control: invalid sync line: ", 0), 0u)
+        << text << " -> " << answer["error"];
+  }
+  EXPECT_EQ(db.text("SELECT count(*) FROM ks_buckets") + "|" + db.text("SELECT count(*) FROM products"),
+            before);
+  // The download goes on as if the bad lines had not come: p2 of the failed data line is not
+  // staged, p1 is.
+  // Keys the protocol does not define are skipped, nested values and all.
+  EXPECT_EQ(control("line_text",
+                    R"({"data": {"note": {"a": [1, {"b": 2}]}, "bucket": "global", "ops": [)"
+                    R"({"op_id": "2", "extra": [[]], "op": "PUT", "type": "customers", "id": "c1",)"
+                    R"( "data": {"name": "first", "tags": {"x": [1, {"y": null}]}, "name": "also"}}]}})")
+                .size(),
+            1u);
+  EXPECT_EQ(named(line(complete("2")), "DidCompleteSync").size(), 1u);
+  EXPECT_EQ(rows("products"), (std::vector<std::string>{"p1=kept"}));
+  EXPECT_EQ(rows("customers"), (std::vector<std::string>{"c1=also"})) << "the last of a repeated key counts";
+}
+
+TEST_F(SyncProtocol, RowsStayWhileABucketHoldsThemAndUnknownTypesAreKept) {
+  start();
+  line(checkpoint("4", {bucket("a"), bucket("b")}));
+  line(data("a", {put("1", "customers", "shared", {{"name", "s"}}),
+                  put("2", "customers", "only_a", {{"name", "a"}})}));
+  line(data("b", {put("3", "customers", "shared", {{"name", "s"}}),
+                  put("4", "invoices", "i1", {{"total", 5}})}));
+  line(complete("4"));
+  EXPECT_EQ(rows("customers"), (std::vector<std::string>{"only_a=a", "shared=s"}));
+  EXPECT_EQ(db.text("SELECT data FROM ks_untyped WHERE type = 'invoices' AND id = 'i1'"),
+            R"({"total":5})");
+
+  // REMOVE from one of two buckets keeps the row; REMOVE of a row the client lacks is harmless.
+  line(checkpoint("7", {bucket("a"), bucket("b")}));
+  line(data("a", {remove("5", "customers", "shared"), remove("6", "customers", "never_seen")}));
+  line(data("b", {remove("7", "invoices", "i1")}));
+  line(complete("7"));
+  EXPECT_EQ(rows("customers"), (std::vector<std::string>{"only_a=a", "shared=s"}));
+  EXPECT_EQ(db.text("SELECT count(*) FROM ks_untyped"), "0");
+
+  // A bucket that leaves the checkpoint takes the rows only it held.
+  line({{"checkpoint_diff", {{"last_op_id", "8"}, {"removed_buckets", {"b"}}}}});
+  line(complete("8"));
+  EXPECT_EQ(rows("customers"), (std::vector<std::string>{"only_a=a"}));
+  EXPECT_EQ(db.column("SELECT name FROM ks_buckets ORDER BY name"),
+            (std::vector<std::string>{"$local", "a"}));
+  EXPECT_TRUE(db.crud().empty());
+}
+
+TEST_F(SyncProtocol, RowsOfATypeTheSchemaLaterDeclaresMoveIntoItsTable) {
+  start();
+  line(checkpoint("1", {bucket("a")}));
+  line(data("a", {put("1", "invoices", "i1", {{"total", 5}, {"paid", true}, {"lines", {1, 2}}})}));
+  line(complete("1"));
+  json invoices = testing::tableJson("invoices", {"total", "paid", "lines"});
+  invoices["columns"][0]["type"] = "integer";
+  db.replaceSchema(testing::schemaJson({testing::tableJson("products", {"name", "price"}), invoices}));
+  EXPECT_EQ(db.text("SELECT total || '|' || paid || '|' || lines FROM invoices WHERE id = 'i1'"),
+            "5|1|[1,2]");
+  EXPECT_EQ(db.text("SELECT count(*) FROM ks_untyped"), "0");
+  EXPECT_TRUE(db.crud().empty());
+  // The bucket still holds the row: a REMOVE now deletes it from its table.
+  start();
+  line(checkpoint("2", {bucket("a")}));
+  line(data("a", {remove("2", "invoices", "i1")}));
+  line(complete("2"));
+  EXPECT_EQ(db.text("SELECT count(*) FROM invoices"), "0");
+}
+
+TEST_F(SyncProtocol, APriorityCompletionAppliesTheHigherPriorityBucketsEarly) {
+  start();
+  line(checkpoint("2", {bucket("urgent", 1), bucket("rest", 3)}));
+  line(data("urgent", {put("1", "customers", "c1", {{"name", "first"}})}));
+  line(data("rest", {put("2", "products", "p1", {{"name", "later"}})}));
+  json answer = line(complete("2", 1));
+  EXPECT_TRUE(named(answer, "DidCompleteSync").empty());
+  EXPECT_EQ(named(answer, "UpdateSyncStatus").at(0)["status"]["priority_status"][0]["priority"], 1);
+  EXPECT_EQ(rows("customers"), (std::vector<std::string>{"c1=first"}));
+  EXPECT_EQ(db.text("SELECT count(*) FROM products"), "0");
+  answer = line(complete("2"));
+  EXPECT_EQ(named(answer, "DidCompleteSync").size(), 1u);
+  EXPECT_EQ(rows("products"), (std::vector<std::string>{"p1=later"}));
+  // The full sync covers the higher priorities too.
+  EXPECT_EQ(db.column("SELECT priority FROM ks_sync_status"), (std::vector<std::string>{"2147483647"}));
+}
+
+TEST_F(SyncProtocol, ConnectionTokenAndSubscriptionEventsAnswerTheDocumentedInstructions) {
+  const auto kinds = [](const json& answer) {
+    std::vector<std::string> keys;
+    for (const json& instruction : answer) keys.push_back(instruction.begin().key());
+    return keys;
+  };
+  using Keys = std::vector<std::string>;
+  start();
+  EXPECT_EQ(line({{"token_expires_in", 3600}}), json::array());
+  EXPECT_EQ(line({{"token_expires_in", 20}}), json::parse(R"([{"FetchCredentials": {"did_expire": false}}])"));
+  EXPECT_EQ(line({{"token_expires_in", 10}}), json::array()) << "once per iteration";
+  EXPECT_EQ(line({{"unknown_kind", {}}})[0]["LogLine"]["severity"], "WARNING");
+  EXPECT_EQ(control("line_text", "  "), json::array());
+  EXPECT_EQ(control("refreshed_token"), json::parse(R"([{"CloseSyncStream": {"hide_disconnect": true}}])"));
+
+  start(json{{"active_streams", {{{"name", "s"}}}}});
+  EXPECT_EQ(control("update_subscriptions", R"([{"name": "s"}])"), json::array());
+  EXPECT_EQ(kinds(control("update_subscriptions", "[]")), Keys{"CloseSyncStream"});
+
+  start();
+  EXPECT_EQ(line({{"token_expires_in", 0}}),
+            json::parse(R"([{"FetchCredentials": {"did_expire": true}}, {"CloseSyncStream": {"hide_disconnect": false}}])"));
+
+  start();
+  json answer = control("connection", "end");
+  EXPECT_EQ(kinds(answer), (Keys{"UpdateSyncStatus", "CloseSyncStream"}));
+  EXPECT_EQ(answer[0]["UpdateSyncStatus"]["status"]["connected"], false);
+  EXPECT_EQ(answer[1]["CloseSyncStream"]["hide_disconnect"], false);
+
+  start();
+  answer = control("stop");
+  EXPECT_EQ(kinds(answer), Keys{"UpdateSyncStatus"});
+  EXPECT_EQ(answer[0]["UpdateSyncStatus"]["status"]["connecting"], false);
+  EXPECT_EQ(control("completed_upload"), json::array()) << "no iteration runs";
+
+  EXPECT_EQ(tryControl("line_binary", "x")["error"], "darireru_control: binary sync lines are not supported; the stream sends text lines");
+  EXPECT_EQ(tryControl("rewind")["error"], "darireru_control: unknown operation \"rewind\"");
+  EXPECT_TRUE(tryControl("line_text", "{}").contains("error")) << "no iteration runs";
+}
+
+TEST_F(SyncProtocol, SubscriptionsArePersistedAndReportedOffline) {
+  control("subscriptions", R"({"subscribe": {"stream": {"name": "s", "params": {}}, "ttl": 3600}})");
+  control("subscriptions", R"({"subscribe": {"stream": {"name": "gone"}, "ttl": 0}})");
+  const json status = json::parse(db.text("SELECT darireru_offline_sync_status()"));
+  ASSERT_EQ(status["streams"].size(), 1u) << "an expired subscription is not reported";
+  EXPECT_EQ(status["streams"][0]["name"], "s");
+  EXPECT_EQ(status["streams"][0]["parameters"], json::object());
+  EXPECT_EQ(status["streams"][0]["has_explicit_subscription"], true);
+  EXPECT_EQ(status["streams"][0]["active"], false);
+
+  // A full sync records the streams it asked for as synced.
+  start();
+  line(checkpoint("1", {}));
+  line(complete("1"));
+  EXPECT_EQ(db.text("SELECT last_synced_at IS NOT NULL FROM ks_stream_subscriptions WHERE name = 's'"), "1");
+  control("subscriptions", R"({"unsubscribe": {"name": "s", "params": {}}})");
+  EXPECT_EQ(db.text("SELECT count(*) FROM ks_stream_subscriptions WHERE name = 's'"), "0");
+  EXPECT_TRUE(tryControl("subscriptions", R"({"subscribe": {}})").contains("error"));
+}
+
+}  // namespace
+}  // namespace dz::core

@@ -1,0 +1,91 @@
+#pragma once
+// One line of the sync stream, read and checked (the format is sync_line_protocol.h). Reading
+// has no effect: a line that breaks the format throws before anything may change.
+//
+// Values only; no database access, no shared state.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace dz::core {
+
+// The priority of a bucket that does not name one, and the code of a complete sync.
+inline constexpr std::int32_t kDefaultPriority = 3;
+inline constexpr std::int32_t kFullSyncPriority = 2147483647;
+
+struct BucketCheckpoint {
+  std::string name;
+  std::int32_t priority = kDefaultPriority;
+  std::int64_t count = 0;
+};
+
+struct CheckpointLine {
+  std::int64_t lastOpId = 0;
+  std::optional<std::int64_t> writeCheckpoint;
+  std::vector<BucketCheckpoint> buckets;
+};
+
+struct CheckpointDiffLine {
+  std::int64_t lastOpId = 0;
+  std::optional<std::int64_t> writeCheckpoint;
+  std::vector<BucketCheckpoint> updatedBuckets;
+  std::vector<std::string> removedBuckets;
+};
+
+// A PUT's column values in the order received: each key with its value, a JSON scalar or an
+// array or object kept whole. Where a key repeats, the last value counts.
+using RowData = std::vector<std::pair<std::string, nlohmann::json>>;
+
+// The value under `key`, or nullptr.
+const nlohmann::json* findValue(const RowData& row, std::string_view key);
+// The values as one JSON object, and back (a non-object gives no values).
+nlohmann::json rowObject(const RowData& row);
+RowData rowData(nlohmann::json object);
+
+struct SyncOperation {
+  std::int64_t opId = 0;
+  bool put = true;  // PUT, else REMOVE
+  std::string type;
+  std::string id;
+  RowData data;  // PUT only
+};
+
+struct DataLine {
+  std::string bucket;
+  std::vector<SyncOperation> ops;
+};
+
+struct CheckpointCompleteLine {
+  std::int64_t lastOpId = 0;
+  // Absent: the whole checkpoint; present: the buckets of this priority and higher.
+  std::optional<std::int32_t> priority;
+};
+
+struct TokenExpiresLine {
+  double seconds = 0;
+};
+
+// A line of a kind this core does not know; it is ignored.
+struct UnknownLine {
+  std::string kind;
+};
+
+// std::monostate: a blank line.
+using SyncLine = std::variant<std::monostate, CheckpointLine, CheckpointDiffLine, DataLine,
+                              CheckpointCompleteLine, TokenExpiresLine, UnknownLine>;
+
+// The prefix of the message of every malformed line's error.
+inline constexpr std::string_view kInvalidLineMessage = "darireru_control: invalid sync line: ";
+
+// Throws the CoreError of a malformed line: kInvalidLineMessage + `reason`.
+[[noreturn]] void invalidLine(const std::string& reason);
+
+// Reads one line. Throws CoreError (kInvalidLineMessage + what is wrong) when it is malformed.
+SyncLine parseSyncLine(std::string_view text);
+
+}  // namespace dz::core
