@@ -37,6 +37,10 @@ using TextSet = std::unordered_set<std::string, CanonicalTextHash, CanonicalText
 // True for valid UTF-8 (no overlong forms, surrogates or values past U+10FFFF).
 bool isValidUtf8(std::string_view text);
 
+// The text decoded as UTF-8 with every ill-formed sequence (each maximal subpart) replaced by
+// U+FFFD; valid UTF-8 comes back unchanged.
+std::string repairUtf8(std::string_view bytes);
+
 // Removes white space from both ends: space separators (general category Zs) and the tab.
 // Line breaks stay.
 std::string trimWhitespace(std::string_view text);

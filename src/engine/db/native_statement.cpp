@@ -2,39 +2,10 @@
 
 #include <limits>
 
-#include <unicode/utf8.h>
-
 #include "engine/async/fatal_error.h"
+#include "model/unicode_text.h"
 
 namespace dz::engine {
-
-namespace {
-
-// Decodes UTF-8, replacing every ill-formed sequence (each maximal subpart) with U+FFFD.
-std::string repairUtf8(const char* bytes, std::int32_t length) {
-  const auto* s = reinterpret_cast<const std::uint8_t*>(bytes);
-  bool wellFormed = true;
-  for (std::int32_t i = 0; i < length && wellFormed;) {
-    UChar32 c;
-    U8_NEXT(s, i, length, c);
-    wellFormed = c >= 0;
-  }
-  if (wellFormed) return std::string(bytes, static_cast<std::size_t>(length));
-
-  std::string text;
-  text.reserve(static_cast<std::size_t>(length) + 8);
-  for (std::int32_t i = 0; i < length;) {
-    UChar32 c;
-    U8_NEXT_OR_FFFD(s, i, length, c);
-    std::uint8_t encoded[U8_MAX_LENGTH];
-    std::int32_t n = 0;
-    U8_APPEND_UNSAFE(encoded, n, c);
-    text.append(reinterpret_cast<const char*>(encoded), static_cast<std::size_t>(n));
-  }
-  return text;
-}
-
-}  // namespace
 
 DarireruError errorFromConnection(sqlite3* connection, std::optional<std::string> sql) {
   DarireruError::SqliteError details;
@@ -147,7 +118,8 @@ std::string readText(sqlite3_stmt* stmt, int index) {
   if (text == nullptr) return {};
   // The byte count read before the text pointer may describe another representation.
   length = sqlite3_column_bytes(stmt, index);
-  return repairUtf8(reinterpret_cast<const char*>(text), length);
+  return model::repairUtf8(
+      std::string_view(reinterpret_cast<const char*>(text), static_cast<std::size_t>(length)));
 }
 
 }  // namespace

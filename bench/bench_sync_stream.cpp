@@ -1,0 +1,149 @@
+// Reading the sync stream: 100,000 lines served by the development server over loopback HTTP,
+// read through the sync engine's HTTP client as SyncLines, against the same bytes read from a
+// file through the same line splitter (the baseline). Both report lines per second; the program
+// ends with the ratios of the two: by wall time (what a reader waits, the server's work on the
+// same machine included) and by the reading thread's CPU time (what the client itself costs).
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "devserver/dev_server.h"
+#include "engine/async/test_main_executor.h"
+#include "engine/http/line_splitter.h"
+#include "engine/sync/http_platform_client.h"
+#include "engine/sync/sync_stream_request.h"
+#include "testing/temp_dir.h"
+
+namespace {
+
+namespace asio = boost::asio;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kRows = 100'000;
+
+// A server whose stream is one line per operation: a checkpoint, 100,000 data lines, the end.
+dz::devserver::DevServer& server() {
+  static const std::unique_ptr<dz::devserver::DevServer> instance = [] {
+    dz::devserver::DevServerOptions options;
+    options.seedPath.reset();
+    options.opsPerDataLine = 1;
+    auto server = std::make_unique<dz::devserver::DevServer>(options);
+    server->data().defineBucket("global", 3, {"commerce_products"});
+    server->data().inTransaction([&] {
+      for (int i = 0; i < kRows; ++i) {
+        server->data().putRow(
+            "commerce_products",
+            {{"id", "prd-" + std::to_string(i)},
+             {"sku", "SKU-" + std::to_string(i)},
+             {"name", "\xD9\x85\xD8\xA7\xD8\xA1 \xD9\x85\xD8\xB9\xD8\xAF\xD9\x86\xD9\x8A " +
+                          std::to_string(i)},
+             {"brand", "\xD8\xA7\xD9\x84\xD8\xB1\xD9\x8A\xD9\x81"},
+             {"category_key", "drinks"},
+             {"barcode", "629" + std::to_string(1000000000 + i)}});
+      }
+    });
+    return server;
+  }();
+  return *instance;
+}
+
+// Reads one whole checkpoint from the server; returns its lines (kept when `keep`).
+std::int64_t readStream(dz::engine::TestMainExecutor& main, std::string* keep) {
+  dz::engine::PlatformHttpClient client(std::make_shared<dz::engine::http::HttpSession>());
+  const nlohmann::json body = {{"client_id", "bench"}, {"buckets", nlohmann::json::array()}};
+  auto request = dz::engine::makeSyncStreamRequest({server().baseUrl(), "token"},
+                                                   "darireru/1.14.4 Linux", body.dump());
+  return main.run([&]() -> asio::awaitable<std::int64_t> {
+    auto lines = co_await dz::engine::openSyncStream(client, request,
+                                                     []() -> asio::awaitable<void> { co_return; });
+    auto iterator = lines->makeIterator();
+    std::int64_t count = 0;
+    while (auto line = co_await iterator->next()) {
+      ++count;
+      if (keep) *keep += line->contents + "\n";
+      if (line->contents.rfind("{\"checkpoint_complete\"", 0) == 0) break;
+    }
+    co_return count;
+  }());
+}
+
+double threadSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+double streamRate = 0;
+double fileRate = 0;
+double streamCpuRate = 0;
+double fileCpuRate = 0;
+
+void BM_DevServerStream(benchmark::State& state) {
+  dz::engine::TestMainExecutor main;
+  server();
+  std::int64_t lines = 0;
+  const auto start = Clock::now();
+  const double cpuStart = threadSeconds();
+  for (auto _ : state) lines += readStream(main, nullptr);
+  streamRate = lines / std::chrono::duration<double>(Clock::now() - start).count();
+  streamCpuRate = lines / (threadSeconds() - cpuStart);
+  state.counters["lines_per_second"] = streamRate;
+  state.SetItemsProcessed(lines);
+}
+
+void BM_FileLineSplitter(benchmark::State& state) {
+  dz::engine::TestMainExecutor main;
+  std::string bytes;
+  readStream(main, &bytes);
+  dz::testing::TempDir dir;
+  const auto path = dir.file("stream.ndjson");
+  std::ofstream(path, std::ios::binary) << bytes;
+
+  std::int64_t lines = 0;
+  std::string buffer(64 * 1024, '\0');
+  const auto start = Clock::now();
+  const double cpuStart = threadSeconds();
+  for (auto _ : state) {
+    std::ifstream file(path, std::ios::binary);
+    dz::engine::http::LineSplitter splitter;
+    while (file.read(buffer.data(), static_cast<std::streamsize>(buffer.size())) ||
+           file.gcount() > 0) {
+      splitter.append(std::string_view(buffer.data(), static_cast<std::size_t>(file.gcount())));
+      while (auto line = splitter.nextLine()) {
+        benchmark::DoNotOptimize(line);
+        ++lines;
+      }
+    }
+    if (splitter.finish()) ++lines;
+  }
+  fileRate = lines / std::chrono::duration<double>(Clock::now() - start).count();
+  fileCpuRate = lines / (threadSeconds() - cpuStart);
+  state.counters["lines_per_second"] = fileRate;
+  state.SetItemsProcessed(lines);
+}
+
+BENCHMARK(BM_FileLineSplitter)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DevServerStream)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  if (streamRate > 0 && fileRate > 0) {
+    std::printf("devserver stream: %.0f lines/s; file through the splitter: %.0f lines/s\n",
+                streamRate, fileRate);
+    std::printf("ratio by wall time %.3f; by the reading thread's CPU time %.3f\n",
+                streamRate / fileRate, streamCpuRate / fileCpuRate);
+  }
+  return 0;
+}

@@ -1,0 +1,113 @@
+// The task group of the sync job and the sync task: the first child to end decides.
+#include "engine/attachments/first_child_group.h"
+
+#include <chrono>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/async/async_stream.h"
+#include "engine/async/cancellation.h"
+#include "engine/async/sleep.h"
+#include "engine/async/task_handle.h"
+#include "engine/async/test_main_executor.h"
+
+namespace dz::engine {
+namespace {
+
+using namespace std::chrono_literals;
+using boost::asio::awaitable;
+
+class AttachmentSyncTaskGroupTest : public ::testing::Test {
+ protected:
+  // A child that waits until it is cancelled and records how it ended.
+  ChildTask waitsForCancel(const std::string& name) {
+    return [this, name]() -> awaitable<void> {
+      try {
+        co_await sleep(1h);
+      } catch (const CancellationError&) {
+        ended.push_back(name + " cancelled");
+        throw;
+      }
+    };
+  }
+  // A child that waits for `release` and then ends as `outcome` says.
+  ChildTask endsOn(const std::string& name, AsyncStream<bool>& release, bool fail) {
+    return [this, name, &release, fail]() -> awaitable<void> {
+      co_await release.next();
+      ended.push_back(name + (fail ? " failed" : " done"));
+      if (fail) throw std::runtime_error(name + " failed");
+    };
+  }
+
+  static awaitable<void> recordOutcome(TaskHandle<void> group, std::string& outcome) {
+    try {
+      co_await group.join();
+      outcome = "returned";
+    } catch (const std::exception& error) {
+      outcome = error.what();
+    }
+  }
+
+  // Starts the group in a task; its outcome lands in `outcome`.
+  TaskHandle<void> startGroup(std::vector<ChildTask> children) {
+    auto group = spawnTask(main.executor(), runUntilFirstChildEnds(main.executor(),
+                                                                   std::move(children)));
+    watcher.emplace(spawnTask(main.executor(), recordOutcome(group, outcome)));
+    main.poll();
+    return group;
+  }
+
+  TestMainExecutor main;
+  std::vector<std::string> ended;
+  std::string outcome;
+  std::optional<TaskHandle<void>> watcher;
+};
+
+TEST_F(AttachmentSyncTaskGroupTest, AFirstFailureCancelsTheOthersAndIsThrown) {
+  auto [release, releaseIn] = AsyncStream<bool>::make();
+  startGroup({waitsForCancel("a"), endsOn("b", release, /*fail=*/true), waitsForCancel("c")});
+  EXPECT_EQ(outcome, "");
+  releaseIn.yield(true);
+  main.poll();
+  EXPECT_EQ(outcome, "b failed");
+  EXPECT_EQ(ended, (std::vector<std::string>{"b failed", "a cancelled", "c cancelled"}));
+}
+
+TEST_F(AttachmentSyncTaskGroupTest, AFirstChildThatEndsWellWaitsForTheOthersAndDropsTheirFailures) {
+  auto [first, firstIn] = AsyncStream<bool>::make();
+  auto [second, secondIn] = AsyncStream<bool>::make();
+  startGroup({endsOn("a", first, /*fail=*/false), endsOn("b", second, /*fail=*/true)});
+  firstIn.yield(true);
+  main.poll();
+  EXPECT_EQ(outcome, "") << "still waiting for b";
+  secondIn.yield(true);
+  main.poll();
+  EXPECT_EQ(outcome, "returned");
+  EXPECT_EQ(ended, (std::vector<std::string>{"a done", "b failed"}));
+}
+
+TEST_F(AttachmentSyncTaskGroupTest, CancellingTheGroupCancelsAndJoinsEveryChild) {
+  auto [first, firstIn] = AsyncStream<bool>::make();
+  auto group = startGroup({waitsForCancel("a"), waitsForCancel("b")});
+  group.cancel();
+  main.poll();
+  EXPECT_EQ(outcome, CancellationError().what());
+  EXPECT_EQ(ended.size(), 2u);
+
+  // Also after the first child ended well, while the group waits for the rest.
+  ended.clear();
+  outcome.clear();
+  auto second = startGroup({endsOn("a", first, /*fail=*/false), waitsForCancel("b")});
+  firstIn.yield(true);
+  main.poll();
+  second.cancel();
+  main.poll();
+  EXPECT_EQ(outcome, CancellationError().what());
+  EXPECT_EQ(ended, (std::vector<std::string>{"a done", "b cancelled"}));
+}
+
+}  // namespace
+}  // namespace dz::engine

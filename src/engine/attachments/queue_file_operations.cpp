@@ -1,0 +1,106 @@
+// The file operations of AttachmentQueue: naming and saving new files, delete requests, and the
+// reconciliation of the watched items with the table.
+#include <algorithm>
+#include <utility>
+
+#include "engine/attachments/attachment_error.h"
+#include "engine/attachments/attachment_filename.h"
+#include "engine/attachments/attachment_queue.h"
+#include "engine/db/transaction.h"
+
+namespace dz::engine {
+
+using boost::asio::awaitable;
+
+namespace {
+
+// What an archived record becomes when it is watched again.
+AttachmentState restoredState(const Attachment& attachment) {
+  if (attachment.hasSynced().value_or(false)) return AttachmentState::synced;
+  return attachment.localUri() ? AttachmentState::queuedUpload : AttachmentState::queuedDownload;
+}
+
+// Whether an unwatched record keeps its state: pending work on a file that never reached
+// remote storage.
+bool keepsPendingWork(const Attachment& attachment) {
+  const bool pending = attachment.state() == AttachmentState::queuedUpload ||
+                       attachment.state() == AttachmentState::queuedDelete;
+  return pending && !attachment.hasSynced().value_or(false);
+}
+
+}  // namespace
+
+std::string AttachmentQueue::resolveNewAttachmentFilename(
+    const std::string& attachmentId, const std::optional<std::string>& fileExtension) const {
+  return dz::engine::resolveNewAttachmentFilename(attachmentId, fileExtension);
+}
+
+awaitable<Attachment> AttachmentQueue::saveFile(Bytes data, std::string mediaType,
+                                                std::optional<std::string> fileExtension,
+                                                AttachmentUpdateHook updateHook) {
+  const std::string id = co_await db_->get(
+      "SELECT uuid() as id", [](const SqlCursor& cursor) { return cursor.getString("id"); });
+  std::string filename = resolveNewAttachmentFilename(id, fileExtension);
+  std::string localUri = co_await getLocalUri(filename);
+  const std::int64_t size = co_await localStorage_->saveFile(localUri, std::move(data));
+  const Attachment attachment(id, std::move(filename), AttachmentState::queuedUpload, 0, false,
+                              std::move(localUri), std::move(mediaType), size);
+  auto write = [&attachment, &updateHook](AttachmentContext& context) {
+    return context.db()->writeTransaction([&](Transaction& transaction) {
+      updateHook(transaction, attachment);
+      context.upsertAttachment(attachment, transaction);
+    });
+  };
+  co_await attachmentsService_->withContext(std::move(write));
+  co_return attachment;
+}
+
+awaitable<Attachment> AttachmentQueue::deleteFile(std::string attachmentId,
+                                                  AttachmentUpdateHook updateHook) {
+  auto markDeleted = [this, &attachmentId,
+                      &updateHook](AttachmentContext& context) -> awaitable<Attachment> {
+    const std::optional<Attachment> current = co_await context.getAttachment(attachmentId);
+    if (!current) {
+      throw DarireruAttachmentError::notFound("Attachment record with id " + attachmentId +
+                                              " was not found.");
+    }
+    co_return co_await db_->writeTransaction([&](Transaction& transaction) {
+      updateHook(transaction, *current);
+      const Attachment marked(current->id(), current->filename(), AttachmentState::queuedDelete,
+                              0, current->hasSynced(), current->localUri(), current->mediaType(),
+                              current->size(), std::nullopt);
+      return context.upsertAttachment(marked, transaction);
+    });
+  };
+  co_return co_await attachmentsService_->withContext(std::move(markDeleted));
+}
+
+awaitable<void> AttachmentQueue::processWatchedAttachments(WatchedAttachmentItems items) {
+  auto reconcile = [this, &items](AttachmentContext& context) -> awaitable<void> {
+    const std::vector<Attachment> attachments = co_await context.getAttachments();
+    std::vector<Attachment> updates;
+    for (const auto& item : items) {
+      const auto found = std::find_if(attachments.begin(), attachments.end(),
+                                      [&](const Attachment& a) { return a.id() == item.id; });
+      if (found != attachments.end()) {
+        if (found->state() == AttachmentState::archived) {
+          updates.push_back(found->withState(restoredState(*found)));
+        }
+      } else if (downloadAttachments_) {
+        updates.emplace_back(item.id, resolveNewAttachmentFilename(item.id, item.fileExtension),
+                             AttachmentState::queuedDownload);
+      }
+    }
+    for (const auto& attachment : attachments) {
+      const bool watched = std::any_of(items.begin(), items.end(), [&](const auto& item) {
+        return item.id == attachment.id();
+      });
+      if (watched || keepsPendingWork(attachment)) continue;
+      updates.push_back(attachment.withState(AttachmentState::archived));
+    }
+    co_await context.saveAttachments(std::move(updates));
+  };
+  co_await attachmentsService_->withContext(std::move(reconcile));
+}
+
+}  // namespace dz::engine

@@ -1,0 +1,279 @@
+#include "engine/http/http_session.h"
+
+#include <boost/asio/as_tuple.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/ssl.hpp>
+#include <boost/asio/this_coro.hpp>
+#include <boost/asio/use_awaitable.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <boost/beast/ssl.hpp>
+#include <boost/url/parse.hpp>
+
+#include <openssl/ssl.h>
+#include <openssl/x509v3.h>
+
+#include "engine/async/cancellation.h"
+#include "engine/http/http_error.h"
+
+namespace dz::engine::http {
+namespace {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace bhttp = boost::beast::http;
+using asio::ip::tcp;
+
+constexpr auto kTuple = asio::as_tuple(asio::use_awaitable);
+constexpr std::size_t kReadChunk = 64 * 1024;
+
+enum class Step { connect, handshake, write, read };
+
+[[noreturn]] void throwFailure(const boost::system::error_code& ec, Step step) {
+  if (ec == asio::error::operation_aborted) throw CancellationError();
+  if (ec == beast::error::timeout)
+    throw HttpError(HttpError::Kind::timedOut, "The request timed out.");
+  switch (step) {
+    case Step::connect:
+      throw HttpError(HttpError::Kind::cannotConnect,
+                      "Could not connect to the server: " + ec.message());
+    case Step::handshake:
+      throw HttpError(HttpError::Kind::secureConnection,
+                      "A TLS error occurred and a secure connection to the server cannot be "
+                      "made: " +
+                          ec.message());
+    case Step::write:
+      throw HttpError(HttpError::Kind::connectionLost,
+                      "The network connection was lost: " + ec.message());
+    case Step::read:
+      break;
+  }
+  if (ec == bhttp::error::end_of_stream || ec == bhttp::error::partial_message ||
+      ec == asio::error::eof || ec == asio::error::connection_reset ||
+      ec == asio::error::broken_pipe || ec == asio::error::bad_descriptor ||
+      ec.category() == asio::error::get_ssl_category() ||
+      ec == asio::ssl::error::stream_truncated) {
+    throw HttpError(HttpError::Kind::connectionLost,
+                    "The network connection was lost: " + ec.message());
+  }
+  throw HttpError(HttpError::Kind::badResponse,
+                  "The server's answer is not valid HTTP: " + ec.message());
+}
+
+struct Target {
+  bool tls = false;
+  std::string host;  // without brackets
+  bool hostIsAddress = false;
+  std::string port;
+  std::string hostHeader;
+  std::string pathAndQuery;
+};
+
+Target parseTarget(const std::string& text) {
+  auto parsed = boost::urls::parse_uri(text);
+  if (!parsed) throw HttpError(HttpError::Kind::badRequest, "Invalid URL: " + text);
+  const auto& url = *parsed;
+  Target target;
+  if (url.scheme_id() == boost::urls::scheme::https) {
+    target.tls = true;
+  } else if (url.scheme_id() != boost::urls::scheme::http) {
+    throw HttpError(HttpError::Kind::badRequest, "Unsupported URL: " + text);
+  }
+  switch (url.host_type()) {
+    case boost::urls::host_type::ipv4:
+      target.host = url.host_ipv4_address().to_string();
+      target.hostIsAddress = true;
+      break;
+    case boost::urls::host_type::ipv6:
+      target.host = url.host_ipv6_address().to_string();
+      target.hostIsAddress = true;
+      break;
+    case boost::urls::host_type::name:
+      target.host = url.host_name();
+      break;
+    default:
+      throw HttpError(HttpError::Kind::badRequest, "Invalid URL host: " + text);
+  }
+  if (target.host.empty()) throw HttpError(HttpError::Kind::badRequest, "Invalid URL: " + text);
+  target.port = url.has_port() ? std::string(url.port()) : (target.tls ? "443" : "80");
+  target.hostHeader = std::string(url.encoded_host_and_port());
+  target.pathAndQuery = std::string(url.encoded_target());
+  if (target.pathAndQuery.empty() || target.pathAndQuery.front() != '/') {
+    target.pathAndQuery.insert(0, "/");
+  }
+  return target;
+}
+
+bhttp::request<bhttp::string_body> makeWireRequest(const HttpRequest& request,
+                                                   const Target& target) {
+  bhttp::request<bhttp::string_body> wire;
+  wire.version(11);
+  wire.method_string(request.method);
+  wire.target(target.pathAndQuery);
+  if (!findHeader(request.headers, "Host")) wire.set(bhttp::field::host, target.hostHeader);
+  for (const auto& [name, value] : request.headers) wire.insert(name, value);
+  if (request.body) wire.body() = *request.body;
+  wire.prepare_payload();
+  return wire;
+}
+
+template <typename Stream>
+class StreamExchange final : public HttpExchange {
+ public:
+  template <typename... Args>
+  explicit StreamExchange(std::chrono::milliseconds timeout, Args&&... args)
+      : stream_(std::forward<Args>(args)...), timeout_(timeout) {
+    parser_.body_limit(boost::none);
+    // Each socket read fills at most the buffer's spare capacity, so a small buffer would turn a
+    // fast stream into many tiny reads.
+    buffer_.reserve(kReadChunk);
+  }
+
+  ~StreamExchange() override { close(); }
+
+  Stream& stream() { return stream_; }
+  auto& socket() { return beast::get_lowest_layer(stream_); }
+  void arm() { socket().expires_after(timeout_); }
+
+  asio::awaitable<void> exchangeHead(const HttpRequest& request, const Target& target) {
+    auto wire = makeWireRequest(request, target);
+    arm();
+    auto [writeError, written] = co_await bhttp::async_write(stream_, wire, kTuple);
+    if (writeError) fail(writeError, Step::write);
+    if (request.method == "HEAD") parser_.skip(true);
+    arm();
+    auto [readError, read] = co_await bhttp::async_read_header(stream_, buffer_, parser_, kTuple);
+    if (readError) fail(readError, Step::read);
+    const auto& head = parser_.get();
+    response_.status = static_cast<int>(head.result_int());
+    response_.url = request.url;
+    for (const auto& field : head) {
+      response_.headers.emplace_back(std::string(field.name_string()), std::string(field.value()));
+    }
+  }
+
+  asio::awaitable<std::optional<std::string>> readSome() override {
+    if (closed_) {
+      throw HttpError(HttpError::Kind::connectionLost, "The network connection was lost.");
+    }
+    readBuffer_.resize(kReadChunk);
+    while (!parser_.is_done()) {
+      auto& body = parser_.get().body();
+      body.data = readBuffer_.data();
+      body.size = readBuffer_.size();
+      body.more = true;
+      arm();
+      auto [error, consumed] = co_await bhttp::async_read_some(stream_, buffer_, parser_, kTuple);
+      if (error == bhttp::error::need_buffer) error = {};
+      if (error) fail(error, Step::read);
+      const std::size_t received = readBuffer_.size() - parser_.get().body().size;
+      if (received > 0) co_return std::string(readBuffer_.data(), received);
+    }
+    close();
+    co_return std::nullopt;
+  }
+
+  void close() noexcept override {
+    if (closed_) return;
+    closed_ = true;
+    boost::system::error_code ignored;
+    socket().socket().shutdown(tcp::socket::shutdown_both, ignored);
+    socket().socket().close(ignored);
+  }
+
+  [[noreturn]] void fail(const boost::system::error_code& error, Step step) {
+    close();
+    throwFailure(error, step);
+  }
+
+ private:
+  Stream stream_;
+  std::chrono::milliseconds timeout_;
+  beast::flat_buffer buffer_;
+  bhttp::response_parser<bhttp::buffer_body> parser_;
+  std::string readBuffer_;  // where the parser puts body bytes
+  bool closed_ = false;
+};
+
+using PlainExchange = StreamExchange<beast::tcp_stream>;
+using TlsExchange = StreamExchange<beast::ssl_stream<beast::tcp_stream>>;
+
+template <typename Exchange>
+asio::awaitable<void> connect(Exchange& exchange, const tcp::resolver::results_type& endpoints) {
+  exchange.arm();
+  auto [error, endpoint] = co_await exchange.socket().async_connect(endpoints, kTuple);
+  if (error) exchange.fail(error, Step::connect);
+}
+
+}  // namespace
+
+asio::awaitable<std::string> HttpExchange::readAll() {
+  std::string body;
+  while (auto chunk = co_await readSome()) body += *chunk;
+  co_return body;
+}
+
+HttpSession::HttpSession(const HttpSessionOptions& options)
+    : tls_(std::make_shared<asio::ssl::context>(asio::ssl::context::tls_client)) {
+  tls_->set_options(asio::ssl::context::default_workarounds | asio::ssl::context::no_sslv2 |
+                    asio::ssl::context::no_sslv3 | asio::ssl::context::no_tlsv1 |
+                    asio::ssl::context::no_tlsv1_1);
+  tls_->set_default_verify_paths();
+  for (const auto& pem : options.extraTrustedCertificates) {
+    tls_->add_certificate_authority(asio::buffer(pem));
+  }
+  tls_->set_verify_mode(asio::ssl::verify_peer);
+}
+
+std::shared_ptr<HttpSession> HttpSession::shared() {
+  static const std::shared_ptr<HttpSession> session = std::make_shared<HttpSession>();
+  return session;
+}
+
+asio::awaitable<std::unique_ptr<HttpExchange>> HttpSession::start(HttpRequest request) const {
+  const Target target = parseTarget(request.url);
+  auto executor = co_await asio::this_coro::executor;
+
+  tcp::resolver resolver(executor);
+  auto [resolveError, endpoints] =
+      co_await resolver.async_resolve(target.host, target.port, kTuple);
+  if (resolveError) throwFailure(resolveError, Step::connect);
+  if (!target.tls) {
+    for (const auto& entry : endpoints) {
+      if (!entry.endpoint().address().is_loopback()) {
+        throw HttpError(HttpError::Kind::badRequest,
+                        "Plain http is allowed only to loopback hosts: " + request.url);
+      }
+    }
+    auto exchange = std::make_unique<PlainExchange>(request.timeout, executor);
+    co_await connect(*exchange, endpoints);
+    co_await exchange->exchangeHead(request, target);
+    co_return exchange;
+  }
+
+  auto exchange = std::make_unique<TlsExchange>(request.timeout, executor, *tls_);
+  SSL* ssl = exchange->stream().native_handle();
+  if (target.hostIsAddress) {
+    X509_VERIFY_PARAM_set1_ip_asc(SSL_get0_param(ssl), target.host.c_str());
+  } else {
+    SSL_set_tlsext_host_name(ssl, target.host.c_str());
+    SSL_set1_host(ssl, target.host.c_str());
+  }
+  co_await connect(*exchange, endpoints);
+  exchange->arm();
+  auto [handshakeError] =
+      co_await exchange->stream().async_handshake(asio::ssl::stream_base::client, kTuple);
+  if (handshakeError) exchange->fail(handshakeError, Step::handshake);
+  co_await exchange->exchangeHead(request, target);
+  co_return exchange;
+}
+
+asio::awaitable<HttpResult> HttpSession::send(HttpRequest request) const {
+  auto exchange = co_await start(std::move(request));
+  // The body is awaited on its own line: GCC 12 miscompiles a co_await inside a braced
+  // initializer.
+  std::string body = co_await exchange->readAll();
+  co_return HttpResult{exchange->response(), std::move(body)};
+}
+
+}  // namespace dz::engine::http

@@ -1,0 +1,448 @@
+#include "devserver/dev_server.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/async/cancellation.h"
+#include "engine/async/sleep.h"
+#include "engine/async/task_handle.h"
+#include "engine/async/test_main_executor.h"
+#include "engine/db/darireru_error.h"
+#include "engine/http/http_error.h"
+#include "engine/sync/core_control.h"
+#include "engine/sync/http_platform_client.h"
+#include "engine/sync/sync_stream_request.h"
+#include "store/local_schema.h"
+#include "store/test_store_database.h"
+
+namespace dz::devserver {
+namespace {
+
+namespace asio = boost::asio;
+using engine::DarireruCredentials;
+using engine::PlatformHttpClient;
+using engine::SyncLineResponse;
+using engine::SyncLineResponseIterator;
+using engine::TestMainExecutor;
+using nlohmann::json;
+using std::chrono::milliseconds;
+using ::testing::ElementsAre;
+
+const std::string kToken = "sync-token-1";
+const std::string kUserAgent = "darireru/1.14.4 Linux/6.1";
+
+DevServerOptions options(milliseconds keepalive = milliseconds(60000)) {
+  DevServerOptions options;
+  options.keepaliveInterval = keepalive;
+  return options;
+}
+
+// One client of a server, with the request bodies the core would send.
+struct Client {
+  DevServer& server;
+  TestMainExecutor main;
+  PlatformHttpClient http{std::make_shared<engine::http::HttpSession>()};
+
+  DarireruCredentials credentials() const { return {server.baseUrl(), kToken}; }
+
+  engine::HttpRequest streamRequest(const json& buckets = json::array(),
+                                    milliseconds timeout = milliseconds(10000)) const {
+    const json body = {{"client_id", "client-1"},
+                       {"buckets", buckets},
+                       {"parameters", json::object()},
+                       {"app_metadata", json::object()},
+                       {"streams", {{"include_defaults", true}, {"subscriptions", json::array()}}}};
+    auto request = engine::makeSyncStreamRequest(credentials(), kUserAgent, body.dump());
+    request.timeout = timeout;
+    return request;
+  }
+
+  std::unique_ptr<SyncLineResponseIterator> open(engine::HttpRequest request,
+                                                 bool* unauthorized = nullptr) {
+    auto lines = main.run(
+        engine::openSyncStream(http, std::move(request), [unauthorized]() -> asio::awaitable<void> {
+          if (unauthorized) *unauthorized = true;
+          co_return;
+        }));
+    streams.push_back(std::move(lines));
+    return streams.back()->makeIterator();
+  }
+
+  json next(SyncLineResponseIterator& lines) {
+    auto line = main.run(lines.next());
+    if (!line) return nullptr;
+    return json::parse(line->contents);
+  }
+
+  // Reads up to and including the next checkpoint_complete without a priority.
+  std::vector<json> untilComplete(SyncLineResponseIterator& lines) {
+    std::vector<json> read;
+    for (;;) {
+      read.push_back(next(lines));
+      const auto& line = read.back();
+      if (line.is_null()) ADD_FAILURE() << "the stream ended early";
+      if (line.is_null() || (line.contains("checkpoint_complete") &&
+                             !line["checkpoint_complete"].contains("priority"))) {
+        return read;
+      }
+    }
+  }
+
+  std::vector<std::unique_ptr<SyncLineResponse>> streams;
+};
+
+std::size_t countOps(const std::vector<json>& lines) {
+  std::size_t ops = 0;
+  for (const auto& line : lines) {
+    if (line.contains("data")) ops += line["data"]["ops"].size();
+  }
+  return ops;
+}
+
+TEST(DevServerSeed, TheFixtureFillsEverySyncedTableWithRowsOfTheAppsColumns) {
+  DevServer server(options());
+  for (const auto& table : {"commerce_products", "commerce_product_prices", "commerce_categories",
+                            "commerce_customers", "commerce_locations", "commerce_inventory",
+                            "commerce_inventory_lots", "commerce_settings"}) {
+    EXPECT_GT(server.data().rowCount(table), 0) << table;
+  }
+  EXPECT_GE(server.data().rowCount("commerce_products"), 300);
+
+  // Every operation the stream sends names a synced table of the app and only its columns.
+  std::map<std::string, std::set<std::string>> columns;
+  for (const auto& table : store::buildSyncSchema().tables()) {
+    if (table.localOnly()) continue;
+    for (const auto& column : table.columns()) columns[table.name()].insert(column.name);
+  }
+  Client client{server};
+  auto lines = client.open(client.streamRequest());
+  const auto read = client.untilComplete(*lines);
+  std::set<std::string> locationTypes;
+  bool arabicName = false;
+  for (const auto& line : read) {
+    if (!line.contains("data")) continue;
+    for (const auto& op : line["data"]["ops"]) {
+      const std::string type = op["type"];
+      ASSERT_TRUE(columns.count(type)) << type;
+      for (const auto& [key, value] : op["data"].items()) {
+        EXPECT_TRUE(columns[type].count(key)) << type << "." << key;
+      }
+      if (type == "commerce_locations") locationTypes.insert(op["data"]["type"].get<std::string>());
+      if (type == "commerce_products") {
+        arabicName =
+            arabicName || op["data"]["name"].get<std::string>().find("\xD8") != std::string::npos;
+      }
+    }
+  }
+  EXPECT_EQ(countOps(read), static_cast<std::size_t>(server.data().lastOpId()));
+  EXPECT_THAT(locationTypes, ElementsAre("van", "warehouse"));
+  EXPECT_TRUE(arabicName);
+}
+
+TEST(DevServerSeed, RefusesRowsThatDoNotMatchTheAppSchema) {
+  DevServer server(options());
+  const auto before = server.data().lastOpId();
+  EXPECT_THROW(server.data().putRow("commerce_products", {{"id", "p"}, {"colour", "red"}}),
+               std::invalid_argument);
+  EXPECT_THROW(server.data().putRow("carts", {{"id", "c"}}), std::invalid_argument);
+  EXPECT_THROW(server.data().putRow("commerce_products", {{"name", "no id"}}),
+               std::invalid_argument);
+  EXPECT_EQ(server.data().lastOpId(), before);
+}
+
+TEST(DevServerSyncStream, SendsACheckpointByPriorityThenKeepsTheStreamAlive) {
+  DevServer server(options(milliseconds(100)));
+  Client client{server};
+  auto lines = client.open(client.streamRequest());
+
+  EXPECT_EQ(client.next(*lines), json({{"token_expires_in", 3600}}));
+  const auto read = client.untilComplete(*lines);
+  const auto& checkpoint = read.front()["checkpoint"];
+  const std::string last = std::to_string(server.data().lastOpId());
+  EXPECT_EQ(checkpoint["last_op_id"], last);
+  EXPECT_FALSE(checkpoint.contains("write_checkpoint"));
+  ASSERT_EQ(checkpoint["buckets"].size(), 2u);
+  EXPECT_EQ(checkpoint["buckets"][0]["bucket"], "catalogue");
+  EXPECT_EQ(checkpoint["buckets"][0]["priority"], 1);
+
+  // The catalogue bucket's data, then its partial completion, then the rest.
+  std::vector<std::string> order;
+  for (const auto& line : read) {
+    if (line.contains("data")) {
+      if (order.empty() || order.back() != line["data"]["bucket"])
+        order.push_back(line["data"]["bucket"]);
+    } else if (line.contains("checkpoint_complete")) {
+      order.push_back(line["checkpoint_complete"].contains("priority") ? "complete 1" : "complete");
+      EXPECT_EQ(line["checkpoint_complete"]["last_op_id"], last);
+    }
+  }
+  EXPECT_THAT(order, ElementsAre("catalogue", "complete 1", "global", "complete"));
+
+  // Silence brings keepalives.
+  const auto keepalive = client.next(*lines);
+  ASSERT_TRUE(keepalive.contains("token_expires_in")) << keepalive;
+  EXPECT_GT(keepalive["token_expires_in"].get<int>(), 3500);
+}
+
+TEST(DevServerSyncStream, StartsAfterTheClientsPositionsAndSendsChangesAsTheyHappen) {
+  DevServer server(options());
+  const auto last = server.data().lastOpId();
+  Client client{server};
+  auto lines =
+      client.open(client.streamRequest({{{"name", "catalogue"}, {"after", std::to_string(last)}},
+                                        {{"name", "global"}, {"after", std::to_string(last)}}}));
+  client.next(*lines);
+  EXPECT_EQ(countOps(client.untilComplete(*lines)), 0u);
+
+  const auto put = server.data().putRow(
+      "commerce_products",
+      {{"id", "prd-new"}, {"name", "\xD8\xB4\xD8\xA7\xD9\x8A"}, {"sku", "N-1"}});
+  server.notifyChanged();
+  auto changed = client.untilComplete(*lines);
+  ASSERT_GE(changed.size(), 3u);
+  const auto& diff = changed[0]["checkpoint_diff"];
+  EXPECT_EQ(diff["last_op_id"], std::to_string(put));
+  ASSERT_EQ(diff["updated_buckets"].size(), 1u);
+  EXPECT_EQ(diff["updated_buckets"][0]["bucket"], "catalogue");
+  const auto& op = changed[1]["data"]["ops"][0];
+  EXPECT_EQ(op["op"], "PUT");
+  EXPECT_EQ(op["id"], "prd-new");
+  EXPECT_EQ(op["data"]["barcode"], nullptr);  // a PUT carries the row's whole state
+
+  // A write checkpoint of this client reaches its stream.
+  auto answer = client.main.run(client.http.sendRequest(
+      engine::makeWriteCheckpointRequest(client.credentials(), "client-1", kUserAgent)));
+  EXPECT_EQ(answer.response.status, 200);
+  EXPECT_EQ(json::parse(answer.body), json({{"data", {{"write_checkpoint", "1"}}}}));
+  changed = client.untilComplete(*lines);
+  EXPECT_EQ(changed[0]["checkpoint_diff"]["write_checkpoint"], "1");
+  EXPECT_EQ(changed[0]["checkpoint_diff"]["updated_buckets"], json::array());
+}
+
+TEST(DevServerSyncStream, CancellingABlockedReadReturnsAtOnceAndTheServerSeesTheClose) {
+  DevServer server(options());
+  Client client{server};
+  auto lines = client.open(client.streamRequest());
+  client.untilComplete(*lines);
+  ASSERT_EQ(server.openStreams(), 1);
+
+  // Named: the coroutine runs after this statement, and it reads the lambda's captures.
+  auto read = [&]() -> asio::awaitable<void> {
+    co_await lines->next();  // nothing comes for a minute
+    ADD_FAILURE() << "the read should have been cancelled";
+  };
+  auto reader = engine::spawnTask(client.main.executor(), read());
+  client.main.run([&]() -> asio::awaitable<void> {
+    co_await engine::sleep(milliseconds(100));
+    const auto cancelledAt = std::chrono::steady_clock::now();
+    reader.cancel();
+    EXPECT_THROW(co_await reader.join(), engine::CancellationError);
+    EXPECT_LT(std::chrono::steady_clock::now() - cancelledAt, std::chrono::seconds(1));
+  }());
+  EXPECT_TRUE(server.waitForOpenStreams(0, std::chrono::seconds(5)));
+}
+
+TEST(DevServerSyncStream, AReadThatWaitsLongerThanTheTimeOutFails) {
+  DevServer server(options());
+  Client client{server};
+  auto lines = client.open(client.streamRequest(json::array(), milliseconds(300)));
+  client.untilComplete(*lines);
+  try {
+    client.main.run(lines->next());
+    ADD_FAILURE() << "the idle read should time out";
+  } catch (const engine::http::HttpError& error) {
+    EXPECT_EQ(error.kind(), engine::http::HttpError::Kind::timedOut);
+  }
+}
+
+TEST(DevServerFaults, EachSwitchIsObservableByTheClient) {
+  DevServer server(options());
+  Client client{server};
+  const std::string url = server.baseUrl() + "/sync/stream";
+  const std::string wrongType =
+      "Invalid sync lines response, (expected application/x-ndjson, got application/json";
+  struct Case {
+    Fault fault;
+    std::string error;  // "" when the stream opens
+    bool unauthorized;
+    int status;  // of the response carried by a content-type error
+  };
+  // A JSON error answer fails on its content type first; the status travels in the error.
+  const std::vector<Case> cases = {
+      {Fault::unauthorizedNdjson, "POST " + url + " failed with status code 401", true, 0},
+      {Fault::unauthorizedJson, wrongType, true, 401},
+      {Fault::wrongContentType, wrongType, false, 200},
+      {Fault::serverError, wrongType, false, 500},
+      {Fault::malformedLine, "", false, 0},
+      {Fault::dropStream, "", false, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(toString(c.fault));
+    server.faults().set("sync_stream", c.fault, 1);
+    bool unauthorized = false;
+    try {
+      auto lines = client.open(client.streamRequest(), &unauthorized);
+      EXPECT_EQ(c.error, "");
+      client.next(*lines);  // token_expires_in
+      if (c.fault == Fault::malformedLine) {
+        EXPECT_FALSE(json::accept(client.main.run(lines->next())->contents));
+      } else {
+        EXPECT_TRUE(client.next(*lines).contains("checkpoint"));
+        try {
+          while (client.main.run(lines->next())) {
+          }
+          ADD_FAILURE() << "the dropped stream should fail";
+        } catch (const engine::http::HttpError& error) {
+          EXPECT_EQ(error.kind(), engine::http::HttpError::Kind::connectionLost);
+        }
+      }
+    } catch (const engine::UnexpectedResponseError& error) {
+      EXPECT_EQ(std::string(error.what()), c.error);
+      EXPECT_EQ(error.response.status, c.status);
+    } catch (const std::exception& error) {
+      EXPECT_EQ(std::string(error.what()), c.error);
+    }
+    EXPECT_EQ(unauthorized, c.unauthorized);
+  }
+  // Each switch was on for one request: the next stream is whole again.
+  auto lines = client.open(client.streamRequest());
+  client.next(*lines);
+  EXPECT_GT(countOps(client.untilComplete(*lines)), 0u);
+}
+
+TEST(DevServerFaults, SwitchesAreSetOverHttpAndTokensAreChecked) {
+  DevServer server(options());
+  Client client{server};
+  engine::HttpRequest set;
+  set.method = "POST";
+  set.url = server.baseUrl() + "/_dev/faults";
+  set.body = R"({"route": "write_checkpoint", "fault": "server_error"})";
+  EXPECT_EQ(client.main.run(client.http.sendRequest(set)).response.status, 200);
+  auto checkpoint = engine::makeWriteCheckpointRequest(client.credentials(), "c", kUserAgent);
+  EXPECT_EQ(client.main.run(client.http.sendRequest(checkpoint)).response.status, 500);
+  EXPECT_EQ(client.main.run(client.http.sendRequest(checkpoint)).response.status, 500);
+  set.method = "DELETE";
+  set.body.reset();
+  client.main.run(client.http.sendRequest(set));
+  EXPECT_EQ(client.main.run(client.http.sendRequest(checkpoint)).response.status, 200);
+
+  // Without a token, or with one the server does not know.
+  auto options = devserver::DevServerOptions{};
+  options.syncTokens = {"only-this"};
+  DevServer strict(options);
+  Client stranger{strict};
+  auto stream = stranger.streamRequest();
+  EXPECT_EQ(stranger.main.run(stranger.http.sendRequest(stream)).response.status, 401);
+  stream.headers.erase(stream.headers.begin());
+  EXPECT_EQ(stranger.main.run(stranger.http.sendRequest(stream)).response.status, 401);
+  strict.allowSyncToken(kToken);
+  checkpoint = engine::makeWriteCheckpointRequest(stranger.credentials(), "c", kUserAgent);
+  EXPECT_EQ(stranger.main.run(stranger.http.sendRequest(checkpoint)).response.status, 200);
+}
+
+TEST(DevServerRecording, RecordsTheHeadersAndBodiesClientsSend) {
+  DevServer server(options());
+  Client client{server};
+  const auto request = client.streamRequest();
+  auto lines = client.open(request);
+  client.next(*lines);
+
+  const auto recorded = server.recorder().matching("/sync/stream");
+  ASSERT_EQ(recorded.size(), 1u);
+  EXPECT_EQ(recorded[0].method, "POST");
+  EXPECT_EQ(recorded[0].header("Authorization"), "Token " + kToken);
+  EXPECT_EQ(recorded[0].header("User-Agent"), kUserAgent);
+  EXPECT_EQ(recorded[0].header("Content-Type"), "application/json");
+  EXPECT_EQ(recorded[0].header("Accept"), "application/x-ndjson");
+  EXPECT_EQ(recorded[0].body, *request.body);
+
+  engine::HttpRequest list;
+  list.url = server.baseUrl() + "/_dev/requests";
+  const auto all = json::parse(client.main.run(client.http.sendRequest(list)).body);
+  ASSERT_EQ(all.size(), 2u);  // the stream, then this request itself
+  EXPECT_EQ(all[0]["target"], "/sync/stream");
+  EXPECT_EQ(all[1]["method"], "GET");
+}
+
+TEST(DevServerCheckpoint, WriteCheckpointsGrowPerClientAndNeedAClientId) {
+  DevServer server(options());
+  Client client{server};
+  auto ask = [&](const std::string& clientId) {
+    auto result = client.main.run(client.http.sendRequest(
+        engine::makeWriteCheckpointRequest(client.credentials(), clientId, kUserAgent)));
+    return std::pair(result.response.status, result.body);
+  };
+  EXPECT_EQ(ask("a").second, R"({"data":{"write_checkpoint":"1"}})");
+  EXPECT_EQ(ask("a").second, R"({"data":{"write_checkpoint":"2"}})");
+  EXPECT_EQ(ask("b").second, R"({"data":{"write_checkpoint":"1"}})");
+  EXPECT_EQ(ask("").first, 400);
+  EXPECT_EQ(server.data().writeCheckpoint("a"), 2);
+}
+
+}  // namespace
+}  // namespace dz::devserver
+
+namespace dz::devserver {
+namespace {
+
+// The whole road of the seeded data: the real core asks for the stream, the devserver serves it,
+// the core applies every line to a database with the app's schema.
+TEST(DevServerEndToEnd, TheSyncCoreAppliesTheSeededStreamToTheAppTables) {
+  using Args = engine::DarireruControlArguments;
+  DevServer server(options());
+  store::test::StoreDatabase local;
+  auto control = [&](Args arguments) {
+    return local.read(
+        [&](engine::ConnectionContext& context) { return engine::control(context, arguments); });
+  };
+  auto has = [](const std::vector<engine::Instruction>& instructions, auto kind) {
+    for (const auto& instruction : instructions) {
+      if (std::holds_alternative<decltype(kind)>(instruction.value)) return true;
+    }
+    return false;
+  };
+
+  engine::StartSyncIteration start;
+  start.schema = store::buildSyncSchema();
+  std::optional<engine::JsonValue::Object> request;
+  for (const auto& instruction : control(Args::start(start))) {
+    if (auto* establish =
+            std::get_if<engine::Instruction::EstablishSyncStream>(&instruction.value)) {
+      request = establish->request;
+    }
+  }
+  ASSERT_TRUE(request);
+  json body = json::object();
+  for (const auto& [key, value] : *request) body[key] = value;
+
+  Client client{server};
+  auto lines =
+      client.open(engine::makeSyncStreamRequest(client.credentials(), kUserAgent, body.dump()));
+  control(Args::connectionEstablished());
+  bool complete = false;
+  while (!complete) {
+    auto line = client.main.run(lines->next());
+    ASSERT_TRUE(line) << "the stream ended before the checkpoint was applied";
+    complete = has(control(Args::textLine(line->contents)), engine::Instruction::DidCompleteSync{});
+  }
+
+  for (const auto& [table, columns] : server.data().tables()) {
+    EXPECT_EQ(local.count(table), server.data().rowCount(table)) << table;
+  }
+  EXPECT_EQ(local.text("SELECT name FROM commerce_locations WHERE id = 'loc-van-1'"),
+            "\xD8\xB3\xD9\x8A\xD8\xA7\xD8\xB1\xD8\xA9 \xD8\xA7\xD9\x84\xD8\xAA\xD9\x88\xD8\xB2\xD9"
+            "\x8A\xD8\xB9 1");  // سيارة التوزيع 1
+  EXPECT_EQ(local.count("ks_crud"), 0);
+  const auto recorded = server.recorder().matching("/sync/stream");
+  ASSERT_EQ(recorded.size(), 1u);
+  EXPECT_EQ(json::parse(recorded[0].body)["client_id"], local.text("SELECT darireru_client_id()"));
+}
+
+}  // namespace
+}  // namespace dz::devserver

@@ -1,0 +1,94 @@
+#pragma once
+// Router: the development server's table of routes, and RouteContext, what a route handler
+// gets: the request and the means to answer it whole, as a chunked stream, or not at all.
+//
+// Each route family registers itself from its own file (see routes.h). Handlers run on the
+// server's single I/O thread, one coroutine per connection.
+#include <boost/asio/awaitable.hpp>
+#include <boost/beast/core/flat_buffer.hpp>
+#include <boost/beast/core/tcp_stream.hpp>
+#include <boost/beast/http/message.hpp>
+#include <boost/beast/http/string_body.hpp>
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace dz::devserver {
+
+using ServerRequest = boost::beast::http::request<boost::beast::http::string_body>;
+
+class RouteContext {
+  boost::beast::tcp_stream& stream_;
+
+ public:
+  RouteContext(boost::beast::tcp_stream& stream, ServerRequest request, std::string path,
+               std::map<std::string, std::string> query)
+      : stream_(stream),
+        request(std::move(request)),
+        path(std::move(path)),
+        query(std::move(query)) {}
+
+  // A whole response with Content-Length, and any further headers given.
+  boost::asio::awaitable<void> respond(
+      int status, std::string contentType, std::string body,
+      std::vector<std::pair<std::string, std::string>> headers = {});
+  // A 302 answer that sends the client on to `location`.
+  boost::asio::awaitable<void> redirect(std::string location) {
+    return respond(302, "", "", {{"Location", std::move(location)}});
+  }
+  // A JSON response.
+  boost::asio::awaitable<void> respondJson(int status, std::string json) {
+    return respond(status, "application/json", std::move(json));
+  }
+
+  // Starts a chunked response; then writeChunk() any number of times and endChunks().
+  boost::asio::awaitable<void> beginChunks(int status, std::string contentType);
+  // Sends one chunk. False when the client has gone (the connection is closed then).
+  boost::asio::awaitable<bool> writeChunk(const std::string& data);
+  boost::asio::awaitable<void> endChunks();
+
+  // Resolves once the client closes its side of the connection (or it breaks). Used by
+  // streaming handlers that otherwise only write.
+  boost::asio::awaitable<void> waitForClientClose();
+
+  // Closes the connection at once, mid-message if need be.
+  void drop();
+
+  bool keepAlive() const { return !dropped_ && request.keep_alive(); }
+  bool dropped() const { return dropped_; }
+  // True once a status line has been written (or the connection dropped).
+  bool responseStarted() const { return started_ || dropped_; }
+
+  // The value of a request header, if present.
+  std::optional<std::string> header(const std::string& name) const;
+
+  ServerRequest request;
+  std::string path;                          // decoded path, without the query
+  std::map<std::string, std::string> query;  // decoded query items
+
+ private:
+  bool dropped_ = false;
+  bool started_ = false;
+};
+
+using RouteHandler = std::function<boost::asio::awaitable<void>(RouteContext&)>;
+
+class Router {
+ public:
+  // Registers `handler` for the method and the exact path. A later registration replaces.
+  void add(const std::string& method, const std::string& path, RouteHandler handler);
+
+  // The handler for the request, or null (the server answers 404, or 405 when only the
+  // method differs).
+  const RouteHandler* find(const std::string& method, const std::string& path,
+                           bool* pathKnown) const;
+
+ private:
+  std::map<std::pair<std::string, std::string>, RouteHandler> routes_;
+};
+
+}  // namespace dz::devserver

@@ -1,0 +1,14 @@
+#pragma once
+// The route families of the development server, one file each. Each registers its routes on
+// the server's router; the server installs them all at construction.
+namespace dz::devserver {
+
+class DevServer;
+
+void addSyncRoutes(DevServer& server);        // POST /sync/stream
+void addCheckpointRoutes(DevServer& server);  // GET /write-checkpoint2.json
+void addFaultRoutes(DevServer& server);       // POST, DELETE /_dev/faults
+void addRecordingRoutes(DevServer& server);   // GET, DELETE /_dev/requests; GET /_dev/health
+void addOAuthRoutes(DevServer& server);       // /oauth/authorize, token, revoke, userinfo
+
+}  // namespace dz::devserver

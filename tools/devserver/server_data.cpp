@@ -1,0 +1,269 @@
+#include "devserver/server_data.h"
+
+#include <fstream>
+#include <stdexcept>
+
+#include "engine/db/native_statement.h"
+#include "store/local_schema.h"
+
+namespace dz::devserver {
+namespace {
+
+using engine::DarireruDataType;
+using engine::NativeSqliteStatement;
+using engine::SqlParameterValues;
+
+std::optional<DarireruDataType> sqlValue(const nlohmann::json& value, bool integerColumn) {
+  switch (value.type()) {
+    case nlohmann::json::value_t::null:
+    case nlohmann::json::value_t::discarded:
+      return std::nullopt;
+    case nlohmann::json::value_t::boolean:
+      return DarireruDataType(static_cast<std::int64_t>(value.get<bool>() ? 1 : 0));
+    case nlohmann::json::value_t::number_integer:
+    case nlohmann::json::value_t::number_unsigned:
+      return DarireruDataType(value.get<std::int64_t>());
+    case nlohmann::json::value_t::number_float:
+      if (integerColumn) return DarireruDataType(static_cast<std::int64_t>(value.get<double>()));
+      return DarireruDataType(value.get<double>());
+    case nlohmann::json::value_t::string:
+      return DarireruDataType(value.get<std::string>());
+    default:
+      return DarireruDataType(value.dump());
+  }
+}
+
+void run(sqlite3* connection, const std::string& sql, const SqlParameterValues& values = {}) {
+  auto statement = NativeSqliteStatement::prepare(connection, sql);
+  statement.bind(values);
+  while (statement.step()) {
+  }
+}
+
+std::optional<std::int64_t> queryInt(sqlite3* connection, const std::string& sql,
+                                     const SqlParameterValues& values = {}) {
+  auto statement = NativeSqliteStatement::prepare(connection, sql);
+  statement.bind(values);
+  if (!statement.step()) return std::nullopt;
+  return statement.withCursor(
+      [](const engine::SqlCursor& cursor) { return cursor.getInt64Optional(0); });
+}
+
+}  // namespace
+
+ServerData::ServerData(const std::string& path)
+    : connection_(engine::RawSqliteConnection::open(
+          path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX)) {
+  for (const auto& table : store::buildSyncSchema().tables()) {
+    if (table.localOnly()) continue;
+    std::string sql = "CREATE TABLE IF NOT EXISTS " + table.name() + " (id TEXT PRIMARY KEY";
+    auto& names = columns_[table.name()];
+    for (const auto& column : table.columns()) {
+      names.push_back(column.name);
+      const std::string type(engine::toString(column.type));
+      columnTypes_[table.name() + "." + column.name] = type;
+      sql += ", " + column.name + " " + type;
+    }
+    execute(sql + ")");
+  }
+  execute("PRAGMA journal_mode = WAL");
+  execute(
+      "CREATE TABLE IF NOT EXISTS sync_ops (op_id INTEGER PRIMARY KEY AUTOINCREMENT, "
+      "bucket TEXT NOT NULL, op TEXT NOT NULL, type TEXT NOT NULL, row_id TEXT NOT NULL, "
+      "data TEXT)");
+  execute("CREATE INDEX IF NOT EXISTS sync_ops_bucket ON sync_ops (bucket, op_id)");
+  execute("CREATE TABLE IF NOT EXISTS sync_buckets (name TEXT PRIMARY KEY, priority INTEGER)");
+  execute(
+      "CREATE TABLE IF NOT EXISTS sync_bucket_tables (table_name TEXT PRIMARY KEY, bucket TEXT)");
+  execute(
+      "CREATE TABLE IF NOT EXISTS write_checkpoints (client_id TEXT PRIMARY KEY, "
+      "checkpoint INTEGER NOT NULL)");
+}
+
+void ServerData::execute(const std::string& sql) { run(connection_.connection(), sql); }
+
+void ServerData::inTransaction(const std::function<void()>& writes) {
+  std::lock_guard lock(mutex_);
+  execute("BEGIN IMMEDIATE");
+  try {
+    writes();
+    execute("COMMIT");
+  } catch (...) {
+    execute("ROLLBACK");
+    throw;
+  }
+}
+
+void ServerData::seed(const nlohmann::json& fixture) {
+  inTransaction([&] {
+    for (const auto& bucket : fixture.at("buckets")) {
+      defineBucketLocked(bucket.at("name").get<std::string>(), bucket.value("priority", 3),
+                         bucket.at("tables").get<std::vector<std::string>>());
+    }
+    for (const auto& [table, rows] : fixture.at("tables").items()) {
+      for (const auto& row : rows) putRowLocked(table, row);
+    }
+  });
+}
+
+void ServerData::seedFromFile(const std::string& path) {
+  std::ifstream file(path);
+  if (!file) throw std::runtime_error("Cannot read the seed file " + path);
+  seed(nlohmann::json::parse(file));
+}
+
+void ServerData::defineBucket(const std::string& name, int priority,
+                              const std::vector<std::string>& tables) {
+  std::lock_guard lock(mutex_);
+  defineBucketLocked(name, priority, tables);
+}
+
+void ServerData::defineBucketLocked(const std::string& name, int priority,
+                                    const std::vector<std::string>& tables) {
+  run(connection_.connection(),
+      "INSERT OR REPLACE INTO sync_buckets (name, priority) VALUES (?, ?)",
+      {DarireruDataType(name), DarireruDataType(static_cast<std::int64_t>(priority))});
+  for (const auto& table : tables) {
+    if (!columns_.count(table)) throw std::invalid_argument("Not a synced table: " + table);
+    run(connection_.connection(),
+        "INSERT OR REPLACE INTO sync_bucket_tables (table_name, bucket) VALUES (?, ?)",
+        {DarireruDataType(table), DarireruDataType(name)});
+  }
+}
+
+std::int64_t ServerData::appendOp(const std::string& table, const std::string& op,
+                                  const std::string& id, const std::optional<std::string>& data) {
+  auto statement = NativeSqliteStatement::prepare(
+      connection_.connection(), "SELECT bucket FROM sync_bucket_tables WHERE table_name = ?");
+  statement.bind({DarireruDataType(table)});
+  if (!statement.step()) throw std::invalid_argument("No bucket holds the table " + table);
+  const std::string bucket =
+      statement.withCursor([](const engine::SqlCursor& cursor) { return cursor.getString(0); });
+  SqlParameterValues values{DarireruDataType(bucket), DarireruDataType(op), DarireruDataType(table),
+                            DarireruDataType(id)};
+  if (data) {
+    values.emplace_back(DarireruDataType(*data));
+  } else {
+    values.emplace_back(std::nullopt);
+  }
+  run(connection_.connection(),
+      "INSERT INTO sync_ops (bucket, op, type, row_id, data) VALUES (?, ?, ?, ?, ?)", values);
+  return sqlite3_last_insert_rowid(connection_.connection());
+}
+
+std::int64_t ServerData::putRow(const std::string& table, const nlohmann::json& row) {
+  std::lock_guard lock(mutex_);
+  return putRowLocked(table, row);
+}
+
+std::int64_t ServerData::putRowLocked(const std::string& table, const nlohmann::json& row) {
+  auto found = columns_.find(table);
+  if (found == columns_.end()) throw std::invalid_argument("Not a synced table: " + table);
+  if (!row.is_object() || !row.contains("id") || !row["id"].is_string()) {
+    throw std::invalid_argument("A row of " + table + " without a text id");
+  }
+  for (const auto& [key, value] : row.items()) {
+    if (key != "id" && !columnTypes_.count(table + "." + key)) {
+      throw std::invalid_argument("No column " + key + " in " + table);
+    }
+  }
+  const std::string id = row["id"].get<std::string>();
+  std::string sql = "INSERT OR REPLACE INTO " + table + " (id";
+  std::string placeholders = "?";
+  SqlParameterValues values{DarireruDataType(id)};
+  nlohmann::ordered_json state = nlohmann::ordered_json::object();
+  for (const auto& column : found->second) {
+    sql += ", " + column;
+    placeholders += ", ?";
+    const nlohmann::json value = row.contains(column) ? row[column] : nlohmann::json();
+    const bool integerColumn = columnTypes_[table + "." + column] == "integer";
+    values.push_back(sqlValue(value, integerColumn));
+    if (value.is_boolean()) {
+      state[column] = value.get<bool>() ? 1 : 0;
+    } else {
+      state[column] = value;
+    }
+  }
+  run(connection_.connection(), sql + ") VALUES (" + placeholders + ")", values);
+  return appendOp(table, "PUT", id, state.dump());
+}
+
+std::int64_t ServerData::removeRow(const std::string& table, const std::string& id) {
+  std::lock_guard lock(mutex_);
+  if (!columns_.count(table)) throw std::invalid_argument("Not a synced table: " + table);
+  run(connection_.connection(), "DELETE FROM " + table + " WHERE id = ?", {DarireruDataType(id)});
+  return appendOp(table, "REMOVE", id, std::nullopt);
+}
+
+std::int64_t ServerData::lastOpId() const {
+  std::lock_guard lock(mutex_);
+  return queryInt(connection_.connection(), "SELECT max(op_id) FROM sync_ops").value_or(0);
+}
+
+std::vector<BucketState> ServerData::buckets(std::int64_t upTo) const {
+  std::lock_guard lock(mutex_);
+  auto statement = NativeSqliteStatement::prepare(
+      connection_.connection(),
+      "SELECT b.name, b.priority, (SELECT count(*) FROM sync_ops o WHERE o.bucket = b.name AND "
+      "o.op_id <= ?) FROM sync_buckets b ORDER BY b.priority, b.name");
+  statement.bind({DarireruDataType(upTo)});
+  std::vector<BucketState> found;
+  while (statement.step()) {
+    found.push_back(statement.withCursor([](const engine::SqlCursor& cursor) {
+      return BucketState{cursor.getString(0), static_cast<int>(cursor.getInt64(1)),
+                         cursor.getInt64(2)};
+    }));
+  }
+  return found;
+}
+
+std::vector<ServerOp> ServerData::operations(const std::string& bucket, std::int64_t after,
+                                             std::int64_t upTo, std::int64_t limit) const {
+  std::lock_guard lock(mutex_);
+  auto statement = NativeSqliteStatement::prepare(
+      connection_.connection(),
+      "SELECT op_id, op, type, row_id, data FROM sync_ops WHERE bucket = ? AND op_id > ? AND "
+      "op_id <= ? ORDER BY op_id LIMIT ?");
+  statement.bind({DarireruDataType(bucket), DarireruDataType(after), DarireruDataType(upTo),
+                  DarireruDataType(limit)});
+  // Read straight from the statement: this runs once per streamed operation.
+  auto text = [&](int column) {
+    const auto* bytes = sqlite3_column_text(statement.handle(), column);
+    return std::string(reinterpret_cast<const char*>(bytes),
+                       static_cast<std::size_t>(sqlite3_column_bytes(statement.handle(), column)));
+  };
+  std::vector<ServerOp> found;
+  while (statement.step()) {
+    ServerOp op{sqlite3_column_int64(statement.handle(), 0), text(1), text(2), text(3),
+                std::nullopt};
+    if (sqlite3_column_type(statement.handle(), 4) != SQLITE_NULL) op.data = text(4);
+    found.push_back(std::move(op));
+  }
+  return found;
+}
+
+std::int64_t ServerData::newWriteCheckpoint(const std::string& clientId) {
+  std::lock_guard lock(mutex_);
+  run(connection_.connection(),
+      "INSERT INTO write_checkpoints (client_id, checkpoint) VALUES (?, 1) "
+      "ON CONFLICT (client_id) DO UPDATE SET checkpoint = checkpoint + 1",
+      {DarireruDataType(clientId)});
+  return *queryInt(connection_.connection(),
+                   "SELECT checkpoint FROM write_checkpoints WHERE client_id = ?",
+                   {DarireruDataType(clientId)});
+}
+
+std::optional<std::int64_t> ServerData::writeCheckpoint(const std::string& clientId) const {
+  std::lock_guard lock(mutex_);
+  return queryInt(connection_.connection(),
+                  "SELECT checkpoint FROM write_checkpoints WHERE client_id = ?",
+                  {DarireruDataType(clientId)});
+}
+
+std::int64_t ServerData::rowCount(const std::string& table) const {
+  std::lock_guard lock(mutex_);
+  if (!columns_.count(table)) throw std::invalid_argument("Not a synced table: " + table);
+  return queryInt(connection_.connection(), "SELECT count(*) FROM " + table).value_or(0);
+}
+
+}  // namespace dz::devserver

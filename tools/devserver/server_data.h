@@ -1,0 +1,94 @@
+#pragma once
+// ServerData: the development server's data set, in its own SQLite file (":memory:" for
+// tests): one table per synced table of the app's schema, with the same names and columns, and
+// the operation log the sync stream is made from.
+//
+// Every write of a row appends an operation (PUT with the row's whole state, or REMOVE) with
+// the next op id to the log, under the bucket its table belongs to; the stream sends a client
+// the operations after its position in each bucket. Write checkpoints are numbered per client.
+//
+// Thread-safe: every operation holds the object's lock.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/db/raw_sqlite_connection.h"
+
+namespace dz::devserver {
+
+struct BucketState {
+  std::string name;
+  int priority = 3;
+  std::int64_t count = 0;  // operations of the bucket up to the checkpoint
+};
+
+struct ServerOp {
+  std::int64_t opId = 0;
+  std::string op;    // "PUT" or "REMOVE"
+  std::string type;  // table name
+  std::string rowId;
+  std::optional<std::string> data;  // the row as a JSON object (PUT only)
+};
+
+class ServerData {
+ public:
+  // Opens (creating when needed) the file and its tables.
+  explicit ServerData(const std::string& path);
+
+  // Loads a fixture: {"buckets": [{"name", "priority", "tables": [...]}],
+  // "tables": {table: [row, ...]}}. Every row needs a text "id"; a key that is no column of
+  // the app's table, or a table that is not synced, throws std::invalid_argument. All or nothing.
+  void seed(const nlohmann::json& fixture);
+  // Reads and loads a fixture file.
+  void seedFromFile(const std::string& path);
+
+  // Adds or changes a bucket; `tables` are the tables whose rows go to it.
+  void defineBucket(const std::string& name, int priority, const std::vector<std::string>& tables);
+
+  // Writes a row (an object with "id") and logs its PUT; returns the op id.
+  std::int64_t putRow(const std::string& table, const nlohmann::json& row);
+  // Deletes a row and logs its REMOVE; returns the op id.
+  std::int64_t removeRow(const std::string& table, const std::string& id);
+  // Runs `writes` in one transaction (rolled back when it throws).
+  void inTransaction(const std::function<void()>& writes);
+
+  // The largest op id, 0 when the log is empty.
+  std::int64_t lastOpId() const;
+  // Every bucket with its operation count up to `upTo`, by priority then name.
+  std::vector<BucketState> buckets(std::int64_t upTo) const;
+  // The operations of `bucket` with after < op id <= upTo, in op id order, at most `limit`.
+  std::vector<ServerOp> operations(const std::string& bucket, std::int64_t after, std::int64_t upTo,
+                                   std::int64_t limit) const;
+
+  // A new write checkpoint for the client, larger than every earlier one of it.
+  std::int64_t newWriteCheckpoint(const std::string& clientId);
+  // The client's latest write checkpoint, if it ever asked for one.
+  std::optional<std::int64_t> writeCheckpoint(const std::string& clientId) const;
+
+  // The number of rows in a data table.
+  std::int64_t rowCount(const std::string& table) const;
+
+  // The synced tables of the app's schema with their declared columns.
+  const std::map<std::string, std::vector<std::string>>& tables() const { return columns_; }
+
+ private:
+  void execute(const std::string& sql);
+  std::int64_t appendOp(const std::string& table, const std::string& op, const std::string& id,
+                        const std::optional<std::string>& data);
+  std::int64_t putRowLocked(const std::string& table, const nlohmann::json& row);
+  void defineBucketLocked(const std::string& name, int priority,
+                          const std::vector<std::string>& tables);
+
+  mutable std::recursive_mutex mutex_;
+  engine::RawSqliteConnection connection_;
+  std::map<std::string, std::vector<std::string>> columns_;
+  std::map<std::string, std::string> columnTypes_;  // "table.column" -> "text" | ...
+};
+
+}  // namespace dz::devserver

@@ -1,0 +1,165 @@
+#include "devserver/sync_stream_producer.h"
+
+#include <stdexcept>
+
+#include <nlohmann/json.hpp>
+
+#include "devserver/dev_server.h"
+
+namespace dz::devserver {
+namespace {
+
+namespace asio = boost::asio;
+using Json = nlohmann::ordered_json;
+
+constexpr std::size_t kFlushSize = 32 * 1024;
+constexpr std::int64_t kOpsPerQuery = 2000;
+
+std::int64_t parseOpId(const nlohmann::json& value) {
+  if (value.is_number_integer()) return value.get<std::int64_t>();
+  if (value.is_string()) return std::stoll(value.get<std::string>());
+  throw std::invalid_argument("\"after\" is not an op id");
+}
+
+}  // namespace
+
+SyncStreamRequest SyncStreamRequest::parse(const std::string& body) {
+  const auto json = nlohmann::json::parse(body, nullptr, /*allow_exceptions=*/false);
+  if (!json.is_object() || !json.contains("client_id") || !json["client_id"].is_string()) {
+    throw std::invalid_argument("The body needs a text \"client_id\"");
+  }
+  SyncStreamRequest request;
+  request.clientId = json["client_id"].get<std::string>();
+  if (json.contains("buckets") && json["buckets"].is_array()) {
+    for (const auto& bucket : json["buckets"]) {
+      request.after[bucket.at("name").get<std::string>()] = parseOpId(bucket.at("after"));
+    }
+  }
+  return request;
+}
+
+SyncStreamProducer::SyncStreamProducer(DevServer& server, RouteContext& context,
+                                       SyncStreamRequest request, std::optional<Fault> fault)
+    : server_(server),
+      context_(context),
+      request_(std::move(request)),
+      fault_(fault),
+      tokenExpiry_(std::chrono::steady_clock::now() + server.options().tokenLifetime) {}
+
+void SyncStreamProducer::emit(const std::string& line) {
+  pending_ += line;
+  pending_ += '\n';
+}
+
+asio::awaitable<bool> SyncStreamProducer::flush() {
+  if (pending_.empty()) co_return true;
+  std::string chunk;
+  chunk.swap(pending_);
+  co_return co_await context_.writeChunk(chunk);
+}
+
+std::int64_t SyncStreamProducer::secondsLeft() const {
+  return std::chrono::ceil<std::chrono::seconds>(tokenExpiry_ - std::chrono::steady_clock::now())
+      .count();
+}
+
+asio::awaitable<bool> SyncStreamProducer::sendCheckpoint(
+    std::int64_t upTo, std::optional<std::int64_t> writeCheckpoint) {
+  const auto buckets = server_.data().buckets(upTo);
+  const std::string lastOpId = std::to_string(upTo);
+
+  Json checkpoint{{"last_op_id", lastOpId}};
+  if (writeCheckpoint) checkpoint["write_checkpoint"] = std::to_string(*writeCheckpoint);
+  Json listed = Json::array();
+  for (const auto& bucket : buckets) {
+    auto sent = sentCounts_.find(bucket.name);
+    if (sentCheckpoint_ && sent != sentCounts_.end() && sent->second == bucket.count) continue;
+    listed.push_back(
+        {{"bucket", bucket.name}, {"priority", bucket.priority}, {"count", bucket.count}});
+    sentCounts_[bucket.name] = bucket.count;
+  }
+  if (sentCheckpoint_) {
+    checkpoint["updated_buckets"] = std::move(listed);
+    checkpoint["removed_buckets"] = Json::array();
+    emit(Json{{"checkpoint_diff", std::move(checkpoint)}}.dump());
+  } else {
+    checkpoint["buckets"] = std::move(listed);
+    emit(Json{{"checkpoint", std::move(checkpoint)}}.dump());
+  }
+  sentCheckpoint_ = true;
+
+  if (fault_ == Fault::dropStream) {
+    co_await flush();
+    context_.drop();
+    co_return false;
+  }
+
+  const auto perLine =
+      static_cast<std::size_t>(std::max<std::int64_t>(server_.options().opsPerDataLine, 1));
+  for (std::size_t i = 0; i < buckets.size(); ++i) {
+    const auto& bucket = buckets[i];
+    const std::string linePrefix =
+        R"({"data":{"bucket":)" + Json(bucket.name).dump() + R"(,"ops":[)";
+    std::int64_t& after = request_.after[bucket.name];
+    for (;;) {
+      const auto ops = server_.data().operations(bucket.name, after, upTo, kOpsPerQuery);
+      if (ops.empty()) break;
+      for (std::size_t first = 0; first < ops.size(); first += perLine) {
+        // The stored row JSON goes into the line as it is; only the short texts are encoded.
+        std::string line = linePrefix;
+        const std::size_t end = std::min(ops.size(), first + perLine);
+        for (std::size_t k = first; k < end; ++k) {
+          const auto& op = ops[k];
+          if (k > first) line += ',';
+          line += R"({"op_id":")" + std::to_string(op.opId) + R"(","op":)" + Json(op.op).dump() +
+                  R"(,"type":)" + Json(op.type).dump() + R"(,"id":)" + Json(op.rowId).dump();
+          if (op.data) line += R"(,"data":)" + *op.data;
+          line += '}';
+        }
+        emit(line + "]}}");
+        if (pending_.size() >= kFlushSize && !co_await flush()) co_return false;
+      }
+      after = ops.back().opId;
+    }
+    const bool lastOfPriority =
+        i + 1 == buckets.size() || buckets[i + 1].priority != bucket.priority;
+    if (lastOfPriority && i + 1 < buckets.size()) {
+      emit(Json{{"checkpoint_complete", {{"last_op_id", lastOpId}, {"priority", bucket.priority}}}}
+               .dump());
+    }
+  }
+  emit(Json{{"checkpoint_complete", {{"last_op_id", lastOpId}}}}.dump());
+  co_return co_await flush();
+}
+
+asio::awaitable<void> SyncStreamProducer::run() {
+  emit(Json{{"token_expires_in", secondsLeft()}}.dump());
+  if (fault_ == Fault::malformedLine) emit(R"({"checkpoint": {"last_op_id": )");
+
+  std::int64_t sentUpTo = -1;
+  std::optional<std::int64_t> sentWriteCheckpoint;
+  for (;;) {
+    const auto seen = server_.changeVersion();
+    const std::int64_t upTo = server_.data().lastOpId();
+    const auto writeCheckpoint = server_.data().writeCheckpoint(request_.clientId);
+    if (upTo != sentUpTo || writeCheckpoint != sentWriteCheckpoint) {
+      if (!co_await sendCheckpoint(upTo, writeCheckpoint)) co_return;
+      sentUpTo = upTo;
+      sentWriteCheckpoint = writeCheckpoint;
+    }
+    if (!co_await flush()) co_return;
+
+    const std::int64_t left = secondsLeft();
+    if (left <= 0) {
+      emit(Json{{"token_expires_in", 0}}.dump());
+      if (co_await flush()) co_await context_.endChunks();
+      co_return;
+    }
+    const auto keepalive = std::min<std::chrono::steady_clock::duration>(
+        server_.options().keepaliveInterval, tokenExpiry_ - std::chrono::steady_clock::now());
+    const bool changed = co_await server_.waitForChange(seen, keepalive);
+    if (!changed) emit(Json{{"token_expires_in", std::max<std::int64_t>(secondsLeft(), 0)}}.dump());
+  }
+}
+
+}  // namespace dz::devserver
