@@ -87,6 +87,11 @@ void Router::add(const std::string& method, const std::string& path, RouteHandle
   routes_[{method, path}] = std::move(handler);
 }
 
+void Router::addPrefix(const std::string& method, const std::string& prefix,
+                       RouteHandler handler) {
+  prefixRoutes_[{method, prefix}] = std::move(handler);
+}
+
 const RouteHandler* Router::find(const std::string& method, const std::string& path,
                                  bool* pathKnown) const {
   auto found = routes_.find({method, path});
@@ -97,6 +102,11 @@ const RouteHandler* Router::find(const std::string& method, const std::string& p
   *pathKnown = false;
   for (const auto& [key, handler] : routes_) {
     if (key.second == path) *pathKnown = true;
+  }
+  for (const auto& [key, handler] : prefixRoutes_) {
+    if (path.size() <= key.second.size() || !path.starts_with(key.second)) continue;
+    *pathKnown = true;
+    if (key.first == method) return &handler;
   }
   return nullptr;
 }

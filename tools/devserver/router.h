@@ -82,6 +82,10 @@ class Router {
   // Registers `handler` for the method and the exact path. A later registration replaces.
   void add(const std::string& method, const std::string& path, RouteHandler handler);
 
+  // Registers `handler` for the method and every path that begins with `prefix` and has more
+  // after it; exact paths are tried first.
+  void addPrefix(const std::string& method, const std::string& prefix, RouteHandler handler);
+
   // The handler for the request, or null (the server answers 404, or 405 when only the
   // method differs).
   const RouteHandler* find(const std::string& method, const std::string& path,
@@ -89,6 +93,7 @@ class Router {
 
  private:
   std::map<std::pair<std::string, std::string>, RouteHandler> routes_;
+  std::map<std::pair<std::string, std::string>, RouteHandler> prefixRoutes_;
 };
 
 }  // namespace dz::devserver
