@@ -74,7 +74,7 @@ class TokenEndpointLive : public ::testing::Test {
   engine::TestMainExecutor main_;
   std::shared_ptr<engine::http::HttpSession> http_ = std::make_shared<engine::http::HttpSession>();
   model::PlatformEndpoints endpoints_{
-      model::BackendConfiguration{server_.baseUrl(), server_.baseUrl(), "dazoru-commerce-ios-"}};
+      model::BackendConfiguration{server_.baseUrl(), server_.baseUrl()}};
   std::shared_ptr<platform::MemoryPreferences> preferences_ =
       std::make_shared<platform::MemoryPreferences>();
   std::string clientId_ = "dazoru-commerce-ios-acme";
