@@ -27,7 +27,7 @@ class OAuthLiveTest : public ::testing::Test {
   engine::TestMainExecutor main_;
   std::shared_ptr<engine::http::HttpSession> http_ = std::make_shared<engine::http::HttpSession>();
   model::PlatformEndpoints endpoints_{
-      model::BackendConfiguration{server_.baseUrl(), server_.baseUrl(), "dazoru-commerce-ios-"}};
+      model::BackendConfiguration{server_.baseUrl(), server_.baseUrl()}};
   std::shared_ptr<platform::MemoryPreferences> preferences_ =
       std::make_shared<platform::MemoryPreferences>();
   std::shared_ptr<services::auth::HTTPTokenEndpoint> endpoint_ =

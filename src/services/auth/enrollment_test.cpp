@@ -148,8 +148,8 @@ class EnrollTest : public ::testing::Test {
   KeychainStore store_{keychain_};
   std::shared_ptr<platform::MemoryPreferences> preferences_ =
       std::make_shared<platform::MemoryPreferences>();
-  model::PlatformEndpoints endpoints_{model::BackendConfiguration{
-      "https://platform.example", "https://sync.example", "dazoru-commerce-ios-"}};
+  model::PlatformEndpoints endpoints_{
+      model::BackendConfiguration{"https://platform.example", "https://sync.example"}};
   std::string authorizeUrl;
   bool cancel = false;
   bool startable = true;

@@ -50,7 +50,7 @@ class TokenEndpointTest : public ::testing::Test {
   }
 
   model::PlatformEndpoints endpoints_{
-      model::BackendConfiguration{"https://api.test", "https://sync.test", "dazoru-commerce-ios-"}};
+      model::BackendConfiguration{"https://api.test", "https://sync.test"}};
   std::shared_ptr<platform::MemoryPreferences> preferences_ =
       std::make_shared<platform::MemoryPreferences>();
   std::shared_ptr<ScriptedTransport> transport_ = std::make_shared<ScriptedTransport>();
