@@ -4,7 +4,7 @@
 
 #include <boost/url/url_view.hpp>
 
-#include "devserver/dev_server.h"
+#include "devserver/oauth_live_test_fixture.h"
 #include "engine/async/test_main_executor.h"
 #include "engine/http/http_session.h"
 #include "model/endpoints.h"
@@ -21,10 +21,8 @@ namespace {
 
 using services::auth::AuthError;
 
-class TokenEndpointLive : public ::testing::Test {
+class TokenEndpointLive : public OAuthLiveTest {
  protected:
-  TokenEndpointLive() { preferences_->set(model::kTenantSlugKey, "acme"); }
-
   // The login page, then the form's answer for `rep`; the code the callback carries.
   std::string signIn(const std::string& rep, const std::string& challenge,
                      const std::string& state) {
@@ -70,56 +68,44 @@ class TokenEndpointLive : public ::testing::Test {
     return AuthError::decoding();
   }
 
-  DevServer server_;
-  engine::TestMainExecutor main_;
-  std::shared_ptr<engine::http::HttpSession> http_ = std::make_shared<engine::http::HttpSession>();
-  model::PlatformEndpoints endpoints_{
-      model::BackendConfiguration{server_.baseUrl(), server_.baseUrl()}};
-  std::shared_ptr<platform::MemoryPreferences> preferences_ =
-      std::make_shared<platform::MemoryPreferences>();
   std::string clientId_ = "dazoru-commerce-ios-acme";
-  services::auth::HTTPTokenEndpoint endpoint_{
-      std::make_shared<services::auth::HttpSessionTokenTransport>(http_), endpoints_, preferences_,
-      "جهاز سامي"};
 };
-
-constexpr const char* kSami = "5f1c2a9e-7d41-4b8e-9a3c-1e2f3a4b5c6d";
 
 TEST_F(TokenEndpointLive, SignInRefreshRotationAndRevocation) {
   const std::string verifier = services::auth::makePKCEVerifier(32);
   const std::string code =
       signIn(kSami, services::auth::makePKCEChallenge(verifier), services::auth::makePKCEVerifier(16));
 
-  const auto tokens = main_.run(endpoint_.exchange(code, verifier));
+  const auto tokens = main_.run(endpoint_->exchange(code, verifier));
   ASSERT_TRUE(tokens.refreshToken && tokens.idToken);
   EXPECT_EQ(tokens.expiresIn, 3600);
   const auto claims = services::auth::idTokenClaims(*tokens.idToken);
   ASSERT_TRUE(claims);
   EXPECT_EQ(claims->sub, kSami);
   EXPECT_EQ(claims->name, "سامي الحداد");
-  EXPECT_EQ(main_.run(endpoint_.userinfo(tokens.accessToken)).sub, kSami);
+  EXPECT_EQ(main_.run(endpoint_->userinfo(tokens.accessToken)).sub, kSami);
   // A code is good once.
-  EXPECT_EQ(failureOf(endpoint_.exchange(code, verifier)), AuthError::sessionExpired());
+  EXPECT_EQ(failureOf(endpoint_->exchange(code, verifier)), AuthError::sessionExpired());
 
-  const auto rotated = main_.run(endpoint_.refresh(*tokens.refreshToken));
+  const auto rotated = main_.run(endpoint_->refresh(*tokens.refreshToken));
   ASSERT_TRUE(rotated.refreshToken);
   EXPECT_NE(rotated.refreshToken, tokens.refreshToken);
-  EXPECT_EQ(failureOf(endpoint_.refresh(*tokens.refreshToken)), AuthError::sessionExpired());
+  EXPECT_EQ(failureOf(endpoint_->refresh(*tokens.refreshToken)), AuthError::sessionExpired());
 
-  main_.run(endpoint_.revoke(*rotated.refreshToken));
-  EXPECT_EQ(failureOf(endpoint_.refresh(*rotated.refreshToken)), AuthError::sessionExpired());
-  EXPECT_EQ(failureOf(endpoint_.userinfo("not-a-token")), AuthError::server(401));
+  main_.run(endpoint_->revoke(*rotated.refreshToken));
+  EXPECT_EQ(failureOf(endpoint_->refresh(*rotated.refreshToken)), AuthError::sessionExpired());
+  EXPECT_EQ(failureOf(endpoint_->userinfo("not-a-token")), AuthError::server(401));
 }
 
 TEST_F(TokenEndpointLive, AWrongVerifierOrClientIsRefused) {
   const std::string verifier = services::auth::makePKCEVerifier(32);
   const std::string challenge = services::auth::makePKCEChallenge(verifier);
-  EXPECT_EQ(failureOf(endpoint_.exchange(signIn(kSami, challenge, "s1"),
+  EXPECT_EQ(failureOf(endpoint_->exchange(signIn(kSami, challenge, "s1"),
                                          services::auth::makePKCEVerifier(32))),
             AuthError::sessionExpired());
   const std::string code = signIn(kSami, challenge, "s2");
   preferences_->set(model::kTenantSlugKey, "other-org");
-  EXPECT_EQ(failureOf(endpoint_.exchange(code, verifier)), AuthError::sessionExpired());
+  EXPECT_EQ(failureOf(endpoint_->exchange(code, verifier)), AuthError::sessionExpired());
 }
 
 }  // namespace

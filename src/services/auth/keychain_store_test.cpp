@@ -7,6 +7,7 @@
 #include "platform/log_capture.h"
 #include "platform/memory_keychain.h"
 #include "platform/secret/secret_service_keychain.h"
+#include "testing/failing_keychain.h"
 #include "testing/keyring_session.h"
 
 namespace dz::services::auth {
@@ -17,35 +18,7 @@ using Bytes = KeychainStore::Bytes;
 
 Bytes bytesOf(std::string_view text) { return {text.begin(), text.end()}; }
 
-// A keychain whose writes or every call fail with a status, over a real in-memory store: a
-// store that cannot write but can still delete, as a device running out of space or a keyring
-// that drops its connection between two calls does.
-class FailingKeychain : public platform::Keychain {
- public:
-  std::vector<std::string> accounts(std::string_view service) const override {
-    if (failAll) throw platform::KeychainStatusError(status, "listing fails");
-    return inner.accounts(service);
-  }
-  std::optional<Bytes> get(std::string_view service, std::string_view account) const override {
-    if (failAll) throw platform::KeychainStatusError(status, "reading fails");
-    return inner.get(service, account);
-  }
-  void set(std::string_view service, std::string_view account, const Bytes& data) override {
-    if (failAll || failWritesTo == "*" || failWritesTo == service) {
-      throw platform::KeychainStatusError(status, "writing fails");
-    }
-    inner.set(service, account, data);
-  }
-  void remove(std::string_view service, std::string_view account) override {
-    if (failAll) throw platform::KeychainStatusError(status, "removing fails");
-    inner.remove(service, account);
-  }
-
-  platform::MemoryKeychain inner;
-  std::int32_t status = -34;
-  bool failAll = false;
-  std::string failWritesTo;  // a service, "*" for all, empty for none
-};
+using dz::testing::FailingKeychain;
 
 class KeychainStoreTest : public ::testing::Test {
  protected:
