@@ -25,8 +25,7 @@ test: build
 
 run: deps
 	cmake -S . -B $(RUN_BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	  -DDZ_PLATFORM_BASE_URL=$(DEVSERVER_URL) -DDZ_SYNC_SERVICE_URL=$(DEVSERVER_URL) \
-	  -DDZ_OAUTH_CLIENT_ID_PREFIX=dazoru-commerce-ios-
+	  -DDZ_PLATFORM_BASE_URL=$(DEVSERVER_URL) -DDZ_SYNC_SERVICE_URL=$(DEVSERVER_URL)
 	cmake --build $(RUN_BUILD_DIR) -j $(JOBS) --target dazoru-commerce dazoru-devserver
 	@if curl -sf $(DEVSERVER_URL)/_dev/health >/dev/null 2>&1; then \
 	  echo "dazoru-devserver already runs on $(DEVSERVER_URL)"; \

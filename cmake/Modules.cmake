@@ -24,7 +24,8 @@ function(dz_module target)
   endif()
 
   if(tests)
-    add_executable(${target}_tests ${tests} ${DZ_SANITIZER_TEST_SOURCES})
+    add_executable(${target}_tests ${tests} ${DZ_SANITIZER_TEST_SOURCES}
+                   ${PROJECT_SOURCE_DIR}/cmake/death_test_style.cpp)
     target_compile_options(${target}_tests PRIVATE ${DZ_WARNINGS})
     target_link_libraries(${target}_tests PRIVATE ${target} ${ARG_TEST_DEPS} dz_testing
                           GTest::gmock GTest::gtest_main)

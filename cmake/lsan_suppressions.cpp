@@ -10,4 +10,13 @@
 // library and its name is the narrowest thing a suppression can match; an OpenSSL object that our
 // own code forgets to free is therefore hidden here too and must be looked for with a full
 // unwind (ASAN_OPTIONS=fast_unwind_on_malloc=0), whose stacks reach our code.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libcrypto.so\n"; }
+//
+// libglib-2.0.so: libsecret makes one item object for every item a search finds, through GIO's
+// asynchronous initialisation (secret_item_new_for_dbus_path), which keeps 8 bytes per object
+// that nothing frees; our code frees the search result itself. The reported stacks end in
+// g_malloc0 for the same reason as above, so the library's name is again the narrowest match,
+// and a full unwind is again the way to look for GLib objects our own code forgets.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libcrypto.so\n"
+         "leak:libglib-2.0.so\n";
+}

@@ -178,11 +178,10 @@ std::string dayStringInTimeZone(Instant instant, std::string_view timeZone) {
 std::string todayDayString() { return dayString(currentInstant()); }
 
 std::string businessDayString(std::string_view timeZone, Instant now) {
-  // The offset is taken from the wall clock, not from the instant: on the night the clocks
-  // change (between 00:00 and 05:00 in many zones) an absolute shift of five hours would put
-  // the first hour of the new business day, or the last of the old one, on the wrong day.
-  const auto local = timeZoneOrDevice(timeZone)->to_local(now);
-  return formatDay(floor<days>(local - kBusinessDayOffset));
+  // The offset is taken from the instant, not from the wall clock: the platform and the other
+  // clients compute the business day the same way, and a sale must land on the same day for
+  // all of them, also on the nights the clocks change.
+  return dayIn(timeZoneOrDevice(timeZone), now - kBusinessDayOffset);
 }
 
 std::string normalizeDayString(std::string_view dayText) {

@@ -55,8 +55,10 @@ std::string dayStringInTimeZone(Instant instant, std::string_view timeZone);
 // Today in the device's zone.
 std::string todayDayString();
 
-// The business day of `now` in the named zone: the day of the local wall-clock time less
-// 5 hours, so it turns at 05:00 local time, also on the nights the clocks change.
+// The business day of `now` in the named zone: the day of the instant 18000 seconds before
+// `now`. It turns at 05:00 local time, except on the nights the clocks change, when it turns at
+// 05:00 of the offset in force five hours earlier (06:00 after the clocks go forward an hour,
+// 04:00 after they go back).
 std::string businessDayString(std::string_view timeZone, Instant now = currentInstant());
 
 // The text read with parseDayString and written again in the device's zone: "2025-3-7" becomes

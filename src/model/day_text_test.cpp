@@ -68,18 +68,26 @@ TEST(BusinessDay, EmptyOrUnknownZoneMeansTheDevicesZone) {
   EXPECT_EQ(businessDayString("UTC", after), "2025-03-01");
 }
 
-TEST(BusinessDay, TurnsAtFiveOnTheNightsTheClocksChange) {
+TEST(BusinessDay, IsTheInstantFiveHoursEarlierAlsoOnTheNightsTheClocksChange) {
   using namespace date::literals;
   // Hebron moves from UTC+2 to UTC+3 at 02:00 on 12 April 2025 and back at 02:00 on
-  // 25 October 2025.
+  // 25 October 2025. The day is that of the instant 18000 seconds earlier, as the platform
+  // computes it: after the clocks go forward it turns at 06:00 local time, after they go back
+  // at 04:00.
   const auto hebron = [](date::year_month_day day, std::chrono::minutes time) {
     return businessDayString("Asia/Hebron", wallClock("Asia/Hebron", day, time));
   };
-  EXPECT_EQ(hebron(2025_y / 4 / 12, 4h + 59min), "2025-04-11");
-  EXPECT_EQ(hebron(2025_y / 4 / 12, 5h), "2025-04-12");
-  EXPECT_EQ(hebron(2025_y / 4 / 12, 5h + 30min), "2025-04-12");
-  EXPECT_EQ(hebron(2025_y / 10 / 25, 4h + 30min), "2025-10-24");
-  EXPECT_EQ(hebron(2025_y / 10 / 25, 5h), "2025-10-25");
+  EXPECT_EQ(hebron(2025_y / 4 / 12, 5h), "2025-04-11");
+  EXPECT_EQ(hebron(2025_y / 4 / 12, 5h + 59min), "2025-04-11");
+  EXPECT_EQ(hebron(2025_y / 4 / 12, 6h), "2025-04-12");
+  EXPECT_EQ(hebron(2025_y / 10 / 25, 3h + 59min), "2025-10-24");
+  EXPECT_EQ(hebron(2025_y / 10 / 25, 4h), "2025-10-25");
+  EXPECT_EQ(hebron(2025_y / 10 / 25, 4h + 30min), "2025-10-25");
+  // The day after each change turns at 05:00 again.
+  EXPECT_EQ(hebron(2025_y / 4 / 13, 4h + 59min), "2025-04-12");
+  EXPECT_EQ(hebron(2025_y / 4 / 13, 5h), "2025-04-13");
+  EXPECT_EQ(hebron(2025_y / 10 / 26, 4h + 59min), "2025-10-25");
+  EXPECT_EQ(hebron(2025_y / 10 / 26, 5h), "2025-10-26");
 }
 
 TEST(DayText, ReadsPiecesLeniently) {

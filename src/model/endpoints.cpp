@@ -13,9 +13,6 @@
 #ifndef DZ_SYNC_SERVICE_URL
 #error "DZ_SYNC_SERVICE_URL must be defined by the build"
 #endif
-#ifndef DZ_OAUTH_CLIENT_ID_PREFIX
-#error "DZ_OAUTH_CLIENT_ID_PREFIX must be defined by the build"
-#endif
 
 namespace dz::model {
 
@@ -38,14 +35,12 @@ bool hasPlaceholderHost(const boost::urls::url& url) {
 }  // namespace
 
 const BackendConfiguration& BackendConfiguration::build() {
-  static const BackendConfiguration configuration{DZ_PLATFORM_BASE_URL, DZ_SYNC_SERVICE_URL,
-                                                  DZ_OAUTH_CLIENT_ID_PREFIX};
+  static const BackendConfiguration configuration{DZ_PLATFORM_BASE_URL, DZ_SYNC_SERVICE_URL};
   return configuration;
 }
 
 PlatformEndpoints::PlatformEndpoints(const BackendConfiguration& configuration)
-    : clientIdPrefix_(configuration.oauthClientIdPrefix),
-      platformBase_(absoluteURL(configuration.platformBaseURL)),
+    : platformBase_(absoluteURL(configuration.platformBaseURL)),
       authorize_(absoluteURL(configuration.platformBaseURL + "/oauth/authorize")),
       token_(absoluteURL(configuration.platformBaseURL + "/oauth/token")),
       userinfo_(absoluteURL(configuration.platformBaseURL + "/oauth/userinfo")),
@@ -60,9 +55,8 @@ const PlatformEndpoints& PlatformEndpoints::shared() {
   return endpoints;
 }
 
-std::string PlatformEndpoints::oauthClientId(std::string_view tenantSlug) const {
-  if (clientIdPrefix_ == kPlaceholderClientId) return clientIdPrefix_;
-  return clientIdPrefix_ + std::string(tenantSlug);
+std::string PlatformEndpoints::oauthClientId(std::string_view tenantSlug) {
+  return std::string(kOAuthClientIdPrefix) + std::string(tenantSlug);
 }
 
 boost::urls::url PlatformEndpoints::webviewSessionURL(std::string_view path) const {

@@ -1,10 +1,9 @@
 #pragma once
 // The platform's endpoints and whether this build has a real backend at all. The platform API
-// base URL, the sync service URL and the OAuth client identifier prefix are fixed when the app
-// is built (the CMake cache variables DZ_PLATFORM_BASE_URL, DZ_SYNC_SERVICE_URL and
-// DZ_OAUTH_CLIENT_ID_PREFIX). A build that still carries their placeholders runs without a
-// backend: the client identifier is then "REPLACE_ME_CLIENT_ID" and the hosts begin with
-// "REPLACE_ME".
+// base URL and the sync service URL are fixed when the app is built (the CMake cache variables
+// DZ_PLATFORM_BASE_URL and DZ_SYNC_SERVICE_URL); a build that still carries their placeholder
+// hosts (beginning "REPLACE_ME") runs without a backend. The OAuth client identifier is always
+// "dazoru-commerce-ios-" followed by the tenant slug.
 //
 // PlatformEndpoints is immutable once made and safe to share between threads.
 #include <string>
@@ -18,14 +17,14 @@ class Preferences;
 
 namespace dz::model {
 
+inline constexpr std::string_view kOAuthClientIdPrefix = "dazoru-commerce-ios-";
 inline constexpr std::string_view kPlaceholderClientId = "REPLACE_ME_CLIENT_ID";
 inline constexpr std::string_view kPlaceholderHostPrefix = "REPLACE_ME";
 
 // The build-time settings of the backend.
 struct BackendConfiguration {
-  std::string platformBaseURL;      // scheme and host only, such as "https://api.example.com"
-  std::string syncServiceURL;       // scheme and host only
-  std::string oauthClientIdPrefix;  // completed by the tenant slug; or the placeholder
+  std::string platformBaseURL;  // scheme and host only, such as "https://api.example.com"
+  std::string syncServiceURL;   // scheme and host only
 
   // The values this program was built with.
   static const BackendConfiguration& build();
@@ -50,9 +49,8 @@ class PlatformEndpoints {
   const boost::urls::url& errorReportsURL() const { return errorReports_; }  // /api/apps/error-reports
   const boost::urls::url& syncServiceURL() const { return syncService_; }
 
-  // The OAuth client identifier for a tenant: the prefix followed by the slug, or the
-  // placeholder itself while the build carries it.
-  std::string oauthClientId(std::string_view tenantSlug) const;
+  // The OAuth client identifier for a tenant: kOAuthClientIdPrefix followed by the slug.
+  static std::string oauthClientId(std::string_view tenantSlug);
 
   // The web-session endpoint that signs the web view in and then opens `path` on the platform:
   // base + "/auth/webview-session" with the single query item "next" = path.
@@ -63,7 +61,6 @@ class PlatformEndpoints {
   bool isBackendConfigured(std::string_view tenantSlug) const;
 
  private:
-  std::string clientIdPrefix_;
   boost::urls::url platformBase_;
   boost::urls::url authorize_;
   boost::urls::url token_;

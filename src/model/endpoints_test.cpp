@@ -8,8 +8,7 @@
 namespace dz::model {
 namespace {
 
-const BackendConfiguration kConfigured{"https://api.example.test", "https://sync.example.test",
-                                       "dazoru-commerce-ios-"};
+const BackendConfiguration kConfigured{"https://api.example.test", "https://sync.example.test"};
 
 TEST(Endpoints, EveryEndpointSharesTheBaseHost) {
   const PlatformEndpoints endpoints(kConfigured);
@@ -48,12 +47,6 @@ TEST(Endpoints, PlaceholdersMeanNoBackend) {
   placeholderHost.platformBaseURL = "https://REPLACE_ME.example.test";
   EXPECT_FALSE(PlatformEndpoints(placeholderHost).isBackendConfigured("acme"));
 
-  BackendConfiguration placeholderClient = kConfigured;
-  placeholderClient.oauthClientIdPrefix = "REPLACE_ME_CLIENT_ID";
-  const PlatformEndpoints noClient(placeholderClient);
-  EXPECT_EQ(noClient.oauthClientId("acme"), "REPLACE_ME_CLIENT_ID");
-  EXPECT_FALSE(noClient.isBackendConfigured("acme"));
-
   // The test is case-sensitive, and only the start of the host counts.
   BackendConfiguration lowerCase = kConfigured;
   lowerCase.platformBaseURL = "https://replace_me.example.test";
@@ -63,22 +56,29 @@ TEST(Endpoints, PlaceholdersMeanNoBackend) {
   EXPECT_TRUE(PlatformEndpoints(inside).isBackendConfigured("acme"));
 }
 
-TEST(Endpoints, ThisBuildRunsWithoutABackendByDefault) {
-  // The placeholders are the cache variables' defaults; a configured build skips this.
-  if (BackendConfiguration::build().oauthClientIdPrefix != kPlaceholderClientId) {
-    GTEST_SKIP() << "built with a real backend";
-  }
+TEST(Endpoints, ThisBuildsBackendFollowsItsURLsAlone) {
+  // The client identifier is never a build setting, so it never turns a build with real URLs
+  // into one without a backend.
   platform::MemoryPreferences preferences;
-  EXPECT_FALSE(isBackendConfigured(preferences));
-  EXPECT_EQ(oauthClientId(preferences), "REPLACE_ME_CLIENT_ID");
+  EXPECT_EQ(oauthClientId(preferences), "dazoru-commerce-ios-test-organization");
+  const bool placeholderURLs = std::string_view(BackendConfiguration::build().platformBaseURL)
+                                   .starts_with("https://REPLACE_ME");
+  EXPECT_EQ(isBackendConfigured(preferences), !placeholderURLs);
   EXPECT_EQ(webviewSessionURL("/admin/commerce/purchases").path(), "/auth/webview-session");
 }
 
-TEST(Endpoints, ClientIdentifierFollowsTheTenantSlug) {
-  const PlatformEndpoints endpoints(kConfigured);
-  EXPECT_EQ(endpoints.oauthClientId("test-organization"),
+TEST(Endpoints, ClientIdentifierIsTheFixedPrefixAndTheTenantSlug) {
+  EXPECT_EQ(PlatformEndpoints::oauthClientId("test-organization"),
             "dazoru-commerce-ios-test-organization");
-  EXPECT_EQ(endpoints.oauthClientId("acme-2"), "dazoru-commerce-ios-acme-2");
+  EXPECT_EQ(PlatformEndpoints::oauthClientId("acme-2"), "dazoru-commerce-ios-acme-2");
+
+  // Real URLs make a configured backend for every tenant; the placeholder client identifier
+  // cannot arise.
+  const PlatformEndpoints endpoints(kConfigured);
+  for (const char* slug : {"test-organization", "acme", "a-1"}) {
+    EXPECT_NE(PlatformEndpoints::oauthClientId(slug), kPlaceholderClientId);
+    EXPECT_TRUE(endpoints.isBackendConfigured(slug)) << slug;
+  }
 }
 
 TEST(EndpointsDeathTest, AnUnparsableURLStopsTheProgram) {

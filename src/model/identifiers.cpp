@@ -9,11 +9,8 @@
 #include "platform/preferences.h"
 
 namespace dz::model {
-namespace {
 
-// Fills `out` from the OS-seeded secure generator; where that fails, each byte is the low byte
-// of a fresh value of the general random source instead, so making an id never fails.
-void fillRandom(std::span<std::uint8_t> out) {
+void fillRandomBytes(std::span<std::uint8_t> out) {
   if (RAND_bytes(out.data(), static_cast<int>(out.size())) == 1) return;
   std::random_device device;
   for (auto& byte : out) {
@@ -22,15 +19,13 @@ void fillRandom(std::span<std::uint8_t> out) {
   }
 }
 
-}  // namespace
-
 Uuid uuidV7Bytes(std::uint64_t unixMillis) {
   Uuid bytes{};
   for (int i = 0; i < 6; ++i) {
     bytes[static_cast<std::size_t>(i)] =
         static_cast<std::uint8_t>((unixMillis >> (8 * (5 - i))) & 0xFF);
   }
-  fillRandom(std::span<std::uint8_t>(bytes).subspan(6));
+  fillRandomBytes(std::span<std::uint8_t>(bytes).subspan(6));
   bytes[6] = static_cast<std::uint8_t>((bytes[6] & 0x0F) | 0x70);
   bytes[8] = static_cast<std::uint8_t>((bytes[8] & 0x3F) | 0x80);
   return bytes;
@@ -38,7 +33,7 @@ Uuid uuidV7Bytes(std::uint64_t unixMillis) {
 
 Uuid randomUuid() {
   Uuid bytes{};
-  fillRandom(bytes);
+  fillRandomBytes(bytes);
   bytes[6] = static_cast<std::uint8_t>((bytes[6] & 0x0F) | 0x40);
   bytes[8] = static_cast<std::uint8_t>((bytes[8] & 0x3F) | 0x80);
   return bytes;

@@ -29,6 +29,10 @@ inline constexpr const char* kDeviceIdentifierKey = "dazoru.commerce.deviceID";
 // byte 8 = (random & 0x3F) | 0x80; bytes 9-15 random.
 Uuid uuidV7Bytes(std::uint64_t unixMillis);
 
+// Fills `out` from the operating system's secure generator; where that fails, each byte is the
+// low byte of a fresh value of the general random source instead, so it never fails.
+void fillRandomBytes(std::span<std::uint8_t> out);
+
 // A random (version 4, RFC variant) UUID.
 Uuid randomUuid();
 

@@ -42,9 +42,7 @@ TEST_F(TenantSlug, SetStoresTheTrimmedLowerCasedSlugOrNothing) {
 
 TEST_F(TenantSlug, DefaultsToTheTestOrganisation) {
   EXPECT_EQ(tenantSlug(preferences_), "test-organization");
-  const PlatformEndpoints endpoints(
-      {"https://api.example.test", "https://sync.example.test", "dazoru-commerce-ios-"});
-  EXPECT_EQ(endpoints.oauthClientId(tenantSlug(preferences_)),
+  EXPECT_EQ(PlatformEndpoints::oauthClientId(tenantSlug(preferences_)),
             "dazoru-commerce-ios-test-organization");
 
   preferences_.set(kTenantSlugKey, "Not Valid");  // an invalid stored slug is skipped

@@ -113,6 +113,14 @@ bool canonicalEquals(std::string_view a, std::string_view b) {
   return toNfc(a) == toNfc(b);
 }
 
+bool canonicalLess(std::string_view a, std::string_view b) {
+  // UTF-8 byte order is scalar-value order, so NFC forms compare as bytes.
+  const auto form = [](std::string_view text) {
+    return isAscii(text) || !isValidUtf8(text) ? std::string(text) : toNfc(text);
+  };
+  return form(a) < form(b);
+}
+
 std::size_t canonicalHash(std::string_view text) {
   // ASCII is its own NFC form; invalid UTF-8 only ever equals itself, so its bytes are hashed.
   if (isAscii(text) || !isValidUtf8(text)) return std::hash<std::string_view>{}(text);

@@ -19,6 +19,10 @@ bool canonicalEquals(std::string_view a, std::string_view b);
 // A hash that agrees with canonicalEquals: canonically equivalent texts hash alike.
 std::size_t canonicalHash(std::string_view text);
 
+// Orders texts by their Unicode scalar values after NFC normalisation (not by any locale's
+// collation); consistent with canonicalEquals. Invalid UTF-8 is compared byte for byte.
+bool canonicalLess(std::string_view a, std::string_view b);
+
 // Hash and equality functors for unordered containers keyed by text.
 struct CanonicalTextHash {
   using is_transparent = void;

@@ -94,7 +94,6 @@ TEST(EscPosJob, OtherBandHeightsSplitTheSameWay) {
 using EscPosJobDeathTest = ::testing::Test;
 
 TEST_F(EscPosJobDeathTest, ViolatedPreconditionsStopTheProgram) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_DEATH(buildEscPosJob(3, 2, Bytes(5), 4), "bitmap shorter");
   EXPECT_DEATH(encodeEscPosRaster(1, 70000, Bytes(70000), 128), "bytes per row");
   EXPECT_DEATH(encodeEscPosRaster(1, 1, Bytes(1), 0), "band height");

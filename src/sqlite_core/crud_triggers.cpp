@@ -20,15 +20,19 @@ std::string column(std::string_view row, const std::string& name) {
   return std::string(row) + "." + quoteIdentifier(name);
 }
 
+// A column value as it goes into an entry: REALs through ks_entry_value(), which keeps every
+// digit that json_object would round away.
+std::string entryValue(const std::string& value) { return "ks_entry_value(" + value + ")"; }
+
 std::string changed(const std::string& name) {
   return column("NEW", name) + " IS NOT " + column("OLD", name);
 }
 
-// json_object('a', ROW."a", 'b', ROW."b", ...).
+// json_object('a', ks_entry_value(ROW."a"), 'b', ks_entry_value(ROW."b"), ...).
 std::string objectOf(std::string_view row, const Columns& columns) {
   std::vector<std::string> pairs;
   for (const std::string& name : columns)
-    pairs.push_back(quoteLiteral(name) + ", " + column(row, name));
+    pairs.push_back(quoteLiteral(name) + ", " + entryValue(column(row, name)));
   return "json_object(" + join(pairs, ", ") + ")";
 }
 
@@ -41,7 +45,10 @@ std::string changedObjectOf(std::string_view row, const Columns& columns) {
                       " AS v WHERE " + changed(name));
   }
   // json() keeps the aggregate's text marked as JSON, so json_object nests it as an object.
-  return "json((SELECT json_group_object(k, v) FROM (" + join(selects, " UNION ALL ") + ")))";
+  // The values are marked as JSON where the aggregate reads them: a subquery's columns do not
+  // carry that mark.
+  return "json((SELECT json_group_object(k, " + entryValue("v") + ") FROM (" +
+         join(selects, " UNION ALL ") + ")))";
 }
 
 Columns declaredColumns(const TableDefinition& table) {

@@ -1,6 +1,10 @@
 // Queueing of local changes in ks_crud: entry JSON, transaction ids and the apply switch.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+#include <limits>
+
+#include "sqlite_core/entry_value.h"
 #include "sqlite_core/test_database.h"
 #include "testing/temp_dir.h"
 
@@ -192,6 +196,122 @@ TEST_F(SyncCoreQueue, ChangingTheIdOfASyncedRowIsRefused) {
   EXPECT_NE(db.tryExec("UPDATE commerce_orders SET id = 'o2'"), "");
   EXPECT_EQ(db.text("SELECT id FROM commerce_orders"), "o1");
   EXPECT_EQ(db.crud().size(), 1u);
+}
+
+// REAL values reach the queue exactly as stored: json_object alone would write 15 significant
+// digits and change them. Every way a value enters an entry is covered: PUT data, PATCH data,
+// the previous values of a PATCH (all of them, or only the changed ones) and of a DELETE, and
+// an entry whose metadata is merged in.
+class CrudEntryReal : public ::testing::Test {
+ protected:
+  // Table "t" with the REAL columns "a" and "b", previous values and metadata included.
+  void install(bool onlyChangedOld) {
+    json table = testing::tableJson("t", {});
+    table["columns"] = {{{"name", "a"}, {"type", "real"}}, {{"name", "b"}, {"type", "real"}}};
+    table["include_old"] = true;
+    table["include_old_only_when_changed"] = onlyChangedOld;
+    table["include_metadata"] = true;
+    db.install(testing::schemaJson({table}));
+  }
+
+  // Runs `sql` with the doubles bound in order.
+  void run(const char* sql, std::initializer_list<double> values) {
+    sqlite3_stmt* stmt = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db.db(), sql, -1, &stmt, nullptr), SQLITE_OK) << sql;
+    int index = 1;
+    for (double value : values) sqlite3_bind_double(stmt, index++, value);
+    EXPECT_EQ(sqlite3_step(stmt), SQLITE_DONE) << sqlite3_errmsg(db.db());
+    sqlite3_finalize(stmt);
+  }
+
+  // The double under `key` of `object`; fails unless it is a JSON floating-point number.
+  static double real(const json& object, const char* key) {
+    const json& value = object.at(key);
+    EXPECT_TRUE(value.is_number_float()) << key << ": " << value.dump();
+    return value.get<double>();
+  }
+
+  dz::testing::TempDir dir;
+  TestDatabase db{dir.file("real.sqlite")};
+};
+
+const double kReals[] = {0.1 + 0.2,           1.0 / 3.0, 123456789.12345679, 1e-300,
+                         9223372036854775808.0, 1e300,     -2.5e-17,           3.0};
+
+TEST_F(CrudEntryReal, EveryEntryCarriesTheExactDouble) {
+  for (const bool onlyChangedOld : {false, true}) {
+    SCOPED_TRACE(onlyChangedOld ? "old values when changed" : "all old values");
+    for (const double value : kReals) {
+      SCOPED_TRACE(value);
+      db.exec("DROP TABLE IF EXISTS t");
+      install(onlyChangedOld);
+      db.exec("DELETE FROM ks_crud");
+      const double other = -value / 7;
+      run("INSERT INTO t(id, a, b) VALUES ('r', ?, ?)", {value, other});
+      run("INSERT INTO t(id, a, _metadata) VALUES ('m', ?, 'why')", {value});
+      run("UPDATE t SET a = ?, b = ? WHERE id = 'r'", {other, value});
+      run("DELETE FROM t WHERE id = 'r'", {});
+
+      const auto rows = db.crud();
+      ASSERT_EQ(rows.size(), 4u);
+      const json& put = rows[0].data;
+      EXPECT_EQ(real(put["data"], "a"), value);
+      EXPECT_EQ(real(put["data"], "b"), other);
+      EXPECT_EQ(real(rows[1].data["data"], "a"), value);
+      EXPECT_EQ(rows[1].data["metadata"], "why");
+      const json& patch = rows[2].data;
+      EXPECT_EQ(real(patch["data"], "a"), other);
+      EXPECT_EQ(real(patch["data"], "b"), value);
+      EXPECT_EQ(real(patch["old"], "a"), value);
+      EXPECT_EQ(real(patch["old"], "b"), other);
+      const json& deleted = rows[3].data;
+      EXPECT_EQ(real(deleted["old"], "a"), other);
+      EXPECT_EQ(real(deleted["old"], "b"), value);
+    }
+  }
+}
+
+TEST_F(CrudEntryReal, WritesTheShortestTextThatReadsBack) {
+  install(false);
+  run("INSERT INTO t(id, a, b) VALUES ('r', ?, ?)", {0.1 + 0.2, 123456789.12345679});
+  run("UPDATE t SET a = ?, b = ?", {1e-300, 9223372036854775808.0});
+  EXPECT_EQ(db.column("SELECT json_extract(data, '$.data') FROM ks_crud ORDER BY id"),
+            (std::vector<std::string>{R"({"a":0.30000000000000004,"b":123456789.12345679})",
+                                      R"({"a":1e-300,"b":9223372036854775808.0})"}));
+  // A whole number in a REAL column stays a floating-point number; a text passes through.
+  db.exec("DELETE FROM ks_crud; UPDATE t SET a = 3, b = 'x'");
+  EXPECT_EQ(db.text("SELECT json_extract(data, '$.data') FROM ks_crud"), R"({"a":3.0,"b":"x"})");
+}
+
+TEST_F(CrudEntryReal, AnInfiniteValueStillMakesAValidEntry) {
+  // json_object alone would write the bare word Inf, and every JSON function reading the queue
+  // would then fail on that row.
+  install(false);
+  db.exec("INSERT INTO t(id, a, b) VALUES ('r', 1e999, -1e999)");
+  EXPECT_EQ(db.text("SELECT json_valid(data) FROM ks_crud"), "1");
+  EXPECT_EQ(db.text("SELECT json_extract(data, '$.data.a') || ' ' ||"
+                    " json_extract(data, '$.data.b') FROM ks_crud"),
+            "Inf -Inf");
+}
+
+TEST(CrudEntryRealText, WholeNumbersStayFloatingAndEveryTextReadsBack) {
+  const struct {
+    double value;
+    const char* text;
+  } cases[] = {
+      {3.0, "3.0"},
+      {-0.0, "-0.0"},
+      {1e20, "1e+20"},
+      {123456789012345680000.0, "123456789012345683968.0"},  // fixed form: exact digits
+      {0.5, "0.5"},
+      {std::numeric_limits<double>::denorm_min(), "5e-324"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(entryRealText(c.value), c.text);
+    const json parsed = json::parse(entryRealText(c.value));
+    EXPECT_TRUE(parsed.is_number_float()) << c.text;
+    EXPECT_EQ(parsed.get<double>(), c.value) << c.text;
+  }
 }
 
 // One case per table option: what a statement queues.

@@ -10,6 +10,7 @@
 #include "sqlite_core/connection_state.h"
 #include "sqlite_core/core_error.h"
 #include "sqlite_core/core_tables.h"
+#include "sqlite_core/entry_value.h"
 #include "sqlite_core/offline_status.h"
 #include "sqlite_core/schema_replacement.h"
 #include "sqlite_core/sql.h"
@@ -120,10 +121,11 @@ struct FunctionSpec {
 };
 
 // Functions that change the database may run only from top-level SQL, never from a trigger or
-// view. The two the queueing triggers call are marked innocuous so that triggers may use them
+// view. The ones the queueing triggers call are marked innocuous so that triggers may use them
 // even with PRAGMA trusted_schema off.
 constexpr FunctionSpec kFunctions[] = {
     {"darireru_rs_version", 0, SQLITE_DETERMINISTIC, &guarded<version>},
+    {"ks_entry_value", 1, SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, &guarded<entryValueFunction>},
     {"darireru_init", 0, SQLITE_DIRECTONLY, &guarded<init>},
     {"darireru_replace_schema", 1, SQLITE_DIRECTONLY, &guarded<replaceSchemaFunction>},
     {"darireru_update_hooks", 1, SQLITE_DIRECTONLY, &guarded<updateHooks>},

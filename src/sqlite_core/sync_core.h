@@ -45,10 +45,14 @@
 //                                     belongs to this connection and ends with the transaction;
 //                                     outside a write transaction (BEGIN IMMEDIATE) it fails.
 //   uuid()                         -> a new random UUID text (version 4, lower case).
+//   ks_entry_value(x)              -> x as the queueing triggers put it into entry JSON: a REAL
+//                                     as its exact JSON number (entry_value.h), anything else
+//                                     unchanged.
 //
 // Queue ids: all ks_crud rows queued by one transaction share one tx_id, larger than every tx_id
 // before it on the database file; rows of one transaction have consecutive ids. Entry values are
-// written by SQLite's json_object (REAL values with 15 significant digits).
+// written by SQLite's json_object, except REALs, which ks_entry_value() writes as the shortest
+// decimal that reads back as the same double (entry_value.h).
 //
 // Names beginning with ks_ are the core's: its tables, indexes (ks_index_<table>_<index>) and
 // triggers (ks_crud_...). A schema may not declare a table with such a name; the sync client

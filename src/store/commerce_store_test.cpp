@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -133,10 +134,14 @@ TEST_F(CommerceStoreFrame, AWriteRunsToItsEndWhenTheCallerIsCancelled) {
                           releaseSignal.wait();
                         }),
                         boost::asio::detached);
-  while (!holding) {
+  // The blocker takes the writer on a pool thread; give up rather than hang should it never.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!holding && std::chrono::steady_clock::now() < deadline) {
     main().poll();
     std::this_thread::yield();
   }
+  if (!holding) release.set_value();  // lets the blocker finish with the test
+  ASSERT_TRUE(holding) << "the blocking write never took the write connection";
 
   auto write = engine::spawnTask(main().executor(), store().insertPayment(payment("p1")));
   main().poll();
@@ -159,7 +164,12 @@ TEST_F(CommerceStoreFrame, DroppingThePendingCountStreamStopsItsWork) {
     boost::asio::co_spawn(
         io, [&]() -> boost::asio::awaitable<void> { first = co_await counts.next(); },
         boost::asio::detached);
-    while (!first) io.run_one();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!first && std::chrono::steady_clock::now() < deadline) {
+      io.restart();
+      io.run_one_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_TRUE(first) << "call " << call << ": the stream gave no count";
     EXPECT_EQ(*first, 0) << "call " << call;
   }
   // The producers and the engine's watches behind them have all stopped: nothing is left to run.

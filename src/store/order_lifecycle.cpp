@@ -57,7 +57,8 @@ void setOrderStatus(engine::Transaction& transaction, const std::string& orderId
         "UPDATE commerce_orders SET status = ?, lifecycle_op = 'confirm' WHERE id = ?",
         {confirmed, orderId});
   }
-  if (isDeliveredOrConfirmedVan(confirmed, order->fulfillmentMode)) {
+  if (isDeliveredOrConfirmedVan(confirmed, order->fulfillmentMode) &&
+      !holdsSaleStock(transaction, orderId)) {
     applyOrderPlan(transaction, orderId, plan);
   }
 }
@@ -85,8 +86,10 @@ void markOrderDelivered(engine::Transaction& transaction, const std::string& ord
   }
   // The goods leave stock with the delivery only when the order's earlier status did not
   // already take them: a confirmed van order consumed its stock when it was confirmed or
-  // placed, while a draft (in either mode) and a confirmed delivery order hold none yet.
-  if (!isDeliveredOrConfirmedVan(order->status, order->fulfillmentMode)) {
+  // placed, while a draft (in either mode) and a confirmed delivery order hold none yet,
+  // unless it replaced an order that had consumed them.
+  if (!isDeliveredOrConfirmedVan(order->status, order->fulfillmentMode) &&
+      !holdsSaleStock(transaction, orderId)) {
     applyOrderPlan(transaction, orderId, plan);
   }
 }
@@ -105,7 +108,8 @@ void unloadOrder(engine::Transaction& transaction, const std::vector<std::string
   }
 }
 
-void cancelOrDeleteOrder(engine::Transaction& transaction, const std::string& orderId) {
+std::vector<std::string> cancelOrDeleteOrder(engine::Transaction& transaction,
+                                             const std::string& orderId) {
   const bool pending = isPendingCreate(transaction, orderId);
   const auto itemIds =
       transaction.getAll("SELECT id FROM commerce_order_items WHERE order_id = ?", {orderId},
@@ -117,7 +121,7 @@ void cancelOrDeleteOrder(engine::Transaction& transaction, const std::string& or
         "UPDATE commerce_orders SET status = 'cancelled', lifecycle_op = NULL, manifest_op = "
         "NULL WHERE id = ?",
         {orderId});
-    return;
+    return reversedMovementIds;
   }
 
   transaction.execute("DELETE FROM commerce_order_items WHERE order_id = ?", {orderId});
@@ -137,6 +141,7 @@ void cancelOrDeleteOrder(engine::Transaction& transaction, const std::string& or
   for (const std::string& id : reversedMovementIds) add(id);
   transaction.execute(
       "DELETE FROM ks_crud WHERE json_extract(data, '$.id') IN (" + placeholders + ")", ids);
+  return reversedMovementIds;
 }
 
 std::map<std::string, std::int64_t> lotStockAtLocation(engine::ConnectionContext& context,

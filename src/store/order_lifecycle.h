@@ -26,7 +26,8 @@ namespace dz::store {
 // (with lifecycle_op "confirm" unless its create is pending); any other status, or no such
 // order, changes nothing and is not reported. The order then consumes stock by the stock rule:
 // unless its fulfilment mode is exactly "delivery", `plan` is applied with the order's
-// created-by.
+// created-by, except when the order already holds sale stock (a replacement of an order that
+// had consumed its goods), which it would otherwise take twice.
 void setOrderStatus(engine::Transaction& transaction, const std::string& orderId,
                     const std::vector<SaleLinePlan>& plan);
 
@@ -35,7 +36,8 @@ void setOrderStatus(engine::Transaction& transaction, const std::string& orderId
 // NULL) and gets lifecycle_op "deliver" (NULL while its create is pending); other statuses and
 // unknown ids change nothing. `plan` is applied exactly when the order had not consumed stock
 // before (a draft in any mode, or a confirmed delivery-mode order); a confirmed van order's
-// stock left when it was confirmed or placed, so its plan is ignored.
+// stock left when it was confirmed or placed, and a replacement of an order that had consumed
+// its goods took them again when it was written, so their plans are ignored.
 void markOrderDelivered(engine::Transaction& transaction, const std::string& orderId,
                         const std::string& deliveryDate, const std::vector<SaleLinePlan>& plan);
 
@@ -49,8 +51,10 @@ void unloadOrder(engine::Transaction& transaction, const std::vector<std::string
 // row, and every queued entry whose row id is the order's, one of its items' or one of the
 // reversed movements' (entries of the lots, consumptions and cache rows the reversal touched
 // stay). Otherwise it becomes "cancelled" with lifecycle_op and manifest_op NULL, keeping its
-// items, line sources and loaded location. No status is checked.
-void cancelOrDeleteOrder(engine::Transaction& transaction, const std::string& orderId);
+// items, line sources and loaded location. No status is checked. Returns the ids of the sale
+// movements reversed: empty when the order held no stock.
+std::vector<std::string> cancelOrDeleteOrder(engine::Transaction& transaction,
+                                             const std::string& orderId);
 
 // Open lot stock per product at `locationId`: the summed remaining quantity of its lots that
 // still hold units. An empty location id gives an empty map without a query. A read; runs on any

@@ -77,4 +77,13 @@ std::vector<std::string> reverseOrderSale(engine::Transaction& transaction,
   return removed;
 }
 
+bool holdsSaleStock(engine::Transaction& transaction, const std::string& orderId) {
+  return transaction
+      .getOptional(
+          "SELECT 1 AS held FROM commerce_inventory_movements\n"
+          "WHERE ref_type = 'order' AND ref_id = ? AND type = 'sale' LIMIT 1",
+          {orderId}, [](const SqlCursor& c) { return c.getInt64("held"); })
+      .has_value();
+}
+
 }  // namespace dz::store

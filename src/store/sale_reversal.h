@@ -17,4 +17,8 @@ namespace dz::store {
 std::vector<std::string> reverseOrderSale(engine::Transaction& transaction,
                                           const std::string& orderId);
 
+// True when `orderId` has a "sale" movement, that is, holds stock that reverseOrderSale would
+// give back. A read; fails only with the engine's errors.
+bool holdsSaleStock(engine::Transaction& transaction, const std::string& orderId);
+
 }  // namespace dz::store

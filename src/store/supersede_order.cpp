@@ -12,7 +12,7 @@ void supersedeOrder(engine::Transaction& transaction, const std::string& superse
                     const SupersedingOrder& order) {
   // Read before the old order's sale movements are reversed and, perhaps, its rows deleted.
   const ProductLocations earlier = earlierSaleSources(transaction, supersededOrderId);
-  cancelOrDeleteOrder(transaction, supersededOrderId);
+  const bool heldStock = !cancelOrDeleteOrder(transaction, supersededOrderId).empty();
 
   NewOrder row;
   row.orderId = order.orderId;
@@ -25,9 +25,13 @@ void supersedeOrder(engine::Transaction& transaction, const std::string& superse
   row.createdBy = order.createdBy;
   row.fulfillmentMode = order.fulfillmentMode == "delivery" ? "delivery" : "van";
 
-  // Stock is consumed once, by the stock rule: a confirmed delivery-mode order would otherwise
-  // take its goods now and again when its delivery applies its plan.
-  const bool consumesStock = isDeliveredOrConfirmedVan(row.status, row.fulfillmentMode);
+  // The replacement holds the goods the old order held: when the old order's reversal gave
+  // stock back (a van order, or a delivery order already delivered) the replacement takes it
+  // again, whatever its own status, since those goods have left. Otherwise it consumes only
+  // where the stock rule says so; a confirmed delivery-mode replacement then takes its goods
+  // when it is delivered. Its later confirm or delivery never takes them a second time.
+  const bool consumesStock =
+      heldStock || isDeliveredOrConfirmedVan(row.status, row.fulfillmentMode);
   std::vector<SaleLinePlan> plan;
   if (!earlier.empty() && consumesStock) {
     plan = planOrderSale(transaction, order.items, order.orderId, earlier);

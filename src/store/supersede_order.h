@@ -28,11 +28,13 @@ struct SupersedingOrder {
 // stock from, cancels or deletes the old order with its stock given back (cancelOrDeleteOrder),
 // inserts the new order (with supersedes_order_id = `supersededOrderId`; number, created_at,
 // delivery date and the control columns NULL) and its items in order, gives each item whose
-// product had a non-empty earlier source that source as its line source, and, when the new
-// order consumes stock by the stock rule (delivered, or confirmed outside delivery mode) and the
-// old one had sources, plans its sale from them and applies it with `order.createdBy`. A new
-// delivery-mode order that is only confirmed takes its stock when it is delivered, so it keeps
-// just its line sources. Throws the engine's error or InventorySaleError::insufficientStock;
+// product had a non-empty earlier source that source as its line source, and, when the old
+// order had consumed stock (its cancellation gave some back) or the new order consumes stock by
+// the stock rule (delivered, or confirmed outside delivery mode), and the old one had sources,
+// plans its sale from them and applies it with `order.createdBy`. So a replacement of a
+// delivered order keeps its goods out of stock, while a confirmed delivery-mode replacement of
+// an order that held none takes its stock when it is delivered and keeps just its line sources
+// until then. Throws the engine's error or InventorySaleError::insufficientStock;
 // the caller must then roll back, leaving both orders, the stock and the upload queue as they
 // were.
 void supersedeOrder(engine::Transaction& transaction, const std::string& supersededOrderId,

@@ -55,6 +55,17 @@ class SupersedeOrder : public ::testing::Test {
     return order;
   }
 
+  // Back to the van's 10 of "p" and no orders.
+  void resetStock() {
+    db.exec(
+        "DELETE FROM commerce_orders; DELETE FROM commerce_order_items;"
+        " DELETE FROM order_line_sources; DELETE FROM commerce_inventory_movements;"
+        " DELETE FROM commerce_inventory_lot_consumptions;"
+        " UPDATE commerce_inventory_lots SET qty_remaining = 10;"
+        " UPDATE commerce_inventory SET qty = 10 WHERE id = 'inv-p';"
+        " DELETE FROM commerce_inventory WHERE id <> 'inv-p'; DELETE FROM ks_crud");
+  }
+
   void supersede(const SupersedingOrder& order) {
     db.write([&](engine::Transaction& tx) { supersedeOrder(tx, "old", order); });
   }
@@ -111,7 +122,7 @@ TEST_F(SupersedeOrder, AnOrderTheServerNeverSawIsDeleted) {
               ElementsAre("p van"));
 }
 
-TEST_F(SupersedeOrder, TheReplacementTakesStockOnlyWhenTheStockRuleSaysSo) {
+TEST_F(SupersedeOrder, TheReplacementHoldsStockWhenTheOldOrderDidOrItsStatusTakesIt) {
   struct Case {
     const char* name;
     const char* oldStatus;
@@ -127,17 +138,13 @@ TEST_F(SupersedeOrder, TheReplacementTakesStockOnlyWhenTheStockRuleSaysSo) {
        "6 6 new:4:rep-9 new:1:rep-9"},
       {"confirmed delivery order keeps only its sources", "confirmed", "delivery", "confirmed",
        "delivery", "10 10 -"},
-      {"replacement saved as a draft", "confirmed", "van", "pending", "van", "10 10 -"},
+      {"replacement saved as a draft keeps the goods the old order took", "confirmed", "van",
+       "pending", "van", "6 6 new:4:rep-9 new:1:rep-9"},
+      {"draft replaced by a draft", "pending", "van", "pending", "van", "10 10 -"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    db.exec(
-        "DELETE FROM commerce_orders; DELETE FROM commerce_order_items;"
-        " DELETE FROM order_line_sources; DELETE FROM commerce_inventory_movements;"
-        " DELETE FROM commerce_inventory_lot_consumptions;"
-        " UPDATE commerce_inventory_lots SET qty_remaining = 10;"
-        " UPDATE commerce_inventory SET qty = 10 WHERE id = 'inv-p';"
-        " DELETE FROM commerce_inventory WHERE id <> 'inv-p'; DELETE FROM ks_crud");
+    resetStock();
     placeOld(c.oldStatus, c.oldMode);
     db.exec("DELETE FROM ks_crud");
     supersede(replacement(c.newMode, c.newStatus));
@@ -146,6 +153,76 @@ TEST_F(SupersedeOrder, TheReplacementTakesStockOnlyWhenTheStockRuleSaysSo) {
                          " WHERE order_id = 'new'"),
                 ElementsAre("p van"));
   }
+}
+
+// Superseding an order at each step of its life, in both modes: the replacement holds exactly
+// the goods that had left stock, and delivering it afterwards never takes them twice.
+using SupersedeDelivered = SupersedeOrder;
+
+TEST_F(SupersedeDelivered, TheReplacementKeepsWhatTheOldOrderTookAndTakesItOnce) {
+  const std::vector<SaleLinePlan> oldPlan = {
+      {"mv-old", "op-old", "p", "van", 3, "old", {{"lot-p", 3, 1.5}}}};
+  const std::vector<SaleLinePlan> newPlan = {
+      {"mv-new", "op-new", "p", "van", 4, "new", {{"lot-p", 4, 1.5}}}};
+  enum class Step { confirm, deliver, unload };
+  struct Case {
+    const char* name;
+    const char* mode;
+    Step step;
+    const char* stock;           // after the supersede
+    const char* afterDelivery;   // after the replacement is delivered
+  };
+  const char* held = "6 6 new:4:rep-9 new:1:rep-9";
+  const Case cases[] = {
+      {"van, after confirm", "van", Step::confirm, held, held},
+      {"van, after deliver", "van", Step::deliver, held, held},
+      {"van, after unload", "van", Step::unload, held, held},
+      {"delivery, after confirm", "delivery", Step::confirm, "10 10 -", "6 6 new:4:rep-9"},
+      {"delivery, after deliver", "delivery", Step::deliver, held, held},
+      {"delivery, after unload", "delivery", Step::unload, "10 10 -", "6 6 new:4:rep-9"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    resetStock();
+    switch (c.step) {
+      case Step::confirm:
+        placeOld("pending", c.mode);
+        db.write([&](engine::Transaction& tx) { setOrderStatus(tx, "old", oldPlan); });
+        break;
+      case Step::deliver:
+        placeOld("confirmed", c.mode);
+        db.write([&](engine::Transaction& tx) {
+          markOrderDelivered(tx, "old", "2024-06-02", oldPlan);
+        });
+        break;
+      case Step::unload:
+        placeOld("confirmed", c.mode);
+        db.exec("UPDATE commerce_orders SET loaded_location_id = 'van', manifest_op = 'load'");
+        db.write([](engine::Transaction& tx) { unloadOrder(tx, {"old"}); });
+        break;
+    }
+    db.exec("DELETE FROM ks_crud");
+    supersede(replacement(c.mode));
+    EXPECT_EQ(db.text("SELECT status FROM commerce_orders WHERE id = 'old'"), "cancelled");
+    EXPECT_EQ(stock(), c.stock);
+
+    db.write([&](engine::Transaction& tx) {
+      markOrderDelivered(tx, "new", "2024-06-03", newPlan);
+    });
+    EXPECT_EQ(db.text("SELECT status FROM commerce_orders WHERE id = 'new'"), "delivered");
+    EXPECT_EQ(stock(), c.afterDelivery);
+  }
+}
+
+TEST_F(SupersedeDelivered, ConfirmingADraftReplacementThatHoldsStockTakesNoMore) {
+  placeOld("confirmed", "van");
+  db.exec("DELETE FROM ks_crud");
+  supersede(replacement("van", "pending"));
+  db.write([](engine::Transaction& tx) {
+    setOrderStatus(tx, "new", {{"mv-c", "op-c", "p", "van", 4, "new", {{"lot-p", 4, 1.5}}}});
+  });
+  EXPECT_EQ(db.text("SELECT status FROM commerce_orders WHERE id = 'new'"), "confirmed");
+  EXPECT_EQ(stock(), "6 6 new:4:rep-9 new:1:rep-9");
 }
 
 TEST_F(SupersedeOrder, AConfirmedDeliveryReplacementTakesItsStockOnceWhenDelivered) {

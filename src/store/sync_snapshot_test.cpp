@@ -156,10 +156,13 @@ class SyncSnapshotStream : public ::testing::Test {
           done = true;
         },
         boost::asio::detached);
-    while (!done) {
+    // Bounded, so that a stream that never delivers fails the test instead of hanging it.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!done && std::chrono::steady_clock::now() < deadline) {
       io_.restart();
-      io_.run_one();
+      io_.run_one_for(std::chrono::milliseconds(10));
     }
+    ASSERT_TRUE(done) << "the snapshot stream gave no element";
   }
 
   // Runs every ready handler; true when no work is left, that is no task is still waiting.

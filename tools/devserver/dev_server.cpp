@@ -49,6 +49,8 @@ DevServer::DevServer(DevServerOptions options)
   addCheckpointRoutes(*this);
   addFaultRoutes(*this);
   addRecordingRoutes(*this);
+  addOAuthRoutes(*this);
+  addImageRoutes(*this);
 
   tcp::endpoint endpoint(asio::ip::make_address(options_.host), options_.port);
   acceptor_ = std::make_unique<tcp::acceptor>(io_, endpoint);

@@ -6,13 +6,14 @@
 namespace dz::devserver {
 namespace {
 
-constexpr std::array<std::pair<Fault, const char*>, 6> kNames{{
+constexpr std::array<std::pair<Fault, const char*>, 7> kNames{{
     {Fault::unauthorizedNdjson, "unauthorized_ndjson"},
     {Fault::unauthorizedJson, "unauthorized_json"},
     {Fault::wrongContentType, "wrong_content_type"},
     {Fault::serverError, "server_error"},
     {Fault::malformedLine, "malformed_line"},
     {Fault::dropStream, "drop_stream"},
+    {Fault::notFound, "not_found"},
 }};
 
 }  // namespace

@@ -18,10 +18,11 @@ enum class Fault {
   serverError,         // 500
   malformedLine,       // the stream carries a line that is not a JSON object
   dropStream,          // the connection closes mid-stream, without the final chunk
+  notFound,            // 404
 };
 
 // "unauthorized_ndjson", "unauthorized_json", "wrong_content_type", "server_error",
-// "malformed_line", "drop_stream".
+// "malformed_line", "drop_stream", "not_found".
 std::string toString(Fault fault);
 std::optional<Fault> parseFault(const std::string& text);
 

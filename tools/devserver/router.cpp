@@ -16,11 +16,14 @@ constexpr auto kTuple = asio::as_tuple(asio::use_awaitable);
 
 }  // namespace
 
-asio::awaitable<void> RouteContext::respond(int status, std::string contentType, std::string body) {
+asio::awaitable<void> RouteContext::respond(
+    int status, std::string contentType, std::string body,
+    std::vector<std::pair<std::string, std::string>> headers) {
   bhttp::response<bhttp::string_body> response(static_cast<bhttp::status>(status),
                                                request.version());
   response.set(bhttp::field::server, "dazoru-devserver");
   if (!contentType.empty()) response.set(bhttp::field::content_type, contentType);
+  for (const auto& [name, value] : headers) response.set(name, value);
   response.keep_alive(request.keep_alive());
   response.body() = std::move(body);
   response.prepare_payload();
@@ -84,6 +87,11 @@ void Router::add(const std::string& method, const std::string& path, RouteHandle
   routes_[{method, path}] = std::move(handler);
 }
 
+void Router::addPrefix(const std::string& method, const std::string& prefix,
+                       RouteHandler handler) {
+  prefixRoutes_[{method, prefix}] = std::move(handler);
+}
+
 const RouteHandler* Router::find(const std::string& method, const std::string& path,
                                  bool* pathKnown) const {
   auto found = routes_.find({method, path});
@@ -94,6 +102,11 @@ const RouteHandler* Router::find(const std::string& method, const std::string& p
   *pathKnown = false;
   for (const auto& [key, handler] : routes_) {
     if (key.second == path) *pathKnown = true;
+  }
+  for (const auto& [key, handler] : prefixRoutes_) {
+    if (path.size() <= key.second.size() || !path.starts_with(key.second)) continue;
+    *pathKnown = true;
+    if (key.first == method) return &handler;
   }
   return nullptr;
 }

@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace dz::devserver {
 
@@ -31,8 +32,14 @@ class RouteContext {
         path(std::move(path)),
         query(std::move(query)) {}
 
-  // A whole response with Content-Length.
-  boost::asio::awaitable<void> respond(int status, std::string contentType, std::string body);
+  // A whole response with Content-Length, and any further headers given.
+  boost::asio::awaitable<void> respond(
+      int status, std::string contentType, std::string body,
+      std::vector<std::pair<std::string, std::string>> headers = {});
+  // A 302 answer that sends the client on to `location`.
+  boost::asio::awaitable<void> redirect(std::string location) {
+    return respond(302, "", "", {{"Location", std::move(location)}});
+  }
   // A JSON response.
   boost::asio::awaitable<void> respondJson(int status, std::string json) {
     return respond(status, "application/json", std::move(json));
@@ -75,6 +82,10 @@ class Router {
   // Registers `handler` for the method and the exact path. A later registration replaces.
   void add(const std::string& method, const std::string& path, RouteHandler handler);
 
+  // Registers `handler` for the method and every path that begins with `prefix` and has more
+  // after it; exact paths are tried first.
+  void addPrefix(const std::string& method, const std::string& prefix, RouteHandler handler);
+
   // The handler for the request, or null (the server answers 404, or 405 when only the
   // method differs).
   const RouteHandler* find(const std::string& method, const std::string& path,
@@ -82,6 +93,7 @@ class Router {
 
  private:
   std::map<std::pair<std::string, std::string>, RouteHandler> routes_;
+  std::map<std::pair<std::string, std::string>, RouteHandler> prefixRoutes_;
 };
 
 }  // namespace dz::devserver

@@ -9,5 +9,7 @@ void addSyncRoutes(DevServer& server);        // POST /sync/stream
 void addCheckpointRoutes(DevServer& server);  // GET /write-checkpoint2.json
 void addFaultRoutes(DevServer& server);       // POST, DELETE /_dev/faults
 void addRecordingRoutes(DevServer& server);   // GET, DELETE /_dev/requests; GET /_dev/health
+void addOAuthRoutes(DevServer& server);       // /oauth/authorize, token, revoke, userinfo
+void addImageRoutes(DevServer& server);       // GET /api/commerce/products/<id>/image, settings/logo
 
 }  // namespace dz::devserver

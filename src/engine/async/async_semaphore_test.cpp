@@ -161,7 +161,6 @@ TEST_F(AsyncSemaphoreTest, DestroyingTheSemaphoreEndsWaitsWithCancellation) {
 }
 
 TEST_F(AsyncSemaphoreTest, CountOutsideOneToCountStopsTheProgram) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
   for (int count : {0, -1, 3}) {
     EXPECT_DEATH(
         {

@@ -172,7 +172,6 @@ TEST_F(AsyncStreamTest, ElementsFromAnotherThreadArriveCompleteAndInOrder) {
 }
 
 TEST_F(AsyncStreamTest, TwoConcurrentConsumersStopTheProgram) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_DEATH(
       {
         TestMainExecutor main;

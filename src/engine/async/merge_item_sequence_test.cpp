@@ -201,7 +201,6 @@ TEST(MergeItemSequenceShutdownTest, AConsumerWaitingWhenTheContextIsDestroyedIsR
 }
 
 TEST_F(MergeItemSequenceTest, TwoConcurrentConsumersStopTheProgram) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_DEATH(
       {
         auto first = nextInTask();

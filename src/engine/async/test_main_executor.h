@@ -5,12 +5,9 @@
 // from any thread.
 #include <boost/asio/any_io_executor.hpp>
 #include <boost/asio/awaitable.hpp>
-#include <boost/asio/co_spawn.hpp>
-#include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
 
 #include <cstddef>
-#include <exception>
 #include <optional>
 #include <type_traits>
 #include <utility>
@@ -35,20 +32,15 @@ class TestMainExecutor {
   T run(boost::asio::awaitable<T> task) {
     using Value = std::conditional_t<std::is_void_v<T>, bool, T>;
     std::optional<Value> value;
-    std::exception_ptr error;
-    bool done = false;
-    boost::asio::co_spawn(io_, wrap<T>(std::move(task), value), [&](std::exception_ptr e) {
-      error = e;
-      done = true;
-    });
-    auto guard = boost::asio::make_work_guard(io_);
-    if (io_.stopped()) io_.restart();
-    while (!done) io_.run_one();
-    if (error) std::rethrow_exception(error);
+    runToEnd(wrap<T>(std::move(task), value));
     if constexpr (!std::is_void_v<T>) return std::move(*value);
   }
 
  private:
+  // run() for a task without a value. Not a template, so that the spawning machinery is
+  // compiled once here rather than once per value type in every test.
+  void runToEnd(boost::asio::awaitable<void> task);
+
   template <typename T, typename Value>
   static boost::asio::awaitable<void> wrap(boost::asio::awaitable<T> task,
                                            std::optional<Value>& value) {

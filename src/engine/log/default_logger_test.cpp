@@ -110,9 +110,16 @@ TEST(DefaultLoggerTest, LoggingWhileSettingsChangeOnOtherThreads) {
   auto writer = std::make_shared<CapturingLogWriter>();
   DefaultLogger logger(LogSeverity::debug, DefaultLogger::Writers{writer});
   std::vector<std::thread> threads;
-  for (int t = 0; t < 3; ++t) {
+  // Faults pass every minimum the settings thread sets, so each one must arrive; warnings
+  // arrive or not depending on the minimum at the time.
+  constexpr int kThreads = 3;
+  constexpr int kEach = 300;
+  for (int t = 0; t < kThreads; ++t) {
     threads.emplace_back([&logger] {
-      for (int i = 0; i < 300; ++i) logger.warning("busy", "NativeConnectionPool");
+      for (int i = 0; i < kEach; ++i) {
+        logger.warning("busy", "NativeConnectionPool");
+        logger.fault("busy", "NativeConnectionPool");
+      }
     });
   }
   threads.emplace_back([&] {
@@ -122,9 +129,14 @@ TEST(DefaultLoggerTest, LoggingWhileSettingsChangeOnOtherThreads) {
     }
   });
   for (auto& thread : threads) thread.join();
-  for (const auto& entry : writer->entries()) {
+  const auto entries = writer->entries();
+  int faults = 0;
+  for (const auto& entry : entries) {
     EXPECT_EQ(entry.text, "[NativeConnectionPool] busy");
+    if (entry.severity == LogSeverity::fault) ++faults;
   }
+  EXPECT_EQ(faults, kThreads * kEach);
+  EXPECT_LE(entries.size(), static_cast<size_t>(2 * kThreads * kEach));
 }
 
 // Reads what a PrintLogWriter wrote to an in-memory stream.
@@ -160,8 +172,13 @@ TEST(DefaultLoggerPrintLogWriterTest, WritesOneLinePerEntryWithTheEntryType) {
 }
 
 TEST(DefaultLoggerPrintLogWriterTest, WithoutAStreamWritesNothing) {
+  // A null stream does not fall back to the standard streams: nothing reaches either.
   PrintLogWriter writer("com.dazoru.commerce", "default", nullptr);
-  writer.log(LogSeverity::error, "lost", "Tag");  // must not crash
+  ::testing::internal::CaptureStdout();
+  ::testing::internal::CaptureStderr();
+  for (LogSeverity severity : kAllLogSeverities) writer.log(severity, "lost", "Tag");
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
 }
 
 TEST(DefaultLoggerPrintLogWriterTest, DefaultLoggerWritesToStderrUnderTheFallbackSubsystem) {

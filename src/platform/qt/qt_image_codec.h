@@ -1,0 +1,25 @@
+#pragma once
+// QtImageCodec: ImageCodec over QImageReader and QImageWriter. Decoding reads straight to the
+// scaled size and refuses sources whose full bitmap would exceed the allocation limit, so a huge
+// image is "no image" rather than a memory spike. Safe from any thread.
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/image_codec.h"
+
+namespace dz::platform {
+
+class QtImageCodec final : public ImageCodec {
+ public:
+  // Sources whose decoded bitmap (4 bytes a pixel) would be larger are refused.
+  static constexpr std::size_t kAllocationLimitBytes = std::size_t{256} * 1024 * 1024;
+
+  std::shared_ptr<const Image> decode(std::string_view bytes, int maxPixelSize) const override;
+  std::optional<std::string> encodeJpeg(const Image& image, int width, int height,
+                                        double quality) const override;
+
+  // A codec image made from raw ARGB pixels (for callers that draw their own pictures).
+  static std::shared_ptr<const Image> fromArgb(int width, int height, const std::uint32_t* pixels);
+};
+
+}  // namespace dz::platform

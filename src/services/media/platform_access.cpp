@@ -1,0 +1,84 @@
+#include "services/media/platform_access.h"
+
+#include <boost/url/parse.hpp>
+#include <boost/url/url.hpp>
+
+#include <chrono>
+#include <exception>
+
+namespace dz::services {
+
+namespace {
+
+// An unreachable server fails at once; a stalled one after this long without progress.
+constexpr auto kRequestTimeout = std::chrono::seconds(12);
+
+boost::urls::url underBase(const std::string& base) {
+  auto parsed = boost::urls::parse_uri(base);
+  if (!parsed) return boost::urls::url();
+  boost::urls::url url = *parsed;
+  // Drop a trailing empty segment so the appended segments follow the base's own path.
+  auto segments = url.segments();
+  if (!segments.empty() && segments.back().empty()) segments.pop_back();
+  return url;
+}
+
+}  // namespace
+
+std::string productImageURL(const std::string& platformBaseURL, const std::string& productId) {
+  auto url = underBase(platformBaseURL);
+  auto segments = url.segments();
+  for (const char* s : {"api", "commerce", "products"}) segments.push_back(s);
+  segments.push_back(productId);  // encoded: "/" in an id stays inside its segment
+  segments.push_back("image");
+  return std::string(url.buffer());
+}
+
+std::string logoURL(const std::string& platformBaseURL) {
+  auto url = underBase(platformBaseURL);
+  auto segments = url.segments();
+  for (const char* s : {"api", "commerce", "settings", "logo"}) segments.push_back(s);
+  return std::string(url.buffer());
+}
+
+platform::Log platformServicesLog(const std::string& category) {
+  return platform::Log("dazoru.platform.commerce", category);
+}
+
+boost::asio::awaitable<PlatformFetch> fetchFromPlatform(const PlatformAccess& access,
+                                                        std::string url) {
+  PlatformFetch result;
+  if (!access.reachable() || !access.backendConfigured()) co_return result;
+  std::optional<RepAccessToken> token;
+  try {
+    token = co_await access.tokenProvider();
+  } catch (...) {
+    // A provider that fails counts as no token: the stores never throw.
+  }
+  if (!token) co_return result;
+
+  engine::http::HttpRequest request;
+  request.method = "GET";
+  request.url = std::move(url);
+  request.headers = {{"Authorization", "Bearer " + token->accessToken}};
+  request.timeout = kRequestTimeout;
+  try {
+    auto answer = co_await access.session->send(std::move(request));
+    result.status = answer.response.status;
+    if (result.status >= 200 && result.status <= 299) {
+      result.outcome = PlatformFetch::Outcome::body;
+      result.body = std::move(answer.body);
+    } else if (result.status == 404) {
+      result.outcome = PlatformFetch::Outcome::notFound;
+    } else {
+      result.outcome = PlatformFetch::Outcome::failed;
+    }
+  } catch (...) {
+    // Transport failures and cancellation: nothing this time, and nothing worth a message.
+    result.outcome = PlatformFetch::Outcome::failed;
+    result.status = 0;
+  }
+  co_return result;
+}
+
+}  // namespace dz::services

@@ -1,0 +1,259 @@
+#include "services/media/product_image_store.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/async/task_handle.h"
+#include "services/media/image_file_names.h"
+#include "services/media/media_test_support.h"
+
+namespace dz::services {
+namespace {
+
+namespace fs = std::filesystem;
+using devserver::Fault;
+
+const std::string kImages = "/api/commerce/products/";
+
+model::Product product(std::string id, std::string path) {
+  model::Product p;
+  p.productId = std::move(id);
+  p.imagePath = std::move(path);
+  return p;
+}
+
+std::vector<std::string> filesIn(const fs::path& directory) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(directory)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+class ProductImageStoreTest : public ::testing::Test, public testing::MediaFixture {
+ protected:
+  std::shared_ptr<ProductImageStore> makeStore() {
+    return ProductImageStore::create(main.executor(), access(), codec, support.path());
+  }
+  std::shared_ptr<ProductImageStore> store = makeStore();
+};
+
+TEST(ProductImageStoreNames, SanitizeKeepsLettersNumbersAndUnderscoreOfAnyScript) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"p-1_a/b c.png", "p_1_a_b_c_png"},
+      {"", ""},
+      {"منتج-١٢", "منتج_١٢"},
+      {"a😀b", "a_b"},
+      {"e\u0301.x", "e\u0301_x"},  // a letter with its combining mark stays one character
+  };
+  for (const auto& [input, expected] : cases) {
+    EXPECT_EQ(sanitizeFileName(input), expected) << input;
+  }
+}
+
+TEST(ProductImageStoreNames, CacheNamesAreInjectiveAndPrefixesStayPerProduct) {
+  EXPECT_NE(productImageFileName("p-1", "a.png"), productImageFileName("p_1", "a.png"));
+  EXPECT_NE(productImageFileName("p", "a/b"), productImageFileName("p", "a_b"));
+  EXPECT_NE(logoFileName("logo-1.png"), logoFileName("logo_1.png"));
+  EXPECT_TRUE(productImageFileName("p", "x").starts_with(productImageFilePrefix("p")));
+  for (const auto* other : {"p_1", "p-1", "p_x"}) {
+    EXPECT_FALSE(productImageFileName(other, "x").starts_with(productImageFilePrefix("p")))
+        << other;
+  }
+}
+
+TEST(ProductImageStoreNames, ProductIdIsOnePercentEncodedPathSegment) {
+  EXPECT_EQ(productImageURL("https://api.example.com", "a/b c"),
+            "https://api.example.com/api/commerce/products/a%2Fb%20c/image");
+  EXPECT_EQ(productImageURL("https://api.example.com/base/", "p1"),
+            "https://api.example.com/base/api/commerce/products/p1/image");
+  EXPECT_EQ(logoURL("https://api.example.com"), "https://api.example.com/api/commerce/settings/logo");
+}
+
+TEST_F(ProductImageStoreTest, EmptyIdOrPathHasNoImageAndTouchesNothing) {
+  for (const auto& p : {product("", "a.png"), product("p1", "")}) {
+    EXPECT_EQ(main.run(store->image(p)), nullptr);
+    EXPECT_EQ(main.run(store->fullImage(p)), nullptr);
+    EXPECT_EQ(main.run(store->prefetch(p.productId, p.imagePath)), ImagePrefetchOutcome::noImage);
+    EXPECT_EQ(store->memoryImage(p), nullptr);
+  }
+  EXPECT_EQ(tokenCalls->load(), 0);
+  EXPECT_EQ(requestsTo(kImages), 0u);
+}
+
+TEST_F(ProductImageStoreTest, DiskHitIsAnsweredOfflineWithoutAskingForAToken) {
+  EXPECT_EQ(main.run(store->prefetch("p1", "img/1.png")), ImagePrefetchOutcome::cached);
+  EXPECT_EQ(main.run(store->prefetch("p1", "img/1.png")), ImagePrefetchOutcome::cached);
+  EXPECT_EQ(requestsTo(kImages), 1u);
+  EXPECT_EQ(fs::status(store->diskPath("p1", "img/1.png")).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write);
+
+  *online = false;
+  const int tokensBefore = tokenCalls->load();
+  auto fresh = makeStore();
+  const auto p = product("p1", "img/1.png");
+  EXPECT_EQ(fresh->memoryImage(p), nullptr);  // never loads, even with the file on disk
+  auto thumbnail = main.run(fresh->image(p));
+  ASSERT_NE(thumbnail, nullptr);
+  EXPECT_EQ(thumbnail->width(), 64);
+  EXPECT_EQ(fresh->memoryImage(p), thumbnail);
+  EXPECT_NE(main.run(fresh->fullImage(p)), nullptr);
+  EXPECT_EQ(tokenCalls->load(), tokensBefore);
+  EXPECT_EQ(requestsTo(kImages), 1u);
+
+  // Offline and not on disk: nothing, and no token either.
+  EXPECT_EQ(main.run(fresh->image(product("p2", "x.png"))), nullptr);
+  EXPECT_EQ(main.run(fresh->prefetch("p2", "x.png")), ImagePrefetchOutcome::failed);
+  EXPECT_EQ(tokenCalls->load(), tokensBefore);
+}
+
+TEST_F(ProductImageStoreTest, ConcurrentCallersShareOneLoad) {
+  const auto p = product("p1", "a.png");
+  auto both = [&]() -> boost::asio::awaitable<std::pair<ImagePtr, ImagePtr>> {
+    auto first = engine::spawnTask(main.executor(), store->image(p));
+    auto second = engine::spawnTask(main.executor(), store->image(p));
+    auto a = co_await first.join();
+    auto b = co_await second.join();
+    co_return std::make_pair(a, b);
+  };
+  auto [a, b] = main.run(both());
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a, b);
+  EXPECT_EQ(requestsTo(kImages), 1u);
+  EXPECT_EQ(main.run(store->image(p)), a);  // from memory now
+  EXPECT_EQ(requestsTo(kImages), 1u);
+}
+
+TEST_F(ProductImageStoreTest, NotFoundIsSilentAndOtherStatusesAreLoggedByLoadsOnly) {
+  server->faults().set("product_image", Fault::notFound, 2);
+  EXPECT_EQ(main.run(store->image(product("p1", "a.png"))), nullptr);
+  EXPECT_EQ(main.run(store->prefetch("p1", "a.png")), ImagePrefetchOutcome::noImage);
+  EXPECT_TRUE(logLines().empty());
+
+  server->faults().set("product_image", Fault::serverError, 2);
+  EXPECT_EQ(main.run(store->prefetch("p9", "a.png")), ImagePrefetchOutcome::failed);
+  EXPECT_TRUE(logLines().empty());
+  EXPECT_EQ(main.run(store->image(product("p9", "a.png"))), nullptr);
+  auto lines = logLines();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].level, platform::LogLevel::error);
+  EXPECT_EQ(lines[0].category, "ProductImageStore");
+  EXPECT_EQ(lines[0].message, "product image HTTP 500 for p9");
+  EXPECT_FALSE(store->isCachedOnDisk("p9", "a.png"));
+}
+
+TEST_F(ProductImageStoreTest, BodyThatIsNotAnImageIsStoredByPrefetchButNeverDecoded) {
+  server->faults().set("product_image", Fault::malformedLine, 2);
+  EXPECT_EQ(main.run(store->prefetch("p1", "a.png")), ImagePrefetchOutcome::cached);
+  EXPECT_EQ(main.run(store->image(product("p1", "a.png"))), nullptr);
+  EXPECT_EQ(requestsTo(kImages), 2u);  // the undecodable file sent the load to the network
+  store->waitForBackgroundWork();
+  std::ifstream in(store->diskPath("p1", "a.png"));
+  std::string kept((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_EQ(kept, "this is not an image");
+}
+
+TEST_F(ProductImageStoreTest, NewImagePathReplacesTheProductsOldFile) {
+  EXPECT_EQ(main.run(store->prefetch("p-1", "old.png")), ImagePrefetchOutcome::cached);
+  EXPECT_EQ(main.run(store->prefetch("p_1", "old.png")), ImagePrefetchOutcome::cached);
+  ASSERT_NE(main.run(store->image(product("p-1", "new.png"))), nullptr);
+  store->waitForBackgroundWork();
+  EXPECT_EQ(filesIn(store->cacheDirectory()),
+            (std::vector<std::string>{productImageFileName("p-1", "new.png"),
+                                      productImageFileName("p_1", "old.png")}));
+}
+
+TEST_F(ProductImageStoreTest, InvalidateEmptiesMemoryAndDeletesOnlyThatProductsFiles) {
+  for (const auto* id : {"p", "p_1", "p-1"}) {
+    ASSERT_NE(main.run(store->image(product(id, "a.png"))), nullptr);
+  }
+  store->waitForBackgroundWork();
+  EXPECT_EQ(store->memory().count(), 3u);
+
+  store->invalidate("");
+  EXPECT_EQ(store->memory().count(), 3u);
+  store->invalidate("p");
+  store->waitForBackgroundWork();
+  EXPECT_EQ(store->memory().count(), 0u);
+  EXPECT_FALSE(store->isCachedOnDisk("p", "a.png"));
+  EXPECT_TRUE(store->isCachedOnDisk("p_1", "a.png"));
+  EXPECT_TRUE(store->isCachedOnDisk("p-1", "a.png"));
+}
+
+TEST_F(ProductImageStoreTest, InvalidateCancelsTheProductsRunningLoad) {
+  const auto p = product("p1", "a.png");
+  auto racing = [&]() -> boost::asio::awaitable<ImagePtr> {
+    auto load = engine::spawnTask(main.executor(), store->image(p));
+    auto other = engine::spawnTask(main.executor(), store->image(product("p2", "a.png")));
+    co_await boost::asio::post(main.executor(), boost::asio::use_awaitable);  // loads started
+    store->invalidate("p1");
+    EXPECT_NE(co_await other.join(), nullptr);  // another product's load runs on
+    co_return co_await load.join();
+  };
+  EXPECT_EQ(main.run(racing()), nullptr);
+  store->waitForBackgroundWork();
+  EXPECT_EQ(store->memoryImage(p), nullptr);
+  EXPECT_NE(main.run(store->image(p)), nullptr);  // a later call loads afresh
+}
+
+TEST(ProductImageStoreCodec, HugeImageIsNoImageAndLargeImagesAreScaledDown) {
+  platform::QtImageCodec codec;
+  // A BMP header that promises 30000 x 30000 pixels: refused before any pixel is allocated.
+  std::string huge = "BM";
+  auto put = [&](std::uint32_t v, int n) {
+    for (int i = 0; i < n; ++i) huge += static_cast<char>((v >> (8 * i)) & 0xFF);
+  };
+  put(54, 4), put(0, 4), put(54, 4), put(40, 4), put(30000, 4), put(30000, 4), put(1, 2),
+      put(24, 2), put(0, 4), put(0, 4), put(0, 4), put(0, 4), put(0, 4), put(0, 4);
+  EXPECT_EQ(codec.decode(huge, 600), nullptr);
+  EXPECT_EQ(codec.decode("not an image", 600), nullptr);
+
+  std::vector<std::uint32_t> pixels(2000 * 1000, 0xFF336699);
+  auto big = platform::QtImageCodec::fromArgb(2000, 1000, pixels.data());
+  auto jpeg = codec.encodeJpeg(*big, 2000, 1000, 0.8);
+  ASSERT_TRUE(jpeg);
+  auto thumb = codec.decode(*jpeg, 600);
+  ASSERT_NE(thumb, nullptr);
+  EXPECT_EQ(thumb->width(), 600);
+  EXPECT_EQ(thumb->height(), 300);
+  auto same = codec.decode(*jpeg, 4096);
+  ASSERT_NE(same, nullptr);
+  EXPECT_EQ(same->width(), 2000);  // never enlarged
+}
+
+struct FakeImage : platform::Image {
+  explicit FakeImage(std::size_t bytes) : bytes(bytes) {}
+  int width() const override { return 1; }
+  int height() const override { return 1; }
+  std::size_t byteCount() const override { return bytes; }
+  std::size_t bytes;
+};
+
+TEST(ProductImageStoreMemory, EvictsLeastRecentlyUsedBeyondCountOrCost) {
+  MemoryImageCache byCount(3, 1000);
+  for (const auto* key : {"a", "b", "c"}) byCount.put(key, std::make_shared<FakeImage>(10));
+  ASSERT_NE(byCount.get("a"), nullptr);  // "b" is now the oldest
+  byCount.put("d", std::make_shared<FakeImage>(10));
+  EXPECT_EQ(byCount.get("b"), nullptr);
+  EXPECT_NE(byCount.get("a"), nullptr);
+  EXPECT_EQ(byCount.count(), 3u);
+
+  MemoryImageCache byCost(10, 100);
+  byCost.put("a", std::make_shared<FakeImage>(60));
+  byCost.put("b", std::make_shared<FakeImage>(0));  // costs at least 1
+  EXPECT_EQ(byCost.totalCost(), 61u);
+  byCost.put("c", std::make_shared<FakeImage>(50));
+  EXPECT_EQ(byCost.get("a"), nullptr);
+  EXPECT_EQ(byCost.totalCost(), 51u);
+  byCost.put("huge", std::make_shared<FakeImage>(101));  // larger than the whole budget
+  EXPECT_EQ(byCost.count(), 0u);
+
+  EXPECT_EQ(ProductImageStore::kMemoryCountLimit, 400u);
+  EXPECT_EQ(ProductImageStore::kMemoryCostLimit, 209715200u);
+}
+
+}  // namespace
+}  // namespace dz::services

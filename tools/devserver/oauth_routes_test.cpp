@@ -1,0 +1,112 @@
+// The token endpoint over the real HTTP client against the development server's OAuth routes:
+// the sign-in a rep goes through, from the login form to the refresh rotation and revocation.
+#include <gtest/gtest.h>
+
+#include <boost/url/url_view.hpp>
+
+#include "devserver/oauth_live_test_fixture.h"
+#include "engine/async/test_main_executor.h"
+#include "engine/http/http_session.h"
+#include "model/endpoints.h"
+#include "model/tenant_slug.h"
+#include "platform/preferences.h"
+#include "services/auth/auth_error.h"
+#include "services/auth/http_session_transport.h"
+#include "services/auth/http_token_endpoint.h"
+#include "services/auth/pkce.h"
+#include "services/auth/token_requests.h"
+
+namespace dz::devserver {
+namespace {
+
+using services::auth::AuthError;
+
+class TokenEndpointLive : public OAuthLiveTest {
+ protected:
+  // The login page, then the form's answer for `rep`; the code the callback carries.
+  std::string signIn(const std::string& rep, const std::string& challenge,
+                     const std::string& state) {
+    boost::urls::url page(server_.baseUrl() + "/oauth/authorize");
+    page.params().set("response_type", "code");
+    page.params().set("client_id", clientId_);
+    page.params().set("redirect_uri", std::string(services::auth::kRedirectURI));
+    page.params().set("code_challenge", challenge);
+    page.params().set("code_challenge_method", "S256");
+    page.params().set("state", state);
+    engine::http::HttpRequest get;
+    get.url = std::string(page.buffer());
+    const auto form = main_.run(http_->send(get));
+    EXPECT_EQ(form.response.status, 200);
+    EXPECT_NE(form.body.find(rep), std::string::npos);
+
+    engine::http::HttpRequest post;
+    post.method = "POST";
+    post.url = server_.baseUrl() + "/oauth/authorize";
+    post.headers = {{"Content-Type", "application/x-www-form-urlencoded"}};
+    post.body = services::auth::formEncode({{"rep", rep},
+                                            {"client_id", clientId_},
+                                            {"redirect_uri", std::string(services::auth::kRedirectURI)},
+                                            {"code_challenge", challenge},
+                                            {"state", state}});
+    const auto answer = main_.run(http_->send(post));
+    EXPECT_EQ(answer.response.status, 302);
+    const std::string location = answer.response.header("Location").value_or("");
+    const boost::urls::url_view callback(location);
+    EXPECT_EQ(callback.scheme(), "dazoruacommerce");
+    EXPECT_EQ((*callback.params().find("state")).value, state);
+    return (*callback.params().find("code")).value;
+  }
+
+  template <typename T>
+  AuthError failureOf(boost::asio::awaitable<T> task) {
+    try {
+      main_.run(std::move(task));
+    } catch (const AuthError& error) {
+      return error;
+    }
+    ADD_FAILURE() << "the operation succeeded";
+    return AuthError::decoding();
+  }
+
+  std::string clientId_ = "dazoru-commerce-ios-acme";
+};
+
+TEST_F(TokenEndpointLive, SignInRefreshRotationAndRevocation) {
+  const std::string verifier = services::auth::makePKCEVerifier(32);
+  const std::string code =
+      signIn(kSami, services::auth::makePKCEChallenge(verifier), services::auth::makePKCEVerifier(16));
+
+  const auto tokens = main_.run(endpoint_->exchange(code, verifier));
+  ASSERT_TRUE(tokens.refreshToken && tokens.idToken);
+  EXPECT_EQ(tokens.expiresIn, 3600);
+  const auto claims = services::auth::idTokenClaims(*tokens.idToken);
+  ASSERT_TRUE(claims);
+  EXPECT_EQ(claims->sub, kSami);
+  EXPECT_EQ(claims->name, "سامي الحداد");
+  EXPECT_EQ(main_.run(endpoint_->userinfo(tokens.accessToken)).sub, kSami);
+  // A code is good once.
+  EXPECT_EQ(failureOf(endpoint_->exchange(code, verifier)), AuthError::sessionExpired());
+
+  const auto rotated = main_.run(endpoint_->refresh(*tokens.refreshToken));
+  ASSERT_TRUE(rotated.refreshToken);
+  EXPECT_NE(rotated.refreshToken, tokens.refreshToken);
+  EXPECT_EQ(failureOf(endpoint_->refresh(*tokens.refreshToken)), AuthError::sessionExpired());
+
+  main_.run(endpoint_->revoke(*rotated.refreshToken));
+  EXPECT_EQ(failureOf(endpoint_->refresh(*rotated.refreshToken)), AuthError::sessionExpired());
+  EXPECT_EQ(failureOf(endpoint_->userinfo("not-a-token")), AuthError::server(401));
+}
+
+TEST_F(TokenEndpointLive, AWrongVerifierOrClientIsRefused) {
+  const std::string verifier = services::auth::makePKCEVerifier(32);
+  const std::string challenge = services::auth::makePKCEChallenge(verifier);
+  EXPECT_EQ(failureOf(endpoint_->exchange(signIn(kSami, challenge, "s1"),
+                                         services::auth::makePKCEVerifier(32))),
+            AuthError::sessionExpired());
+  const std::string code = signIn(kSami, challenge, "s2");
+  preferences_->set(model::kTenantSlugKey, "other-org");
+  EXPECT_EQ(failureOf(endpoint_->exchange(code, verifier)), AuthError::sessionExpired());
+}
+
+}  // namespace
+}  // namespace dz::devserver
