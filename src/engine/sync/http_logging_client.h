@@ -21,16 +21,10 @@
 #include <string>
 #include <string_view>
 
+#include "engine/db/connect_options.h"
 #include "engine/sync/http_client.h"
 
 namespace dz::engine {
-
-enum class SyncRequestLogLevel { all, headers, body, info, none };
-
-struct SyncRequestLoggerConfiguration {
-  SyncRequestLogLevel requestLevel = SyncRequestLogLevel::none;
-  std::function<void(const std::string&)> logHandler;
-};
 
 // Made with std::make_shared: the line streams it returns keep it alive.
 class LoggingClient : public HttpClient, public std::enable_shared_from_this<LoggingClient> {

@@ -1,0 +1,320 @@
+#include "engine/sync/streaming_sync_client.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "devserver/dev_server.h"
+#include "engine/async/mutex.h"
+#include "engine/async/sleep.h"
+#include "engine/async/task_handle.h"
+#include "engine/db/darireru_database_impl.h"
+#include "engine/db/database_test_support.h"
+#include "engine/sync/core_control.h"
+#include "engine/sync/http_platform_client.h"
+#include "engine/sync/sync_connect.h"
+#include "store/local_schema.h"
+
+namespace dz::engine {
+namespace {
+
+using namespace std::chrono_literals;
+using Args = DarireruControlArguments;
+using boost::asio::awaitable;
+
+// The operation name of an event, as the core knows it ("start", "line_text", ...), with the
+// connection events told apart by their payload.
+std::string nameOf(const Args& arguments) {
+  auto call = encodeControlCall(arguments);
+  if (call.operation == "connection") {
+    return "connection " + std::get<std::string>(call.payload->value);
+  }
+  return call.operation;
+}
+
+// Hands out credentials for the devserver and counts how often it was asked.
+class TestConnector : public DarireruBackendConnector {
+ public:
+  explicit TestConnector(std::optional<std::string> endpoint) : endpoint_(std::move(endpoint)) {}
+  awaitable<std::optional<DarireruCredentials>> fetchCredentials() override {
+    ++fetches;
+    if (!endpoint_) co_return std::nullopt;
+    co_return DarireruCredentials(*endpoint_, "token");
+  }
+  std::atomic<int> fetches{0};
+
+ private:
+  std::optional<std::string> endpoint_;
+};
+
+// Every control call the client made, in order, with the number of upload signals sent before it.
+struct ControlRecord {
+  struct Call {
+    std::string name;
+    int uploadSignalsBefore;
+  };
+  Mutex<std::vector<Call>> calls;
+  std::atomic<int> uploadSignals{0};
+
+  std::vector<std::string> names() {
+    return calls.withLock([](auto& all) {
+      std::vector<std::string> result;
+      for (auto& call : all) result.push_back(call.name);
+      return result;
+    });
+  }
+  int count(const std::string& name) {
+    int n = 0;
+    for (auto& each : names()) n += each == name;
+    return n;
+  }
+};
+
+class SyncClientTest : public testing_support::DatabaseTest {
+ protected:
+  // A client of `db` against the devserver; `script` answers the core's part when given, the
+  // real core answers otherwise. Every call is recorded.
+  std::shared_ptr<StreamingSyncClient> makeClient(
+      std::shared_ptr<DarireruDatabaseImpl> db, ConnectOptions options,
+      std::function<std::vector<Instruction>(const Args&)> script = nullptr) {
+    auto record = records;
+    auto database = db.get();
+    auto control = [record, database, script](Args arguments) -> awaitable<std::vector<Instruction>> {
+      record->calls.withLock([&](auto& calls) {
+        calls.push_back({nameOf(arguments), record->uploadSignals.load()});
+      });
+      if (script) co_return script(arguments);
+      co_return co_await engine::control(*database, std::move(arguments));
+    };
+    auto client = std::make_shared<StreamingSyncClient>(
+        db, std::move(options), std::make_shared<CachingCredentialsConnector>(connector),
+        std::make_shared<PlatformHttpClient>(), control);
+    return client;
+  }
+
+  // Starts the client's run task as the file's active sync, with a task counting its upload
+  // signals.
+  void start(const std::shared_ptr<StreamingSyncClient>& client) {
+    auto signals = client->signals().signalCrudUpload.subscribe();
+    counter = spawnTask(main.executor(),
+                        [record = records, s = std::make_shared<AsyncStream<bool>>(
+                                               std::move(signals))]() -> awaitable<void> {
+                          while (co_await s->next()) ++record->uploadSignals;
+                        });
+    client->db->syncCoordinator().replaceActiveSync(
+        spawnTask(main.executor(), [client]() { return client->run(); }));
+  }
+
+  // Drives the main executor until `condition` holds; fails the test after a generous deadline.
+  void waitUntil(std::function<bool()> condition, const char* what) {
+    const bool met = run([condition]() -> awaitable<bool> {
+      const auto deadline = std::chrono::steady_clock::now() + 20s;
+      while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline) co_return false;
+        co_await sleep(2ms);
+      }
+      co_return true;
+    }());
+    ASSERT_TRUE(met) << "timed out waiting for: " << what;
+  }
+
+  void TearDown() override {
+    if (counter) {
+      counter->cancel();
+      run(counter->join());
+    }
+  }
+
+  static Instruction establish() {
+    return {Instruction::EstablishSyncStream{{{"client_id", JsonValue("test-client")}}}};
+  }
+  static Instruction close(bool hide) { return {Instruction::CloseSyncStream{hide}}; }
+  static Instruction logLine(std::string line) {
+    return {Instruction::LogLine{CoreLogSeverity::info, std::move(line)}};
+  }
+
+  std::size_t streamRequests() { return server.recorder().matching("/sync/stream").size(); }
+
+  std::vector<std::string> clientLog(const std::string& prefix) {
+    std::vector<std::string> result;
+    for (auto& entry : testing_support::tagged(*log, "StreamingSyncClient")) {
+      if (entry.message.rfind(prefix, 0) == 0) result.push_back(entry.message);
+    }
+    return result;
+  }
+
+  devserver::DevServer server;
+  std::shared_ptr<TestConnector> connector = std::make_shared<TestConnector>(server.baseUrl());
+  std::shared_ptr<ControlRecord> records = std::make_shared<ControlRecord>();
+  std::optional<TaskHandle<void>> counter;
+};
+
+class SyncRun : public SyncClientTest {};
+class SyncCoordinatorTest : public SyncClientTest {};
+class SyncConnect : public SyncClientTest {};
+
+ConnectOptions retryingAfter(std::chrono::duration<double> delay) {
+  return ConnectOptions(ConnectOptions::Seconds(0.01), delay);
+}
+
+TEST_F(SyncRun, AStartWithoutAStreamMakesNoRequestAndRetriesAfterTheDelay) {
+  auto db = open("run.db");
+  std::vector<std::chrono::steady_clock::time_point> starts;
+  auto client = makeClient(db, retryingAfter(0.1s), [&](const Args& arguments) {
+    if (nameOf(arguments) == "start") starts.push_back(std::chrono::steady_clock::now());
+    return std::vector<Instruction>{};
+  });
+  start(client);
+  waitUntil([&] { return starts.size() >= 2; }, "a second iteration");
+  run(db->disconnect());
+
+  EXPECT_GE(starts[1] - starts[0], 100ms);
+  EXPECT_EQ(streamRequests(), 0u);
+  EXPECT_EQ(connector->fetches, 0);
+  EXPECT_EQ(records->count("stop"), 0) << "no stream was open to stop";
+}
+
+// The core closes the stream as soon as it opens: with hide_disconnect the next iteration starts
+// at once (the retry delay is an hour), without it only after the delay. The rest of the answer
+// that closed the stream is not carried out.
+TEST_F(SyncRun, CloseStartsTheNextIterationAtOnceOnlyWhenTheDisconnectIsHidden) {
+  for (const bool hide : {true, false}) {
+    SCOPED_TRACE(hide ? "hidden" : "not hidden");
+    records = std::make_shared<ControlRecord>();
+    auto db = open(hide ? "hidden.db" : "shown.db");
+    std::vector<std::chrono::steady_clock::time_point> starts;
+    auto client = makeClient(db, retryingAfter(hide ? 3600s : 0.1s), [&](const Args& arguments) {
+      const auto name = nameOf(arguments);
+      if (name == "start") {
+        starts.push_back(std::chrono::steady_clock::now());
+        return std::vector<Instruction>{establish()};
+      }
+      if (name == "connection established") {
+        return std::vector<Instruction>{close(hide), logLine("after the close")};
+      }
+      return std::vector<Instruction>{};
+    });
+    start(client);
+    waitUntil([&] { return starts.size() >= 2; }, "a second iteration");
+    run(db->disconnect());
+
+    if (!hide) {
+      EXPECT_GE(starts[1] - starts[0], 100ms);
+    }
+    EXPECT_TRUE(clientLog("after the close").empty());
+    // The disconnect may cancel an iteration midway, which is logged like any failure.
+    for (auto& error : clientLog("Error in streamingSync")) {
+      EXPECT_EQ(error, "Error in streamingSync: The task was cancelled");
+    }
+  }
+}
+
+// A stream of three lines that ends without the core closing it: the calls come in order, one
+// upload signal follows the first line's answer, and the iteration ends with one stop instead of
+// waiting for ever; the next one follows after the retry delay.
+TEST_F(SyncRun, ThreeLinesThenTheEndOfTheStream) {
+  server.router().add("POST", "/sync/stream", [](devserver::RouteContext& context) -> awaitable<void> {
+    co_await context.beginChunks(200, "application/x-ndjson");
+    co_await context.writeChunk("{\"a\":1}\n{\"b\":2}\n");
+    co_await context.writeChunk("{\"c\":3}\n");
+    co_await context.endChunks();
+  });
+  auto db = open("lines.db");
+  auto client = makeClient(db, retryingAfter(3600s), [](const Args& arguments) {
+    return nameOf(arguments) == "start" ? std::vector<Instruction>{establish()}
+                                        : std::vector<Instruction>{};
+  });
+  start(client);
+  waitUntil([&] { return records->count("stop") == 1; }, "the stop after the end of the stream");
+  waitUntil([&] { return records->uploadSignals.load() == 1; }, "the upload signal");
+  run(db->disconnect());
+
+  const std::vector<std::string> expected = {"start", "connection established", "line_text",
+                                             "line_text", "line_text", "connection end", "stop"};
+  EXPECT_EQ(records->names(), expected);
+  EXPECT_EQ(records->uploadSignals.load(), 1);
+}
+
+TEST_F(SyncRun, AnUnauthorizedStreamFetchesTheCredentialsAgain) {
+  server.faults().set("sync_stream", devserver::Fault::unauthorizedNdjson, 1);
+  auto db = open("unauthorized.db", store::buildSyncSchema());
+  auto client = makeClient(db, retryingAfter(0.01s));
+  start(client);
+  waitUntil([&] { return server.openStreams() == 1; }, "the second stream");
+  run(db->disconnect());
+
+  EXPECT_EQ(connector->fetches, 2);
+  auto errors = clientLog("Error in streamingSync: ");
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0], "Error in streamingSync: POST " + server.baseUrl() +
+                           "/sync/stream failed with status code 401");
+}
+
+TEST_F(SyncRun, NoCredentialsFailEveryIterationWithoutARequest) {
+  connector = std::make_shared<TestConnector>(std::nullopt);
+  auto db = open("nil.db", store::buildSyncSchema());
+  auto client = makeClient(db, retryingAfter(0.01s));
+  start(client);
+  waitUntil([&] { return clientLog("Error in streamingSync: ").size() >= 2; }, "two failures");
+  run(db->disconnect());
+
+  for (auto& line : clientLog("Error in streamingSync: ")) {
+    EXPECT_EQ(line, "Error in streamingSync: fetchCredentials() returned nil");
+  }
+  EXPECT_GE(connector->fetches, 2) << "nothing is cached, so every iteration asks again";
+  EXPECT_EQ(streamRequests(), 0u);
+  ASSERT_TRUE(db->syncStatus()->downloadError());
+}
+
+TEST_F(SyncCoordinatorTest, DisconnectStopsTheOpenStreamOnceAndReturnsPromptly) {
+  auto db = open("disconnect.db", store::buildSyncSchema());
+  auto client = makeClient(db, retryingAfter(3600s));
+  start(client);
+  waitUntil([&] { return records->count("line_text") > 0; }, "the stream's first line");
+
+  const auto before = std::chrono::steady_clock::now();
+  run(db->disconnect());
+  EXPECT_LT(std::chrono::steady_clock::now() - before, 5s);
+  EXPECT_EQ(records->count("stop"), 1);
+  EXPECT_FALSE(db->syncCoordinator().activeSync());
+  EXPECT_TRUE(server.waitForOpenStreams(0, 10s));
+  EXPECT_TRUE(clientLog("Error in streamingSync").empty());
+}
+
+TEST_F(SyncConnect, ReceivesTheSeededCatalogueAndHasSynced) {
+  auto db = open("connected.db", store::buildSyncSchema());
+  run(connect(db, connector, retryingAfter(0.05s)));
+  waitUntil([&] { return db->syncStatus()->hasSynced(); }, "the first complete sync");
+
+  for (const auto& [table, columns] : server.data().tables()) {
+    EXPECT_EQ(run(countRows(db, table)), server.data().rowCount(table)) << table;
+  }
+  EXPECT_EQ(streamRequests(), 1u);
+  run(db->disconnect());
+}
+
+// The first streams fail as if the service were unreachable; once it answers, the database syncs
+// and the failure is cleared. A reconnect starts with an empty credentials cache.
+TEST_F(SyncConnect, OfflineThenOnlineThenReconnect) {
+  server.faults().set("sync_stream", devserver::Fault::serverError, 2);
+  auto db = open("offline.db", store::buildSyncSchema());
+  run(connect(db, connector, ConnectOptions::Seconds(0.01), ConnectOptions::Seconds(0.02)));
+  waitUntil([&] { return db->syncStatus()->hasSynced(); }, "the sync after the failures");
+  EXPECT_EQ(clientLog("Error in streamingSync: ").size(), 2u);
+  EXPECT_FALSE(db->syncStatus()->downloadError());
+  EXPECT_EQ(connector->fetches, 1);
+
+  run(connect(db, connector, ConnectOptions::Seconds(0.01), ConnectOptions::Seconds(0.02)));
+  waitUntil([&] { return server.recorder().matching("/sync/stream").size() == 4; },
+            "the stream of the new connect");
+  EXPECT_EQ(connector->fetches, 2);
+  run(db->disconnect());
+  EXPECT_TRUE(server.waitForOpenStreams(0, 10s));
+}
+
+}  // namespace
+}  // namespace dz::engine
