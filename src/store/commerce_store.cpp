@@ -4,7 +4,9 @@
 #include <utility>
 
 #include "engine/async/task_handle.h"
+#include "engine/db/darireru_database_impl.h"
 #include "engine/db/database_factory.h"
+#include "engine/sync/sync_connect.h"
 #include "engine/log/default_logger.h"
 #include "store/catalogue_queries.h"
 #include "store/category_writes.h"
@@ -96,6 +98,49 @@ engine::AsyncStream<std::int64_t> CommerceStore::watchPendingUploadCount() {
   };
   startProducer<std::int64_t>(executor_, produce(std::move(*watch), out), out);
   return std::move(counts);
+}
+
+namespace {
+
+awaitable<void> connectDatabase(std::shared_ptr<engine::DarireruDatabaseProtocol> db,
+                                std::shared_ptr<engine::DarireruBackendConnectorProtocol> connector) {
+  try {
+    auto engineDb = std::dynamic_pointer_cast<engine::DarireruDatabaseImpl>(db);
+    if (!engineDb) {
+      throw engine::DarireruError::operationFailed(
+          "This database cannot run a sync client");
+    }
+    co_await engine::connect(std::move(engineDb), std::move(connector),
+                             engine::ConnectOptions::Seconds(1.0),
+                             engine::ConnectOptions::Seconds(5.0), {});
+  } catch (...) {
+    // The caller carries on offline; the status and the log tell what went wrong.
+    storeLog().notice("connect did not establish: " +
+                      engine::errorDescription(std::current_exception()));
+  }
+}
+
+}  // namespace
+
+awaitable<void> CommerceStore::connect(
+    std::shared_ptr<engine::DarireruBackendConnectorProtocol> connector) {
+  return isolated(connectDatabase(db_, std::move(connector)));
+}
+
+awaitable<void> CommerceStore::reconnect(
+    std::shared_ptr<engine::DarireruBackendConnectorProtocol> connector) {
+  auto body = [](std::shared_ptr<engine::DarireruDatabaseProtocol> db,
+                 std::shared_ptr<engine::DarireruBackendConnectorProtocol> connector)
+      -> awaitable<void> {
+    try {
+      co_await db->disconnect();
+    } catch (...) {
+      storeLog().notice("reconnect: disconnect before connect failed: " +
+                        engine::errorDescription(std::current_exception()));
+    }
+    co_await connectDatabase(std::move(db), std::move(connector));
+  };
+  return isolated(body(db_, std::move(connector)));
 }
 
 awaitable<void> CommerceStore::disconnect() {

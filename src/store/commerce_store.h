@@ -36,6 +36,7 @@
 #include <boost/asio/use_awaitable.hpp>
 
 #include "engine/async/async_stream.h"
+#include "engine/db/backend_connector.h"
 #include "engine/db/darireru_database.h"
 #include "engine/db/darireru_error.h"
 #include "model/domain_types.h"
@@ -91,6 +92,17 @@ class CommerceStore {
   // ("crud-queue watch ended with error: …"), both logged at error level; the caller restarts
   // it.
   engine::AsyncStream<std::int64_t> watchPendingUploadCount();
+
+  // Starts the sync client through `connector` (throttle 1 s, retry delay 5 s, no parameters),
+  // replacing the one running on the file. Never fails: an engine failure is logged "connect did
+  // not establish: …" at default level.
+  boost::asio::awaitable<void> connect(
+      std::shared_ptr<engine::DarireruBackendConnectorProtocol> connector);
+
+  // Stops the sync client, then connects again. Never fails: a failed stop is logged "reconnect:
+  // disconnect before connect failed: …" and the connect still runs.
+  boost::asio::awaitable<void> reconnect(
+      std::shared_ptr<engine::DarireruBackendConnectorProtocol> connector);
 
   // Stops the sync client. Never fails: an engine failure is logged "disconnect failed: …".
   boost::asio::awaitable<void> disconnect();

@@ -17,7 +17,9 @@
 #include <boost/asio/io_context.hpp>
 
 #include "engine/async/task_handle.h"
+#include "engine/db/darireru_database_impl.h"
 #include "engine/db/darireru_error.h"
+#include "engine/db/sync_coordinator.h"
 #include "engine/db/database_location.h"
 #include "store/test_commerce_database.h"
 #include "store/test_commerce_store.h"
@@ -176,6 +178,48 @@ TEST_F(CommerceStoreFrame, DroppingThePendingCountStreamStopsItsWork) {
   io.restart();
   io.run();
   EXPECT_TRUE(io.stopped());
+}
+
+}  // namespace
+}  // namespace dz::store
+
+namespace dz::store {
+namespace {
+
+// A connector with no credentials: the sync client keeps running and retrying without a server.
+class NoCredentials : public engine::DarireruBackendConnector {};
+
+class CommerceStoreConnect : public test::StoreTest {
+ protected:
+  engine::SyncCoordinator& coordinator() {
+    return std::dynamic_pointer_cast<engine::DarireruDatabaseImpl>(store().db())->syncCoordinator();
+  }
+};
+
+TEST_F(CommerceStoreConnect, ConnectReconnectAndDisconnectKeepOneSyncTask) {
+  auto connector = std::make_shared<NoCredentials>();
+  run(store().connect(connector));
+  auto first = coordinator().activeSync();
+  ASSERT_TRUE(first);
+
+  run(store().reconnect(connector));
+  auto second = coordinator().activeSync();
+  ASSERT_TRUE(second);
+  EXPECT_TRUE(first->isCancelled()) << "the old sync task is stopped";
+  EXPECT_FALSE(second->isCancelled());
+
+  run(store().disconnect());
+  EXPECT_FALSE(coordinator().activeSync());
+  EXPECT_TRUE(second->isCancelled());
+}
+
+TEST_F(CommerceStoreConnect, AFailedConnectIsLoggedAndReturnsNormally) {
+  closeDatabase();
+  test::StoreLogCapture log;
+  run(store().connect(std::make_shared<NoCredentials>()));
+  run(store().reconnect(std::make_shared<NoCredentials>()));
+  const std::string expected = std::string("connect did not establish: ") + kClosedMessage;
+  EXPECT_EQ(log.messages(), (std::vector<std::string>{expected, expected}));
 }
 
 }  // namespace

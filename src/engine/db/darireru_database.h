@@ -22,6 +22,7 @@
 #include "engine/db/query_interface.h"
 #include "engine/db/schema.h"
 #include "engine/log/logger.h"
+#include "engine/status/bucket_priority.h"
 #include "engine/status/sync_status.h"
 
 namespace dz::engine {
@@ -33,6 +34,15 @@ class DarireruDatabaseProtocol : public Queries {
 
   // The logger the database was made with; the engine's components log through it.
   virtual std::shared_ptr<LoggerProtocol> logger() const = 0;
+
+  // Initialises if needed, then returns once the status shows a complete sync (at once when it
+  // already does). Returns without error when the waiting task is cancelled.
+  virtual boost::asio::awaitable<void> waitForFirstSync() = 0;
+
+  // The same for the data of `priority`: returns once statusForPriority(priority) reports it
+  // synced (an absent flag counts as not synced). A negative priority throws
+  // DarireruError::operationFailed before anything happens.
+  virtual boost::asio::awaitable<void> waitForFirstSync(BucketPriority priority) = 0;
 
   // Replaces the schema: the new schema is installed on the write connection and every read
   // connection reloads it. Throws DarireruError::operationFailed "Cannot update schema while

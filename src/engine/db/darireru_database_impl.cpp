@@ -215,4 +215,26 @@ boost::asio::awaitable<void> DarireruDatabaseImpl::resolveOfflineSyncStatus() {
   co_await refreshOfflineStatus();
 }
 
+boost::asio::awaitable<void> DarireruDatabaseImpl::waitForFirstSync() {
+  auto self = shared_from_this();
+  co_await initializeIfNeeded();
+  auto updates = syncStatus_->updates();
+  while (auto status = co_await updates.next()) {
+    if ((*status)->hasSynced()) co_return;
+  }
+}
+
+boost::asio::awaitable<void> DarireruDatabaseImpl::waitForFirstSync(BucketPriority priority) {
+  auto self = shared_from_this();
+  if (priority.priorityCode < 0) {
+    throw DarireruError::operationFailed("Invalid bucket priority: " +
+                                         std::to_string(priority.priorityCode));
+  }
+  co_await initializeIfNeeded();
+  auto updates = syncStatus_->updates();
+  while (auto status = co_await updates.next()) {
+    if ((*status)->statusForPriority(priority).hasSynced.value_or(false)) co_return;
+  }
+}
+
 }  // namespace dz::engine

@@ -49,6 +49,8 @@ class DarireruDatabaseImpl final : public DarireruDatabaseProtocol,
 
   std::shared_ptr<SyncStatus> currentStatus() const override { return syncStatus_; }
   std::shared_ptr<LoggerProtocol> logger() const override { return logger_; }
+  boost::asio::awaitable<void> waitForFirstSync() override;
+  boost::asio::awaitable<void> waitForFirstSync(BucketPriority priority) override;
   boost::asio::awaitable<void> updateSchema(Schema schema) override;
   boost::asio::awaitable<std::string> getCoreVersion() override;
   boost::asio::awaitable<void> disconnect() override;

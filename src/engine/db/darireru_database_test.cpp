@@ -1,5 +1,6 @@
 #include "engine/db/darireru_database_impl.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include "engine/async/task_handle.h"
 #include "engine/db/database_test_support.h"
 #include "sqlite_core/sync_core.h"
 
@@ -286,6 +288,60 @@ TEST_F(DarireruDatabaseTest, DisconnectAndClearStopsTheSyncAndPassesItsFlagsToTh
     EXPECT_EQ(run(countRows(db, "notes")), c.notes);
     EXPECT_EQ(run(countRows(db, "ks_crud")), 0);
   }
+}
+
+}  // namespace
+}  // namespace dz::engine
+
+namespace dz::engine {
+namespace {
+
+using testing_support::DatabaseTest;
+
+class DatabaseFirstSyncTest : public DatabaseTest {
+ protected:
+  // Runs `wait` on its own task; `returned` is set when it returns.
+  TaskHandle<void> startWaiting(boost::asio::awaitable<void> wait, std::atomic<bool>& returned) {
+    return spawnTask(main.executor(),
+                     [](boost::asio::awaitable<void> wait,
+                        std::atomic<bool>& returned) -> boost::asio::awaitable<void> {
+                       co_await std::move(wait);
+                       returned = true;
+                     }(std::move(wait), returned));
+  }
+};
+
+TEST_F(DatabaseFirstSyncTest, WaitsForTheCompleteSyncOrThePriority) {
+  auto db = open("app.sqlite");
+  std::atomic<bool> complete{false};
+  std::atomic<bool> high{false};
+  auto waitComplete = startWaiting(db->waitForFirstSync(), complete);
+  auto waitHigh = startWaiting(db->waitForFirstSync(BucketPriority{1}), high);
+
+  // A sync that reached priority 3 includes the data of priority 1, but is no complete sync.
+  run(db->execute("INSERT INTO ks_sync_status (priority, last_synced_at) VALUES (3, 50)"));
+  run(db->resolveOfflineSyncStatus());
+  run(waitHigh.join());
+  EXPECT_TRUE(high);
+  EXPECT_FALSE(complete);
+
+  run(db->execute("INSERT INTO ks_sync_status (priority, last_synced_at) VALUES (2147483647, 60)"));
+  run(db->resolveOfflineSyncStatus());
+  run(waitComplete.join());
+  // Already synced: both return at once.
+  run(db->waitForFirstSync());
+  run(db->waitForFirstSync(BucketPriority{5}));
+}
+
+TEST_F(DatabaseFirstSyncTest, EndsQuietlyWhenCancelledAndRefusesANegativePriority) {
+  auto db = open("app.sqlite");
+  run(db->getCoreVersion());  // initialised, so the cancel reaches the wait itself
+  std::atomic<bool> returned{false};
+  auto waiting = startWaiting(db->waitForFirstSync(), returned);
+  waiting.cancel();
+  run(waiting.join());
+  EXPECT_NE(errorOf(db->waitForFirstSync(BucketPriority{-1})).find("Invalid bucket priority"),
+            std::string::npos);
 }
 
 }  // namespace
