@@ -40,6 +40,29 @@ ReceiptLine makeLine(std::string name, std::string pack, double unitPrice, std::
 
 }  // namespace
 
+ReceiptData receiptDataFromContent(const model::ReceiptContent& content) {
+  ReceiptData receipt;
+  receipt.workspaceName = content.workspaceName;
+  receipt.shopName = content.shopName;
+  receipt.repName = content.repName;
+  receipt.dateText = content.dateText;
+  receipt.currency = content.currency;
+  receipt.lines = content.lines;
+  receipt.subtotal = content.subtotal;
+  receipt.discount = content.discount;
+  receipt.total = content.total;
+  receipt.footer = content.footer;
+  if (content.logoData) {
+    std::optional<QImage> image =
+        makeThresholdedLogo(*content.logoData, kLogoMaxWidth, kLogoThreshold);
+    if (image) receipt.logo = ReceiptLogo{std::move(*image)};
+  }
+  receipt.orderNumber = content.orderNumber;
+  receipt.taxNumber = content.taxNumber;
+  receipt.businessAddress = content.businessAddress;
+  return receipt;
+}
+
 ReceiptData buildReceiptData(const model::Order& order, const model::Shop* shop,
                              std::string repName, const model::TenantSettings& settings,
                              std::span<const std::uint8_t> logoData,

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "model/domain_types.h"
+#include "model/receipt_content.h"
 #include "model/tenant_settings.h"
 #include "model/unicode_text.h"
 #include "printing/receipt_data.h"
@@ -16,7 +17,7 @@
 namespace dz::printing {
 
 // The footer a receipt carries when the tenant has none.
-inline constexpr const char* kDefaultReceiptFooter = "شكراً لتعاملكم معنا";
+using model::kDefaultReceiptFooter;
 
 // The receipt of `order`:
 // - one line per item, in order: the item's own unit price, else the product's catalogue
@@ -37,6 +38,10 @@ ReceiptData buildReceiptData(const model::Order& order, const model::Shop* shop,
                              std::string repName, const model::TenantSettings& settings,
                              std::span<const std::uint8_t> logoData,
                              const model::TextMap<model::Product>& products);
+
+// The drawable receipt of `content`: every field copied, and the logo thresholded from its
+// image bytes (360 wide, threshold 150) when it has some that decode, else no logo.
+ReceiptData receiptDataFromContent(const model::ReceiptContent& content);
 
 // The printer test receipt: two fixed lines totalling 42.5 in the tenant's currency, dated
 // today, for the customer "صفحة تجريبية" and the rep "—", with the footer "اختبار الطباعة",

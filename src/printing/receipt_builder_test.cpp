@@ -194,6 +194,55 @@ TEST_F(ReceiptBuilder, LogoFollowsTheSwitchAndTheBytes) {
   EXPECT_EQ(build({}, nullptr, logo).logo, std::nullopt);
 }
 
+TEST(ReceiptFromContent, CopiesEveryFieldAndThresholdsTheLogoBytes) {
+  model::ReceiptContent content;
+  content.workspaceName = "النور";
+  content.shopName = "بقالة";
+  content.repName = "سامي";
+  content.dateText = "2025-03-07";
+  content.currency = "EGP";
+  model::ReceiptLine line;
+  line.id = model::randomUuid();
+  line.name = "زيت";
+  line.pack = "كرتون";
+  line.unitPrice = 12;
+  line.qty = 10;
+  line.lineTotal = 120;
+  line.discount = 20;
+  content.lines = {line};
+  content.subtotal = 120;
+  content.discount = 27.5;
+  content.total = 92.5;
+  content.footer = "شكراً لتعاملكم معنا";
+  content.orderNumber = "ORD-7";
+
+  ReceiptData receipt = receiptDataFromContent(content);
+  EXPECT_EQ(receipt.workspaceName, "النور");
+  EXPECT_EQ(receipt.shopName, "بقالة");
+  EXPECT_EQ(receipt.repName, "سامي");
+  EXPECT_EQ(receipt.dateText, "2025-03-07");
+  EXPECT_EQ(receipt.currency, "EGP");
+  ASSERT_EQ(receipt.lines.size(), 1u);
+  EXPECT_EQ(receipt.lines[0].id, line.id);
+  EXPECT_EQ(receipt.lines[0].discount, 20);
+  EXPECT_EQ(receipt.subtotal, 120);
+  EXPECT_EQ(receipt.discount, 27.5);
+  EXPECT_EQ(receipt.total, 92.5);
+  EXPECT_EQ(receipt.footer, "شكراً لتعاملكم معنا");
+  EXPECT_EQ(receipt.orderNumber, "ORD-7");
+  EXPECT_EQ(receipt.taxNumber, std::nullopt);
+  EXPECT_EQ(receipt.businessAddress, std::nullopt);
+  EXPECT_EQ(receipt.logo, std::nullopt);
+
+  content.logoData = Bytes{0x89, 'P', 'N', 'G', 1, 2, 3};
+  EXPECT_EQ(receiptDataFromContent(content).logo, std::nullopt);
+  content.logoData = pngOfSize(1000, 500);
+  const std::optional<ReceiptLogo> logo = receiptDataFromContent(content).logo;
+  ASSERT_TRUE(logo.has_value());
+  EXPECT_EQ(logo->cgImage.size(), QSize(360, 180));
+  EXPECT_EQ(logo->cgImage.format(), QImage::Format_Grayscale8);
+}
+
 TEST_F(ReceiptBuilder, TestReceiptIsFixed) {
   settings.currency = "EGP";
   settings.workspaceName = "النور";
