@@ -40,26 +40,31 @@ ReceiptLine makeLine(std::string name, std::string pack, double unitPrice, std::
 
 }  // namespace
 
-ReceiptData receiptDataFromContent(const model::ReceiptContent& content) {
+ReceiptData receiptDataFromSnapshot(const state::ReceiptSnapshot& snapshot) {
   ReceiptData receipt;
-  receipt.workspaceName = content.workspaceName;
-  receipt.shopName = content.shopName;
-  receipt.repName = content.repName;
-  receipt.dateText = content.dateText;
-  receipt.currency = content.currency;
-  receipt.lines = content.lines;
-  receipt.subtotal = content.subtotal;
-  receipt.discount = content.discount;
-  receipt.total = content.total;
-  receipt.footer = content.footer;
-  if (content.logoData) {
-    std::optional<QImage> image =
-        makeThresholdedLogo(*content.logoData, kLogoMaxWidth, kLogoThreshold);
+  receipt.workspaceName = snapshot.workspaceName;
+  receipt.shopName = snapshot.shopName;
+  receipt.repName = snapshot.repName;
+  receipt.dateText = snapshot.dateText;
+  receipt.currency = snapshot.currency;
+  receipt.lines.reserve(snapshot.lines.size());
+  for (const state::ReceiptSnapshotLine& line : snapshot.lines) {
+    receipt.lines.push_back(ReceiptLine{line.id, line.name, line.pack, line.unitPrice, line.qty,
+                                        line.lineTotal, line.discount});
+  }
+  receipt.subtotal = snapshot.subtotal;
+  receipt.discount = snapshot.discount;
+  receipt.total = snapshot.total;
+  receipt.footer = snapshot.footer;
+  if (snapshot.logoBytes) {
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(snapshot.logoBytes->data());
+    std::optional<QImage> image = makeThresholdedLogo({bytes, snapshot.logoBytes->size()},
+                                                      kLogoMaxWidth, kLogoThreshold);
     if (image) receipt.logo = ReceiptLogo{std::move(*image)};
   }
-  receipt.orderNumber = content.orderNumber;
-  receipt.taxNumber = content.taxNumber;
-  receipt.businessAddress = content.businessAddress;
+  receipt.orderNumber = snapshot.orderNumber;
+  receipt.taxNumber = snapshot.taxNumber;
+  receipt.businessAddress = snapshot.businessAddress;
   return receipt;
 }
 

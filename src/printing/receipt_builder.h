@@ -9,10 +9,11 @@
 #include <string>
 
 #include "model/domain_types.h"
-#include "model/receipt_content.h"
+#include "model/receipt_texts.h"
 #include "model/tenant_settings.h"
 #include "model/unicode_text.h"
 #include "printing/receipt_data.h"
+#include "state/receipt_snapshot.h"
 
 namespace dz::printing {
 
@@ -39,9 +40,9 @@ ReceiptData buildReceiptData(const model::Order& order, const model::Shop* shop,
                              std::span<const std::uint8_t> logoData,
                              const model::TextMap<model::Product>& products);
 
-// The drawable receipt of `content`: every field copied, and the logo thresholded from its
-// image bytes (360 wide, threshold 150) when it has some that decode, else no logo.
-ReceiptData receiptDataFromContent(const model::ReceiptContent& content);
+// The drawable receipt of the app state's `snapshot`: every field copied, and the logo
+// thresholded from its bytes (360 wide, threshold 150) when it has some that decode, else none.
+ReceiptData receiptDataFromSnapshot(const state::ReceiptSnapshot& snapshot);
 
 // The printer test receipt: two fixed lines totalling 42.5 in the tenant's currency, dated
 // today, for the customer "صفحة تجريبية" and the rep "—", with the footer "اختبار الطباعة",

@@ -194,29 +194,22 @@ TEST_F(ReceiptBuilder, LogoFollowsTheSwitchAndTheBytes) {
   EXPECT_EQ(build({}, nullptr, logo).logo, std::nullopt);
 }
 
-TEST(ReceiptFromContent, CopiesEveryFieldAndThresholdsTheLogoBytes) {
-  model::ReceiptContent content;
-  content.workspaceName = "النور";
-  content.shopName = "بقالة";
-  content.repName = "سامي";
-  content.dateText = "2025-03-07";
-  content.currency = "EGP";
-  model::ReceiptLine line;
-  line.id = model::randomUuid();
-  line.name = "زيت";
-  line.pack = "كرتون";
-  line.unitPrice = 12;
-  line.qty = 10;
-  line.lineTotal = 120;
-  line.discount = 20;
-  content.lines = {line};
-  content.subtotal = 120;
-  content.discount = 27.5;
-  content.total = 92.5;
-  content.footer = "شكراً لتعاملكم معنا";
-  content.orderNumber = "ORD-7";
+TEST(ReceiptFromSnapshot, CopiesEveryFieldAndThresholdsTheLogoBytes) {
+  state::ReceiptSnapshot snapshot;
+  snapshot.workspaceName = "النور";
+  snapshot.shopName = "بقالة";
+  snapshot.repName = "سامي";
+  snapshot.dateText = "2025-03-07";
+  snapshot.currency = "EGP";
+  const state::ReceiptSnapshotLine line{model::randomUuid(), "زيت", "كرتون", 12, 10, 120, 20};
+  snapshot.lines = {line};
+  snapshot.subtotal = 120;
+  snapshot.discount = 27.5;
+  snapshot.total = 92.5;
+  snapshot.footer = kDefaultReceiptFooter;
+  snapshot.orderNumber = "ORD-7";
 
-  ReceiptData receipt = receiptDataFromContent(content);
+  const ReceiptData receipt = receiptDataFromSnapshot(snapshot);
   EXPECT_EQ(receipt.workspaceName, "النور");
   EXPECT_EQ(receipt.shopName, "بقالة");
   EXPECT_EQ(receipt.repName, "سامي");
@@ -224,20 +217,26 @@ TEST(ReceiptFromContent, CopiesEveryFieldAndThresholdsTheLogoBytes) {
   EXPECT_EQ(receipt.currency, "EGP");
   ASSERT_EQ(receipt.lines.size(), 1u);
   EXPECT_EQ(receipt.lines[0].id, line.id);
+  EXPECT_EQ(receipt.lines[0].name, "زيت");
+  EXPECT_EQ(receipt.lines[0].pack, "كرتون");
+  EXPECT_EQ(receipt.lines[0].unitPrice, 12);
+  EXPECT_EQ(receipt.lines[0].qty, 10);
+  EXPECT_EQ(receipt.lines[0].lineTotal, 120);
   EXPECT_EQ(receipt.lines[0].discount, 20);
   EXPECT_EQ(receipt.subtotal, 120);
   EXPECT_EQ(receipt.discount, 27.5);
   EXPECT_EQ(receipt.total, 92.5);
-  EXPECT_EQ(receipt.footer, "شكراً لتعاملكم معنا");
+  EXPECT_EQ(receipt.footer, kDefaultReceiptFooter);
   EXPECT_EQ(receipt.orderNumber, "ORD-7");
   EXPECT_EQ(receipt.taxNumber, std::nullopt);
   EXPECT_EQ(receipt.businessAddress, std::nullopt);
   EXPECT_EQ(receipt.logo, std::nullopt);
 
-  content.logoData = Bytes{0x89, 'P', 'N', 'G', 1, 2, 3};
-  EXPECT_EQ(receiptDataFromContent(content).logo, std::nullopt);
-  content.logoData = pngOfSize(1000, 500);
-  const std::optional<ReceiptLogo> logo = receiptDataFromContent(content).logo;
+  snapshot.logoBytes = std::string("\x89PNG\x01\x02\x03");
+  EXPECT_EQ(receiptDataFromSnapshot(snapshot).logo, std::nullopt);
+  const Bytes png = pngOfSize(1000, 500);
+  snapshot.logoBytes = std::string(png.begin(), png.end());
+  const std::optional<ReceiptLogo> logo = receiptDataFromSnapshot(snapshot).logo;
   ASSERT_TRUE(logo.has_value());
   EXPECT_EQ(logo->cgImage.size(), QSize(360, 180));
   EXPECT_EQ(logo->cgImage.format(), QImage::Format_Grayscale8);

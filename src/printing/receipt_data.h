@@ -14,13 +14,19 @@
 #include <QImage>
 
 #include "model/identifiers.h"
-#include "model/receipt_content.h"
 
 namespace dz::printing {
 
-// One row of the receipt, one per order item (shared with the receipt content the state
-// builds).
-using model::ReceiptLine;
+// One row of the receipt, one per order item.
+struct ReceiptLine {
+  model::Uuid id{};       // random, made with the row; views key rows by it
+  std::string name;       // product name
+  std::string pack;       // packaging text; may be empty
+  double unitPrice = 0;   // price of one unit as printed
+  std::int64_t qty = 0;
+  double lineTotal = 0;   // unitPrice × qty, before the row's own discount
+  double discount = 0;    // taken off this row; 0 means none
+};
 
 // The store logo as receipts carry it.
 struct ReceiptLogo {

@@ -5,7 +5,9 @@
 #include <utility>
 
 #include "model/identifiers.h"
+#include "model/receipt_texts.h"
 #include "model/utf8_clamp.h"
+#include "state/cart_rules.h"
 #include "state/order_texts.h"
 #include "store/stock_rule.h"
 
@@ -34,12 +36,7 @@ struct CartLine {
 std::string effectiveOrderDate(const std::string& draftOrderDate, std::string_view timeZone,
                                model::Instant now) {
   const std::string today = model::businessDayString(timeZone, now);
-  const std::string& chosen = draftOrderDate.empty() ? today : draftOrderDate;
-  std::string earliest = model::addDaysToDayString(today, -kOrderDateReach, timeZone);
-  if (chosen < earliest) return earliest;
-  std::string latest = model::addDaysToDayString(today, kOrderDateReach, timeZone);
-  if (latest < chosen) return latest;
-  return chosen;
+  return clampOrderDate(draftOrderDate.empty() ? today : draftOrderDate, today, timeZone);
 }
 
 PlacementDecision preparePlacement(const PlacementInputs& inputs) {
@@ -121,7 +118,7 @@ PlacementDecision preparePlacement(const PlacementInputs& inputs) {
                       model::roundingModeSetting(tenant.roundingMode));
   order.discount = prepared.totals.orderDiscount;
 
-  model::ReceiptContent& receipt = prepared.receipt;
+  ReceiptSnapshot& receipt = prepared.receipt;
   receipt.workspaceName = tenant.showReceiptName ? tenant.workspaceName : std::string();
   receipt.shopName = inputs.shopName;
   receipt.repName = inputs.repName;
@@ -131,7 +128,7 @@ PlacementDecision preparePlacement(const PlacementInputs& inputs) {
   for (const CartLine& line : lines) {
     const double shown = std::max(line.product->price, line.unitPrice);
     const double qty = static_cast<double>(line.qty);
-    receipt.lines.push_back(model::ReceiptLine{
+    receipt.lines.push_back(ReceiptSnapshotLine{
         model::randomUuid(), line.product->name, line.product->pack, shown, line.qty,
         shown * qty, std::max(line.product->price - line.unitPrice, 0.0) * qty});
   }
@@ -139,8 +136,8 @@ PlacementDecision preparePlacement(const PlacementInputs& inputs) {
   receipt.discount = prepared.totals.receiptDiscount;
   receipt.total = prepared.totals.total;
   receipt.footer = model::kDefaultReceiptFooter;
-  if (tenant.showReceiptLogo && !inputs.logoData.empty()) {
-    receipt.logoData.emplace(inputs.logoData.begin(), inputs.logoData.end());
+  if (tenant.showReceiptLogo && !inputs.logoBytes.empty()) {
+    receipt.logoBytes.emplace(inputs.logoBytes);
   }
 
   PlacementDecision decision;

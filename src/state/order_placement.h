@@ -10,14 +10,15 @@
 #include <map>
 #include <optional>
 #include <span>
+#include <string_view>
 #include <string>
 #include <vector>
 
 #include "model/day_text.h"
 #include "model/domain_types.h"
-#include "model/receipt_content.h"
 #include "model/tenant_settings.h"
 #include "state/order_totals.h"
+#include "state/receipt_snapshot.h"
 #include "store/carts.h"
 #include "store/place_order.h"
 #include "store/stock_records.h"
@@ -25,12 +26,8 @@
 
 namespace dz::state {
 
-// How many days before or after today a new order may be dated.
-inline constexpr std::int64_t kOrderDateReach = 30;
-
 // The day a new order is dated now: `draftOrderDate` when not empty, else the business day of
-// `now` in `timeZone`, kept within kOrderDateReach days of that business day (day texts compared
-// as plain text, which sorts them by date).
+// `now` in `timeZone`, held within 30 days of that business day (clampOrderDate).
 std::string effectiveOrderDate(const std::string& draftOrderDate, std::string_view timeZone,
                                model::Instant now = model::currentInstant());
 
@@ -54,7 +51,7 @@ struct PlacementInputs {
   std::string repName;    // the current rep's name, or ""
   std::string shopName;   // the customer's name in the shop index, or ""
   const model::TenantSettings* tenant = nullptr;  // the process-wide settings; not null
-  std::span<const std::uint8_t> logoData;         // the store logo's bytes; may be empty
+  std::string_view logoBytes;                     // the store logo's bytes; empty: none
   // The stock location of a line (its own choice, the cart's, or the sales location); "" when
   // there is none.
   std::function<std::string(const std::string& productId)> lineSource;
@@ -70,7 +67,7 @@ struct PlacementInputs {
 struct PreparedOrder {
   store::NewOrder order;
   PlacementTotals totals;
-  model::ReceiptContent receipt;
+  ReceiptSnapshot receipt;
 };
 
 // The outcome: an order, or a refusal with the toast to show (none for a silent refusal).
@@ -89,7 +86,7 @@ struct PlacementDecision {
 // false, the status and mode texts, a source per line and, only when the order consumes stock
 // (a confirmed van order), one sale plan per line; its discount is the order discount of
 // placementTotals. The receipt has the lines in product id order, no order number, tax number or
-// address, and always the kDefaultReceiptFooter thanks.
+// address, and always the model::kDefaultReceiptFooter thanks.
 PlacementDecision preparePlacement(const PlacementInputs& inputs);
 
 }  // namespace dz::state

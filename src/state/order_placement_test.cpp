@@ -6,6 +6,7 @@
 #include <date/tz.h>
 #include <gtest/gtest.h>
 
+#include "model/receipt_texts.h"
 #include "state/order_texts.h"
 
 namespace dz::state {
@@ -194,16 +195,16 @@ TEST_F(PlaceOrderStatePrepare, ReceiptFollowsTheTotalsAndTheTenant) {
   tenant.receiptFooter = "footer of the tenant";
   tenant.taxNumber = "123";
   tenant.businessAddress = "Gaza";
-  const std::vector<std::uint8_t> logo{1, 2, 3};
+  const std::string logo("\x01\x02\x03", 3);
   PlacementInputs in = inputs();
   in.orderDate = "2025-3-7";
   in.cart = {{"b-rice", 10}, {"a-oil", 1}};
   in.priceOverrides = {{"b-rice", 8}, {"a-oil", 20}};
   in.requestedDiscount = 7.3;
-  in.logoData = logo;
+  in.logoBytes = logo;
   const PlacementDecision decision = preparePlacement(in);
   ASSERT_TRUE(decision.order);
-  const model::ReceiptContent& receipt = decision.order->receipt;
+  const ReceiptSnapshot& receipt = decision.order->receipt;
   EXPECT_EQ(receipt.workspaceName, "النور");
   EXPECT_EQ(receipt.shopName, "بقالة النور");
   EXPECT_EQ(receipt.repName, "سامي");
@@ -228,16 +229,16 @@ TEST_F(PlaceOrderStatePrepare, ReceiptFollowsTheTotalsAndTheTenant) {
   EXPECT_EQ(receipt.orderNumber, std::nullopt);
   EXPECT_EQ(receipt.taxNumber, std::nullopt);
   EXPECT_EQ(receipt.businessAddress, std::nullopt);
-  EXPECT_EQ(receipt.logoData, logo);
+  EXPECT_EQ(receipt.logoBytes, logo);
 
   tenant.showReceiptName = false;
   tenant.showReceiptLogo = false;
   const PlacementDecision hidden = preparePlacement(in);
   EXPECT_EQ(hidden.order->receipt.workspaceName, "");
-  EXPECT_EQ(hidden.order->receipt.logoData, std::nullopt);
+  EXPECT_EQ(hidden.order->receipt.logoBytes, std::nullopt);
   tenant.showReceiptLogo = true;
-  in.logoData = {};
-  EXPECT_EQ(preparePlacement(in).order->receipt.logoData, std::nullopt);
+  in.logoBytes = {};
+  EXPECT_EQ(preparePlacement(in).order->receipt.logoBytes, std::nullopt);
 }
 
 model::Instant wallClock(const char* zone, date::year_month_day day, std::chrono::minutes time) {
