@@ -310,7 +310,46 @@ class AppState : public std::enable_shared_from_this<AppState> {
 
   // ---- Watches and mirrors (app_state_watches.cpp)
 
-  // ---- Derived views (app_state_views.cpp)
+  // ---- Derived views (app_state_views.cpp): computed on demand from the mirrors, nothing cached
+
+  // The unlocked rep's roster entry; nothing when no rep is unlocked or it is not in the roster.
+  std::optional<services::auth::EnrolledRep> currentAgent() const;
+  // The display name of a rep from the roster; empty for an empty or unknown id.
+  std::string repName(const std::string& repId) const;
+  // The active customer in the shop registry; nothing when none is active or it is unknown.
+  std::optional<model::Shop> activeShop() const;
+  // The active customer's cart, orders and payments; empty when there are none.
+  Map<std::string, std::int64_t> activeCart() const;
+  std::vector<model::Order> activeShopOrders() const;
+  std::vector<model::Payment> activeShopPayments() const;
+  // What the customer owes: the totals of its delivered and confirmed orders (discount clamped
+  // to [0, subtotal]) minus all its payments.
+  double balance(const std::string& shopId) const;
+  // The number of units in the customer's cart.
+  std::int64_t cart(const std::string& shopId) const;
+  // The sync indicator: 0 synced, 1 uploads waiting, 2 connecting, 3 last sync failed, 4 ready
+  // to sync, 5 offline.
+  int syncPillState() const;
+  // The location sales draw from: the device's bound location when it is a known active
+  // location, else the first active "store" location, else the first active one, else "".
+  std::string storeLocationId() const;
+  // The product's quantity at storeLocationId(); 0 when unknown.
+  std::int64_t storeStock(const std::string& productId) const;
+  // The name of a location, active or not; empty when unknown.
+  std::string locationName(const std::string& locationId) const;
+  // The stock source of a customer's cart (the active customer's by default): its own non-empty
+  // choice, else storeLocationId().
+  std::string activeCartSource(const std::optional<std::string>& shopId = std::nullopt) const;
+  // The stock source of one cart line: its override as stored (even ""), else the cart source.
+  std::string lineSource(const std::string& productId,
+                         const std::optional<std::string>& shopId = std::nullopt) const;
+  // Sets (or with nothing removes) a line's source override; a customer left without overrides
+  // loses its entry. Notifies once.
+  void setLineSource(const std::optional<std::string>& locationId, const std::string& productId,
+                     const std::optional<std::string>& shopId = std::nullopt);
+  // True when a cart line with a positive quantity and a non-empty source needs more than the
+  // inventory rows of its product at that source hold.
+  bool cartHasStockShortage(const std::optional<std::string>& shopId = std::nullopt) const;
 
   // ---- Carts and open customer tabs
 

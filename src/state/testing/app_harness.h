@@ -63,6 +63,10 @@ class AppHarness {
   const dz::testing::TempDir& dir() const { return dir_; }
   const model::PlatformEndpoints& endpoints() const { return endpoints_; }
 
+  // Files a roster entry in the keychain (as enrolment does) and, when the state exists, reloads
+  // its sign-in model's roster.
+  void addRosterEntry(const services::auth::EnrolledRep& rep);
+
   // Runs every handler that is ready, and what they make ready.
   void poll() { main_.poll(); }
   // Moves virtual time forward by `duration`, stopping at every deadline on the way to run what
