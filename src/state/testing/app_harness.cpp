@@ -53,8 +53,13 @@ AppHarness::~AppHarness() {
     state_.reset();
     poll();
   }
-  main_.run(store_->db()->close());
+  if (!closed_) main_.run(store_->db()->close());
   poll();
+}
+
+void AppHarness::closeDatabase() {
+  main_.run(store_->db()->close());
+  closed_ = true;
 }
 
 AppState& AppHarness::state() { return *statePtr(); }

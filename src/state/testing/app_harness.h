@@ -82,6 +82,8 @@ class AppHarness {
   // Runs one SQL statement (or several) on the store's database, and reads column 0 of every
   // row of a query as text ("NULL" for NULL).
   void exec(const std::string& sql);
+  // Closes the store's database: every later store operation (and watch) fails.
+  void closeDatabase();
   std::vector<std::string> texts(const std::string& sql);
 
   // Polls until `done()` holds, giving the store's worker threads real time in between; fails
@@ -109,6 +111,7 @@ class AppHarness {
       std::make_unique<platform::FakeNetworkPathSource>();
   platform::FakeNetworkPathSource* network_ = networkOwned_.get();
   std::shared_ptr<AppState> state_;
+  bool closed_ = false;
 };
 
 }  // namespace dz::state::testing
