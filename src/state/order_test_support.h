@@ -54,19 +54,24 @@ class ShopFixture : public ::testing::Test {
 
   AppState& state() { return app.state(); }
 
-  // Writes order `id` for "shop": 3 of "p" at 10 and 1 of "q" at 5, both sourced from the van
-  // (no sources with `withSources` false), consuming nothing.
+  // Writes order `id` for "shop" dated `date`, with `items` (by default 3 of "p" at 10 and 1 of
+  // "q" at 5), every line sourced from the van (no sources with `withSources` false), consuming
+  // nothing.
   void place(const std::string& id, const std::string& status, const std::string& mode,
-             bool withSources = true) {
+             bool withSources = true,
+             std::vector<store::OrderItemWrite> items = {{"p", 3, 10.0, ""}, {"q", 1, 5.0, ""}},
+             const std::string& date = "2025-06-01") {
     store::NewOrder order;
     order.orderId = id;
     order.customerId = "shop";
-    order.orderDate = "2025-06-01";
+    order.orderDate = date;
     order.status = status;
     order.createdBy = "rep-7";
     order.fulfillmentMode = mode;
-    order.items = {{"p", 3, 10.0, ""}, {"q", 1, 5.0, ""}};
-    if (withSources) order.lineSources = {{"p", "van"}, {"q", "van"}};
+    order.items = std::move(items);
+    if (withSources) {
+      for (const store::OrderItemWrite& item : order.items) order.lineSources[item.productId] = "van";
+    }
     app.run(app.store().db()->writeTransaction(
         [&](engine::Transaction& tx) { store::placeOrder(tx, order); }));
   }
