@@ -68,7 +68,11 @@ class FixedReplyServer {
 
 class ConnectorTest : public store::test::StoreTest {
  protected:
-  ConnectorTest() : server_(serverOptions()) {}
+  ConnectorTest() : server_(serverOptions()) {
+    std::vector<std::string> tables;
+    for (const auto& [table, columns] : server_.data().tables()) tables.push_back(table);
+    server_.data().defineBucket("global", 3, tables);
+  }
 
   static devserver::DevServerOptions serverOptions() {
     devserver::DevServerOptions options;

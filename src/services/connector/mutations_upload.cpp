@@ -62,7 +62,8 @@ awaitable<void> writeDeadLetters(engine::DarireruDatabaseProtocol& database,
   }
 }
 
-// A failure counted against the head of the queue: what to log, what to throw while the head
+// A failure counted against the head of the queue (built before the co_await that takes it:
+// GCC 12 mishandles a braced temporary inside a co_await expression): what to log, what to throw while the head
 // is below the threshold, and the dead letters that set it aside at the threshold.
 struct CountedFailure {
   std::string label;  // "mutation upload HTTP 500"
@@ -76,7 +77,7 @@ struct CountedFailure {
 awaitable<void> countAgainstHead(store::CommerceStore& store,
                                  engine::DarireruDatabaseProtocol& database,
                                  const engine::CrudTransaction& transaction,
-                                 const CountedFailure& failure) {
+                                 CountedFailure failure) {
   const auto head = co_await store.uploadQueueHeadId();
   const std::int64_t count = head ? co_await store.recordUploadHeadFailure(*head) : 1;
   if (!head || count < DazoruBackendConnector::kQuarantineThreshold) {
@@ -138,11 +139,11 @@ awaitable<void> DazoruBackendConnector::uploadData(engine::DarireruDatabaseProto
     throw AuthError::server(status);
   }
   if (status < 200 || status > 299) {
-    co_await countAgainstHead(
-        store, database, *transaction,
-        {httpLabel, std::make_exception_ptr(AuthError::server(status)),
-         quarantineAll(envelope,
-                       "server rejected batch (HTTP " + std::to_string(status) + ")", status)});
+    CountedFailure refused{
+        httpLabel, std::make_exception_ptr(AuthError::server(status)),
+        quarantineAll(envelope, "server rejected batch (HTTP " + std::to_string(status) + ")",
+                      status)};
+    co_await countAgainstHead(store, database, *transaction, std::move(refused));
     co_return;
   }
 
@@ -150,11 +151,11 @@ awaitable<void> DazoruBackendConnector::uploadData(engine::DarireruDatabaseProto
   // portal's page or a truncated body would otherwise drop every change it carried.
   const auto results = parseOpResults(answer.body);
   if (!results) {
-    co_await countAgainstHead(
-        store, database, *transaction,
-        {httpLabel + " with unreadable results", std::make_exception_ptr(AuthError::decoding()),
-         quarantineAll(envelope, "unreadable reply (HTTP " + std::to_string(status) + ")",
-                       status)});
+    CountedFailure unreadable{
+        httpLabel + " with unreadable results", std::make_exception_ptr(AuthError::decoding()),
+        quarantineAll(envelope, "unreadable reply (HTTP " + std::to_string(status) + ")",
+                      status)};
+    co_await countAgainstHead(store, database, *transaction, std::move(unreadable));
     co_return;
   }
 
@@ -204,8 +205,8 @@ awaitable<void> DazoruBackendConnector::uploadData(engine::DarireruDatabaseProto
                                       200));
   }
   if (firstFailure) {
-    co_await countAgainstHead(store, database, *transaction,
-                              {failureLabel, firstFailure, std::move(unreplaced)});
+    CountedFailure notReplaced{failureLabel, firstFailure, std::move(unreplaced)};
+    co_await countAgainstHead(store, database, *transaction, std::move(notReplaced));
     co_return;
   }
 
