@@ -97,6 +97,18 @@ MutationOperation orderPut(const std::string& orderId, json data) {
   return MutationOperation{newOperationId(), "PUT", kOrders, orderId, std::move(data)};
 }
 
+// The operation of a recorded lifecycle step: {"confirm": true}, or {"deliver": true} with the
+// delivery date when there is one; nothing for any other text.
+std::optional<MutationOperation> lifecycleOperation(const std::string& orderId,
+                                                    const std::string& lifecycleOp,
+                                                    const std::optional<std::string>& deliveryDate) {
+  if (lifecycleOp == "confirm") return orderPut(orderId, {{"confirm", true}});
+  if (lifecycleOp != "deliver") return std::nullopt;
+  json data{{"deliver", true}};
+  if (present(deliveryDate)) data["delivery_date"] = *deliveryDate;
+  return orderPut(orderId, std::move(data));
+}
+
 std::string selectAllowListed(const std::string& table, const std::vector<SyncedCol>& columns) {
   std::string sql = "SELECT ";
   for (std::size_t i = 0; i < columns.size(); ++i) {
@@ -225,11 +237,8 @@ awaitable<std::optional<MutationOperation>> orderOperation(
 
   if (header->status == "cancelled") co_return orderPut(orderId, {{"cancel", true}});
   if (!header->edited) {
-    if (header->lifecycleOp == "confirm") co_return orderPut(orderId, {{"confirm", true}});
-    if (header->lifecycleOp == "deliver") {
-      json data{{"deliver", true}};
-      if (present(header->deliveryDate)) data["delivery_date"] = *header->deliveryDate;
-      co_return orderPut(orderId, std::move(data));
+    if (auto lifecycle = lifecycleOperation(orderId, header->lifecycleOp, header->deliveryDate)) {
+      co_return lifecycle;
     }
     if (auto manifest =
             manifestOperation(orderId, header->manifestOp, header->loadedLocationId)) {
@@ -326,13 +335,7 @@ awaitable<std::optional<MutationOperation>> pendingLifecycleOperation(
                          c.getStringOptional("delivery_date")};
       });
   if (!row) co_return std::nullopt;
-  if (row->lifecycleOp == "confirm") co_return orderPut(orderId, {{"confirm", true}});
-  if (row->lifecycleOp == "deliver") {
-    json data{{"deliver", true}};
-    if (present(row->deliveryDate)) data["delivery_date"] = *row->deliveryDate;
-    co_return orderPut(orderId, std::move(data));
-  }
-  co_return std::nullopt;
+  co_return lifecycleOperation(orderId, row->lifecycleOp, row->deliveryDate);
 }
 
 awaitable<MutationEnvelope> buildEnvelope(const engine::CrudTransaction& transaction,
