@@ -147,19 +147,25 @@ TEST_F(EditWindowFallback, AReplacementThatKeepsFailingCountsAgainstTheHead) {
   exec("CREATE TRIGGER refuse_replacement BEFORE INSERT ON commerce_orders"
        " WHEN NEW.supersedes_order_id IS NOT NULL BEGIN SELECT RAISE(ABORT, 'no room'); END");
   server().faults().set("mutation_op:commerce_orders", Fault::editWindowClosed);
+  // The edit's two sale movements are refused too; they are recorded once, at the end.
+  server().faults().set("mutation_op:commerce_inventory_movements", Fault::opDenied);
   const auto uploader = connector();
   const std::string head = std::to_string(headId());
   for (int attempt = 1; attempt <= 4; ++attempt) {
     uploadError<engine::DarireruError>(uploader);
     EXPECT_EQ(headFailure(), head + ":" + std::to_string(attempt));
+    EXPECT_THAT(deadLetters(), IsEmpty());
   }
   EXPECT_EQ(text("SELECT status FROM commerce_orders WHERE id = 'old'"), "confirmed")
       << "a failed replacement leaves the order as it was";
 
   run(uploader->uploadData(*store().db()));
   const auto letters = deadLetters();
-  ASSERT_EQ(letters.size(), 1u);
-  EXPECT_THAT(letters[0], HasSubstr("|commerce_orders|old|order edit window has closed; "
+  ASSERT_EQ(letters.size(), 3u);
+  EXPECT_THAT(letters[0], HasSubstr("|commerce_inventory_movements|"));
+  EXPECT_THAT(letters[0], HasSubstr("|denied|200|"));
+  EXPECT_THAT(letters[1], HasSubstr("|commerce_inventory_movements|"));
+  EXPECT_THAT(letters[2], HasSubstr("|commerce_orders|old|order edit window has closed; "
                                     "replacing the order failed: "));
   EXPECT_EQ(headFailure(), "none");
   EXPECT_EQ(count("ks_crud"), 0) << "the edit no longer blocks the queue";

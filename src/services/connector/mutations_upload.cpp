@@ -174,10 +174,10 @@ awaitable<void> DazoruBackendConnector::uploadData(engine::DarireruDatabaseProto
                            ? DeadLetter{result.opId, "", "", reason, 200, ""}
                            : deadLetterOf(*operation->second, reason, 200));
   }
-  co_await writeDeadLetters(database, rejected);
 
   // A replacement that keeps failing (a stock shortage, say) counts against the head like a
-  // refused upload, so it cannot hold the queue for ever.
+  // refused upload, so it cannot hold the queue for ever. The replacements run before the
+  // rejections are recorded, so a retried transaction records its rejections once.
   std::vector<DeadLetter> unreplaced;
   std::exception_ptr firstFailure;
   std::string failureLabel;
@@ -205,11 +205,13 @@ awaitable<void> DazoruBackendConnector::uploadData(engine::DarireruDatabaseProto
                                       200));
   }
   if (firstFailure) {
-    CountedFailure notReplaced{failureLabel, firstFailure, std::move(unreplaced)};
+    rejected.insert(rejected.end(), unreplaced.begin(), unreplaced.end());
+    CountedFailure notReplaced{failureLabel, firstFailure, std::move(rejected)};
     co_await countAgainstHead(store, database, *transaction, std::move(notReplaced));
     co_return;
   }
 
+  co_await writeDeadLetters(database, rejected);
   co_await store.clearUploadHeadFailure();
   co_await transaction->complete();
 }
