@@ -8,8 +8,8 @@
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
 
-#include "engine/db/darireru_error.h"
 #include "model/day_text.h"
+#include "state/action_support.h"
 #include "state/app_state.h"
 #include "state/order_texts.h"
 #include "state/order_totals.h"
@@ -18,11 +18,6 @@ namespace dz::state {
 namespace asio = boost::asio;
 
 namespace {
-
-void logFailure(const char* operation) {
-  appStateLog().error(std::string(operation) + " failed: " +
-                      engine::errorDescription(std::current_exception()));
-}
 
 // True when the store now holds order `orderId` with `status`; false when it holds another
 // status, no such order, or cannot be read (the write stands; only its toast is left out).
@@ -60,7 +55,7 @@ asio::awaitable<void> writeEdit(AppState& state, std::string orderId,
           store::CommerceStore::editOrder(transaction, orderId, lines, storedDiscount, note);
         });
   } catch (...) {
-    logFailure("editOrder");
+    logActionFailure("editOrder");
     state.showToast(kToastEditFailed);
     throw;
   }
@@ -88,7 +83,7 @@ void AppState::confirmPendingOrder(const model::Order& order, const std::string&
     try {
       co_await self->store->setOrderStatus(order.id, std::move(plan));
     } catch (...) {
-      logFailure("placePendingOrder");
+      logActionFailure("placePendingOrder");
       self->showToast(kToastConfirmFailed);
       co_return;
     }
@@ -123,7 +118,7 @@ void AppState::deliverOrder(const model::Order& order, const std::string& /*cust
     try {
       co_await self->store->markOrderDelivered(order.id, std::move(date), std::move(plan));
     } catch (...) {
-      logFailure("deliverOrder");
+      logActionFailure("deliverOrder");
       self->showToast(kToastDeliveryFailed);
       co_return;
     }
@@ -164,7 +159,7 @@ void AppState::cancelOrder(const model::Order& order) {
     try {
       co_await self->store->cancelOrder(std::move(orderId));
     } catch (...) {
-      logFailure("cancelOrder");
+      logActionFailure("cancelOrder");
       self->showToast(kToastCancelFailed);
       co_return;
     }

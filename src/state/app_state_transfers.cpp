@@ -6,28 +6,15 @@
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
 
-#include "engine/db/darireru_error.h"
 #include "model/identifiers.h"
 #include "model/van_load_selection.h"
+#include "state/action_support.h"
 #include "state/app_state.h"
 #include "state/stock_transfer.h"
 #include "state/transfer_texts.h"
 
 namespace dz::state {
 namespace asio = boost::asio;
-
-namespace {
-
-void logFailure(const char* operation) {
-  appStateLog().error(std::string(operation) + " failed: " +
-                      engine::errorDescription(std::current_exception()));
-}
-
-std::string newTransferId(model::Instant now) {
-  return model::uuidV7String(std::chrono::system_clock::time_point(now.time_since_epoch()));
-}
-
-}  // namespace
 
 void AppState::setLoadDraftQty(const std::string& productId, std::int64_t qty) {
   mutate(loadDraft, [&](LoadDraft& draft) { setDraftQuantity(draft, productId, qty); });
@@ -54,7 +41,7 @@ void AppState::commitStockTransfer(std::function<void()> completion) {
     return;
   }
   store::VanLoad load;
-  load.referenceId = newTransferId(now());
+  load.referenceId = newRowId(*this);
   load.sourceLocationId = loadSourceLocationId.get();
   load.destinationLocationId = loadTargetLocationId.get();
   load.createdBy = currentAgentId.get().value_or(std::string());
@@ -73,7 +60,7 @@ void AppState::commitStockTransfer(std::function<void()> completion) {
       result = co_await self->store->loadVan(std::move(load));
     } catch (...) {
       // The list, the locations and the selection stay for another try.
-      logFailure("commitStockTransfer");
+      logActionFailure("commitStockTransfer");
       self->vanLoadCommitting.set(false);
       self->showToast(kToastTransferFailed);
       co_return;
@@ -114,7 +101,7 @@ void AppState::removeOrdersFromVan(const std::vector<std::string>& orderIds) {
             store::CommerceStore::unloadOrder(transaction, orderIds);
           });
     } catch (...) {
-      logFailure("removeOrdersFromVan");
+      logActionFailure("removeOrdersFromVan");
       self->showToast(kToastRemoveOrdersFailed);
       co_return;
     }
@@ -143,7 +130,7 @@ void AppState::moveAllStock(const std::string& fromId, const std::string& toId,
     try {
       stock = co_await self->store->lotStockAtLocation(fromId);
     } catch (...) {
-      logFailure("moveAllStock");
+      logActionFailure("moveAllStock");
       readFailed = true;
     }
     if (readFailed || stock.empty()) {
@@ -152,7 +139,7 @@ void AppState::moveAllStock(const std::string& fromId, const std::string& toId,
       co_return;
     }
     store::VanLoad load;
-    load.referenceId = newTransferId(self->now());
+    load.referenceId = newRowId(*self);
     load.sourceLocationId = std::move(fromId);
     load.destinationLocationId = std::move(toId);
     for (const auto& [productId, qty] : stock) load.lines.push_back({productId, qty});
@@ -162,7 +149,7 @@ void AppState::moveAllStock(const std::string& fromId, const std::string& toId,
     try {
       result = co_await self->store->loadVan(std::move(load));
     } catch (...) {
-      logFailure("moveAllStock");
+      logActionFailure("moveAllStock");
       self->vanLoadCommitting.set(false);
       self->showToast(kToastMoveAllFailed);
       co_return;
