@@ -430,7 +430,39 @@ class AppState : public std::enable_shared_from_this<AppState> {
 
   // ---- Placing an order
 
-  // ---- Order lifecycle
+  // ---- Order lifecycle (app_state_orders.cpp)
+
+  // Confirms the draft `order` (nothing unless the store is ready and the order is pending) in a
+  // main-executor task: a van order's sale is planned and consumed, a delivery order consumes
+  // nothing. Toasts the outcome; "تم تأكيد الطلب" only when the reloaded order is confirmed.
+  // `customerId` is not used.
+  void confirmPendingOrder(const model::Order& order, const std::string& customerId);
+  // Records the delivery of a confirmed order, or of a pending delivery-mode order, on
+  // `deliveryDate` or else on the tenant's business day of now, in a main-executor task; a
+  // delivery-mode order consumes its planned stock now. Any other order is passed over.
+  void deliverOrder(const model::Order& order, const std::string& customerId,
+                    std::optional<std::string> deliveryDate = std::nullopt);
+  // Loads order `orderId` from the store and hands it to deliverOrder; an order that cannot be
+  // loaded shows the delivery failure toast.
+  void deliverOrderInStore(const std::string& orderId, const std::string& customerId,
+                           std::optional<std::string> deliveryDate = std::nullopt);
+  // Cancels `order` (the store deletes it instead while its creation waits for upload) in a
+  // main-executor task, whatever its status.
+  void cancelOrder(const model::Order& order);
+  // Rewrites `order`'s lines, note and discount (the discount absorbing the cash rounding) in
+  // one write transaction. False, with nothing written, when the store is not ready or a line is
+  // priced below its product's minimum; true once written. A failed write is logged, toasted
+  // and rethrown. Unless `skipPaymentCheck`, raises pendingPaymentAdjust when the order's latest
+  // payment settled its old total exactly and the new total differs.
+  boost::asio::awaitable<bool> editOrder(model::Order order, std::string customerId,
+                                         std::vector<store::OrderItemWrite> lines,
+                                         std::string note, bool skipPaymentCheck,
+                                         double discount);
+  // The customer's payment linked to `orderId` with the greatest date, then the greatest id.
+  std::optional<model::Payment> latestPaymentForOrder(const std::string& orderId,
+                                                      const std::string& customerId) const;
+  // Sets queueCount from the store's upload queue; a failed read keeps the old count.
+  boost::asio::awaitable<void> refreshQueueCount();
 
   // ---- Payments and cheque photos
 
@@ -438,7 +470,33 @@ class AppState : public std::enable_shared_from_this<AppState> {
 
   // ---- Sync control and automatic retry
 
-  // ---- Stock transfers and van loading
+  // ---- Stock transfers and van loading (app_state_transfers.cpp)
+
+  // Sets a product's quantity in the transfer list; below 1 removes it.
+  void setLoadDraftQty(const std::string& productId, std::int64_t qty);
+  // Empties the transfer list and the order selection; the source becomes storeLocationId()
+  // and the destination none.
+  void resetLoadDraft();
+  // What the transfer's source can give of the product (lots and stock cache, the smaller).
+  std::int64_t loadSourceStock(const std::string& productId) const;
+  // Checks the transfer list (toasting the first failing check) and moves it from the source
+  // to the destination in a main-executor task, marking the selected orders that fit as loaded;
+  // missing units are created at the destination. Ignored while another transfer runs.
+  // `completion` runs after a success only.
+  void commitStockTransfer(std::function<void()> completion = {});
+  // Every customer's delivery orders that may still be loaded onto a van.
+  std::vector<model::Order> loadableDeliveryOrders() const;
+  // Every customer's orders loaded onto `locationId` (none for the empty id).
+  std::vector<model::Order> ordersLoaded(const std::string& locationId) const;
+  // Replaces the quantities of the previously selected orders in the transfer list with those
+  // of `selection`, and makes it the selection.
+  void addSelectedOrdersToLoadDraft(const std::set<std::string>& selection);
+  // Takes the orders off their van in one write transaction, in a main-executor task.
+  void removeOrdersFromVan(const std::vector<std::string>& orderIds);
+  // Moves every open lot of `fromId` to `toId` in a main-executor task; nothing is created.
+  // Ignored while another transfer runs. `completion` runs after a success only.
+  void moveAllStock(const std::string& fromId, const std::string& toId,
+                    std::function<void()> completion = {});
 
   // ---- Customer ledger and debt ageing
 
@@ -448,7 +506,16 @@ class AppState : public std::enable_shared_from_this<AppState> {
 
   // ---- Sync-failure report
 
-  // ---- Sale planning
+  // ---- Sale planning (app_state_sale_planning.cpp)
+
+  // The sale of one line from inventoryLots, oldest lots first (see state::planLineSale).
+  store::SaleLinePlan planLineSale(const std::string& productId, const std::string& locationId,
+                                   std::int64_t qty, const std::string& orderId) const;
+  // The sale of a stored order, one plan line per item from the sources the store recorded for
+  // it (a failed read counts as none); nullopt after asking for a stock source when an item
+  // has none.
+  boost::asio::awaitable<std::optional<std::vector<store::SaleLinePlan>>> planStoredOrderSale(
+      model::Order order);
 
  private:
   // The observers of the persisted properties; attached once by create().
