@@ -34,6 +34,15 @@ std::string productImageURL(const std::string& platformBaseURL, const std::strin
   return std::string(url.buffer());
 }
 
+std::string chequePhotoURL(const std::string& platformBaseURL, const std::string& paymentId) {
+  auto url = underBase(platformBaseURL);
+  auto segments = url.segments();
+  for (const char* s : {"api", "commerce", "payments"}) segments.push_back(s);
+  segments.push_back(paymentId);  // encoded as one segment, as for product images
+  segments.push_back("check");
+  return std::string(url.buffer());
+}
+
 std::string logoURL(const std::string& platformBaseURL) {
   auto url = underBase(platformBaseURL);
   auto segments = url.segments();

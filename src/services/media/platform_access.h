@@ -53,6 +53,9 @@ boost::asio::awaitable<PlatformFetch> fetchFromPlatform(const PlatformAccess& ac
 // "api/commerce/products/<id>/image" under the base, the id percent-encoded as one segment.
 std::string productImageURL(const std::string& platformBaseURL, const std::string& productId);
 
+// "api/commerce/payments/<id>/check" under the base, the id percent-encoded as one segment.
+std::string chequePhotoURL(const std::string& platformBaseURL, const std::string& paymentId);
+
 // "api/commerce/settings/logo" under the base.
 std::string logoURL(const std::string& platformBaseURL);
 
