@@ -46,14 +46,7 @@ void ChequePhotos::deleteChequePhoto(const std::string& paymentId) const {
 }
 
 std::vector<fs::path> ChequePhotos::pendingChequeFiles() const {
-  std::vector<fs::path> files;
-  std::error_code error;
-  fs::directory_iterator it(chequesDirectory(), error);
-  if (error) return files;
-  for (const auto& entry : it) {
-    if (entry.path().extension() == ".jpg") files.push_back(entry.path());
-  }
-  return files;
+  return services::filesWithExtension(chequesDirectory(), ".jpg");
 }
 
 boost::asio::awaitable<void> ChequePhotos::uploadChequePhoto(std::string paymentId) {

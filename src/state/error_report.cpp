@@ -41,13 +41,8 @@ boost::asio::awaitable<bool> sendErrorReport(const services::PlatformAccess& acc
                                              std::string url, std::optional<std::string> message,
                                              std::function<ErrorReportContext()> context) {
   if (!message || !access.backendConfigured()) co_return false;
-  std::optional<services::RepAccessToken> token;
-  try {
-    token = co_await access.tokenProvider();
-  } catch (...) {
-    // No token, no report; nothing worth a log line.
-  }
-  if (!token) co_return false;
+  auto token = co_await services::currentAccessToken(access);
+  if (!token) co_return false;  // no token, no report; nothing worth a log line
 
   // A report that cannot be serialised is not sent at all: an empty POST would only be
   // rejected, or worse, accepted as a report that says nothing.

@@ -48,13 +48,8 @@ boost::asio::awaitable<PhotoUploadResult> uploadPhoto(const services::PlatformAc
                                                       std::string jpeg) {
   PhotoUploadResult result;
   if (!access.backendConfigured()) co_return result;
-  std::optional<services::RepAccessToken> token;
-  try {
-    token = co_await access.tokenProvider();
-  } catch (...) {
-    // A token that cannot be had means no upload this time; the file stays for the next pass.
-  }
-  if (!token) co_return result;
+  auto token = co_await services::currentAccessToken(access);
+  if (!token) co_return result;  // the file stays for the next pass
 
   const auto boundary = makeMultipartBoundary();
   engine::http::HttpRequest request;

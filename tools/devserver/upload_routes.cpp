@@ -58,8 +58,7 @@ bool isPhotoUpload(const RouteContext& context) {
 }
 
 // Answers the fault armed for the family, if any; true when it did.
-asio::awaitable<bool> playFault(DevServer& server, RouteContext& context,
-                                const std::string& family) {
+asio::awaitable<bool> playFault(DevServer& server, RouteContext& context, std::string family) {
   const auto fault = server.faults().take(family);
   if (fault == Fault::notFound) {
     co_await context.respondJson(404, kNotFound);
@@ -73,27 +72,18 @@ asio::awaitable<bool> playFault(DevServer& server, RouteContext& context,
   co_return true;
 }
 
-asio::awaitable<void> chequeUpload(DevServer& server, RouteContext& context) {
-  // Kept in a variable: GCC 12 mishandles a temporary in the condition of a coroutine's if.
-  const auto id = idBetween(context.path, kPaymentPrefix, kChequeSuffix);
+// A photo for the row between `prefix` and `suffix` of the path. `table`, when given, must
+// hold that row, else the answer is 404 (the device's row has not been synced up yet).
+asio::awaitable<void> photoUpload(DevServer& server, RouteContext& context, std::string prefix,
+                                  std::string suffix, std::string family, std::string table) {
+  // Kept in variables: GCC 12 mishandles a temporary in the condition of a coroutine's if.
+  const auto id = idBetween(context.path, prefix, suffix);
   if (id.empty()) co_return co_await context.respondJson(404, kNotFound);
   const bool authorised = hasBearer(context);
   if (!authorised) co_return co_await context.respondJson(401, kUnauthorized);
-  const bool faulted = co_await playFault(server, context, "cheque_upload");
+  const bool faulted = co_await playFault(server, context, family);
   if (faulted) co_return;
-  const bool wellFormed = isPhotoUpload(context);
-  if (!wellFormed) co_return co_await context.respondJson(400, kBadUpload);
-  co_await context.respondJson(200, kOk);
-}
-
-asio::awaitable<void> productImageUpload(DevServer& server, RouteContext& context) {
-  const auto id = idBetween(context.path, kProductPrefix, kImageSuffix);
-  if (id.empty()) co_return co_await context.respondJson(404, kNotFound);
-  const bool authorised = hasBearer(context);
-  if (!authorised) co_return co_await context.respondJson(401, kUnauthorized);
-  const bool faulted = co_await playFault(server, context, "product_image_upload");
-  if (faulted) co_return;
-  const bool known = server.data().hasRow("commerce_products", id);
+  const bool known = table.empty() || server.data().hasRow(table, id);
   if (!known) co_return co_await context.respondJson(404, kNotFound);
   const bool wellFormed = isPhotoUpload(context);
   if (!wellFormed) co_return co_await context.respondJson(400, kBadUpload);
@@ -117,10 +107,11 @@ asio::awaitable<void> errorReport(DevServer& server, RouteContext& context) {
 
 void addUploadRoutes(DevServer& server) {
   server.router().addPrefix("POST", kPaymentPrefix, [&server](RouteContext& context) {
-    return chequeUpload(server, context);
+    return photoUpload(server, context, kPaymentPrefix, kChequeSuffix, "cheque_upload", "");
   });
   server.router().addPrefix("POST", kProductPrefix, [&server](RouteContext& context) {
-    return productImageUpload(server, context);
+    return photoUpload(server, context, kProductPrefix, kImageSuffix, "product_image_upload",
+                       "commerce_products");
   });
   server.router().add("POST", "/api/apps/error-reports",
                       [&server](RouteContext& context) { return errorReport(server, context); });

@@ -44,6 +44,10 @@ struct PlatformFetch {
   int status = 0;
 };
 
+// The provider's token; nothing when it yields none or fails (a failure counts as no token).
+boost::asio::awaitable<std::optional<RepAccessToken>> currentAccessToken(
+    const PlatformAccess& access);
+
 // Applies the gate (reachable, backend configured, a token: checked in that order, the token
 // provider only when the first two pass), then sends GET `url` with the bearer token and waits
 // for the whole body. Never throws.
