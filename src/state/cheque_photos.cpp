@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "services/media/cache_files.h"
+#include "state/app_state.h"
 #include "state/photo_upload.h"
 
 namespace dz::state {

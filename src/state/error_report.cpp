@@ -7,6 +7,7 @@
 
 #include "engine/async/cancellation.h"
 #include "engine/db/darireru_error.h"
+#include "state/app_state.h"
 #include "state/photo_upload.h"
 
 namespace dz::state {

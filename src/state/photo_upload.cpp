@@ -72,6 +72,4 @@ boost::asio::awaitable<PhotoUploadResult> uploadPhoto(const services::PlatformAc
   co_return result;
 }
 
-platform::Log appStateLog() { return services::platformServicesLog("AppState"); }
-
 }  // namespace dz::state

@@ -9,7 +9,6 @@
 #include <string>
 #include <string_view>
 
-#include "platform/log.h"
 #include "services/media/platform_access.h"
 
 namespace dz::state {
@@ -47,9 +46,5 @@ struct PhotoUploadResult {
 boost::asio::awaitable<PhotoUploadResult> uploadPhoto(const services::PlatformAccess& access,
                                                       std::string url, std::string fileName,
                                                       std::string jpeg);
-
-// The log of the app state's companions: subsystem "dazoru.platform.commerce", category
-// "AppState".
-platform::Log appStateLog();
 
 }  // namespace dz::state

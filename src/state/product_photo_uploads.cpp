@@ -2,8 +2,13 @@
 
 #include <exception>
 
+#include <boost/asio/post.hpp>
+#include <boost/asio/this_coro.hpp>
+#include <boost/asio/use_awaitable.hpp>
+
 #include "engine/async/cancellation.h"
 #include "services/media/cache_files.h"
+#include "state/app_state.h"
 #include "state/photo_upload.h"
 
 namespace dz::state {
@@ -14,10 +19,10 @@ namespace {
 
 // A wait of the retry schedule. A cancelled wait ends early; the check after it then stops the
 // task.
-boost::asio::awaitable<void> waitOrCancelled(const SleepFunction& sleep,
+boost::asio::awaitable<void> waitOrCancelled(Sleeper& sleeper,
                                              std::chrono::steady_clock::duration delay) {
   try {
-    co_await sleep(delay);
+    co_await sleeper.sleep(delay);
   } catch (const engine::CancellationError&) {
   }
 }
@@ -26,22 +31,25 @@ boost::asio::awaitable<void> waitOrCancelled(const SleepFunction& sleep,
 
 std::shared_ptr<ProductPhotoUploads> ProductPhotoUploads::create(
     boost::asio::any_io_executor mainExecutor, services::PlatformAccess access,
-    services::ProductImagePendingStore pending, SleepFunction sleep,
-    std::function<void(const std::string&)> invalidateImages) {
-  return std::shared_ptr<ProductPhotoUploads>(
-      new ProductPhotoUploads(std::move(mainExecutor), std::move(access), std::move(pending),
-                              std::move(sleep), std::move(invalidateImages)));
+    services::ProductImagePendingStore pending, std::shared_ptr<Sleeper> sleeper,
+    std::function<void(const std::string&)> invalidateImages, BackoffTasks& backoffTasks) {
+  return std::shared_ptr<ProductPhotoUploads>(new ProductPhotoUploads(
+      std::move(mainExecutor), std::move(access), std::move(pending), std::move(sleeper),
+      std::move(invalidateImages), backoffTasks));
 }
 
 ProductPhotoUploads::ProductPhotoUploads(boost::asio::any_io_executor mainExecutor,
                                          services::PlatformAccess access,
-                                         services::ProductImagePendingStore pending, SleepFunction sleep,
-                                         std::function<void(const std::string&)> invalidateImages)
+                                         services::ProductImagePendingStore pending,
+                                         std::shared_ptr<Sleeper> sleeper,
+                                         std::function<void(const std::string&)> invalidateImages,
+                                         BackoffTasks& backoffTasks)
     : mainExecutor_(std::move(mainExecutor)),
       access_(std::move(access)),
       pending_(std::move(pending)),
-      sleep_(std::move(sleep)),
-      invalidateImages_(std::move(invalidateImages)) {}
+      sleeper_(std::move(sleeper)),
+      invalidateImages_(std::move(invalidateImages)),
+      productImageBackoffTasks_(backoffTasks) {}
 
 std::optional<fs::path> ProductPhotoUploads::pendingFile(const std::string& productId) const {
   if (!isSafeUploadId(productId)) {
@@ -95,22 +103,20 @@ boost::asio::awaitable<void> ProductPhotoUploads::uploadProductImage(std::string
 
 void ProductPhotoUploads::scheduleProductImageRetry(const std::string& productId) {
   if (productImageBackoffTasks_.contains(productId)) return;
-  const auto token = nextToken_++;
-  productImageBackoffTasks_.emplace(productId, BackoffTask{token, std::nullopt});
-  auto task = engine::spawnTask(
-      mainExecutor_, retrySchedule(weak_from_this(), productId, token, sleep_));
-  auto entry = productImageBackoffTasks_.find(productId);
-  if (entry != productImageBackoffTasks_.end() && entry->second.token == token) {
-    entry->second.task = std::move(task);
-  }
+  productImageBackoffTasks_.emplace(
+      productId,
+      engine::spawnTask(mainExecutor_, retrySchedule(weak_from_this(), productId, sleeper_)));
 }
 
 boost::asio::awaitable<void> ProductPhotoUploads::retrySchedule(
-    std::weak_ptr<ProductPhotoUploads> weak, std::string productId, std::uint64_t token,
-    SleepFunction sleep) {
+    std::weak_ptr<ProductPhotoUploads> weak, std::string productId,
+    std::shared_ptr<Sleeper> sleeper) {
+  // Let scheduleProductImageRetry store this task's entry before the task can look at it.
+  co_await boost::asio::post(co_await boost::asio::this_coro::executor,
+                             boost::asio::use_awaitable);
   std::exception_ptr failure;
   try {
-    co_await waitOrCancelled(sleep, kRetryDelays[0]);
+    co_await waitOrCancelled(*sleeper, kRetryDelays[0]);
     for (int attempt = 0;;) {
       // Awaited into a variable: GCC 12 miscompiles a co_await used directly as a condition.
       const bool cancelled = co_await engine::isCurrentTaskCancelled();
@@ -123,17 +129,15 @@ boost::asio::awaitable<void> ProductPhotoUploads::retrySchedule(
       self.reset();
       if (attempt == 3) break;
       ++attempt;
-      co_await waitOrCancelled(sleep, kRetryDelays[attempt]);
+      co_await waitOrCancelled(*sleeper, kRetryDelays[attempt]);
     }
   } catch (...) {
     failure = std::current_exception();
   }
-  if (auto self = weak.lock()) {
-    auto entry = self->productImageBackoffTasks_.find(productId);
-    if (entry != self->productImageBackoffTasks_.end() && entry->second.token == token) {
-      self->productImageBackoffTasks_.erase(entry);
-    }
-  }
+  // Entries leave the map only here and in forgetProduct, which cancels the task as it removes
+  // its entry: so an entry seen by a task that was not cancelled is its own.
+  const bool cancelled = co_await engine::isCurrentTaskCancelled();
+  if (auto self = weak.lock(); self && !cancelled) self->productImageBackoffTasks_.erase(productId);
   if (failure) std::rethrow_exception(failure);
 }
 
@@ -161,7 +165,7 @@ void ProductPhotoUploads::forgetProduct(const std::string& productId) {
   pending_.remove(productId);
   auto entry = productImageBackoffTasks_.find(productId);
   if (entry == productImageBackoffTasks_.end()) return;
-  if (entry->second.task) entry->second.task->cancel();
+  entry->second.cancel();
   productImageBackoffTasks_.erase(entry);
 }
 
@@ -169,7 +173,7 @@ std::optional<engine::TaskHandle<void>> ProductPhotoUploads::retryTask(
     const std::string& productId) const {
   auto entry = productImageBackoffTasks_.find(productId);
   if (entry == productImageBackoffTasks_.end()) return std::nullopt;
-  return entry->second.task;  // nothing while the task is being started
+  return entry->second;
 }
 
 }  // namespace dz::state

@@ -9,13 +9,13 @@
 // start-up and the sync-status changes start. Only product ids made of [0-9A-Za-z_-] are stored
 // or sent; others are skipped with a log line.
 //
-// All members run on the main executor given at creation, which also owns the retry tasks.
-// A retry task holds the object weakly, so releasing it ends the task at its next wake-up.
+// All members run on the main executor given at creation. The retry tasks are kept in the
+// owner's map (the app state's productImageBackoffTasks), one entry per product while its task
+// runs; a task holds this object weakly, so releasing it ends the task at its next wake-up.
 #include <boost/asio/any_io_executor.hpp>
 #include <boost/asio/awaitable.hpp>
 
 #include <chrono>
-#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -27,12 +27,9 @@
 #include "engine/async/task_handle.h"
 #include "services/media/pending_photos.h"
 #include "services/media/platform_access.h"
+#include "state/runtime.h"
 
 namespace dz::state {
-
-// Waits for a while; throws CancellationError when its task is cancelled during the wait.
-// Production passes engine::sleep; tests a virtual clock.
-using SleepFunction = std::function<boost::asio::awaitable<void>(std::chrono::steady_clock::duration)>;
 
 class ProductPhotoUploads : public std::enable_shared_from_this<ProductPhotoUploads> {
  public:
@@ -42,11 +39,15 @@ class ProductPhotoUploads : public std::enable_shared_from_this<ProductPhotoUplo
                                                           std::chrono::seconds(10),
                                                           std::chrono::seconds(20)};
 
+  using BackoffTasks = std::map<std::string, engine::TaskHandle<void>>;
+
   // `invalidateImages` drops the product's cached images after a successful upload.
+  // `backoffTasks` is the owner's map of running retry tasks and must outlive this object.
   static std::shared_ptr<ProductPhotoUploads> create(
       boost::asio::any_io_executor mainExecutor, services::PlatformAccess access,
-      services::ProductImagePendingStore pending, SleepFunction sleep,
-      std::function<void(const std::string& productId)> invalidateImages);
+      services::ProductImagePendingStore pending, std::shared_ptr<Sleeper> sleeper,
+      std::function<void(const std::string& productId)> invalidateImages,
+      BackoffTasks& backoffTasks);
   ProductPhotoUploads(const ProductPhotoUploads&) = delete;
   ProductPhotoUploads& operator=(const ProductPhotoUploads&) = delete;
 
@@ -83,30 +84,23 @@ class ProductPhotoUploads : public std::enable_shared_from_this<ProductPhotoUplo
 
  private:
   ProductPhotoUploads(boost::asio::any_io_executor mainExecutor, services::PlatformAccess access,
-                      services::ProductImagePendingStore pending, SleepFunction sleep,
-                      std::function<void(const std::string&)> invalidateImages);
+                      services::ProductImagePendingStore pending, std::shared_ptr<Sleeper> sleeper,
+                      std::function<void(const std::string&)> invalidateImages,
+                      BackoffTasks& backoffTasks);
 
   // The pending file of a safe product id; nothing (after a log line) otherwise.
   std::optional<std::filesystem::path> pendingFile(const std::string& productId) const;
 
   static boost::asio::awaitable<void> retrySchedule(std::weak_ptr<ProductPhotoUploads> weak,
-                                                    std::string productId, std::uint64_t token,
-                                                    SleepFunction sleep);
-
-  struct BackoffTask {
-    std::uint64_t token;  // tells this task's entry from a later one for the same product
-    // Set right after the spawn; the entry exists before the task can first run, so a task
-    // that ends at once still finds (and removes) it.
-    std::optional<engine::TaskHandle<void>> task;
-  };
+                                                    std::string productId,
+                                                    std::shared_ptr<Sleeper> sleeper);
 
   boost::asio::any_io_executor mainExecutor_;
   services::PlatformAccess access_;
   services::ProductImagePendingStore pending_;
-  SleepFunction sleep_;
+  std::shared_ptr<Sleeper> sleeper_;
   std::function<void(const std::string&)> invalidateImages_;
-  std::map<std::string, BackoffTask> productImageBackoffTasks_;  // main executor only
-  std::uint64_t nextToken_ = 0;
+  BackoffTasks& productImageBackoffTasks_;  // main executor only
 };
 
 }  // namespace dz::state

@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "services/media/cache_files.h"
 #include "state/photo_upload.h"
+#include "state/testing/virtual_time.h"
 #include "state/upload_test_support.h"
 
 namespace dz::state {
@@ -23,29 +25,55 @@ const std::string k404Line =
 
 class ProductPhoto : public ::testing::Test, public testing::UploadFixture {
  protected:
-  testing::SteppedClock clock;
+  using Duration = std::chrono::steady_clock::duration;
+
+  ~ProductPhoto() override {
+    for (auto& [id, task] : backoffTasks) task.cancel();
+    main.poll();
+  }
+
+  std::shared_ptr<testing::VirtualTime> time =
+      std::make_shared<testing::VirtualTime>(model::Instant{});
   std::vector<std::string> invalidated;
+  ProductPhotoUploads::BackoffTasks backoffTasks;
   std::shared_ptr<ProductPhotoUploads> uploads = ProductPhotoUploads::create(
-      main.executor(), access(), services::ProductImagePendingStore(support.path()),
-      clock.sleepFunction(), [this](const std::string& id) { invalidated.push_back(id); });
+      main.executor(), access(), services::ProductImagePendingStore(support.path()), time,
+      [this](const std::string& id) { invalidated.push_back(id); }, backoffTasks);
+  // The virtual times at which the retry task woke, in order.
+  std::vector<Duration> wakes;
 
   bool isPending(const std::string& id) { return fs::exists(*uploads->pending().fileURL(id)); }
 
   // Queues the photo and runs its upload, and the retry task it may start, to the end.
-  void queueAndSettle(const std::string& jpeg, const std::string& id) {
+  void queueAndSettle(const std::string& jpeg, const std::string& id,
+                      const std::function<void(std::size_t)>& beforeWake = {}) {
     auto task = uploads->queueProductImage(jpeg, id);
     ASSERT_TRUE(task);
     main.run(task->join());
-    settle(id);
+    settle(id, beforeWake);
   }
-  void settle(const std::string& id) {
-    while (auto retry = uploads->retryTask(id)) {
-      try {
-        main.run(retry->join());
-      } catch (const engine::CancellationError&) {
-      }
+
+  // Runs the product's retry task to its end: its uploads in real time, its waits in virtual
+  // time. `beforeWake(n)` runs while the task waits for the n-th time (0 first).
+  void settle(const std::string& id, const std::function<void(std::size_t)>& beforeWake = {}) {
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    std::size_t hooked = 0;
+    while (uploads->retryTask(id) || time->sleepers() > 0) {
       main.poll();
+      if (const auto next = time->nextDeadline()) {
+        if (beforeWake && hooked == wakes.size()) {
+          ++hooked;
+          beforeWake(wakes.size());
+          continue;  // the hook may have ended the wait
+        }
+        wakes.push_back(*next);
+        time->advanceTo(*next);
+        continue;
+      }
+      ASSERT_LT(std::chrono::steady_clock::now(), limit) << "the retry task never ended";
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
+    main.poll();
   }
 
   std::size_t uploadsOf(const std::string& id) {
@@ -76,18 +104,19 @@ TEST_F(ProductPhoto, KnownProductIsSentOnceThenTheFileGoesAndTheCacheIsInvalidat
   EXPECT_FALSE(isPending("p1"));
   ASSERT_FALSE(invalidated.empty());
   EXPECT_EQ(invalidated[0], "p1");
-  EXPECT_TRUE(clock.waits.empty());
+  EXPECT_TRUE(wakes.empty());
 }
 
 TEST_F(ProductPhoto, RetryWaitsTwoFiveTenAndTwentySecondsThenGivesUp) {
   queueAndSettle("photo", "p1");  // the product is not on the platform yet: 404 every time
 
-  EXPECT_EQ(clock.waits, (std::vector<testing::SteppedClock::Duration>{seconds(2), seconds(5), seconds(10),
-                                                               seconds(20)}));
-  EXPECT_EQ(uploadsOf("p1"), 5u);  // the first upload and four retries, at 2, 7, 17 and 37 s
+  // The first upload, then four retries at 2, 7, 17 and 37 seconds.
+  EXPECT_EQ(wakes, (std::vector<Duration>{seconds(2), seconds(7), seconds(17), seconds(37)}));
+  EXPECT_EQ(uploadsOf("p1"), 5u);
   EXPECT_EQ(count(k404Line), 5u);
+  EXPECT_EQ(log.entries().front().level, platform::LogLevel::info);
   EXPECT_TRUE(isPending("p1"));
-  EXPECT_FALSE(uploads->retryTask("p1"));
+  EXPECT_TRUE(backoffTasks.empty());
   EXPECT_TRUE(invalidated.empty());
 
   // The next pending pass sends it again once the row has arrived.
@@ -99,33 +128,34 @@ TEST_F(ProductPhoto, RetryWaitsTwoFiveTenAndTwentySecondsThenGivesUp) {
 }
 
 TEST_F(ProductPhoto, RetryStopsOnceTheRowArrivesAndASecond404StartsNoSecondTask) {
-  clock.onWait = [&](std::size_t index) {
-    // A 404 from another upload while the task waits finds the task and starts no other: the
-    // waits below are those of one task.
-    if (index == 0) uploads->scheduleProductImageRetry("p1");
-    if (index == 1) putProduct("p1");
-  };
-  queueAndSettle("photo", "p1");
+  queueAndSettle("photo", "p1", [&](std::size_t wait) {
+    if (wait == 0) {
+      // A 404 from another upload while the task waits finds the task and starts no other.
+      uploads->scheduleProductImageRetry("p1");
+      EXPECT_EQ(backoffTasks.size(), 1u);
+      EXPECT_EQ(time->sleepers(), 1u);
+    }
+    if (wait == 1) putProduct("p1");
+  });
 
   // 404 at once, 404 after 2 s, 200 after 5 more; the check after the next wait finds no file.
-  EXPECT_EQ(clock.waits,
-            (std::vector<testing::SteppedClock::Duration>{seconds(2), seconds(5), seconds(10)}));
+  EXPECT_EQ(wakes, (std::vector<Duration>{seconds(2), seconds(7), seconds(17)}));
   EXPECT_EQ(uploadsOf("p1"), 3u);
   EXPECT_FALSE(isPending("p1"));
   EXPECT_EQ(invalidated, std::vector<std::string>{"p1"});
-  EXPECT_FALSE(uploads->retryTask("p1"));
+  EXPECT_TRUE(backoffTasks.empty());
 }
 
 TEST_F(ProductPhoto, DeletingTheProductDuringTheWaitsStopsTheRetryWithoutSending) {
-  clock.onWait = [&](std::size_t index) {
-    if (index == 1) uploads->forgetProduct("p1");
-  };
-  queueAndSettle("photo", "p1");
+  queueAndSettle("photo", "p1", [&](std::size_t wait) {
+    if (wait == 1) uploads->forgetProduct("p1");
+  });
 
-  EXPECT_EQ(clock.waits.size(), 2u);
+  EXPECT_EQ(wakes, std::vector<Duration>{seconds(2)});
   EXPECT_EQ(uploadsOf("p1"), 2u);  // the first upload and the retry after 2 s
   EXPECT_FALSE(isPending("p1"));
-  EXPECT_FALSE(uploads->retryTask("p1"));
+  EXPECT_TRUE(backoffTasks.empty());
+  EXPECT_EQ(time->sleepers(), 0u);
 
   // Forgetting a product without a photo or a retry does nothing more.
   uploads->forgetProduct("p2");
@@ -136,8 +166,8 @@ TEST_F(ProductPhoto, OtherFailuresLogAndWaitForTheNextPass) {
   server->faults().set("product_image_upload", Fault::serverError, 1);
   queueAndSettle("photo", "p1");
   EXPECT_EQ(count("product image upload HTTP 500 (will retry)"), 1u);
-  EXPECT_FALSE(uploads->retryTask("p1"));
-  EXPECT_TRUE(clock.waits.empty());
+  EXPECT_TRUE(backoffTasks.empty());
+  EXPECT_TRUE(wakes.empty());
   EXPECT_TRUE(isPending("p1"));
 
   server.reset();  // the port now refuses connections

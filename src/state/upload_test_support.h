@@ -1,19 +1,12 @@
 #pragma once
 // The common ground of the upload tests: the loopback development server, a temporary
 // application-support directory, the test's main executor, a token provider that can be
-// switched off, a captured "AppState" log and a clock for the retry waits.
-#include <boost/asio/post.hpp>
-#include <boost/asio/this_coro.hpp>
-#include <boost/asio/use_awaitable.hpp>
-
-#include <chrono>
-#include <functional>
+// switched off and a captured "AppState" log.
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "devserver/dev_server.h"
-#include "engine/async/cancellation.h"
 #include "engine/async/test_main_executor.h"
 #include "engine/http/http_session.h"
 #include "platform/log_capture.h"
@@ -68,36 +61,6 @@ class UploadFixture {
   std::shared_ptr<bool> signedIn = std::make_shared<bool>(true);
   std::shared_ptr<bool> backendConfigured = std::make_shared<bool>(true);
   platform::LogCapture log{"AppState"};
-};
-
-// A clock for the retry waits that takes no real time: each wait is recorded (with the
-// virtual time it ends at), runs the test's hook for that wait, and then returns at once, or
-// throws CancellationError when the waiting task has been cancelled meanwhile (the hook may
-// cancel it).
-class SteppedClock {
- public:
-  using Duration = std::chrono::steady_clock::duration;
-
-  std::function<boost::asio::awaitable<void>(Duration)> sleepFunction() {
-    return [this](Duration duration) { return sleep(duration); };
-  }
-
-  std::vector<Duration> waits;
-  Duration now{0};
-  // Runs during the wait with its index (0 for the first wait).
-  std::function<void(std::size_t)> onWait;
-
- private:
-  boost::asio::awaitable<void> sleep(Duration duration) {
-    const auto index = waits.size();
-    waits.push_back(duration);
-    now += duration;
-    if (onWait) onWait(index);
-    // Let a cancellation requested by the hook reach this task before looking at it.
-    co_await boost::asio::post(co_await boost::asio::this_coro::executor,
-                               boost::asio::use_awaitable);
-    co_await engine::throwIfCancelled();
-  }
 };
 
 }  // namespace dz::state::testing
