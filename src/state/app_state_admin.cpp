@@ -66,6 +66,24 @@ asio::awaitable<bool> AppState::deleteCustomer(std::string customerId) {
   co_return co_await finishAdminWrite(*this, committed, "تم حذف الزبون", "تعذّر حذف الزبون");
 }
 
+asio::awaitable<bool> AppState::saveProduct(store::SyncedProduct product, bool isNew) {
+  auto self = shared_from_this();
+  const auto failure =
+      co_await tryWrite(store->saveProduct(std::move(product), isNew, storeLocationId()));
+  bool storeError = false;
+  if (failure) {
+    try {
+      std::rethrow_exception(failure);
+    } catch (const store::CommerceStoreError&) {
+      storeError = true;  // no store location known yet
+    } catch (...) {
+    }
+  }
+  co_return co_await finishAdminWrite(
+      *this, failure == nullptr, isNew ? "تمت إضافة المنتج" : "تم تحديث المنتج",
+      storeError ? "انتظر مزامنة مواقع المخزون ثم أعد المحاولة" : "تعذّر حفظ المنتج");
+}
+
 asio::awaitable<bool> AppState::deleteProduct(store::SyncedProduct product) {
   auto self = shared_from_this();
   const bool committed = co_await commitWrite(store->deleteProduct(product.id));
