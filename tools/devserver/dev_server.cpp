@@ -51,6 +51,7 @@ DevServer::DevServer(DevServerOptions options)
   addRecordingRoutes(*this);
   addOAuthRoutes(*this);
   addImageRoutes(*this);
+  addMutationRoutes(*this);
   addUploadRoutes(*this);
 
   tcp::endpoint endpoint(asio::ip::make_address(options_.host), options_.port);
