@@ -25,6 +25,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <boost/asio/any_io_executor.hpp>
@@ -47,6 +48,8 @@
 #include "services/media/pending_photos.h"
 #include "services/media/product_image_store.h"
 #include "services/net/network_monitor.h"
+#include "state/cheque_photos.h"
+#include "state/product_photo_uploads.h"
 #include "state/receipt_snapshot.h"
 #include "state/runtime.h"
 #include "store/commerce_store.h"
@@ -464,7 +467,47 @@ class AppState : public std::enable_shared_from_this<AppState> {
   // Sets queueCount from the store's upload queue; a failed read keeps the old count.
   boost::asio::awaitable<void> refreshQueueCount();
 
-  // ---- Payments and cheque photos
+  // ---- Payments and cheque photos (app_state_payments.cpp)
+
+  // Writes the cheque photo of the payment (before the payment is recorded); failures dropped.
+  void saveChequePhoto(std::string_view jpeg, const std::string& paymentId);
+  // Records the payment on today's business day, created by the current rep (empty when none).
+  // On failure: removes the cheque photo of that id (when `chequeJpeg` was passed) and toasts
+  // "تعذّر تسجيل الدفعة". On success: queueCount, the toast "تم تسجيل دفعة <amount> <currency>",
+  // the forgiveness check when `orderId` is given, then the cheque upload when a photo was passed.
+  boost::asio::awaitable<void> recordPayment(std::string paymentId, std::string customerId,
+                                             double amount, std::string method, std::string note,
+                                             std::optional<std::string> orderId,
+                                             std::optional<std::string> chequeJpeg);
+  // Raises pendingForgiveness when the payment leaves more than 0.0001 and at most 5 currency
+  // units of its order's total (the mirrored order, else the stored one) unpaid.
+  boost::asio::awaitable<void> checkForgiveness(std::string orderId, std::string customerId,
+                                                double amount);
+  // When the store is ready: edits the prompt's payment to its new total, cash-rounded, in a
+  // main-executor task. Does not clear pendingPaymentAdjust.
+  void resolvePaymentAdjust(const PaymentAdjustPrompt& prompt);
+  // Rewrites the payment; toasts "تم تعديل الدفعة" or "تعذّر تعديل الدفعة". Cheque photos stay.
+  boost::asio::awaitable<void> editPayment(std::string paymentId, double amount, std::string method,
+                                           std::string note, std::string date,
+                                           std::optional<std::string> orderId);
+  // When the store is ready: deletes the payment in a main-executor task, then its cheque photo
+  // once the delete has committed; toasts "تم حذف الدفعة" or "تعذّر حذف الدفعة".
+  void deletePayment(const std::string& paymentId);
+  // "cheques" under the application-support directory.
+  std::filesystem::path chequesDirectory();
+  void deleteChequePhoto(const std::string& paymentId);
+  // Sends the payment's cheque photo; removes it after a 2xx answer (see ChequePhotos).
+  boost::asio::awaitable<void> uploadChequePhoto(std::string paymentId);
+  boost::asio::awaitable<void> uploadPendingChequePhotos(std::vector<std::filesystem::path> files);
+  // When the store and the session are ready: a task that uploads every waiting cheque photo.
+  void retryPendingChequeUploads();
+  // The cheque photo files and their uploads; made on first use.
+  ChequePhotos& chequePhotos();
+
+ private:
+  std::shared_ptr<ChequePhotos> chequePhotos_;
+
+ public:
 
   // ---- Session: unlock, lock, enrolment, logout and wipe
 
@@ -500,11 +543,48 @@ class AppState : public std::enable_shared_from_this<AppState> {
 
   // ---- Customer ledger and debt ageing
 
-  // ---- Catalogue and customer administration
+  // ---- Catalogue and customer administration (app_state_admin.cpp)
+  //
+  // Each runs one write transaction, then refreshes queueCount and toasts its outcome; true
+  // when the write committed. None of them waits for the store to be ready.
 
-  // ---- Product photo uploads
+  boost::asio::awaitable<bool> saveCategory(store::SyncedCategory category, bool isNew);
+  // Refused ("أعد تصنيف المنتجات المرتبطة أولاً") while a catalogue product has the category's key.
+  boost::asio::awaitable<bool> deleteCategory(store::SyncedCategory category);
+  boost::asio::awaitable<bool> saveCustomer(store::SyncedCustomer customer, bool isNew);
+  boost::asio::awaitable<bool> deleteCustomer(std::string customerId);
+  // Saved at storeLocationId(); without one it fails with
+  // "انتظر مزامنة مواقع المخزون ثم أعد المحاولة" and nothing is stored.
+  boost::asio::awaitable<bool> saveProduct(store::SyncedProduct product, bool isNew);
+  // Also drops the product's waiting photo and stops its photo retry.
+  boost::asio::awaitable<bool> deleteProduct(store::SyncedProduct product);
 
-  // ---- Sync-failure report
+  // ---- Product photo uploads (app_state_media.cpp)
+
+  // Stores the photo as the product's pending file and starts its upload (see
+  // ProductPhotoUploads). Nothing for an empty id.
+  void queueProductImage(std::string_view jpeg, const std::string& productId);
+  boost::asio::awaitable<void> uploadProductImage(std::string productId);
+  void scheduleProductImageRetry(const std::string& productId);
+  boost::asio::awaitable<void> uploadPendingProductImages(std::vector<std::string> productIds);
+  // When the store and the session are ready: a task that uploads every waiting product photo.
+  void retryPendingProductImages();
+  // The product photo queue; made on first use. Its retry tasks live in
+  // productImageBackoffTasks.
+  ProductPhotoUploads& productPhotoUploads();
+
+ private:
+  std::shared_ptr<ProductPhotoUploads> productPhotoUploads_;
+  // What the photo uploads and the report need of the platform: the current rep's token.
+  services::PlatformAccess uploadAccess();
+
+ public:
+
+  // ---- Sync-failure report (app_state_media.cpp)
+
+  // Posts the report of lastSyncError with the queue and dead-letter counts; true exactly for a
+  // 2xx answer. Never throws.
+  boost::asio::awaitable<bool> sendErrorReport();
 
   // ---- Sale planning (app_state_sale_planning.cpp)
 
