@@ -464,8 +464,6 @@ class AppState : public std::enable_shared_from_this<AppState> {
   // The customer's payment linked to `orderId` with the greatest date, then the greatest id.
   std::optional<model::Payment> latestPaymentForOrder(const std::string& orderId,
                                                       const std::string& customerId) const;
-  // Sets queueCount from the store's upload queue; a failed read keeps the old count.
-  boost::asio::awaitable<void> refreshQueueCount();
 
   // ---- Payments and cheque photos (app_state_payments.cpp)
 
