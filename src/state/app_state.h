@@ -431,7 +431,20 @@ class AppState : public std::enable_shared_from_this<AppState> {
 
   // ---- Cart interface
 
-  // ---- Placing an order
+  // ---- Placing an order (app_state_place_order.cpp)
+
+  // Turns the active customer's cart into an order with `status` (confirmed, or pending for a
+  // draft): checks it (toasting the first refusal), prices the lines, picks a stock source for
+  // each, plans the sale of a confirmed van order, works out the totals and the receipt, empties
+  // the cart in memory and queues the write on the customer's write chain. Returns the new
+  // order's id at once, or nothing when refused; a returned id does not mean the write has
+  // succeeded. A failed write puts the cart back and toasts the failure.
+  std::optional<std::string> placeOrderFromCart(model::OrderStatus status);
+  // The day a new order is dated now: draftOrderDate, or the tenant's business day when empty,
+  // held within 30 days of that business day.
+  std::string effectiveDraftOrderDate() const;
+  // Sets draftFulfillmentMode and remembers it under "dazoruCommerce.lastFulfillmentMode".
+  void setDraftFulfillmentMode(model::FulfillmentMode mode);
 
   // ---- Order lifecycle (app_state_orders.cpp)
 
@@ -464,8 +477,6 @@ class AppState : public std::enable_shared_from_this<AppState> {
   // The customer's payment linked to `orderId` with the greatest date, then the greatest id.
   std::optional<model::Payment> latestPaymentForOrder(const std::string& orderId,
                                                       const std::string& customerId) const;
-  // Sets queueCount from the store's upload queue; a failed read keeps the old count.
-  boost::asio::awaitable<void> refreshQueueCount();
 
   // ---- Payments and cheque photos (app_state_payments.cpp)
 
