@@ -381,18 +381,7 @@ class AppState : public std::enable_shared_from_this<AppState> {
 
   // ---- Sync-failure report
 
-  // ---- Sale planning (app_state_sale_planning.cpp)
-
-  // The plan of one order line from the lot mirror (see state::planLineSale): the full
-  // quantity, slices oldest lot first at `locationId` for what the lots hold. Changes nothing.
-  store::SaleLinePlan planLineSale(const std::string& productId, const std::string& locationId,
-                                   std::int64_t qty, const std::string& orderId) const;
-  // The plan of a stored order, one line per item against one working copy of the lot mirror,
-  // sources from the order's van, its earlier sales, then its placement (failed reads count as
-  // none). nullopt, after the toast "حدّد موقع المصدر للمخزون", when an item has no source; an
-  // empty list for an order without items.
-  boost::asio::awaitable<std::optional<std::vector<store::SaleLinePlan>>> planStoredOrderSale(
-      model::Order order);
+  // ---- Sale planning
 
  private:
   // The observers of the persisted properties; attached once by create().
