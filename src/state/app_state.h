@@ -468,6 +468,9 @@ class AppState : public std::enable_shared_from_this<AppState> {
   // Chooses the customer of the order being built: moves the walk-in cart into theirs (when
   // `shopId` is not empty) and makes them the one open tab.
   void selectCustomer(const std::string& shopId);
+  // Selects a customer, adding the record to the customer mirror first when it is not there,
+  // so a customer created a moment ago can be chosen before the customers watch delivers it.
+  void openShop(const store::SyncedCustomer& customer);
   // Closes a customer tab; closing the active one leaves no tab open. Carts stay.
   void closeCustomerTab(const std::string& shopId);
 

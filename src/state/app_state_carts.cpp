@@ -1,5 +1,6 @@
 // Carts and open customer tabs: in-memory edits first, then the save on the customer's write
 // chain, with the rollbacks a failed save calls for.
+#include <algorithm>
 #include <cmath>
 #include <exception>
 #include <utility>
@@ -309,6 +310,18 @@ void AppState::selectCustomer(const std::string& shopId) {
   }
   openTabs.set({shopId});
   activeTab.set(shopId);
+}
+
+void AppState::openShop(const store::SyncedCustomer& customer) {
+  const auto& customers = syncedCustomers.get();
+  const bool known = std::any_of(customers.begin(), customers.end(),
+                                 [&](const auto& row) { return row.id == customer.id; });
+  if (!known) {
+    auto withNew = customers;
+    withNew.push_back(customer);
+    applyCustomerRows(std::move(withNew));
+  }
+  selectCustomer(customer.id);
 }
 
 void AppState::closeCustomerTab(const std::string& shopId) {

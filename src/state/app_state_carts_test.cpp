@@ -343,5 +343,16 @@ TEST_F(AppStateTabs, ChoosingNoCustomerOrClosingTabsLeavesTheCartsAlone) {
   EXPECT_EQ(cartOf("c1"), (Quantities{{"b", 1}}));
 }
 
+TEST_F(AppStateTabs, OpeningAnUnknownCustomerAddsItToTheMirrorFirst) {
+  store::SyncedCustomer fresh = store::SyncedCustomer::newDraft();
+  fresh.name = "بقالة الحي";
+  state().openShop(fresh);
+  ASSERT_EQ(state().syncedCustomers.get().size(), 1u);
+  EXPECT_EQ(state().syncedCustomers.get()[0].id, fresh.id);
+  EXPECT_EQ(state().activeTab.get(), fresh.id);
+  state().openShop(fresh);
+  EXPECT_EQ(state().syncedCustomers.get().size(), 1u);
+}
+
 }  // namespace
 }  // namespace dz::state
