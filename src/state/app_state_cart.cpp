@@ -6,6 +6,7 @@
 #include "model/registries.h"
 #include "model/utf8_clamp.h"
 #include "state/cart_rules.h"
+#include "state/map_entry.h"
 #include "state/customer_ledger.h"
 
 namespace dz::state {
@@ -14,12 +15,6 @@ namespace {
 constexpr std::int64_t kOrderNoteLimit = 2000;
 constexpr std::int64_t kLineNoteLimit = 500;
 constexpr const char* kNewOrderTitle = "طلب جديد";
-
-template <typename Value>
-Value entryOr(const std::map<std::string, Value>& map, const std::string& key) {
-  const auto found = map.find(key);
-  return found == map.end() ? Value{} : found->second;
-}
 
 }  // namespace
 

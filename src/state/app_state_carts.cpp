@@ -10,6 +10,7 @@
 #include "model/registries.h"
 #include "state/app_state.h"
 #include "state/cart_rules.h"
+#include "state/map_entry.h"
 
 namespace dz::state {
 namespace {
@@ -17,12 +18,6 @@ namespace {
 constexpr const char* kWalkInKey = "";
 constexpr const char* kCartSaveFailed = "تعذّر حفظ السلة";
 constexpr const char* kCartCleared = "تم تفريغ السلة";
-
-template <typename Value>
-Value entryOr(const std::map<std::string, Value>& map, const std::string& key) {
-  const auto found = map.find(key);
-  return found == map.end() ? Value{} : found->second;
-}
 
 using Quantities = std::map<std::string, std::int64_t>;
 using Notes = std::map<std::string, std::string>;
