@@ -427,7 +427,55 @@ class AppState : public std::enable_shared_from_this<AppState> {
   // inventory rows of its product at that source hold.
   bool cartHasStockShortage(const std::optional<std::string>& shopId = std::nullopt) const;
 
-  // ---- Carts and open customer tabs
+  // ---- Carts and open customer tabs (app_state_carts.cpp)
+  //
+  // Carts are edited in memory at once; each customer's saves, clears and placed orders then
+  // reach the database one after another on that customer's write chain. Nothing here waits.
+  // Every edit of a cart does nothing before the store is ready (isStoreReady).
+
+  // A write queued on a customer's write chain: the store call and its success or failure
+  // steps, run on the main executor. It should handle its own errors; anything escaping is
+  // logged.
+  using CartWrite = std::function<boost::asio::awaitable<void>(AppState&)>;
+
+  // Queues `write` on the write chain of `shopId`: it starts once every write queued before for
+  // that customer has finished (failed or not), and not at all when the state is gone by then.
+  // Writes of different customers do not wait for each other. Returns at once.
+  void enqueueCartWrite(const std::string& shopId, CartWrite write);
+
+  // Sets the quantity of a product in the active cart; below 1 removes the line with its note
+  // and price override. Saves the cart.
+  void setQty(const std::string& productId, std::int64_t qty);
+  // Adds one unit of a product to the active cart and saves it.
+  void addToCart(const std::string& productId);
+  // Makes `cart` and `notes` the cart of `shopId` and queues their save. Lines new to the cart
+  // start at the customer's last sold price (held at the product's minimum) unless they have
+  // an override. A failed save shows "تعذّر حفظ السلة" and puts the old cart back when nothing
+  // has changed it since.
+  void persistCart(const std::string& shopId, Map<std::string, std::int64_t> cart,
+                   Map<std::string, std::string> notes);
+  // Sets the order discount of the active cart (kept in memory only).
+  void setDiscount(double discount);
+  // The unit price typed for a product in the cart of `shopId` (default: the active tab).
+  std::optional<double> priceOverride(const std::string& productId,
+                                      const std::optional<std::string>& shopId = {}) const;
+  // Sets or (with nullopt) removes a price override; a NaN or infinite price is ignored.
+  void setPriceOverride(std::optional<double> price, const std::string& productId,
+                        const std::optional<std::string>& shopId = {});
+  // The product's minimum selling price; nullopt when it has none or is not in the catalogue.
+  std::optional<double> minPrice(const std::string& productId) const;
+  // Product → the price the customer last bought it at (memoised until the orders are rebuilt).
+  Map<std::string, double> lastSoldPrice(const std::string& shopId);
+  // Empties the active cart and queues the empty save; "تم تفريغ السلة" on success.
+  void clearCart();
+  // Chooses the customer of the order being built: moves the walk-in cart into theirs (when
+  // `shopId` is not empty) and makes them the one open tab.
+  void selectCustomer(const std::string& shopId);
+  // Selects a customer, adding the record to the customer mirror first when it is not there,
+  // so a customer created a moment ago can be chosen before the customers watch delivers it.
+  void openShop(const store::SyncedCustomer& customer);
+  // Closes a customer tab; closing the active one leaves no tab open. Carts stay.
+  void closeCustomerTab(const std::string& shopId);
 
   // ---- Cart interface
 
