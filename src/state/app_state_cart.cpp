@@ -120,12 +120,11 @@ model::FulfillmentMode AppStateCart::fulfillmentMode() const {
 }
 
 void AppStateCart::setFulfillmentMode(model::FulfillmentMode mode) {
-  state_->draftFulfillmentMode.set(mode);
+  state_->setDraftFulfillmentMode(mode);
 }
 
-std::optional<std::string> AppStateCart::place(model::OrderStatus) {
-  // The order placement of the app state is not part of this build yet: nothing is placed.
-  return std::nullopt;
+std::optional<std::string> AppStateCart::place(model::OrderStatus status) {
+  return state_->placeOrderFromCart(status);
 }
 
 boost::asio::awaitable<bool> AppStateCart::saveDraft() {

@@ -146,9 +146,13 @@ TEST_F(CartBackendAppState, CommitsAnswerFalseBeforeTheStoreIsReadyOrWhenNothing
   EXPECT_FALSE(h.run(cart.saveDraft()));
   EXPECT_THAT(h.toastTexts(), IsEmpty());
 
+  // A refused placement answers false, says why and keeps the cart.
   state().isStoreReady.set(true);
   EXPECT_FALSE(h.run(cart.confirm()));
   EXPECT_FALSE(h.run(cart.saveDraft()));
+  const std::string missing = "بعض الأصناف غير متوفرة في الكتالوج";
+  EXPECT_THAT(h.toastTexts(), ElementsAre(missing, missing));
+  EXPECT_EQ(state().carts.get().at("c1").at("a"), 1);
 }
 
 }  // namespace

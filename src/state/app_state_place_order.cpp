@@ -55,34 +55,6 @@ struct CartSnapshot {
   std::optional<std::string> orderNote;
 };
 
-// Queues `write` on the write chain of `customerId`: it starts once the customer's previous
-// write has finished (failed or not), and not at all when the state is gone by then.
-void queueOnWriteChain(AppState& state, const std::string& customerId,
-                       std::function<asio::awaitable<void>(AppState&)> write) {
-  std::optional<engine::TaskHandle<void>> previous;
-  if (const auto found = state.cartWriteChains.find(customerId);
-      found != state.cartWriteChains.end()) {
-    previous = found->second;
-  }
-  auto body = [](std::optional<engine::TaskHandle<void>> previous, std::weak_ptr<AppState> weak,
-                 std::function<asio::awaitable<void>(AppState&)> write) -> asio::awaitable<void> {
-    if (previous) {
-      try {
-        co_await previous->join();
-      } catch (...) {
-        // A previous write that ended early still counts as finished.
-      }
-    }
-    const std::shared_ptr<AppState> self = weak.lock();
-    if (!self) co_return;
-    co_await write(*self);
-  };
-  state.cartWriteChains.insert_or_assign(
-      customerId, engine::spawnTask(state.mainExecutor(),
-                                    body(std::move(previous), state.weak_from_this(),
-                                         std::move(write))));
-}
-
 // Saves `cart` and `notes` as the customer's cart on its write chain.
 asio::awaitable<void> saveRestoredCart(AppState& state, std::string customerId,
                                        AppState::Map<std::string, std::int64_t> cart,
@@ -135,7 +107,7 @@ void restoreCart(AppState& state, const CartSnapshot& snapshot) {
   }
   AppState::mutate(state.carts, [&](auto& m) { m[c] = cart; });
   AppState::mutate(state.cartNotes, [&](auto& m) { m[c] = notes; });
-  queueOnWriteChain(state, c, [c, cart, notes](AppState& self) {
+  state.enqueueCartWrite(c, [c, cart, notes](AppState& self) {
     return saveRestoredCart(self, c, cart, notes);
   });
 }
@@ -223,7 +195,7 @@ std::optional<std::string> AppState::placeOrderFromCart(model::OrderStatus statu
   mutate(cartOrderNotes, [&](auto& m) { m.erase(customerId); });
 
   std::string orderId = decision.order->order.orderId;
-  queueOnWriteChain(*this, customerId,
+  enqueueCartWrite(customerId,
                     [prepared = std::move(*decision.order), snapshot = std::move(snapshot),
                      status](AppState& state) {
                       return writePlacement(state, prepared, snapshot, status);
