@@ -542,6 +542,10 @@ class AppState : public std::enable_shared_from_this<AppState> {
   // units of its order's total (the mirrored order, else the stored one) unpaid.
   boost::asio::awaitable<void> checkForgiveness(std::string orderId, std::string customerId,
                                                 double amount);
+  // When the store is ready: writes the prompt's remainder off as extra discount on its order
+  // (the order edit, without the payment check) in a main-executor task. Does not clear
+  // pendingForgiveness.
+  void resolveForgiveness(const ForgivenessPrompt& prompt);
   // When the store is ready: edits the prompt's payment to its new total, cash-rounded, in a
   // main-executor task. Does not clear pendingPaymentAdjust.
   void resolvePaymentAdjust(const PaymentAdjustPrompt& prompt);

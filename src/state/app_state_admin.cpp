@@ -19,7 +19,7 @@ asio::awaitable<bool> finishAdminWrite(AppState& state, bool committed,
     state.showToast(failure);
     co_return false;
   }
-  co_await refreshQueueCountAfterWrite(state, /*renotifyOnFailure=*/true);
+  co_await refreshQueueCountOrRenotify(state);
   state.showToast(success);
   co_return true;
 }

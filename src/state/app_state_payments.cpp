@@ -89,7 +89,7 @@ asio::awaitable<void> AppState::recordPayment(std::string paymentId, std::string
     showToast("تعذّر تسجيل الدفعة");
     co_return;
   }
-  co_await refreshQueueCountAfterWrite(*this, /*renotifyOnFailure=*/false);
+  co_await refreshQueueCount();
 
   const auto& settings = model::TenantSettings::current();
   showToast("تم تسجيل دفعة " +
@@ -125,6 +125,23 @@ asio::awaitable<void> AppState::checkForgiveness(std::string orderId, std::strin
   });
 }
 
+void AppState::resolveForgiveness(const ForgivenessPrompt& prompt) {
+  auto lines = forgivenessLines(prompt.order);
+  if (!isStoreReady.get()) return;
+  // The remainder is written off as extra discount; the edit reports its own outcome.
+  auto forgive = [](std::shared_ptr<AppState> self, ForgivenessPrompt prompt,
+                    std::vector<store::OrderItemWrite> lines) -> asio::awaitable<void> {
+    try {
+      co_await self->editOrder(prompt.order, prompt.shopId, std::move(lines), prompt.order.note,
+                               /*skipPaymentCheck=*/true, prompt.order.discount + prompt.residual);
+    } catch (...) {
+      // editOrder has logged the failure and shown its toast.
+    }
+  };
+  asio::co_spawn(mainExecutor(), forgive(shared_from_this(), prompt, std::move(lines)),
+                 asio::detached);
+}
+
 void AppState::resolvePaymentAdjust(const PaymentAdjustPrompt& prompt) {
   if (!isStoreReady.get()) return;
   const auto& settings = model::TenantSettings::current();
@@ -155,7 +172,7 @@ asio::awaitable<void> AppState::editPayment(std::string paymentId, double amount
     showToast("تعذّر تعديل الدفعة");
     co_return;
   }
-  co_await refreshQueueCountAfterWrite(*this, /*renotifyOnFailure=*/false);
+  co_await refreshQueueCount();
   showToast("تم تعديل الدفعة");
 }
 
@@ -170,7 +187,7 @@ void AppState::deletePayment(const std::string& paymentId) {
     }
     // Only now that the payment is gone does its photo have nothing left to wait for.
     self->deleteChequePhoto(id);
-    co_await refreshQueueCountAfterWrite(*self, /*renotifyOnFailure=*/false);
+    co_await self->refreshQueueCount();
     self->showToast("تم حذف الدفعة");
   };
   asio::co_spawn(mainExecutor(), remove(shared_from_this(), paymentId), asio::detached);

@@ -226,6 +226,26 @@ TEST_F(Forgiveness, AStoredOrderNotMirroredStillRaisesThePrompt) {
   EXPECT_EQ(state().pendingForgiveness.get()->id, kept);
 }
 
+TEST_F(Forgiveness, ForgivingWritesTheRemainderOffAsDiscount) {
+  record("pay-1", 96, "o1");
+  const auto prompt = state().pendingForgiveness.get();
+  ASSERT_TRUE(prompt);
+  state().resolveForgiveness(*prompt);
+  ASSERT_TRUE(app.waitUntil([&] {
+    return app.texts("SELECT discount FROM commerce_orders WHERE id = 'o1'") == Texts{"4.0"};
+  }));
+  EXPECT_EQ(app.texts("SELECT product_id || ' ' || quantity || ' ' || unit_price FROM "
+                      "commerce_order_items WHERE order_id = 'o1'"),
+            Texts{"p 10 10.0"});
+  EXPECT_FALSE(state().pendingPaymentAdjust.get());  // the payment check is off
+
+  // Before the store is ready nothing is forgiven.
+  state().isStoreReady.set(false);
+  state().resolveForgiveness(*prompt);
+  app.advance(std::chrono::seconds(1));
+  EXPECT_EQ(app.texts("SELECT discount FROM commerce_orders WHERE id = 'o1'"), Texts{"4.0"});
+}
+
 TEST_F(Forgiveness, TheMirroredOrderComesFirstAndAnUnknownOrderRaisesNothing) {
   model::Order mirrored;
   mirrored.id = "o1";
