@@ -59,6 +59,9 @@ struct ControlRecord {
   };
   Mutex<std::vector<Call>> calls;
   std::atomic<int> uploadSignals{0};
+  // When set and true for a call, the call first waits until its task is cancelled, as a call
+  // waiting for the busy write connection does; the core never sees it.
+  std::function<bool(const Args&)> holdCall;
 
   std::vector<std::string> names() {
     return calls.withLock([](auto& all) {
@@ -87,6 +90,7 @@ class SyncClientTest : public testing_support::DatabaseTest {
       record->calls.withLock([&](auto& calls) {
         calls.push_back({nameOf(arguments), record->uploadSignals.load()});
       });
+      if (record->holdCall && record->holdCall(arguments)) co_await sleep(3600s);
       if (script) co_return script(arguments);
       co_return co_await engine::control(*database, std::move(arguments));
     };
@@ -282,7 +286,44 @@ TEST_F(SyncCoordinatorTest, DisconnectStopsTheOpenStreamOnceAndReturnsPromptly) 
   EXPECT_EQ(records->count("stop"), 1);
   EXPECT_FALSE(db->syncCoordinator().activeSync());
   EXPECT_TRUE(server.waitForOpenStreams(0, 10s));
-  EXPECT_TRUE(clientLog("Error in streamingSync").empty());
+  EXPECT_EQ(clientLog("Error in streamingSync"), std::vector<std::string>{});
+  EXPECT_FALSE(db->syncStatus()->downloadError());
+}
+
+// A disconnect can land while a control call waits; that call never reaches the core. Each
+// point of the iteration it may interrupt ends the sync in order: the stop once the core has
+// taken the start, no error logged and no download error.
+TEST_F(SyncCoordinatorTest, ADisconnectThatInterruptsAControlCallIsNoError) {
+  struct Case {
+    const char* held;
+    std::vector<std::string> calls;
+  };
+  const std::vector<Case> cases = {
+      {"start", {"start"}},
+      {"connection established", {"start", "connection established", "stop"}},
+      {"line_text", {"start", "connection established", "line_text", "stop"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.held);
+    records = std::make_shared<ControlRecord>();
+    records->holdCall = [held = std::string(c.held)](const Args& arguments) {
+      return nameOf(arguments) == held;
+    };
+    auto db = open(std::string("held ") + c.held + ".db", store::buildSyncSchema());
+    auto client = makeClient(db, retryingAfter(3600s));
+    start(client);
+    waitUntil([&] { return records->count(c.held) > 0; }, c.held);
+
+    run(db->disconnect());
+    EXPECT_EQ(records->names(), c.calls);
+    EXPECT_EQ(clientLog("Error in streamingSync"), std::vector<std::string>{});
+    EXPECT_FALSE(db->syncStatus()->downloadError());
+    EXPECT_FALSE(db->syncStatus()->connected());
+    EXPECT_FALSE(db->syncStatus()->connecting());
+    EXPECT_TRUE(server.waitForOpenStreams(0, 10s));
+    TearDown();
+    counter.reset();
+  }
 }
 
 TEST_F(SyncConnect, ReceivesTheSeededCatalogueAndHasSynced) {
