@@ -75,6 +75,13 @@ struct ControlRecord {
       return result;
     });
   }
+  // The calls made for the stream and the iteration, without the upload loop's completions,
+  // which arrive whenever its cycles end.
+  std::vector<std::string> streamNames() {
+    auto result = names();
+    std::erase(result, "completed_upload");
+    return result;
+  }
   int count(const std::string& name) {
     int n = 0;
     for (auto& each : names()) n += each == name;
@@ -116,19 +123,6 @@ class SyncClientTest : public testing_support::DatabaseTest {
                         });
     client->db->syncCoordinator().replaceActiveSync(
         spawnTask(main.executor(), [client]() { return client->run(); }));
-  }
-
-  // Drives the main executor until `condition` holds; fails the test after a generous deadline.
-  void waitUntil(std::function<bool()> condition, const char* what) {
-    const bool met = run([condition]() -> awaitable<bool> {
-      const auto deadline = std::chrono::steady_clock::now() + 20s;
-      while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline) co_return false;
-        co_await sleep(2ms);
-      }
-      co_return true;
-    }());
-    ASSERT_TRUE(met) << "timed out waiting for: " << what;
   }
 
   void TearDown() override {
@@ -244,7 +238,7 @@ TEST_F(SyncRun, ThreeLinesThenTheEndOfTheStream) {
 
   const std::vector<std::string> expected = {"start", "connection established", "line_text",
                                              "line_text", "line_text", "connection end", "stop"};
-  EXPECT_EQ(records->names(), expected);
+  EXPECT_EQ(records->streamNames(), expected);
   EXPECT_EQ(records->uploadSignals.load(), 1);
 }
 
@@ -253,11 +247,16 @@ TEST_F(SyncRun, AnUnauthorizedStreamFetchesTheCredentialsAgain) {
   auto db = open("unauthorized.db", store::buildSyncSchema());
   auto client = makeClient(db, retryingAfter(0.01s));
   start(client);
-  waitUntil([&] { return server.openStreams() == 1; }, "the second stream");
+  // The client has the second stream once the core hears of it; the server counting it open is
+  // not enough, as the client may still be waiting for the response's head.
+  waitUntil([&] { return records->count("connection established") == 1; }, "the second stream");
   run(db->disconnect());
 
   EXPECT_EQ(connector->fetches, 2);
   auto errors = clientLog("Error in streamingSync: ");
+  // The disconnect may cancel the second iteration midway (in a control call waiting for the
+  // write connection), which is logged like any failure.
+  std::erase(errors, "Error in streamingSync: The task was cancelled");
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_EQ(errors[0], "Error in streamingSync: POST " + server.baseUrl() +
                            "/sync/stream failed with status code 401");

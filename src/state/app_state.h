@@ -1,0 +1,626 @@
+#pragma once
+// AppState: the one long-lived state object between the screens and everything beneath them.
+// Screens read its published properties and call its operations; it owns the commerce store,
+// the sign-in model, the image and logo stores, the network monitor, the handles of every
+// background task it starts and the in-memory mirrors of the synced tables.
+//
+// Main executor only: every property is read and written there and every operation runs there,
+// suspending only while it awaits a service. Make it with create() on the main executor and hold
+// it by shared_ptr; its tasks hold it weakly (toast removal and the start task strongly, for
+// their short lives). Releasing it cancels nothing and writes no preferences.
+//
+// Published properties notify their observers after every assignment, also when the value is
+// unchanged; the preference observers (tenant, logo, tabs, last sync, purchase permission,
+// console mode) are attached by create() after the initialiser, so restoring the preferences
+// writes nothing back. Edit a map or list in place with `mutate`, which still notifies.
+//
+// Operations are grouped by area below; each area's member functions are defined in their own
+// file (app_state_<area>.cpp).
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <boost/asio/any_io_executor.hpp>
+#include <boost/asio/awaitable.hpp>
+#include <boost/signals2/connection.hpp>
+#include <boost/signals2/signal.hpp>
+
+#include "engine/async/published.h"
+#include "engine/async/task_handle.h"
+#include "engine/db/backend_connector.h"
+#include "model/catalog_sort.h"
+#include "model/domain_types.h"
+#include "model/identifiers.h"
+#include "model/tenant_settings.h"
+#include "platform/log.h"
+#include "platform/preferences.h"
+#include "services/auth/auth_service.h"
+#include "services/media/image_precacher.h"
+#include "services/media/logo_store.h"
+#include "services/media/pending_photos.h"
+#include "services/media/product_image_store.h"
+#include "services/net/network_monitor.h"
+#include "state/cheque_photos.h"
+#include "state/product_photo_uploads.h"
+#include "state/receipt_snapshot.h"
+#include "state/runtime.h"
+#include "store/commerce_store.h"
+
+namespace dz::state {
+
+// Preference keys of the app state (the per-rep purchase key is the prefix plus the rep id).
+inline constexpr const char* kTenantLogoKey = "dazoruCommerce.tenant.logo";
+inline constexpr const char* kOpenTabsKey = "dazoruCommerce.openTabs";
+inline constexpr const char* kActiveTabKey = "dazoruCommerce.active";
+inline constexpr const char* kLastSyncKey = "dazoruCommerce.lastSync";
+inline constexpr const char* kLastFulfillmentModeKey = "dazoruCommerce.lastFulfillmentMode";
+inline constexpr const char* kCatalogSortKey = "dazoruCommerce.catalogSort";
+inline constexpr const char* kCanPurchaseKeyPrefix = "dazoruCommerce.canPurchase.";
+inline constexpr const char* kLegacyCartsKey = "dazoruCommerce.carts";
+
+// What `lastSync` shows before the first completed sync.
+inline constexpr const char* kNeverSynced = "\u2014";  // —
+
+// How long a toast stays up.
+inline constexpr std::chrono::milliseconds kToastLifetime{2600};
+
+// True exactly while the console is in move mode; the window's accent hue follows it (195
+// while moving stock, 50 while selling). False until the console first switches. Main
+// executor only.
+bool moveModeActive();
+
+// The unified log of the app state: subsystem "dazoru.platform.commerce", category "AppState".
+const platform::Log& appStateLog();
+
+class AppState : public std::enable_shared_from_this<AppState> {
+  struct Private {};
+
+ public:
+  // ---- Nested types
+
+  // Which console the shell shows: order taking or stock transfer.
+  enum class ConsoleMode { sell, move };
+
+  // Load state of the product, customer and category mirrors.
+  enum class SyncLoad { loading, loaded, failed };
+
+  // Raised when a payment leaves a remainder on an order.
+  struct ForgivenessPrompt {
+    model::Uuid id{};
+    model::Order order;
+    std::string shopId;
+    double residual = 0;
+  };
+
+  // Raised after an order edit when the order's latest linked payment equalled the old total
+  // and the new total differs from it.
+  struct PaymentAdjustPrompt {
+    model::Uuid id{};
+    model::Payment payment;
+    std::string shopId;
+    double newTotal = 0;
+  };
+
+  template <typename K, typename V>
+  using Map = std::map<K, V>;
+  using TaskSlot = std::optional<engine::TaskHandle<void>>;
+
+  // Builds the state over `store` (Initialiser below) on the main executor of `runtime`, then
+  // attaches the observers; with `autoStart` it launches start() in a main-executor task and
+  // returns without waiting for it. Must be called on the main executor.
+  static std::shared_ptr<AppState> create(AppRuntime runtime,
+                                          std::shared_ptr<store::CommerceStore> store,
+                                          bool autoStart = true);
+
+  AppState(Private, AppRuntime runtime, std::shared_ptr<store::CommerceStore> store);
+  AppState(const AppState&) = delete;
+  AppState& operator=(const AppState&) = delete;
+
+  // ---- The runtime seams
+
+  const boost::asio::any_io_executor& mainExecutor() const { return runtime_.mainExecutor; }
+  model::Instant now() const { return runtime_.now(); }
+  Sleeper& sleeper() const { return *runtime_.sleeper; }
+  const AppRuntime& runtime() const { return runtime_; }
+
+  // Stores `edit(value)` of a published property in place and notifies its observers once.
+  template <typename T, typename Edit>
+  static void mutate(engine::Published<T>& property, Edit&& edit) {
+    T value = property.get();
+    std::forward<Edit>(edit)(value);
+    property.set(std::move(value));
+  }
+
+  // ---- Services and their plumbing (declared first: the initialiser builds them in this order)
+
+  const std::shared_ptr<platform::Preferences> ud;
+  const std::unique_ptr<services::NetworkMonitor> netMonitor;
+  const std::shared_ptr<services::auth::AuthService> auth;
+  const std::shared_ptr<services::ProductImageStore> productImages;
+  const std::shared_ptr<services::CommerceLogoStore> commerceLogos;
+  const std::shared_ptr<store::CommerceStore> store;
+  const services::ProductImagePendingStore productImagePending;
+  // Built by start(); the sync engine uploads through it.
+  std::shared_ptr<engine::DarireruBackendConnectorProtocol> connector;
+  // The reachability subscription; replacing it ends the previous one.
+  boost::signals2::scoped_connection netCancellable;
+
+  // ---- Session and identity
+
+  engine::Published<std::optional<std::string>> currentAgentId;
+  engine::Published<bool> sessionReady{false};
+  engine::Published<bool> canPurchase{false};  // observer: stored per current rep
+
+  // Made on first use: downloads at most four images at a time through productImages and
+  // reports its progress into imageCacheTotal and imageCacheRemaining.
+  services::ProductImagePrecacher& imagePrecacher();
+
+  // ---- Tenant and logo
+
+  engine::Published<model::TenantSettings> tenant;          // observer: persistTenant
+  engine::Published<std::optional<std::string>> logoData;  // observer: persistLogoData
+  engine::Published<std::optional<store::SyncedSettings>> commerceSettings;
+  std::optional<std::string> lastLogoPath;    // logo path of the newest settings row
+  std::optional<std::string> loadedLogoPath;  // logo path whose image is in logoData
+
+  // ---- Tabs and shell
+
+  engine::Published<std::vector<std::string>> openTabs;  // observer: stored as a JSON array
+  engine::Published<std::string> activeTab;              // observer: stored as text
+  engine::Published<Map<std::string, std::string>> sections;
+  engine::Published<ConsoleMode> consoleMode{ConsoleMode::sell};  // observer: moveModeActive
+  engine::Published<std::vector<model::Toast>> toasts;
+
+  // ---- Carts and the order being built
+
+  engine::Published<Map<std::string, Map<std::string, std::int64_t>>> carts;
+  engine::Published<Map<std::string, Map<std::string, std::string>>> cartNotes;
+  engine::Published<Map<std::string, std::string>> cartOrderNotes;
+  engine::Published<Map<std::string, double>> discounts;
+  engine::Published<Map<std::string, Map<std::string, double>>> priceOverrides;
+  engine::Published<Map<std::string, std::string>> cartSourceByShop;
+  engine::Published<Map<std::string, Map<std::string, std::string>>> lineSourceOverrideByShop;
+  // The last queued cart save of each customer; saves of one customer run one after another.
+  Map<std::string, engine::TaskHandle<void>> cartWriteChains;
+  engine::Published<std::string> draftOrderDate;
+  engine::Published<model::FulfillmentMode> draftFulfillmentMode{model::FulfillmentMode::van};
+  // Last unit price sold per customer and product; emptied whenever the orders are rebuilt.
+  Map<std::string, Map<std::string, double>> lastSoldMapCache;
+
+  // ---- Catalogue filters
+
+  engine::Published<Map<std::string, std::string>> catalogSearchByShop;
+  engine::Published<Map<std::string, std::string>> catalogCategoryByShop;
+  engine::Published<Map<std::string, model::CatalogSort>> catalogSortByShop;
+  model::CatalogSort persistedCatalogSort = model::CatalogSort::category;
+
+  // The active customer's search text; empty when it has none.
+  std::string catalogSearch() const;
+  // The active customer's category key; "all" when it has none.
+  std::string catalogCategory() const;
+  // The active customer's order, else the persisted one.
+  model::CatalogSort catalogSort() const;
+  // Stores `sort` for the active customer (under "" when none is active), makes it the
+  // persisted order and writes its text under "dazoruCommerce.catalogSort".
+  void setCatalogSort(model::CatalogSort sort);
+
+  // ---- Stock transfer
+
+  engine::Published<Map<std::string, std::int64_t>> loadDraft;
+  engine::Published<std::string> loadSourceLocationId;
+  engine::Published<std::string> loadTargetLocationId;
+  engine::Published<std::set<std::string>> loadSelectedOrderIds;
+  engine::Published<bool> vanLoadCommitting{false};
+
+  // ---- Mirrors of the synced data and their load state
+
+  engine::Published<Map<std::string, std::vector<model::Order>>> sessionOrders;
+  engine::Published<Map<std::string, std::vector<model::Payment>>> sessionPayments;
+  std::vector<store::OrderLineRow> lastOrderRows;
+  std::vector<store::PaymentSyncRow> lastPaymentRows;
+  engine::Published<Map<std::string, model::InvInfo>> syncedInventory;
+  engine::Published<std::vector<store::SyncedLocation>> syncedLocations;
+  engine::Published<std::vector<store::InventoryCacheRow>> inventoryCache;
+  engine::Published<std::vector<store::InventoryLotRow>> inventoryLots;
+  engine::Published<Map<std::string, store::ProductAvailability>> availabilityByProduct;
+  engine::Published<std::vector<store::SyncedProduct>> syncedProducts;
+  engine::Published<Map<std::string, std::int64_t>> reorderByProduct;
+  engine::Published<std::vector<store::SyncedCustomer>> syncedCustomers;
+  engine::Published<std::vector<store::SyncedCategory>> syncedCategories;
+  engine::Published<Map<std::string, std::string>> tierNameByKey;
+  engine::Published<Map<std::string, std::string>> routeNameById;
+  engine::Published<SyncLoad> catalogLoad{SyncLoad::loading};
+  engine::Published<SyncLoad> customerLoad{SyncLoad::loading};
+  engine::Published<SyncLoad> categoryLoad{SyncLoad::loading};
+  bool legacyLedgerMigrationStarted = false;
+
+  // ---- Start-up
+
+  engine::Published<bool> isStoreReady{false};
+  engine::Published<bool> storeLoadFailed{false};
+
+  // ---- Sync state
+
+  engine::Published<std::int64_t> queueCount{0};
+  engine::Published<std::string> lastSync;  // observer: stored as text
+  engine::Published<bool> online{false};
+  engine::Published<bool> reachable{true};
+  engine::Published<bool> connecting{false};
+  engine::Published<bool> syncWillAutoRetry{false};
+  engine::Published<std::optional<std::string>> lastSyncError;
+  engine::Published<std::int64_t> pendingDeadLetterCount{0};
+  std::int64_t deadLetterCountGeneration = 0;
+  std::optional<std::chrono::sys_seconds> lastSyncedAtSeen;
+  std::int64_t autoRetryAttempt = 0;
+
+  // ---- Product images
+
+  engine::Published<std::int64_t> imageCacheTotal{0};
+  engine::Published<std::int64_t> imageCacheRemaining{0};
+  std::set<std::pair<std::string, std::string>> lastImageRefs;  // (product id, image path)
+  Map<std::string, engine::TaskHandle<void>> productImageBackoffTasks;
+
+  // ---- Results of the last placement and open prompts
+
+  engine::Published<std::optional<ReceiptSnapshot>> lastConfirmedReceipt;
+  engine::Published<std::optional<std::string>> lastPlacedOrderId;
+  engine::Published<std::optional<std::string>> lastPlacedShopId;
+  engine::Published<std::optional<model::OrderStatus>> lastPlacedStatus;
+  engine::Published<std::optional<ForgivenessPrompt>> pendingForgiveness;
+  engine::Published<std::optional<PaymentAdjustPrompt>> pendingPaymentAdjust;
+
+  // ---- Task handles: each cancelled before it is replaced
+
+  TaskSlot syncStatusTask;
+  TaskSlot crudQueueTask;
+  TaskSlot autoRetryTask;
+  TaskSlot autoSyncTask;
+  TaskSlot manualSyncTask;
+  TaskSlot catalogSyncTask;
+  TaskSlot locationSyncTask;
+  TaskSlot inventoryCacheSyncTask;
+  TaskSlot lotSyncTask;
+  TaskSlot categorySyncTask;
+  TaskSlot tierSyncTask;
+  TaskSlot routeSyncTask;
+  TaskSlot settingsSyncTask;
+  TaskSlot customerSyncTask;
+  TaskSlot orderSyncTask;
+  TaskSlot paymentSyncTask;
+
+  // ---- Logout hooks: replace the wipe's erase steps when set
+
+  std::function<boost::asio::awaitable<void>()> eraseLocalDataOverride;
+  std::function<void()> eraseDiskCachesOverride;
+
+  // ---- Toasts
+
+  // Appends a toast with a new id and removes it kToastLifetime later (also when that wait is
+  // cancelled). Equal texts make separate toasts; the list has no bound.
+  void showToast(const std::string& text);
+
+  // ---- Start-up (app_state_start.cpp)
+
+  // Brings the state to life: the watch tasks, the clean-ups and the initial load. Never fails.
+  boost::asio::awaitable<void> start();
+
+  // ---- Watches and mirrors (app_state_watches.cpp, app_state_ledger_watches.cpp)
+  //
+  // Each watch task iterates one watched query of the store and replaces its mirror whole with
+  // every result. A failure other than a cancellation ends the task for good: it is logged as
+  // "<table> watch failed: <error>", sets the loop's load state to failed, and for the
+  // catalogue, customers, categories, orders and payments shows a toast. A cancelled watch ends
+  // silently. Nothing restarts a task but start-up or a screen's retry.
+
+  // Emitted once after the catalogue, location, inventory-cache, category and customer appliers
+  // (besides the notifications of the properties they assign).
+  boost::signals2::signal<void()> objectChanged;
+
+  // Cancels the task held in `slot`, starts `body` in a new main-executor task that holds the
+  // state weakly (and strongly once running), and keeps its handle in `slot`.
+  void startWatchTask(TaskSlot& slot, boost::asio::awaitable<void> (AppState::*body)());
+  // The same, first setting the load state to loading.
+  void restartCatalogWatch();
+  void restartCategoryWatch();
+  void restartCustomerWatch();
+  // Starts all eleven watches in start-up order.
+  void startWatchTasks();
+
+  // The watch loops (task bodies).
+  boost::asio::awaitable<void> runCatalogSync();
+  boost::asio::awaitable<void> runLocationSync();
+  boost::asio::awaitable<void> runInventoryCacheSync();
+  boost::asio::awaitable<void> runLotSync();
+  boost::asio::awaitable<void> runCategorySync();
+  boost::asio::awaitable<void> runTierSync();
+  boost::asio::awaitable<void> runRouteSync();
+  boost::asio::awaitable<void> runSettingsSync();
+  boost::asio::awaitable<void> runCustomerSync();
+  boost::asio::awaitable<void> runOrderSync();
+  boost::asio::awaitable<void> runPaymentSync();
+
+  // The appliers: each replaces its mirrors and what derives from them, synchronously.
+  void applyCatalogRows(std::vector<store::SyncedProduct> rows);
+  void applyLocationRows(std::vector<store::SyncedLocation> rows);
+  void applyInventoryCacheRows(std::vector<store::InventoryCacheRow> rows);
+  void applyLotRows(std::vector<store::InventoryLotRow> rows);
+  void applyCategoryRows(std::vector<store::SyncedCategory> rows);
+  void applyTierRows(std::vector<store::SyncedTier> rows);
+  void applyRouteRows(std::vector<store::SyncedRoute> rows);
+  // Merges the store settings row into the tenant (nothing for no row), regroups the orders or
+  // payments whose number template changed, and applies the row's logo path.
+  void applySyncedSettings(const std::optional<store::SyncedSettings>& row);
+  void applyCustomerRows(std::vector<store::SyncedCustomer> rows);
+  void applyOrderRows(std::vector<store::OrderLineRow> rows);
+  void applyPaymentRows(std::vector<store::PaymentSyncRow> rows);
+
+  // Binds the device to the first active "store" location (else the first active one) while
+  // tenant.boundLocationId is empty.
+  void bindDefaultLocationIfNeeded();
+  // Rewrites stock (positive stock over all locations) and inventoryId (the first cache row at
+  // the sales location) of every product.
+  void refreshProductStock();
+  // Records the synced logo path; a new path drops the current logo, then refreshLogo.
+  void applyLogoPath(const std::string& path);
+  // Fetches the logo for `path` when the session is ready and it is not the one loaded; an
+  // answer that arrives after the synced path moved on is dropped.
+  void refreshLogo(const std::string& path);
+  // Hands the catalogue's images to the precacher when their set changed (or when forced); while
+  // unreachable only counts the missing ones.
+  void refreshProductImages(bool force);
+
+  // The name of a pricing tier: the key itself when it has no name; "" for "".
+  std::string tierName(const std::string& key) const;
+  // The name of a route; "" when unknown.
+  std::string routeName(const std::string& id) const;
+
+  // Moves the legacy ledger onto the synced tables once; a false answer or a failure clears
+  // legacyLedgerMigrationStarted so that the next catalogue result tries again.
+  boost::asio::awaitable<void> runLegacyLedgerMigration();
+
+  // ---- Derived views (app_state_views.cpp): computed on demand from the mirrors, nothing cached
+
+  // The unlocked rep's roster entry; nothing when no rep is unlocked or it is not in the roster.
+  std::optional<services::auth::EnrolledRep> currentAgent() const;
+  // The display name of a rep from the roster; empty for an empty or unknown id.
+  std::string repName(const std::string& repId) const;
+  // The active customer in the shop registry; nothing when none is active or it is unknown.
+  std::optional<model::Shop> activeShop() const;
+  // The active customer's cart, orders and payments; empty when there are none.
+  Map<std::string, std::int64_t> activeCart() const;
+  std::vector<model::Order> activeShopOrders() const;
+  std::vector<model::Payment> activeShopPayments() const;
+  // What the customer owes: the totals of its delivered and confirmed orders (discount clamped
+  // to [0, subtotal]) minus all its payments.
+  double balance(const std::string& shopId) const;
+  // The number of units in the customer's cart.
+  std::int64_t cart(const std::string& shopId) const;
+  // The sync indicator: 0 synced, 1 uploads waiting, 2 connecting, 3 last sync failed, 4 ready
+  // to sync, 5 offline.
+  int syncPillState() const;
+  // The location sales draw from: the device's bound location when it is a known active
+  // location, else the first active "store" location, else the first active one, else "".
+  std::string storeLocationId() const;
+  // The product's quantity at storeLocationId(); 0 when unknown.
+  std::int64_t storeStock(const std::string& productId) const;
+  // The name of a location, active or not; empty when unknown.
+  std::string locationName(const std::string& locationId) const;
+  // The stock source of a customer's cart (the active customer's by default): its own non-empty
+  // choice, else storeLocationId().
+  std::string activeCartSource(const std::optional<std::string>& shopId = std::nullopt) const;
+  // The stock source of one cart line: its override as stored (even ""), else the cart source.
+  std::string lineSource(const std::string& productId,
+                         const std::optional<std::string>& shopId = std::nullopt) const;
+  // Sets (or with nothing removes) a line's source override; a customer left without overrides
+  // loses its entry. Notifies once.
+  void setLineSource(const std::optional<std::string>& locationId, const std::string& productId,
+                     const std::optional<std::string>& shopId = std::nullopt);
+  // True when a cart line with a positive quantity and a non-empty source needs more than the
+  // inventory rows of its product at that source hold.
+  bool cartHasStockShortage(const std::optional<std::string>& shopId = std::nullopt) const;
+
+  // ---- Carts and open customer tabs
+
+  // ---- Cart interface
+
+  // ---- Placing an order
+
+  // ---- Order lifecycle (app_state_orders.cpp)
+
+  // Confirms the draft `order` (nothing unless the store is ready and the order is pending) in a
+  // main-executor task: a van order's sale is planned and consumed, a delivery order consumes
+  // nothing. Toasts the outcome; "تم تأكيد الطلب" only when the reloaded order is confirmed.
+  // `customerId` is not used.
+  void confirmPendingOrder(const model::Order& order, const std::string& customerId);
+  // Records the delivery of a confirmed order, or of a pending delivery-mode order, on
+  // `deliveryDate` or else on the tenant's business day of now, in a main-executor task; a
+  // delivery-mode order consumes its planned stock now. Any other order is passed over.
+  void deliverOrder(const model::Order& order, const std::string& customerId,
+                    std::optional<std::string> deliveryDate = std::nullopt);
+  // Loads order `orderId` from the store and hands it to deliverOrder; an order that cannot be
+  // loaded shows the delivery failure toast.
+  void deliverOrderInStore(const std::string& orderId, const std::string& customerId,
+                           std::optional<std::string> deliveryDate = std::nullopt);
+  // Cancels `order` (the store deletes it instead while its creation waits for upload) in a
+  // main-executor task, whatever its status.
+  void cancelOrder(const model::Order& order);
+  // Rewrites `order`'s lines, note and discount (the discount absorbing the cash rounding) in
+  // one write transaction. False, with nothing written, when the store is not ready or a line is
+  // priced below its product's minimum; true once written. A failed write is logged, toasted
+  // and rethrown. Unless `skipPaymentCheck`, raises pendingPaymentAdjust when the order's latest
+  // payment settled its old total exactly and the new total differs.
+  boost::asio::awaitable<bool> editOrder(model::Order order, std::string customerId,
+                                         std::vector<store::OrderItemWrite> lines,
+                                         std::string note, bool skipPaymentCheck,
+                                         double discount);
+  // The customer's payment linked to `orderId` with the greatest date, then the greatest id.
+  std::optional<model::Payment> latestPaymentForOrder(const std::string& orderId,
+                                                      const std::string& customerId) const;
+  // Sets queueCount from the store's upload queue; a failed read keeps the old count.
+  boost::asio::awaitable<void> refreshQueueCount();
+
+  // ---- Payments and cheque photos (app_state_payments.cpp)
+
+  // Writes the cheque photo of the payment (before the payment is recorded); failures dropped.
+  void saveChequePhoto(std::string_view jpeg, const std::string& paymentId);
+  // Records the payment on today's business day, created by the current rep (empty when none).
+  // On failure: removes the cheque photo of that id (when `chequeJpeg` was passed) and toasts
+  // "تعذّر تسجيل الدفعة". On success: queueCount, the toast "تم تسجيل دفعة <amount> <currency>",
+  // the forgiveness check when `orderId` is given, then the cheque upload when a photo was passed.
+  boost::asio::awaitable<void> recordPayment(std::string paymentId, std::string customerId,
+                                             double amount, std::string method, std::string note,
+                                             std::optional<std::string> orderId,
+                                             std::optional<std::string> chequeJpeg);
+  // Raises pendingForgiveness when the payment leaves more than 0.0001 and at most 5 currency
+  // units of its order's total (the mirrored order, else the stored one) unpaid.
+  boost::asio::awaitable<void> checkForgiveness(std::string orderId, std::string customerId,
+                                                double amount);
+  // When the store is ready: edits the prompt's payment to its new total, cash-rounded, in a
+  // main-executor task. Does not clear pendingPaymentAdjust.
+  void resolvePaymentAdjust(const PaymentAdjustPrompt& prompt);
+  // Rewrites the payment; toasts "تم تعديل الدفعة" or "تعذّر تعديل الدفعة". Cheque photos stay.
+  boost::asio::awaitable<void> editPayment(std::string paymentId, double amount, std::string method,
+                                           std::string note, std::string date,
+                                           std::optional<std::string> orderId);
+  // When the store is ready: deletes the payment in a main-executor task, then its cheque photo
+  // once the delete has committed; toasts "تم حذف الدفعة" or "تعذّر حذف الدفعة".
+  void deletePayment(const std::string& paymentId);
+  // "cheques" under the application-support directory.
+  std::filesystem::path chequesDirectory();
+  void deleteChequePhoto(const std::string& paymentId);
+  // Sends the payment's cheque photo; removes it after a 2xx answer (see ChequePhotos).
+  boost::asio::awaitable<void> uploadChequePhoto(std::string paymentId);
+  boost::asio::awaitable<void> uploadPendingChequePhotos(std::vector<std::filesystem::path> files);
+  // When the store and the session are ready: a task that uploads every waiting cheque photo.
+  void retryPendingChequeUploads();
+  // The cheque photo files and their uploads; made on first use.
+  ChequePhotos& chequePhotos();
+
+ private:
+  std::shared_ptr<ChequePhotos> chequePhotos_;
+
+ public:
+
+  // ---- Session: unlock, lock, enrolment, logout and wipe
+
+  // ---- Sync control and automatic retry
+
+  // ---- Stock transfers and van loading (app_state_transfers.cpp)
+
+  // Sets a product's quantity in the transfer list; below 1 removes it.
+  void setLoadDraftQty(const std::string& productId, std::int64_t qty);
+  // Empties the transfer list and the order selection; the source becomes storeLocationId()
+  // and the destination none.
+  void resetLoadDraft();
+  // What the transfer's source can give of the product (lots and stock cache, the smaller).
+  std::int64_t loadSourceStock(const std::string& productId) const;
+  // Checks the transfer list (toasting the first failing check) and moves it from the source
+  // to the destination in a main-executor task, marking the selected orders that fit as loaded;
+  // missing units are created at the destination. Ignored while another transfer runs.
+  // `completion` runs after a success only.
+  void commitStockTransfer(std::function<void()> completion = {});
+  // Every customer's delivery orders that may still be loaded onto a van.
+  std::vector<model::Order> loadableDeliveryOrders() const;
+  // Every customer's orders loaded onto `locationId` (none for the empty id).
+  std::vector<model::Order> ordersLoaded(const std::string& locationId) const;
+  // Replaces the quantities of the previously selected orders in the transfer list with those
+  // of `selection`, and makes it the selection.
+  void addSelectedOrdersToLoadDraft(const std::set<std::string>& selection);
+  // Takes the orders off their van in one write transaction, in a main-executor task.
+  void removeOrdersFromVan(const std::vector<std::string>& orderIds);
+  // Moves every open lot of `fromId` to `toId` in a main-executor task; nothing is created.
+  // Ignored while another transfer runs. `completion` runs after a success only.
+  void moveAllStock(const std::string& fromId, const std::string& toId,
+                    std::function<void()> completion = {});
+
+  // ---- Customer ledger and debt ageing
+
+  // ---- Catalogue and customer administration (app_state_admin.cpp)
+  //
+  // Each runs one write transaction, then refreshes queueCount and toasts its outcome; true
+  // when the write committed. None of them waits for the store to be ready.
+
+  boost::asio::awaitable<bool> saveCategory(store::SyncedCategory category, bool isNew);
+  // Refused ("أعد تصنيف المنتجات المرتبطة أولاً") while a catalogue product has the category's key.
+  boost::asio::awaitable<bool> deleteCategory(store::SyncedCategory category);
+  boost::asio::awaitable<bool> saveCustomer(store::SyncedCustomer customer, bool isNew);
+  boost::asio::awaitable<bool> deleteCustomer(std::string customerId);
+  // Saved at storeLocationId(); without one it fails with
+  // "انتظر مزامنة مواقع المخزون ثم أعد المحاولة" and nothing is stored.
+  boost::asio::awaitable<bool> saveProduct(store::SyncedProduct product, bool isNew);
+  // Also drops the product's waiting photo and stops its photo retry.
+  boost::asio::awaitable<bool> deleteProduct(store::SyncedProduct product);
+
+  // ---- Product photo uploads (app_state_media.cpp)
+
+  // Stores the photo as the product's pending file and starts its upload (see
+  // ProductPhotoUploads). Nothing for an empty id.
+  void queueProductImage(std::string_view jpeg, const std::string& productId);
+  boost::asio::awaitable<void> uploadProductImage(std::string productId);
+  void scheduleProductImageRetry(const std::string& productId);
+  boost::asio::awaitable<void> uploadPendingProductImages(std::vector<std::string> productIds);
+  // When the store and the session are ready: a task that uploads every waiting product photo.
+  void retryPendingProductImages();
+  // The product photo queue; made on first use. Its retry tasks live in
+  // productImageBackoffTasks.
+  ProductPhotoUploads& productPhotoUploads();
+
+ private:
+  std::shared_ptr<ProductPhotoUploads> productPhotoUploads_;
+  // What the photo uploads and the report need of the platform: the current rep's token.
+  services::PlatformAccess uploadAccess();
+
+ public:
+
+  // ---- Sync-failure report (app_state_media.cpp)
+
+  // Posts the report of lastSyncError with the queue and dead-letter counts; true exactly for a
+  // 2xx answer. Never throws.
+  boost::asio::awaitable<bool> sendErrorReport();
+
+  // ---- Sale planning (app_state_sale_planning.cpp)
+
+  // The sale of one line from inventoryLots, oldest lots first (see state::planLineSale).
+  store::SaleLinePlan planLineSale(const std::string& productId, const std::string& locationId,
+                                   std::int64_t qty, const std::string& orderId) const;
+  // The sale of a stored order, one plan line per item from the sources the store recorded for
+  // it (a failed read counts as none); nullopt after asking for a stock source when an item
+  // has none.
+  boost::asio::awaitable<std::optional<std::vector<store::SaleLinePlan>>> planStoredOrderSale(
+      model::Order order);
+
+ private:
+  // The observers of the persisted properties; attached once by create().
+  void attachObservers();
+  void persistTenant(const model::TenantSettings& value);
+  void persistLogoData(const std::optional<std::string>& value);
+
+  // What a watch loop does when its query fails.
+  struct WatchFailure {
+    const char* logLabel;                    // "catalog" in "catalog watch failed: …"
+    const char* toast = nullptr;             // shown when set
+    engine::Published<SyncLoad>* loadState = nullptr;  // set to failed when set
+  };
+  // The common shape of the watch tasks (state/watch_loop.h): `apply(*this, rows)` for every
+  // result, then the load state loaded; `failure` on an error that is not a cancellation.
+  template <typename Row, typename Apply>
+  boost::asio::awaitable<void> watchLoop(
+      engine::AsyncStream<std::vector<Row>> (store::CommerceStore::*watch)(), Apply apply,
+      WatchFailure failure);
+  void restartWatchWithLoad(TaskSlot& slot, engine::Published<SyncLoad>& load,
+                            boost::asio::awaitable<void> (AppState::*body)());
+
+  AppRuntime runtime_;
+  std::shared_ptr<services::ProductImagePrecacher> imagePrecacher_;
+  std::vector<boost::signals2::scoped_connection> observers_;
+};
+
+}  // namespace dz::state
