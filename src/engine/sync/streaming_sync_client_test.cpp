@@ -254,9 +254,7 @@ TEST_F(SyncRun, AnUnauthorizedStreamFetchesTheCredentialsAgain) {
 
   EXPECT_EQ(connector->fetches, 2);
   auto errors = clientLog("Error in streamingSync: ");
-  // The disconnect may cancel the second iteration midway (in a control call waiting for the
-  // write connection), which is logged like any failure.
-  std::erase(errors, "Error in streamingSync: The task was cancelled");
+  // A disconnect that cancels the second iteration midway is no failure: only the 401 is logged.
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_EQ(errors[0], "Error in streamingSync: POST " + server.baseUrl() +
                            "/sync/stream failed with status code 401");
