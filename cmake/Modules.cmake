@@ -6,6 +6,39 @@
 # The test program is <target>_tests; each GoogleTest case becomes a CTest test "Suite.Case".
 set(DZ_WARNINGS -Wall -Wextra -Werror -Wno-missing-field-initializers)
 
+# Test programs carry line tables only (-g1) in the default RelWithDebInfo build: backtraces
+# keep function names and lines, the generated code is the same, and test files compile about a
+# third faster than with full debug information. DZ_FULL_TEST_DEBUG_INFO=ON keeps -g.
+option(DZ_FULL_TEST_DEBUG_INFO "Full debug information in the test programs" OFF)
+
+# Test programs are unity builds: their files are compiled a few at a time as one translation
+# unit, so the test framework, Asio and the engine's coroutine templates are parsed and
+# instantiated once per batch instead of once per file (a third of the compile time). Files of
+# one test program therefore share their anonymous namespaces batch by batch: a helper name may be
+# defined in one test file of a folder only. DZ_UNITY_TESTS=OFF compiles file by file.
+option(DZ_UNITY_TESTS "Compile the test programs as unity builds" ON)
+
+# The test programs' temporary files (their SQLite databases and journals) go to a RAM disk when
+# one with room exists, so that the tests' commits do not wait for the disk. DZ_TEST_TMPDIR
+# names another directory; "none" leaves TMPDIR as it is.
+set(DZ_TEST_TMPDIR "" CACHE STRING
+    "Temporary directory of the test programs (empty: a RAM disk with room, if any)")
+set(dz_test_tmpdir "${DZ_TEST_TMPDIR}")
+if(dz_test_tmpdir STREQUAL "" AND IS_DIRECTORY /dev/shm)
+  execute_process(COMMAND df -Pk /dev/shm OUTPUT_VARIABLE dz_shm RESULT_VARIABLE dz_shm_result
+                  ERROR_QUIET)
+  # The fourth column of df's second line is the space available, in KiB: at least 1 GiB.
+  if(dz_shm_result EQUAL 0 AND dz_shm MATCHES "\n[^ ]+ +[0-9]+ +[0-9]+ +([0-9]+)"
+     AND CMAKE_MATCH_1 GREATER_EQUAL 1048576)
+    set(dz_test_tmpdir /dev/shm)
+  endif()
+endif()
+if(dz_test_tmpdir STREQUAL "" OR dz_test_tmpdir STREQUAL "none")
+  set(dz_test_environment)
+else()
+  set(dz_test_environment ENVIRONMENT_MODIFICATION "TMPDIR=set:${dz_test_tmpdir}")
+endif()
+
 function(dz_module target)
   cmake_parse_arguments(ARG "" "" "DEPS;TEST_DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
@@ -27,10 +60,19 @@ function(dz_module target)
     add_executable(${target}_tests ${tests} ${DZ_SANITIZER_TEST_SOURCES}
                    ${PROJECT_SOURCE_DIR}/cmake/death_test_style.cpp)
     target_compile_options(${target}_tests PRIVATE ${DZ_WARNINGS})
+    if(NOT DZ_FULL_TEST_DEBUG_INFO)
+      target_compile_options(${target}_tests PRIVATE $<$<CONFIG:RelWithDebInfo>:-g1>)
+    endif()
+    if(DZ_UNITY_TESTS)
+      set_target_properties(${target}_tests PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+      # Types of one file's anonymous namespace held by templates of another included file are
+      # what a unity build is made of; the warning is for headers, not for these.
+      target_compile_options(${target}_tests PRIVATE -Wno-subobject-linkage)
+    endif()
     target_link_libraries(${target}_tests PRIVATE ${target} ${ARG_TEST_DEPS} dz_testing
                           GTest::gmock GTest::gtest_main)
     gtest_discover_tests(${target}_tests DISCOVERY_TIMEOUT 120
                          PROPERTIES TIMEOUT 300
-                         ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+                         ENVIRONMENT "QT_QPA_PLATFORM=offscreen" ${dz_test_environment})
   endif()
 endfunction()

@@ -22,8 +22,8 @@ model::Order order(std::string id, std::string date,
   return o;
 }
 
-store::InventoryLotRow lot(std::string id, std::string productId, std::string locationId,
-                           std::int64_t qty) {
+store::InventoryLotRow lotRow(std::string id, std::string productId, std::string locationId,
+                              std::int64_t qty) {
   store::InventoryLotRow row;
   row.id = std::move(id);
   row.productId = std::move(productId);
@@ -81,8 +81,8 @@ TEST(StockTransferRules, DraftQuantitiesAndLines) {
 
 TEST(StockTransferRules, SourceStockIsTheSmallerOfLotsAndCache) {
   const std::vector<store::InventoryLotRow> lots{
-      lot("l1", "p", "wh", 4), lot("l2", "p", "wh", 3), lot("l3", "p", "van", 9),
-      lot("l4", "q", "wh", 8), lot("l5", "p", "wh", 0)};
+      lotRow("l1", "p", "wh", 4), lotRow("l2", "p", "wh", 3), lotRow("l3", "p", "van", 9),
+      lotRow("l4", "q", "wh", 8), lotRow("l5", "p", "wh", 0)};
   std::map<std::string, store::ProductAvailability> availability;
   availability["p"].byLocation = {{"wh", 5}, {"van", 20}};
   EXPECT_EQ(sourceStock("p", "wh", lots, availability), 5);   // lots 7, cache 5

@@ -93,25 +93,34 @@ class AttachmentQueueTest : public AttachmentTest {
   }
 
   void setConnected(bool connected) {
-    std::dynamic_pointer_cast<SharedSyncStatus>(db->currentStatus())
-        ->updateCoreStatus(CoreDownloadSyncStatus{.connected = connected});
+    status()->updateCoreStatus(CoreDownloadSyncStatus{.connected = connected});
   }
 
-  // The syncing service's idle state: only the periodic trigger sleeps. A pass request makes the
-  // throttle sleep too, until the interval ends, when a trigger that came meanwhile makes it
-  // sleep again; so idle is one sleeper that stays one.
-  bool settlesIdle() {
-    for (int attempt = 0; attempt < 20; ++attempt) {
-      clock.advance(1s);
-      if (eventually([&] { return clock.sleeping() == 1; }) &&
-          !eventually([&] { return clock.sleeping() != 1; }, 50ms)) {
-        return true;
-      }
-    }
-    return false;
+  std::shared_ptr<SharedSyncStatus> status() {
+    return std::dynamic_pointer_cast<SharedSyncStatus>(db->currentStatus());
   }
-  bool passRequested() {
-    return eventually([&] { return clock.sleeping() == 2; }, 200ms);
+
+  // The passes the syncing service's throttle has let through so far: it sleeps one throttle
+  // interval (1 s here) after each. Counting them, rather than watching for a quiet spell, keeps
+  // the tests independent of how long the pool takes to get there.
+  std::size_t passesRequested() { return clock.sleepsStarted(1s); }
+  bool passesRequestedReach(std::size_t count) {
+    return eventually([&] { return passesRequested() >= count; });
+  }
+  // A short look for a pass that must not come; a late one fails the next positive count.
+  bool noPassBeyond(std::size_t count) {
+    return !eventually([&] { return passesRequested() > count; }, 200ms);
+  }
+
+  // After startSync(): the first list of the pending-records watch is the service's first
+  // trigger. Waits until the throttle has let it through and the periodic trigger sleeps too,
+  // then ends the throttle's interval, so the next trigger passes at once.
+  bool startedAndIdle() {
+    if (!passesRequestedReach(1) || !eventually([&] { return clock.sleeping() == 2; })) {
+      return false;
+    }
+    clock.advance(1s);
+    return true;
   }
 
   std::string localFile(const std::string& name, const std::string& text = "bytes") {
@@ -217,19 +226,22 @@ TEST_F(AttachmentQueueTest, AClosedQueueRefusesToStartStopOrCloseAgain) {
 }
 
 TEST_F(AttachmentQueueTest, EachTimeTheSyncConnectionComesUpAPassIsRequested) {
+  const std::size_t listeners = status()->listenerCount();
   auto queue = makeQueue();
   run(queue->startSync());
-  ASSERT_TRUE(settlesIdle());
+  ASSERT_TRUE(startedAndIdle());
+  // The job follows the status from here on.
+  ASSERT_TRUE(eventually([&] { return status()->listenerCount() > listeners; }));
 
   setConnected(true);
-  EXPECT_TRUE(passRequested());
-  ASSERT_TRUE(settlesIdle());
+  EXPECT_TRUE(passesRequestedReach(2));
+  clock.advance(1s);
   setConnected(true);  // staying connected asks for nothing
-  EXPECT_FALSE(passRequested());
   setConnected(false);
-  EXPECT_FALSE(passRequested());
+  EXPECT_TRUE(noPassBeyond(2));
   setConnected(true);
-  EXPECT_TRUE(passRequested());
+  EXPECT_TRUE(passesRequestedReach(3));
+  EXPECT_EQ(passesRequested(), 3u);
   run(queue->stopSyncing());
 }
 
@@ -241,11 +253,12 @@ TEST_F(AttachmentQueueTest, AFailingWatchEndsTheJobButNotThePeriodicPasses) {
   ASSERT_TRUE(eventually([&] { return !messages("AttachmentQueue").empty(); }));
   EXPECT_EQ(messages("AttachmentQueue"),
             std::vector<std::string>{"Error in attachment sync job: no watch for you"});
-  ASSERT_TRUE(settlesIdle());
+  ASSERT_TRUE(startedAndIdle());
   setConnected(true);  // the status watcher went with the job
-  EXPECT_FALSE(passRequested());
+  EXPECT_TRUE(noPassBeyond(1));
   clock.advance(1000s);  // the syncing service's periodic trigger goes on
-  EXPECT_TRUE(passRequested());
+  EXPECT_TRUE(passesRequestedReach(2));
+  EXPECT_EQ(passesRequested(), 2u);
   run(queue->close());
 }
 

@@ -65,6 +65,13 @@ class ManualClock {
     return sleepers_.size();
   }
 
+  // How many sleeps of exactly `duration` have started so far, woken or not.
+  std::size_t sleepsStarted(std::chrono::steady_clock::duration duration) {
+    std::lock_guard<std::mutex> guard(lock_);
+    const auto found = started_.find(duration);
+    return found == started_.end() ? 0 : found->second;
+  }
+
  private:
   struct Sleeper {
     std::chrono::steady_clock::duration deadline;
@@ -78,6 +85,7 @@ class ManualClock {
       std::lock_guard<std::mutex> guard(lock_);
       id = nextId_++;
       sleepers_.emplace(id, Sleeper{now_ + duration, made.second});
+      ++started_[duration];
     }
     const auto woken = co_await made.first.next();
     if (!woken) {
@@ -91,6 +99,7 @@ class ManualClock {
   std::chrono::steady_clock::duration now_{0};
   std::uint64_t nextId_ = 0;
   std::map<std::uint64_t, Sleeper> sleepers_;
+  std::map<std::chrono::steady_clock::duration, std::size_t> started_;
 };
 
 // The DarireruAttachmentError `task` ends with, run on `main`; a test failure when it ends

@@ -10,7 +10,9 @@
 #include "engine/db/pool_test_support.h"
 #include "engine/db/raw_sqlite_connection.h"
 
-namespace dz::engine {
+// A namespace of its own: the fixture's name would hide the engine's Transaction in the other
+// test files compiled with this one.
+namespace dz::engine::transaction_test {
 namespace {
 
 using testing::PoolFixture;
@@ -139,4 +141,4 @@ TEST(TransactionBegin, AFailedBeginSurfacesItsErrorAndTheWorkNeverRuns) {
 }
 
 }  // namespace
-}  // namespace dz::engine
+}  // namespace dz::engine::transaction_test

@@ -74,6 +74,9 @@ class SharedSyncStatus final : public SyncStatus,
   // uploading and without errors.
   void replaceStatus(CoreDownloadSyncStatus core);
 
+  // How many update streams are open now.
+  std::size_t listenerCount() const { return listeners_.subscriberCount(); }
+
   // Sends this object to every current listener. Must be called without the status lock held;
   // the changes above call it themselves.
   void broadcastSyncStatus();

@@ -12,6 +12,7 @@
 
 #include "engine/async/task_handle.h"
 #include "engine/async/test_main_executor.h"
+#include "engine/status/status_test_support.h"
 
 namespace dz::engine {
 namespace {
@@ -44,13 +45,7 @@ awaitable<void> follow(Updates updates, std::vector<Seen>& seen) {
   }
 }
 
-std::string messageOf(const std::exception_ptr& error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::exception& e) {
-    return e.what();
-  }
-}
+using testing_support::messageOf;
 
 TEST(SharedSyncStatus, StartsEmpty) {
   const auto status = SharedSyncStatus::create();

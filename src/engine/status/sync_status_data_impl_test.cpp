@@ -7,6 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/status/status_test_support.h"
+
 namespace dz::engine {
 namespace {
 
@@ -22,13 +24,7 @@ SyncStatusDataImpl snapshot(const std::string& members) {
   return SyncStatusDataImpl(status);
 }
 
-std::string messageOf(const std::exception_ptr& error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::exception& e) {
-    return e.what();
-  }
-}
+using testing_support::messageOf;
 
 constexpr const char* kTwoStreams = R"("streams": [
     {"name": "s", "active": true, "is_default": false, "has_explicit_subscription": true,

@@ -92,6 +92,22 @@ std::function<awaitable<void>()> invalidatingOnUnauthorized(
   };
 }
 
+// The value of `step`, or nothing when the task's own cancellation (a disconnect) interrupted
+// it. A disconnect is not a failure of the iteration: it ends it in order. Any other error, and
+// a cancellation error while the task itself is not cancelled, is thrown.
+template <typename T>
+awaitable<std::optional<T>> unlessCancelled(awaitable<T> step) {
+  std::exception_ptr failure;
+  try {
+    co_return co_await std::move(step);
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  const bool cancelled = co_await isCurrentTaskCancelled();
+  if (cancelled && isCancellation(failure)) co_return std::nullopt;
+  std::rethrow_exception(failure);
+}
+
 bool isStreamLine(const Args& event) {
   return std::holds_alternative<Args::TextLine>(event.value) ||
          std::holds_alternative<Args::BinaryLine>(event.value);
@@ -171,10 +187,14 @@ class StreamingSyncClient::Iteration : public std::enable_shared_from_this<Itera
     start.appMetadata = client_->options.appMetadata;
 
     std::optional<AsyncStream<Args>> events;
-    const auto startAnswer = co_await client_->control_(Args::start(std::move(start)));
-    for (const auto& instruction : startAnswer) {
+    const auto startAnswer =
+        co_await unlessCancelled(client_->control_(Args::start(std::move(start))));
+    // Disconnected before the core took the start: no iteration began, so there is nothing to stop.
+    if (!startAnswer) co_return false;
+    for (const auto& instruction : *startAnswer) {
       if (auto* establish = std::get_if<Instruction::EstablishSyncStream>(&instruction.value)) {
-        events = co_await openEvents(establish->request);
+        events = co_await unlessCancelled(openEvents(establish->request));
+        if (!events) co_return co_await stopInOwnTask();
       } else {
         co_await handleInstruction(instruction, true);
       }
@@ -183,8 +203,10 @@ class StreamingSyncClient::Iteration : public std::enable_shared_from_this<Itera
 
     bool uploadSignalled = false;
     while (auto event = co_await events->next()) {
-      const auto answer = co_await client_->control_(*event);
-      for (const auto& instruction : answer) {
+      // A call that a disconnect interrupts never reached the core: the events end here.
+      const auto answer = co_await unlessCancelled(client_->control_(*event));
+      if (!answer) break;
+      for (const auto& instruction : *answer) {
         if (auto* close = std::get_if<Instruction::CloseSyncStream>(&instruction.value)) {
           co_return close->hideDisconnect;
         }
@@ -196,7 +218,12 @@ class StreamingSyncClient::Iteration : public std::enable_shared_from_this<Itera
       }
     }
     // Cancelled, or the stream ended without the core closing it: tell the core the iteration
-    // is over. The stop runs in a task of its own, which the cancellation does not reach.
+    // is over.
+    co_return co_await stopInOwnTask();
+  }
+
+  // The stop step, in a task of its own, which the iteration's cancellation does not reach.
+  awaitable<bool> stopInOwnTask() {
     auto self = shared_from_this();
     auto stop = spawnTask(executor_, [self]() -> awaitable<bool> { return self->stopStep(); });
     co_return co_await stop.join();
@@ -332,6 +359,9 @@ awaitable<void> StreamingSyncClient::streamingSync() {
       failure = std::current_exception();
     }
     if (failure) {
+      // A disconnect that ends an iteration is no download error.
+      const bool cancelled = co_await isCurrentTaskCancelled();
+      if (cancelled && isCancellation(failure)) co_return;
       db->logger()->error("Error in streamingSync: " + errorDescription(failure), kTag);
       db->syncStatus()->downloadFailed(failure);
     } else if (hideDisconnect) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -40,12 +41,16 @@ std::string nameOf(const Args& arguments) {
 class TestConnector : public DarireruBackendConnector {
  public:
   explicit TestConnector(std::optional<std::string> endpoint) : endpoint_(std::move(endpoint)) {}
+  // Each fetch hands out a new token: "token-1", "token-2", ...
   awaitable<std::optional<DarireruCredentials>> fetchCredentials() override {
-    ++fetches;
+    const int fetch = ++fetches;
+    if (failFrom > 0 && fetch >= failFrom) throw std::runtime_error("the identity service is down");
     if (!endpoint_) co_return std::nullopt;
-    co_return DarireruCredentials(*endpoint_, "token");
+    co_return DarireruCredentials(*endpoint_, "token-" + std::to_string(fetch));
   }
   std::atomic<int> fetches{0};
+  // The first fetch that fails, when positive.
+  std::atomic<int> failFrom{0};
 
  private:
   std::optional<std::string> endpoint_;
@@ -59,6 +64,9 @@ struct ControlRecord {
   };
   Mutex<std::vector<Call>> calls;
   std::atomic<int> uploadSignals{0};
+  // When set and true for a call, the call first waits until its task is cancelled, as a call
+  // waiting for the busy write connection does; the core never sees it.
+  std::function<bool(const Args&)> holdCall;
 
   std::vector<std::string> names() {
     return calls.withLock([](auto& all) {
@@ -94,6 +102,7 @@ class SyncClientTest : public testing_support::DatabaseTest {
       record->calls.withLock([&](auto& calls) {
         calls.push_back({nameOf(arguments), record->uploadSignals.load()});
       });
+      if (record->holdCall && record->holdCall(arguments)) co_await sleep(3600s);
       if (script) co_return script(arguments);
       co_return co_await engine::control(*database, std::move(arguments));
     };
@@ -245,9 +254,7 @@ TEST_F(SyncRun, AnUnauthorizedStreamFetchesTheCredentialsAgain) {
 
   EXPECT_EQ(connector->fetches, 2);
   auto errors = clientLog("Error in streamingSync: ");
-  // The disconnect may cancel the second iteration midway (in a control call waiting for the
-  // write connection), which is logged like any failure.
-  std::erase(errors, "Error in streamingSync: The task was cancelled");
+  // A disconnect that cancels the second iteration midway is no failure: only the 401 is logged.
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_EQ(errors[0], "Error in streamingSync: POST " + server.baseUrl() +
                            "/sync/stream failed with status code 401");
@@ -281,7 +288,44 @@ TEST_F(SyncCoordinatorTest, DisconnectStopsTheOpenStreamOnceAndReturnsPromptly) 
   EXPECT_EQ(records->count("stop"), 1);
   EXPECT_FALSE(db->syncCoordinator().activeSync());
   EXPECT_TRUE(server.waitForOpenStreams(0, 10s));
-  EXPECT_TRUE(clientLog("Error in streamingSync").empty());
+  EXPECT_EQ(clientLog("Error in streamingSync"), std::vector<std::string>{});
+  EXPECT_FALSE(db->syncStatus()->downloadError());
+}
+
+// A disconnect can land while a control call waits; that call never reaches the core. Each
+// point of the iteration it may interrupt ends the sync in order: the stop once the core has
+// taken the start, no error logged and no download error.
+TEST_F(SyncCoordinatorTest, ADisconnectThatInterruptsAControlCallIsNoError) {
+  struct Case {
+    const char* held;
+    std::vector<std::string> calls;
+  };
+  const std::vector<Case> cases = {
+      {"start", {"start"}},
+      {"connection established", {"start", "connection established", "stop"}},
+      {"line_text", {"start", "connection established", "line_text", "stop"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.held);
+    records = std::make_shared<ControlRecord>();
+    records->holdCall = [held = std::string(c.held)](const Args& arguments) {
+      return nameOf(arguments) == held;
+    };
+    auto db = open(std::string("held ") + c.held + ".db", store::buildSyncSchema());
+    auto client = makeClient(db, retryingAfter(3600s));
+    start(client);
+    waitUntil([&] { return records->count(c.held) > 0; }, c.held);
+
+    run(db->disconnect());
+    EXPECT_EQ(records->names(), c.calls);
+    EXPECT_EQ(clientLog("Error in streamingSync"), std::vector<std::string>{});
+    EXPECT_FALSE(db->syncStatus()->downloadError());
+    EXPECT_FALSE(db->syncStatus()->connected());
+    EXPECT_FALSE(db->syncStatus()->connecting());
+    EXPECT_TRUE(server.waitForOpenStreams(0, 10s));
+    TearDown();
+    counter.reset();
+  }
 }
 
 TEST_F(SyncConnect, ReceivesTheSeededCatalogueAndHasSynced) {
@@ -313,6 +357,153 @@ TEST_F(SyncConnect, OfflineThenOnlineThenReconnect) {
   EXPECT_EQ(connector->fetches, 2);
   run(db->disconnect());
   EXPECT_TRUE(server.waitForOpenStreams(0, 10s));
+}
+
+// The core asks for fresh credentials while the stream is open: the prefetch fetches them once,
+// past the cache, and on success replaces the cache and tells the core; a failed prefetch is a
+// warning and the stream goes on.
+TEST_F(SyncRun, ACredentialsPrefetchReplacesTheCacheOrWarns) {
+  for (const bool fails : {false, true}) {
+    SCOPED_TRACE(fails ? "failing" : "succeeding");
+    records = std::make_shared<ControlRecord>();
+    connector = std::make_shared<TestConnector>(server.baseUrl());
+    connector->failFrom = fails ? 2 : 0;
+    auto db = open(fails ? "prefetch-fails.db" : "prefetch.db", store::buildSyncSchema());
+    auto client = makeClient(db, retryingAfter(3600s), [](const Args& arguments) {
+      const auto name = nameOf(arguments);
+      if (name == "start") return std::vector<Instruction>{establish()};
+      if (name == "connection established") {
+        return std::vector<Instruction>{{Instruction::FetchCredentials{false}}};
+      }
+      return std::vector<Instruction>{};
+    });
+    start(client);
+    const std::string outcome = fails ? "Pre-fetching credentials that are about to expire has "
+                                        "failed: the identity service is down"
+                                      : "Stopping because new credentials are available";
+    waitUntil([&] { return !clientLog(outcome).empty(); }, "the prefetch's log line");
+    if (!fails) waitUntil([&] { return records->count("refreshed_token") == 1; }, "the refresh");
+    const auto cached = run(client->connector->credentials());
+
+    run(db->disconnect());
+    EXPECT_EQ(connector->fetches, 2);
+    ASSERT_TRUE(cached);
+    EXPECT_EQ(cached->token, fails ? "token-1" : "token-2");
+    const auto entries = testing_support::tagged(*log, "StreamingSyncClient");
+    const auto logged = std::find_if(entries.begin(), entries.end(),
+                                     [&](const auto& entry) { return entry.message == outcome; });
+    ASSERT_NE(logged, entries.end());
+    EXPECT_EQ(logged->severity, fails ? LogSeverity::warning : LogSeverity::debug);
+    EXPECT_EQ(records->count("refreshed_token"), fails ? 0 : 1);
+    EXPECT_EQ(records->count("stop"), 1) << "the stream stayed open until the disconnect";
+    EXPECT_EQ(clientLog("Error in streamingSync"), std::vector<std::string>{});
+    TearDown();
+    counter.reset();
+  }
+}
+
+// FetchCredentials with did_expire empties the cache and fetches nothing: the next stream
+// request asks the connector again.
+TEST_F(SyncRun, ExpiredCredentialsEmptyTheCacheAndAreFetchedForTheNextStream) {
+  auto db = open("expired.db", store::buildSyncSchema());
+  auto client = makeClient(db, retryingAfter(0.01s), [](const Args& arguments) {
+    const auto name = nameOf(arguments);
+    if (name == "start") return std::vector<Instruction>{establish()};
+    if (name == "connection established") {
+      return std::vector<Instruction>{{Instruction::FetchCredentials{true}}, close(false)};
+    }
+    return std::vector<Instruction>{};
+  });
+  start(client);
+  waitUntil([&] { return streamRequests() >= 2; }, "the second stream");
+  run(db->disconnect());
+
+  EXPECT_GE(connector->fetches, 2);
+  EXPECT_EQ(connector->fetches, static_cast<int>(streamRequests()));
+  const auto requests = server.recorder().matching("/sync/stream");
+  EXPECT_EQ(requests[0].header("Authorization"), "Token token-1");
+  EXPECT_EQ(requests[1].header("Authorization"), "Token token-2");
+}
+
+// The core's log lines go to the database's logger, tagged, at the severity the core gives.
+TEST_F(SyncRun, CoreLogLinesKeepTheirSeverity) {
+  auto db = open("log.db");
+  auto client = makeClient(db, retryingAfter(3600s), [](const Args& arguments) {
+    if (nameOf(arguments) != "start") return std::vector<Instruction>{};
+    return std::vector<Instruction>{
+        {Instruction::LogLine{CoreLogSeverity::debug, "core says debug"}},
+        {Instruction::LogLine{CoreLogSeverity::info, "core says info"}},
+        {Instruction::LogLine{CoreLogSeverity::warning, "core says warning"}},
+    };
+  });
+  start(client);
+  waitUntil([&] { return !clientLog("core says warning").empty(); }, "the core's lines");
+  run(db->disconnect());
+
+  std::vector<std::pair<std::string, LogSeverity>> logged;
+  for (const auto& entry : testing_support::tagged(*log, "StreamingSyncClient")) {
+    if (entry.message.rfind("core says", 0) == 0) {
+      logged.emplace_back(entry.message, entry.severity);
+    }
+  }
+  const std::vector<std::pair<std::string, LogSeverity>> expected = {
+      {"core says debug", LogSeverity::debug},
+      {"core says info", LogSeverity::info},
+      {"core says warning", LogSeverity::warning},
+  };
+  EXPECT_EQ(logged, expected);
+}
+
+// An HTTP client that counts the stream requests it forwards.
+class CountingHttpClient : public HttpClient {
+ public:
+  awaitable<StreamingResponse> sendStreamingRequest(HttpRequest request) override {
+    ++streamingRequests;
+    co_return co_await inner->sendStreamingRequest(std::move(request));
+  }
+  awaitable<HttpResult> sendRequest(HttpRequest request) override {
+    co_return co_await inner->sendRequest(std::move(request));
+  }
+  std::shared_ptr<HttpClient> inner = std::make_shared<PlatformHttpClient>();
+  std::atomic<int> streamingRequests{0};
+};
+
+// With a request logger in the options, connect puts a logging client around the HTTP client
+// it was given: the stream request is logged at the logger's level and still goes through that
+// client. Without one, nothing is logged.
+TEST_F(SyncConnect, ARequestLoggerWrapsTheGivenHttpClient) {
+  for (const bool withLogger : {true, false}) {
+    SCOPED_TRACE(withLogger ? "with a request logger" : "without");
+    auto lines = std::make_shared<Mutex<std::vector<std::string>>>();
+    std::optional<SyncClientConfiguration> configuration;
+    if (withLogger) {
+      auto keep = [lines](const std::string& line) {
+        lines->withLock([&](auto& all) { all.push_back(line); });
+      };
+      configuration = SyncClientConfiguration{
+          SyncRequestLoggerConfiguration(SyncRequestLogLevel::info, keep)};
+    }
+    auto http = std::make_shared<CountingHttpClient>();
+    auto db = open(withLogger ? "logged.db" : "unlogged.db", store::buildSyncSchema());
+    run(connect(db, connector,
+                ConnectOptions(ConnectOptions::Seconds(1), ConnectOptions::Seconds(3600), {},
+                               configuration),
+                http));
+    run(db->waitForFirstSync());
+    run(db->disconnect());
+
+    EXPECT_EQ(http->streamingRequests, 1);
+    const auto logged = lines->withLock([](auto& all) { return all; });
+    if (!withLogger) {
+      EXPECT_EQ(logged, std::vector<std::string>{});
+      continue;
+    }
+    const std::string url = server.baseUrl() + "/sync/stream";
+    const std::vector<std::string> expected = {"Starting request to POST " + url,
+                                               "sending request",
+                                               "Got response code 200 on " + url};
+    EXPECT_EQ(logged, expected);
+  }
 }
 
 }  // namespace
