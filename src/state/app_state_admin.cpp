@@ -19,7 +19,7 @@ asio::awaitable<bool> finishAdminWrite(AppState& state, bool committed,
     state.showToast(failure);
     co_return false;
   }
-  co_await refreshQueueCountOrRenotify(state);
+  co_await refreshQueueCountAfterWrite(state, /*renotifyOnFailure=*/true);
   state.showToast(success);
   co_return true;
 }

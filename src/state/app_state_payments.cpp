@@ -89,7 +89,7 @@ asio::awaitable<void> AppState::recordPayment(std::string paymentId, std::string
     showToast("تعذّر تسجيل الدفعة");
     co_return;
   }
-  co_await refreshQueueCount();
+  co_await refreshQueueCountAfterWrite(*this, /*renotifyOnFailure=*/false);
 
   const auto& settings = model::TenantSettings::current();
   showToast("تم تسجيل دفعة " +
@@ -172,7 +172,7 @@ asio::awaitable<void> AppState::editPayment(std::string paymentId, double amount
     showToast("تعذّر تعديل الدفعة");
     co_return;
   }
-  co_await refreshQueueCount();
+  co_await refreshQueueCountAfterWrite(*this, /*renotifyOnFailure=*/false);
   showToast("تم تعديل الدفعة");
 }
 
@@ -187,7 +187,7 @@ void AppState::deletePayment(const std::string& paymentId) {
     }
     // Only now that the payment is gone does its photo have nothing left to wait for.
     self->deleteChequePhoto(id);
-    co_await self->refreshQueueCount();
+    co_await refreshQueueCountAfterWrite(*self, /*renotifyOnFailure=*/false);
     self->showToast("تم حذف الدفعة");
   };
   asio::co_spawn(mainExecutor(), remove(shared_from_this(), paymentId), asio::detached);

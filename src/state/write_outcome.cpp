@@ -21,7 +21,7 @@ boost::asio::awaitable<bool> commitWrite(boost::asio::awaitable<void> write) {
   co_return failure == nullptr;
 }
 
-boost::asio::awaitable<void> refreshQueueCountOrRenotify(AppState& state) {
+boost::asio::awaitable<void> refreshQueueCountAfterWrite(AppState& state, bool renotifyOnFailure) {
   std::optional<std::int64_t> count;
   try {
     count = co_await state.store->pendingUploadCount();
@@ -31,7 +31,7 @@ boost::asio::awaitable<void> refreshQueueCountOrRenotify(AppState& state) {
   }
   if (count) {
     state.queueCount.set(*count);
-  } else {
+  } else if (renotifyOnFailure) {
     state.queueCount.set(state.queueCount.get());
   }
 }

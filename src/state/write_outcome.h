@@ -15,8 +15,8 @@ boost::asio::awaitable<std::exception_ptr> tryWrite(boost::asio::awaitable<void>
 // True when the write committed.
 boost::asio::awaitable<bool> commitWrite(boost::asio::awaitable<void> write);
 
-// Sets queueCount from the store's upload queue. After a failed read the old value is assigned
-// again, so that observers still hear of the write.
-boost::asio::awaitable<void> refreshQueueCountOrRenotify(AppState& state);
+// Sets queueCount from the store's upload queue. A failed read keeps the old value; with
+// `renotifyOnFailure` it is assigned again all the same, so observers hear of the write.
+boost::asio::awaitable<void> refreshQueueCountAfterWrite(AppState& state, bool renotifyOnFailure);
 
 }  // namespace dz::state
