@@ -159,6 +159,29 @@ void applyStock(ServerData& data, const std::string& movementId, const json& mov
   adjustInventory(data, productId, to, qty);
 }
 
+// Undoes the order's sales, as the app does when it cancels the order: the consumed lots get
+// their quantities back, the counts rise again, and the consumptions and movements go.
+void reverseSales(ServerData& data, const std::string& orderId) {
+  for (const auto& movementId : data.idsWhere(kMovements, "ref_id", orderId)) {
+    const auto movement = data.row(kMovements, movementId);
+    if (!movement || textOr(*movement, "ref_type") != "order" ||
+        textOr(*movement, "type") != "sale") {
+      continue;
+    }
+    for (const auto& sliceId : data.idsWhere(kConsumptions, "movement_id", movementId)) {
+      const auto slice = *data.row(kConsumptions, sliceId);
+      if (auto lot = data.row(kLots, textOr(slice, "lot_id"))) {
+        (*lot)["qty_remaining"] = integerOr(*lot, "qty_remaining") + integerOr(slice, "qty");
+        data.putRow(kLots, *lot);
+      }
+      data.removeRow(kConsumptions, sliceId);
+    }
+    adjustInventory(data, textOr(*movement, "product_id"),
+                    textOr(*movement, "from_location_id"), integerOr(*movement, "qty"));
+    data.removeRow(kMovements, movementId);
+  }
+}
+
 // The stored order, for the operations that change one.
 json storedOrder(ServerData& data, const std::string& id) {
   auto order = data.row(kOrders, id);
@@ -170,8 +193,10 @@ void applyOrder(ServerData& data, const std::string& id, const json& changes,
                 const MutationCaller& caller) {
   if (flag(changes, "cancel")) {
     auto order = storedOrder(data, id);
+    const bool alreadyCancelled = textOr(order, "status") == "cancelled";
     order["status"] = "cancelled";
     data.putRow(kOrders, order);
+    if (!alreadyCancelled) reverseSales(data, id);
   } else if (flag(changes, "confirm")) {
     auto order = storedOrder(data, id);
     order["status"] = "confirmed";

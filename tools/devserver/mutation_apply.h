@@ -14,6 +14,7 @@
 // derives them: a sale or transfer consumes the source's lots oldest first (consumptions under
 // ids of the server's own) and lowers its stock count; a transfer's or receipt's lots are stored
 // under the ids the app sent in "lots", and the destination's count rises.
+// Cancelling an order undoes its sales the same way the app does.
 #include <optional>
 #include <stdexcept>
 #include <string>

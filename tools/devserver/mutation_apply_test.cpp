@@ -141,6 +141,16 @@ TEST_F(DevServerMutations, MovementsMakeTheirStockRowsOnce) {
   const auto vanCounts = data.idsWhere("commerce_inventory", "location_id", "van");
   ASSERT_EQ(vanCounts.size(), 1u);
   EXPECT_EQ(data.row("commerce_inventory", vanCounts[0])->at("qty"), 2);
+
+  // Cancelling the order gives the sale's stock back and drops its rows.
+  apply("PUT", "commerce_orders", "o", {{"customer_id", "c"}, {"items", json::array()}});
+  apply("PUT", "commerce_orders", "o", {{"cancel", true}});
+  apply("PUT", "commerce_orders", "o", {{"cancel", true}});
+  EXPECT_TRUE(consumed("mv-sale").empty());
+  EXPECT_FALSE(data.row("commerce_inventory_movements", "mv-sale"));
+  EXPECT_EQ(remaining("older"), 2);
+  EXPECT_EQ(remaining("newer"), 3) << "the transfer's slice stays taken";
+  EXPECT_EQ(data.row("commerce_inventory", "inv")->at("qty"), 5);
 }
 
 }  // namespace
