@@ -48,7 +48,8 @@ void clearSyncData(sqlite3* db, ConnectionState& state, std::int64_t flags) {
             "DELETE FROM ks_buckets;"
             "INSERT INTO ks_buckets(name, target_op) VALUES ('$local', 0);"
             "DELETE FROM ks_sync_status;"
-            "DELETE FROM ks_row_buckets;");
+            "DELETE FROM ks_row_buckets;"
+            "DELETE FROM ks_updated_rows;");
     if ((flags & kKeepSyncedRows) == 0) execute(db, "DELETE FROM ks_untyped");
     Statement newClientId(db, "INSERT OR REPLACE INTO ks_kv(key, value) VALUES ('client_id', ?)");
     newClientId.bindText(1, randomUuid());

@@ -34,6 +34,8 @@ void createCoreTables(sqlite3* db) {
           "CREATE TABLE IF NOT EXISTS ks_kv(key TEXT PRIMARY KEY NOT NULL, value);"
           "CREATE TABLE IF NOT EXISTS ks_row_buckets(row_type TEXT NOT NULL, row_id TEXT NOT NULL, "
           "bucket TEXT NOT NULL, PRIMARY KEY(row_type, row_id, bucket)) WITHOUT ROWID;"
+          "CREATE TABLE IF NOT EXISTS ks_updated_rows(row_type TEXT NOT NULL, "
+          "row_id TEXT NOT NULL, PRIMARY KEY(row_type, row_id)) WITHOUT ROWID;"
           "CREATE TABLE IF NOT EXISTS ks_untyped(type TEXT NOT NULL, id TEXT NOT NULL, data TEXT, "
           "PRIMARY KEY(type, id)) WITHOUT ROWID;"
           "CREATE TABLE IF NOT EXISTS ks_stream_subscriptions(name TEXT NOT NULL, "

@@ -12,6 +12,9 @@
 //   ks_row_buckets(row_type TEXT, row_id TEXT, bucket TEXT, PRIMARY KEY(row_type, row_id,
 //                  bucket)) WITHOUT ROWID
 //       which buckets hold each downloaded row (a row stays while one of them does);
+//   ks_updated_rows(row_type TEXT, row_id TEXT, PRIMARY KEY(row_type, row_id)) WITHOUT ROWID
+//       the rows written locally since the last whole checkpoint was applied (crud_triggers.h);
+//       that apply deletes those no bucket holds and empties the table;
 //   ks_untyped(type TEXT, id TEXT, data TEXT, PRIMARY KEY(type, id)) WITHOUT ROWID
 //       downloaded rows whose type the installed schema does not declare as a synced table;
 //   ks_stream_subscriptions(name TEXT, parameters TEXT, expires_at INTEGER, priority INTEGER,

@@ -83,6 +83,14 @@ std::string queue(const std::string& entry) {
   return "INSERT INTO ks_crud(tx_id, data) VALUES (ks_tx_id(), " + entry + ")";
 }
 
+// Queues `entry` and remembers ROW's id as written locally, so the next whole checkpoint can
+// drop the row when no bucket holds it.
+std::string queueAndRemember(const TableDefinition& table, std::string_view row,
+                             const std::string& entry) {
+  return queue(entry) + "; INSERT OR IGNORE INTO ks_updated_rows(row_type, row_id) VALUES (" +
+         quoteLiteral(table.name) + ", " + std::string(row) + ".id)";
+}
+
 std::string entryStart(const TableDefinition& table, std::string_view op, std::string_view row) {
   return "'op', '" + std::string(op) + "', 'type', " + quoteLiteral(table.name) + ", 'id', " +
          std::string(row) + ".id";
@@ -95,10 +103,14 @@ std::vector<std::string> crudTriggerStatements(const TableDefinition& table) {
   const Columns columns = declaredColumns(table);
   std::vector<std::string> statements;
 
-  statements.push_back(
-      trigger(table, "insert", "AFTER INSERT", "ks_queueing()",
-              queue(withMetadata(table, "json_object(" + entryStart(table, "PUT", "NEW") +
-                                            ", 'data', " + objectOf("NEW", columns) + ")"))));
+  const std::string insertEntry = withMetadata(
+      table, "json_object(" + entryStart(table, "PUT", "NEW") + ", 'data', " +
+                 objectOf("NEW", columns) + ")");
+  // An insert-only table's rows only travel up; the server is not expected to send them back,
+  // so they are not remembered for removal.
+  statements.push_back(trigger(
+      table, "insert", "AFTER INSERT", "ks_queueing()",
+      table.insertOnly ? queue(insertEntry) : queueAndRemember(table, "NEW", insertEntry)));
   if (table.insertOnly) return statements;
 
   std::string old;
@@ -115,14 +127,18 @@ std::vector<std::string> crudTriggerStatements(const TableDefinition& table) {
   }
   statements.push_back(trigger(
       table, "update", "AFTER UPDATE", updateCondition,
-      queue(withMetadata(table, "json_object(" + entryStart(table, "PATCH", "NEW") + ", 'data', " +
-                                    changedObjectOf("NEW", columns) + old + ")"))));
+      queueAndRemember(table, "NEW",
+                       withMetadata(table, "json_object(" + entryStart(table, "PATCH", "NEW") +
+                                               ", 'data', " + changedObjectOf("NEW", columns) +
+                                               old + ")"))));
 
   std::string deletedOld;
   if (table.includeOld) deletedOld = ", 'old', " + objectOf("OLD", previousValueColumns(table));
   statements.push_back(
       trigger(table, "delete", "AFTER DELETE", "ks_queueing()",
-              queue("json_object(" + entryStart(table, "DELETE", "OLD") + deletedOld + ")")));
+              queueAndRemember(table, "OLD",
+                               "json_object(" + entryStart(table, "DELETE", "OLD") + deletedOld +
+                                   ")")));
 
   statements.push_back(trigger(
       table, "id", "BEFORE UPDATE OF id", "NEW.id IS NOT OLD.id",

@@ -9,6 +9,9 @@
 // PATCH). An insert-only table queues only its inserts; a table that ignores empty updates queues
 // no PATCH for an UPDATE that changed no declared column.
 //
+// Each queued change of a table that is not insert-only also remembers the row (its synced name
+// and id) in ks_updated_rows, where the next whole checkpoint finds the rows written locally.
+//
 // The triggers call two functions the extension registers on every connection: ks_queueing()
 // (false while queueing is switched off) and ks_tx_id() (the transaction's `tx_id`). Changing the
 // id of a row of a synced table is refused, since no entry could express it.

@@ -173,6 +173,26 @@ void DownloadedRows::removeBucket(const std::string& bucket) {
   for (const auto& [type, id] : rows) remove(bucket, type, id);
 }
 
+void DownloadedRows::removeUnheldLocalRows() {
+  std::vector<std::pair<std::string, std::string>> unheld;
+  {
+    Statement written(db_,
+                      "SELECT row_type, row_id FROM ks_updated_rows AS u WHERE NOT EXISTS "
+                      "(SELECT 1 FROM ks_row_buckets AS b "
+                      "WHERE b.row_type = u.row_type AND b.row_id = u.row_id)");
+    while (written.step()) unheld.emplace_back(written.columnText(0), written.columnText(1));
+  }
+  for (const auto& [type, id] : unheld) {
+    // Types the schema no longer declares as synced tables have no rows of ours to drop.
+    TableWriter* writer = writerFor(type);
+    if (writer == nullptr) continue;
+    writer->remove.reset();
+    writer->remove.bindText(1, id);
+    writer->remove.step();
+  }
+  execute(db_, "DELETE FROM ks_updated_rows");
+}
+
 void DownloadedRows::adoptDeclaredTypes() {
   for (const TableDefinition& table : schema_.tables) {
     if (table.localOnly) continue;

@@ -12,6 +12,10 @@
 //    deleted (from its table, or from ks_untyped). A REMOVE of a row the client does not have is
 //    no error and changes nothing.
 //  - removeBucket: a REMOVE of every row the bucket holds.
+//  - removeUnheldLocalRows: deletes every row written locally (ks_updated_rows) that no bucket
+//    holds from its synced table, then forgets them all. A whole checkpoint applied after the
+//    upload calls it: the server's copy of such a row, if it kept one, arrived under its own id.
+//    Rows a bucket holds stay (they carry the server's data); local-only tables are not touched.
 //  - adoptDeclaredTypes: moves the rows kept in ks_untyped whose type the schema now declares as
 //    a synced table into that table (the schema replacement calls it).
 //
@@ -39,6 +43,7 @@ class DownloadedRows {
 
   void apply(const std::string& bucket, const SyncOperation& op);
   void removeBucket(const std::string& bucket);
+  void removeUnheldLocalRows();
   void adoptDeclaredTypes();
 
  private:

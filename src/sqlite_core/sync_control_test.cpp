@@ -209,6 +209,40 @@ TEST_F(SyncProtocol, ALocalWriteInTheQueueHoldsTheCheckpointBackUntilTheUploadCo
   EXPECT_EQ(named(line(complete("7")), "DidCompleteSync").size(), 1u);
 }
 
+// The server keeps uploaded rows under ids of its own: after the upload, the whole checkpoint
+// leaves only the rows the buckets hold. A priority apply deletes nothing; local-only tables and
+// rows a bucket holds are kept.
+TEST_F(SyncProtocol, AWholeCheckpointDropsUploadedRowsThatNoBucketHolds) {
+  db.exec("INSERT INTO products(id, name) VALUES ('p-local', 'mine'), ('p-kept', 'mine');"
+          "INSERT INTO customers(id, name) VALUES ('c-local', 'mine');"
+          "INSERT INTO drafts(id, body) VALUES ('d1', 'note')");
+  db.exec("UPDATE products SET name = 'edited' WHERE id = 'p-kept'");
+  start();
+  // The upload completes with write checkpoint 42.
+  db.exec("DELETE FROM ks_crud; UPDATE ks_buckets SET target_op = 42 WHERE name = '$local'");
+
+  line(checkpoint("3", {bucket("urgent", 1), bucket("rest", 3)}, "42"));
+  line(data("urgent", {put("1", "customers", "c-server", {{"name", "server"}})}));
+  line(data("rest", {put("2", "products", "p-server", {{"name", "server"}}),
+                     put("3", "products", "p-kept", {{"name", "server"}})}));
+  line(complete("3", 1));
+  EXPECT_EQ(rows("customers"), (std::vector<std::string>{"c-local=mine", "c-server=server"}));
+  EXPECT_EQ(rows("products"), (std::vector<std::string>{"p-kept=edited", "p-local=mine"}));
+
+  EXPECT_EQ(named(line(complete("3")), "DidCompleteSync").size(), 1u);
+  EXPECT_EQ(rows("customers"), (std::vector<std::string>{"c-server=server"}));
+  EXPECT_EQ(rows("products"), (std::vector<std::string>{"p-kept=server", "p-server=server"}));
+  EXPECT_EQ(db.column("SELECT id || '=' || body FROM drafts"), (std::vector<std::string>{"d1=note"}));
+  EXPECT_EQ(db.text("SELECT count(*) FROM ks_updated_rows"), "0");
+  EXPECT_TRUE(db.crud().empty()) << "the removal queues nothing";
+
+  // A row written after that apply is remembered afresh and dropped by the next one.
+  db.exec("INSERT INTO products(id, name) VALUES ('p-later', 'mine'); DELETE FROM ks_crud");
+  line(checkpoint("4", {bucket("urgent", 1), bucket("rest", 3)}));
+  line(complete("4"));
+  EXPECT_EQ(rows("products"), (std::vector<std::string>{"p-kept=server", "p-server=server"}));
+}
+
 TEST_F(SyncProtocol, AMalformedLineFailsTheCallAndChangesNothing) {
   start();
   line(checkpoint("2", {bucket("global", 3, 2)}));

@@ -140,6 +140,9 @@ void SyncDownload::apply(sqlite3* db, ConnectionState& state, std::optional<std:
           forget.bindText(1, name);
           forget.step();
         }
+        // Every local write has been uploaded (the apply is held back until then); the rows
+        // the server kept came back through the buckets above.
+        rows.removeUnheldLocalRows();
       }
     }
     Statement position(db,

@@ -10,7 +10,11 @@
 //                                replacing the stored ones
 // A new row gets what the platform fills in itself: created_at, created_by (the calling rep,
 // when known) and, for orders and payments, the next number. Lines get ids of the server's
-// own, as the platform gives them. Stock counts are not derived from movements here.
+// own, as the platform gives them. A new movement also makes its stock rows, as the platform
+// derives them: a sale or transfer consumes the source's lots oldest first (consumptions under
+// ids of the server's own) and lowers its stock count; a transfer's or receipt's lots are stored
+// under the ids the app sent in "lots", and the destination's count rises.
+// Cancelling an order undoes its sales the same way the app does.
 #include <optional>
 #include <stdexcept>
 #include <string>

@@ -93,5 +93,65 @@ TEST_F(DevServerMutations, RowsAreMergedMovementsStampedAndUnknownsRefused) {
   EXPECT_THROW(apply("PATCH", "commerce_products", "p", json::object()), std::invalid_argument);
 }
 
+// A new movement makes the stock rows the platform derives from it, once.
+TEST_F(DevServerMutations, MovementsMakeTheirStockRowsOnce) {
+  const auto lot = [&](const std::string& id, const std::string& at, int qty) {
+    data.putRow("commerce_inventory_lots", {{"id", id}, {"product_id", "p"}, {"location_id", "wh"},
+                                            {"unit_cost", 1.0}, {"qty_received", qty},
+                                            {"qty_remaining", qty}, {"received_at", at}});
+  };
+  lot("newer", "2024-02-01", 5);
+  lot("older", "2024-01-01", 2);
+  data.putRow("commerce_inventory", {{"id", "inv"}, {"product_id", "p"}, {"location_id", "wh"},
+                                     {"qty", 7}});
+  const auto remaining = [&](const std::string& id) {
+    return data.row("commerce_inventory_lots", id)->at("qty_remaining").get<int>();
+  };
+  const auto consumed = [&](const std::string& movementId) {
+    std::vector<std::string> slices;
+    for (const auto& id :
+         data.idsWhere("commerce_inventory_lot_consumptions", "movement_id", movementId)) {
+      const auto row = *data.row("commerce_inventory_lot_consumptions", id);
+      slices.push_back(row["lot_id"].get<std::string>() + ":" + row["qty"].dump());
+    }
+    std::sort(slices.begin(), slices.end());
+    return slices;
+  };
+
+  const json sale = {{"type", "sale"}, {"product_id", "p"}, {"from_location_id", "wh"},
+                     {"qty", 3}, {"ref_type", "order"}, {"ref_id", "o"}};
+  apply("PUT", "commerce_inventory_movements", "mv-sale", sale);
+  apply("PUT", "commerce_inventory_movements", "mv-sale", sale);
+  EXPECT_EQ(consumed("mv-sale"), (std::vector<std::string>{"newer:1", "older:2"}));
+  EXPECT_EQ(remaining("older"), 0);
+  EXPECT_EQ(remaining("newer"), 4);
+  EXPECT_EQ(data.row("commerce_inventory", "inv")->at("qty"), 4);
+
+  apply("PUT", "commerce_inventory_movements", "mv-load",
+        {{"type", "transfer"}, {"product_id", "p"}, {"from_location_id", "wh"},
+         {"to_location_id", "van"}, {"qty", 2}, {"ref_type", "load"},
+         {"lots", {{{"id", "van-lot"}, {"qty", 2}, {"unit_cost", 1.0}}}}});
+  EXPECT_EQ(consumed("mv-load"), (std::vector<std::string>{"newer:2"}));
+  const auto vanLot = data.row("commerce_inventory_lots", "van-lot");
+  ASSERT_TRUE(vanLot);
+  EXPECT_EQ(vanLot->at("location_id"), "van");
+  EXPECT_EQ(vanLot->at("qty_remaining"), 2);
+  EXPECT_EQ(vanLot->at("source_movement_id"), "mv-load");
+  EXPECT_EQ(data.row("commerce_inventory", "inv")->at("qty"), 2);
+  const auto vanCounts = data.idsWhere("commerce_inventory", "location_id", "van");
+  ASSERT_EQ(vanCounts.size(), 1u);
+  EXPECT_EQ(data.row("commerce_inventory", vanCounts[0])->at("qty"), 2);
+
+  // Cancelling the order gives the sale's stock back and drops its rows.
+  apply("PUT", "commerce_orders", "o", {{"customer_id", "c"}, {"items", json::array()}});
+  apply("PUT", "commerce_orders", "o", {{"cancel", true}});
+  apply("PUT", "commerce_orders", "o", {{"cancel", true}});
+  EXPECT_TRUE(consumed("mv-sale").empty());
+  EXPECT_FALSE(data.row("commerce_inventory_movements", "mv-sale"));
+  EXPECT_EQ(remaining("older"), 2);
+  EXPECT_EQ(remaining("newer"), 3) << "the transfer's slice stays taken";
+  EXPECT_EQ(data.row("commerce_inventory", "inv")->at("qty"), 5);
+}
+
 }  // namespace
 }  // namespace dz::devserver

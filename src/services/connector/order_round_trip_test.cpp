@@ -120,14 +120,28 @@ TEST_F(OrderRoundTrip, APlacedOrderReachesThePlatformAndComesBackAsTheServersSta
   ASSERT_TRUE(serverOrder);
   EXPECT_EQ(serverOrder->at("note"), "عاجل");
   EXPECT_EQ(localRow("commerce_orders", "o-1"), *serverOrder);
-  // The platform gives the lines ids of its own. (The local lines are not compared: the sync
-  // core keeps the rows written locally beside the ones the server sends back.)
+  // The platform gives the lines ids of its own; the local lines are then the server's lines,
+  // the ones written locally gone.
   const auto serverLines = server().data().idsWhere("commerce_order_items", "order_id", "o-1");
   ASSERT_EQ(serverLines.size(), 1u);
   const auto line = server().data().row("commerce_order_items", serverLines[0]);
   EXPECT_EQ(line->at("product_id"), "p");
   EXPECT_EQ(line->at("quantity"), 3);
   EXPECT_EQ(line->at("unit_price"), 2.5);
+  EXPECT_EQ(texts("SELECT id FROM commerce_order_items WHERE order_id = 'o-1'"), serverLines);
+  EXPECT_EQ(localRow("commerce_order_items", serverLines[0]), *line);
+  // The sale's stock rows are the server's, which derives them from the movement.
+  EXPECT_EQ(text("SELECT qty_remaining FROM commerce_inventory_lots WHERE id = 'lot-p'"), "7");
+  EXPECT_EQ(localRow("commerce_inventory_lots", "lot-p"),
+            server().data().row("commerce_inventory_lots", "lot-p"));
+  const auto serverSlices =
+      server().data().idsWhere("commerce_inventory_lot_consumptions", "movement_id", "mv-o-1");
+  EXPECT_EQ(texts("SELECT id FROM commerce_inventory_lot_consumptions "
+                  "WHERE movement_id = 'mv-o-1' ORDER BY id"),
+            serverSlices);
+  EXPECT_EQ(texts("SELECT lot_id || ':' || qty FROM commerce_inventory_lot_consumptions "
+                  "WHERE movement_id = 'mv-o-1'"),
+            std::vector<std::string>{"lot-p:3"});
   EXPECT_TRUE(server().data().row("commerce_inventory_movements", "mv-o-1"));
   EXPECT_EQ(localLastOp(), localTarget()) << "'$local' holds the write checkpoint";
 
