@@ -98,6 +98,11 @@ TenantSettings& currentSettings() {
   return settings;
 }
 
+std::optional<std::string>& currentLogoBytes() {
+  static std::optional<std::string> logo;
+  return logo;
+}
+
 }  // namespace
 
 std::optional<std::string> TenantSettings::displayWorkspaceName() const {
@@ -120,6 +125,12 @@ const TenantSettings& TenantSettings::current() { return currentSettings(); }
 
 void TenantSettings::setCurrent(TenantSettings settings) {
   currentSettings() = std::move(settings);
+}
+
+const std::optional<std::string>& TenantSettings::currentLogo() { return currentLogoBytes(); }
+
+void TenantSettings::setCurrentLogo(std::optional<std::string> logo) {
+  currentLogoBytes() = std::move(logo);
 }
 
 bool operator==(const TenantSettings& a, const TenantSettings& b) {

@@ -68,6 +68,11 @@ struct TenantSettings {
   static const TenantSettings& current();
   static void setCurrent(TenantSettings settings);
 
+  // The process-wide receipt logo (the store logo's bytes as received), absent until set. Main
+  // executor only.
+  static const std::optional<std::string>& currentLogo();
+  static void setCurrentLogo(std::optional<std::string> logo);
+
   // All eighteen fields; texts by canonical equivalence.
   friend bool operator==(const TenantSettings& a, const TenantSettings& b);
 };

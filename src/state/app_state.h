@@ -1,0 +1,352 @@
+#pragma once
+// AppState: the one long-lived state object between the screens and everything beneath them.
+// Screens read its published properties and call its operations; it owns the commerce store,
+// the sign-in model, the image and logo stores, the network monitor, the handles of every
+// background task it starts and the in-memory mirrors of the synced tables.
+//
+// Main executor only: every property is read and written there and every operation runs there,
+// suspending only while it awaits a service. Make it with create() on the main executor and hold
+// it by shared_ptr; its tasks hold it weakly (toast removal and the start task strongly, for
+// their short lives). Releasing it cancels nothing and writes no preferences.
+//
+// Published properties notify their observers after every assignment, also when the value is
+// unchanged; the preference observers (tenant, logo, tabs, last sync, purchase permission,
+// console mode) are attached by create() after the initialiser, so restoring the preferences
+// writes nothing back. Edit a map or list in place with `mutate`, which still notifies.
+//
+// Operations are grouped by area below; each area's member functions are defined in their own
+// file (app_state_<area>.cpp).
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <boost/asio/any_io_executor.hpp>
+#include <boost/asio/awaitable.hpp>
+#include <boost/signals2/connection.hpp>
+
+#include "engine/async/published.h"
+#include "engine/async/task_handle.h"
+#include "engine/db/backend_connector.h"
+#include "model/catalog_sort.h"
+#include "model/domain_types.h"
+#include "model/identifiers.h"
+#include "model/tenant_settings.h"
+#include "platform/log.h"
+#include "platform/preferences.h"
+#include "services/auth/auth_service.h"
+#include "services/media/image_precacher.h"
+#include "services/media/logo_store.h"
+#include "services/media/pending_photos.h"
+#include "services/media/product_image_store.h"
+#include "services/net/network_monitor.h"
+#include "state/receipt_snapshot.h"
+#include "state/runtime.h"
+#include "store/commerce_store.h"
+
+namespace dz::state {
+
+// Preference keys of the app state (the per-rep purchase key is the prefix plus the rep id).
+inline constexpr const char* kTenantLogoKey = "dazoruCommerce.tenant.logo";
+inline constexpr const char* kOpenTabsKey = "dazoruCommerce.openTabs";
+inline constexpr const char* kActiveTabKey = "dazoruCommerce.active";
+inline constexpr const char* kLastSyncKey = "dazoruCommerce.lastSync";
+inline constexpr const char* kLastFulfillmentModeKey = "dazoruCommerce.lastFulfillmentMode";
+inline constexpr const char* kCatalogSortKey = "dazoruCommerce.catalogSort";
+inline constexpr const char* kCanPurchaseKeyPrefix = "dazoruCommerce.canPurchase.";
+inline constexpr const char* kLegacyCartsKey = "dazoruCommerce.carts";
+
+// What `lastSync` shows before the first completed sync.
+inline constexpr const char* kNeverSynced = "\u2014";  // —
+
+// How long a toast stays up.
+inline constexpr std::chrono::milliseconds kToastLifetime{2600};
+
+// True exactly while the console is in move mode; the window's accent hue follows it (195
+// while moving stock, 50 while selling). False until the console first switches. Main
+// executor only.
+bool moveModeActive();
+
+// The unified log of the app state: subsystem "dazoru.platform.commerce", category "AppState".
+const platform::Log& appStateLog();
+
+class AppState : public std::enable_shared_from_this<AppState> {
+  struct Private {};
+
+ public:
+  // ---- Nested types
+
+  // Which console the shell shows: order taking or stock transfer.
+  enum class ConsoleMode { sell, move };
+
+  // Load state of the product, customer and category mirrors.
+  enum class SyncLoad { loading, loaded, failed };
+
+  // Raised when a payment leaves a remainder on an order.
+  struct ForgivenessPrompt {
+    model::Uuid id{};
+    model::Order order;
+    std::string shopId;
+    double residual = 0;
+  };
+
+  // Raised after an order edit when the order's latest linked payment equalled the old total
+  // and the new total differs from it.
+  struct PaymentAdjustPrompt {
+    model::Uuid id{};
+    model::Payment payment;
+    std::string shopId;
+    double newTotal = 0;
+  };
+
+  template <typename K, typename V>
+  using Map = std::map<K, V>;
+  using TaskSlot = std::optional<engine::TaskHandle<void>>;
+
+  // Builds the state over `store` (Initialiser below) on the main executor of `runtime`, then
+  // attaches the observers; with `autoStart` it launches start() in a main-executor task and
+  // returns without waiting for it. Must be called on the main executor.
+  static std::shared_ptr<AppState> create(AppRuntime runtime,
+                                          std::shared_ptr<store::CommerceStore> store,
+                                          bool autoStart = true);
+
+  AppState(Private, AppRuntime runtime, std::shared_ptr<store::CommerceStore> store);
+  AppState(const AppState&) = delete;
+  AppState& operator=(const AppState&) = delete;
+
+  // ---- The runtime seams
+
+  const boost::asio::any_io_executor& mainExecutor() const { return runtime_.mainExecutor; }
+  model::Instant now() const { return runtime_.now(); }
+  Sleeper& sleeper() const { return *runtime_.sleeper; }
+  const AppRuntime& runtime() const { return runtime_; }
+
+  // Stores `edit(value)` of a published property in place and notifies its observers once.
+  template <typename T, typename Edit>
+  static void mutate(engine::Published<T>& property, Edit&& edit) {
+    T value = property.get();
+    std::forward<Edit>(edit)(value);
+    property.set(std::move(value));
+  }
+
+  // ---- Services and their plumbing (declared first: the initialiser builds them in this order)
+
+  const std::shared_ptr<platform::Preferences> ud;
+  const std::unique_ptr<services::NetworkMonitor> netMonitor;
+  const std::shared_ptr<services::auth::AuthService> auth;
+  const std::shared_ptr<services::ProductImageStore> productImages;
+  const std::shared_ptr<services::CommerceLogoStore> commerceLogos;
+  const std::shared_ptr<store::CommerceStore> store;
+  const services::ProductImagePendingStore productImagePending;
+  // Built by start(); the sync engine uploads through it.
+  std::shared_ptr<engine::DarireruBackendConnectorProtocol> connector;
+  // The reachability subscription; replacing it ends the previous one.
+  boost::signals2::scoped_connection netCancellable;
+
+  // ---- Session and identity
+
+  engine::Published<std::optional<std::string>> currentAgentId;
+  engine::Published<bool> sessionReady{false};
+  engine::Published<bool> canPurchase{false};  // observer: stored per current rep
+
+  // Made on first use: downloads at most four images at a time through productImages and
+  // reports its progress into imageCacheTotal and imageCacheRemaining.
+  services::ProductImagePrecacher& imagePrecacher();
+
+  // ---- Tenant and logo
+
+  engine::Published<model::TenantSettings> tenant;          // observer: persistTenant
+  engine::Published<std::optional<std::string>> logoData;  // observer: persistLogoData
+  engine::Published<std::optional<store::SyncedSettings>> commerceSettings;
+  std::optional<std::string> lastLogoPath;    // logo path of the newest settings row
+  std::optional<std::string> loadedLogoPath;  // logo path whose image is in logoData
+
+  // ---- Tabs and shell
+
+  engine::Published<std::vector<std::string>> openTabs;  // observer: stored as a JSON array
+  engine::Published<std::string> activeTab;              // observer: stored as text
+  engine::Published<Map<std::string, std::string>> sections;
+  engine::Published<ConsoleMode> consoleMode{ConsoleMode::sell};  // observer: moveModeActive
+  engine::Published<std::vector<model::Toast>> toasts;
+
+  // ---- Carts and the order being built
+
+  engine::Published<Map<std::string, Map<std::string, std::int64_t>>> carts;
+  engine::Published<Map<std::string, Map<std::string, std::string>>> cartNotes;
+  engine::Published<Map<std::string, std::string>> cartOrderNotes;
+  engine::Published<Map<std::string, double>> discounts;
+  engine::Published<Map<std::string, Map<std::string, double>>> priceOverrides;
+  engine::Published<Map<std::string, std::string>> cartSourceByShop;
+  engine::Published<Map<std::string, Map<std::string, std::string>>> lineSourceOverrideByShop;
+  // The last queued cart save of each customer; saves of one customer run one after another.
+  Map<std::string, engine::TaskHandle<void>> cartWriteChains;
+  engine::Published<std::string> draftOrderDate;
+  engine::Published<model::FulfillmentMode> draftFulfillmentMode{model::FulfillmentMode::van};
+  // Last unit price sold per customer and product; emptied whenever the orders are rebuilt.
+  Map<std::string, Map<std::string, double>> lastSoldMapCache;
+
+  // ---- Catalogue filters
+
+  engine::Published<Map<std::string, std::string>> catalogSearchByShop;
+  engine::Published<Map<std::string, std::string>> catalogCategoryByShop;
+  engine::Published<Map<std::string, model::CatalogSort>> catalogSortByShop;
+  model::CatalogSort persistedCatalogSort = model::CatalogSort::category;
+
+  // The active customer's search text; empty when it has none.
+  std::string catalogSearch() const;
+  // The active customer's category key; "all" when it has none.
+  std::string catalogCategory() const;
+  // The active customer's order, else the persisted one.
+  model::CatalogSort catalogSort() const;
+  // Stores `sort` for the active customer (under "" when none is active), makes it the
+  // persisted order and writes its text under "dazoruCommerce.catalogSort".
+  void setCatalogSort(model::CatalogSort sort);
+
+  // ---- Stock transfer
+
+  engine::Published<Map<std::string, std::int64_t>> loadDraft;
+  engine::Published<std::string> loadSourceLocationId;
+  engine::Published<std::string> loadTargetLocationId;
+  engine::Published<std::set<std::string>> loadSelectedOrderIds;
+  engine::Published<bool> vanLoadCommitting{false};
+
+  // ---- Mirrors of the synced data and their load state
+
+  engine::Published<Map<std::string, std::vector<model::Order>>> sessionOrders;
+  engine::Published<Map<std::string, std::vector<model::Payment>>> sessionPayments;
+  std::vector<store::OrderLineRow> lastOrderRows;
+  std::vector<store::PaymentSyncRow> lastPaymentRows;
+  engine::Published<Map<std::string, model::InvInfo>> syncedInventory;
+  engine::Published<std::vector<store::SyncedLocation>> syncedLocations;
+  engine::Published<std::vector<store::InventoryCacheRow>> inventoryCache;
+  engine::Published<std::vector<store::InventoryLotRow>> inventoryLots;
+  engine::Published<Map<std::string, store::ProductAvailability>> availabilityByProduct;
+  engine::Published<std::vector<store::SyncedProduct>> syncedProducts;
+  engine::Published<Map<std::string, std::int64_t>> reorderByProduct;
+  engine::Published<std::vector<store::SyncedCustomer>> syncedCustomers;
+  engine::Published<std::vector<store::SyncedCategory>> syncedCategories;
+  engine::Published<Map<std::string, std::string>> tierNameByKey;
+  engine::Published<Map<std::string, std::string>> routeNameById;
+  engine::Published<SyncLoad> catalogLoad{SyncLoad::loading};
+  engine::Published<SyncLoad> customerLoad{SyncLoad::loading};
+  engine::Published<SyncLoad> categoryLoad{SyncLoad::loading};
+  bool legacyLedgerMigrationStarted = false;
+
+  // ---- Start-up
+
+  engine::Published<bool> isStoreReady{false};
+  engine::Published<bool> storeLoadFailed{false};
+
+  // ---- Sync state
+
+  engine::Published<std::int64_t> queueCount{0};
+  engine::Published<std::string> lastSync;  // observer: stored as text
+  engine::Published<bool> online{false};
+  engine::Published<bool> reachable{true};
+  engine::Published<bool> connecting{false};
+  engine::Published<bool> syncWillAutoRetry{false};
+  engine::Published<std::optional<std::string>> lastSyncError;
+  engine::Published<std::int64_t> pendingDeadLetterCount{0};
+  std::int64_t deadLetterCountGeneration = 0;
+  std::optional<std::chrono::sys_seconds> lastSyncedAtSeen;
+  std::int64_t autoRetryAttempt = 0;
+
+  // ---- Product images
+
+  engine::Published<std::int64_t> imageCacheTotal{0};
+  engine::Published<std::int64_t> imageCacheRemaining{0};
+  std::set<std::pair<std::string, std::string>> lastImageRefs;  // (product id, image path)
+  Map<std::string, engine::TaskHandle<void>> productImageBackoffTasks;
+
+  // ---- Results of the last placement and open prompts
+
+  engine::Published<std::optional<ReceiptSnapshot>> lastConfirmedReceipt;
+  engine::Published<std::optional<std::string>> lastPlacedOrderId;
+  engine::Published<std::optional<std::string>> lastPlacedShopId;
+  engine::Published<std::optional<model::OrderStatus>> lastPlacedStatus;
+  engine::Published<std::optional<ForgivenessPrompt>> pendingForgiveness;
+  engine::Published<std::optional<PaymentAdjustPrompt>> pendingPaymentAdjust;
+
+  // ---- Task handles: each cancelled before it is replaced
+
+  TaskSlot syncStatusTask;
+  TaskSlot crudQueueTask;
+  TaskSlot autoRetryTask;
+  TaskSlot autoSyncTask;
+  TaskSlot manualSyncTask;
+  TaskSlot catalogSyncTask;
+  TaskSlot locationSyncTask;
+  TaskSlot inventoryCacheSyncTask;
+  TaskSlot lotSyncTask;
+  TaskSlot categorySyncTask;
+  TaskSlot tierSyncTask;
+  TaskSlot routeSyncTask;
+  TaskSlot settingsSyncTask;
+  TaskSlot customerSyncTask;
+  TaskSlot orderSyncTask;
+  TaskSlot paymentSyncTask;
+
+  // ---- Logout hooks: replace the wipe's erase steps when set
+
+  std::function<boost::asio::awaitable<void>()> eraseLocalDataOverride;
+  std::function<void()> eraseDiskCachesOverride;
+
+  // ---- Toasts
+
+  // Appends a toast with a new id and removes it kToastLifetime later (also when that wait is
+  // cancelled). Equal texts make separate toasts; the list has no bound.
+  void showToast(const std::string& text);
+
+  // ---- Start-up (app_state_start.cpp)
+
+  // Brings the state to life: the watch tasks, the clean-ups and the initial load. Never fails.
+  boost::asio::awaitable<void> start();
+
+  // ---- Watches and mirrors (app_state_watches.cpp)
+
+  // ---- Derived views (app_state_views.cpp)
+
+  // ---- Carts and open customer tabs
+
+  // ---- Cart interface
+
+  // ---- Placing an order
+
+  // ---- Order lifecycle
+
+  // ---- Payments and cheque photos
+
+  // ---- Session: unlock, lock, enrolment, logout and wipe
+
+  // ---- Sync control and automatic retry
+
+  // ---- Stock transfers and van loading
+
+  // ---- Customer ledger and debt ageing
+
+  // ---- Catalogue and customer administration
+
+  // ---- Product photo uploads
+
+  // ---- Sync-failure report
+
+  // ---- Sale planning
+
+ private:
+  // The observers of the persisted properties; attached once by create().
+  void attachObservers();
+  void persistTenant(const model::TenantSettings& value);
+  void persistLogoData(const std::optional<std::string>& value);
+
+  AppRuntime runtime_;
+  std::shared_ptr<services::ProductImagePrecacher> imagePrecacher_;
+  std::vector<boost::signals2::scoped_connection> observers_;
+};
+
+}  // namespace dz::state

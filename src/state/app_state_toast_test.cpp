@@ -1,0 +1,59 @@
+// Toasts: each one disappears 2.6 seconds (of virtual time) after its own call.
+#include <gtest/gtest.h>
+
+#include "state/app_state.h"
+#include "state/testing/app_harness.h"
+
+namespace dz::state {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::AppHarness;
+using Texts = std::vector<std::string>;
+
+TEST(AppStateToast, EachToastLeavesTwoPointSixSecondsAfterItsOwnCall) {
+  AppHarness app;
+  AppState& state = app.state();
+  state.showToast("تم الحفظ");
+  app.advance(1s);
+  state.showToast("تم الحفظ");
+  app.poll();
+  EXPECT_EQ(app.toastTexts(), (Texts{"تم الحفظ", "تم الحفظ"}));
+  const auto secondId = state.toasts->at(1).id;
+
+  app.advance(1599ms);  // 2.599 s after the first
+  EXPECT_EQ(app.toastTexts().size(), 2u);
+  app.advance(1ms);  // 2.6 s after the first
+  ASSERT_EQ(state.toasts->size(), 1u);
+  EXPECT_EQ(state.toasts->front().id, secondId);
+  app.advance(999ms);
+  EXPECT_EQ(state.toasts->size(), 1u);
+  app.advance(1ms);  // 2.6 s after the second
+  EXPECT_TRUE(state.toasts->empty());
+}
+
+TEST(AppStateToast, RemovalKeepsTheOrderOfTheOthers) {
+  AppHarness app;
+  AppState& state = app.state();
+  state.showToast("a");
+  app.advance(100ms);
+  state.showToast("b");
+  state.showToast("c");
+  app.advance(2500ms);  // a goes
+  EXPECT_EQ(app.toastTexts(), (Texts{"b", "c"}));
+  state.showToast("d");
+  app.advance(100ms);  // b and c go
+  EXPECT_EQ(app.toastTexts(), (Texts{"d"}));
+}
+
+TEST(AppStateToast, ToastOutlivesItsCallerAndNeedsNoRealTime) {
+  AppHarness app;
+  const auto start = std::chrono::steady_clock::now();
+  app.state().showToast("x");
+  app.advance(10min);
+  EXPECT_TRUE(app.state().toasts->empty());
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
+}
+
+}  // namespace
+}  // namespace dz::state

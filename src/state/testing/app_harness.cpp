@@ -1,0 +1,124 @@
+#include "state/testing/app_harness.h"
+
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "engine/http/http_session.h"
+#include "platform/app_paths.h"
+
+namespace dz::state::testing {
+
+namespace {
+
+// The harness decodes no image: the state's tests never look at pixels.
+class NoImageCodec final : public platform::ImageCodec {
+ public:
+  std::shared_ptr<const platform::Image> decode(std::string_view, int) const override {
+    return nullptr;
+  }
+  std::optional<std::string> encodeJpeg(const platform::Image&, int, int, double) const override {
+    return std::nullopt;
+  }
+};
+
+}  // namespace
+
+AppHarness::AppHarness() : AppHarness(Options{}) {}
+
+AppHarness::AppHarness(Options options)
+    : options_(std::move(options)),
+      time_(std::make_shared<VirtualTime>(options_.start)),
+      endpoints_(model::BackendConfiguration{options_.platformBaseURL, options_.platformBaseURL}),
+      store_(std::make_shared<store::CommerceStore>(main_.executor(),
+                                                    platform::AppPaths(dir_.path()))) {}
+
+AppHarness::~AppHarness() {
+  if (state_) {
+    // The state never cancels its own tasks; the harness does, so that nothing outlives the
+    // store it reads.
+    for (auto* slot : {&state_->syncStatusTask, &state_->crudQueueTask, &state_->autoRetryTask,
+                       &state_->autoSyncTask, &state_->manualSyncTask, &state_->catalogSyncTask,
+                       &state_->locationSyncTask, &state_->inventoryCacheSyncTask,
+                       &state_->lotSyncTask, &state_->categorySyncTask, &state_->tierSyncTask,
+                       &state_->routeSyncTask, &state_->settingsSyncTask,
+                       &state_->customerSyncTask, &state_->orderSyncTask,
+                       &state_->paymentSyncTask}) {
+      if (*slot) (*slot)->cancel();
+    }
+    for (auto& [id, task] : state_->cartWriteChains) task.cancel();
+    for (auto& [id, task] : state_->productImageBackoffTasks) task.cancel();
+    poll();
+    state_.reset();
+    poll();
+  }
+  main_.run(store_->db()->close());
+  poll();
+}
+
+AppState& AppHarness::state() { return *statePtr(); }
+
+std::shared_ptr<AppState> AppHarness::statePtr() {
+  if (!state_) {
+    AppRuntime runtime{
+        .mainExecutor = main_.executor(),
+        .now = [time = time_] { return time->now(); },
+        .sleeper = time_,
+        .preferences = preferences_,
+        .applicationSupport = platform::AppPaths(dir_.path()).applicationSupport(),
+        .endpoints = &endpoints_,
+        .http = engine::http::HttpSession::shared(),
+        .reachability = std::move(networkOwned_),
+        .keychain = keychain_,
+        .webLogin = [](const platform::WebLoginAnchor&) {
+          return std::unique_ptr<platform::WebLoginSession>();
+        },
+        .imageCodec = std::make_shared<NoImageCodec>(),
+        .deviceName = "test-device",
+    };
+    state_ = AppState::create(std::move(runtime), store_, options_.autoStart);
+  }
+  return state_;
+}
+
+void AppHarness::advance(std::chrono::steady_clock::duration duration) {
+  const auto target = time_->elapsed() + duration;
+  poll();
+  for (;;) {
+    const auto next = time_->nextDeadline();
+    if (!next || *next > target) break;
+    time_->advanceTo(*next);
+    poll();
+  }
+  time_->advanceTo(target);
+  poll();
+}
+
+void AppHarness::exec(const std::string& sql) { main_.run(store_->db()->execute(sql)); }
+
+std::vector<std::string> AppHarness::texts(const std::string& sql) {
+  return main_.run(store_->db()->getAll(sql, [](const engine::SqlCursor& c) {
+    return c.getStringOptional(0).value_or("NULL");
+  }));
+}
+
+bool AppHarness::waitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  for (;;) {
+    poll();
+    if (done()) return true;
+    if (std::chrono::steady_clock::now() > deadline) {
+      ADD_FAILURE() << "condition not reached within " << limit.count() << " ms";
+      return false;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
+
+std::vector<std::string> AppHarness::toastTexts() {
+  std::vector<std::string> texts;
+  for (const auto& toast : state().toasts.get()) texts.push_back(toast.msg);
+  return texts;
+}
+
+}  // namespace dz::state::testing
