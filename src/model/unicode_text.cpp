@@ -89,6 +89,18 @@ bool isValidUtf8(std::string_view text) {
   return true;
 }
 
+std::uint64_t unicodeScalarSum(std::string_view text) {
+  const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+  const int32_t length = static_cast<int32_t>(text.size());
+  std::uint64_t sum = 0;
+  for (int32_t i = 0; i < length;) {
+    UChar32 c;
+    U8_NEXT_OR_FFFD(bytes, i, length, c);
+    sum += static_cast<std::uint64_t>(c);
+  }
+  return sum;
+}
+
 std::string repairUtf8(std::string_view bytes) {
   if (isValidUtf8(bytes)) return std::string(bytes);
   const auto* s = reinterpret_cast<const uint8_t*>(bytes.data());

@@ -4,6 +4,7 @@
 // number of user-perceived characters. Texts are UTF-8. All functions are pure and safe to call
 // from any thread.
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -40,6 +41,10 @@ using TextSet = std::unordered_set<std::string, CanonicalTextHash, CanonicalText
 
 // True for valid UTF-8 (no overlong forms, surrogates or values past U+10FFFF).
 bool isValidUtf8(std::string_view text);
+
+// The sum of the Unicode scalar values of the text read as UTF-8, each ill-formed sequence
+// counting as U+FFFD. Colours derived from a name or an id take this modulo 360 as their hue.
+std::uint64_t unicodeScalarSum(std::string_view text);
 
 // The text decoded as UTF-8 with every ill-formed sequence (each maximal subpart) replaced by
 // U+FFFD; valid UTF-8 comes back unchanged.

@@ -30,6 +30,7 @@
 #include <boost/asio/any_io_executor.hpp>
 #include <boost/asio/awaitable.hpp>
 #include <boost/signals2/connection.hpp>
+#include <boost/signals2/signal.hpp>
 
 #include "engine/async/published.h"
 #include "engine/async/task_handle.h"
@@ -327,9 +328,120 @@ class AppState : public std::enable_shared_from_this<AppState> {
   // executor.
   services::AccessTokenProvider connectorTokenProvider();
 
-  // ---- Watches and mirrors (app_state_watches.cpp)
+  // ---- Watches and mirrors (app_state_watches.cpp, app_state_ledger_watches.cpp)
+  //
+  // Each watch task iterates one watched query of the store and replaces its mirror whole with
+  // every result. A failure other than a cancellation ends the task for good: it is logged as
+  // "<table> watch failed: <error>", sets the loop's load state to failed, and for the
+  // catalogue, customers, categories, orders and payments shows a toast. A cancelled watch ends
+  // silently. Nothing restarts a task but start-up or a screen's retry.
 
-  // ---- Derived views (app_state_views.cpp)
+  // Emitted once after the catalogue, location, inventory-cache, category and customer appliers
+  // (besides the notifications of the properties they assign).
+  boost::signals2::signal<void()> objectChanged;
+
+  // Cancels the task held in `slot`, starts `body` in a new main-executor task that holds the
+  // state weakly (and strongly once running), and keeps its handle in `slot`.
+  void startWatchTask(TaskSlot& slot, boost::asio::awaitable<void> (AppState::*body)());
+  // The same, first setting the load state to loading.
+  void restartCatalogWatch();
+  void restartCategoryWatch();
+  void restartCustomerWatch();
+  // Starts all eleven watches in start-up order.
+  void startWatchTasks();
+
+  // The watch loops (task bodies).
+  boost::asio::awaitable<void> runCatalogSync();
+  boost::asio::awaitable<void> runLocationSync();
+  boost::asio::awaitable<void> runInventoryCacheSync();
+  boost::asio::awaitable<void> runLotSync();
+  boost::asio::awaitable<void> runCategorySync();
+  boost::asio::awaitable<void> runTierSync();
+  boost::asio::awaitable<void> runRouteSync();
+  boost::asio::awaitable<void> runSettingsSync();
+  boost::asio::awaitable<void> runCustomerSync();
+  boost::asio::awaitable<void> runOrderSync();
+  boost::asio::awaitable<void> runPaymentSync();
+
+  // The appliers: each replaces its mirrors and what derives from them, synchronously.
+  void applyCatalogRows(std::vector<store::SyncedProduct> rows);
+  void applyLocationRows(std::vector<store::SyncedLocation> rows);
+  void applyInventoryCacheRows(std::vector<store::InventoryCacheRow> rows);
+  void applyLotRows(std::vector<store::InventoryLotRow> rows);
+  void applyCategoryRows(std::vector<store::SyncedCategory> rows);
+  void applyTierRows(std::vector<store::SyncedTier> rows);
+  void applyRouteRows(std::vector<store::SyncedRoute> rows);
+  // Merges the store settings row into the tenant (nothing for no row), regroups the orders or
+  // payments whose number template changed, and applies the row's logo path.
+  void applySyncedSettings(const std::optional<store::SyncedSettings>& row);
+  void applyCustomerRows(std::vector<store::SyncedCustomer> rows);
+  void applyOrderRows(std::vector<store::OrderLineRow> rows);
+  void applyPaymentRows(std::vector<store::PaymentSyncRow> rows);
+
+  // Binds the device to the first active "store" location (else the first active one) while
+  // tenant.boundLocationId is empty.
+  void bindDefaultLocationIfNeeded();
+  // Rewrites stock (positive stock over all locations) and inventoryId (the first cache row at
+  // the sales location) of every product.
+  void refreshProductStock();
+  // Records the synced logo path; a new path drops the current logo, then refreshLogo.
+  void applyLogoPath(const std::string& path);
+  // Fetches the logo for `path` when the session is ready and it is not the one loaded; an
+  // answer that arrives after the synced path moved on is dropped.
+  void refreshLogo(const std::string& path);
+  // Hands the catalogue's images to the precacher when their set changed (or when forced); while
+  // unreachable only counts the missing ones.
+  void refreshProductImages(bool force);
+
+  // The name of a pricing tier: the key itself when it has no name; "" for "".
+  std::string tierName(const std::string& key) const;
+  // The name of a route; "" when unknown.
+  std::string routeName(const std::string& id) const;
+
+  // Moves the legacy ledger onto the synced tables once; a false answer or a failure clears
+  // legacyLedgerMigrationStarted so that the next catalogue result tries again.
+  boost::asio::awaitable<void> runLegacyLedgerMigration();
+
+  // ---- Derived views (app_state_views.cpp): computed on demand from the mirrors, nothing cached
+
+  // The unlocked rep's roster entry; nothing when no rep is unlocked or it is not in the roster.
+  std::optional<services::auth::EnrolledRep> currentAgent() const;
+  // The display name of a rep from the roster; empty for an empty or unknown id.
+  std::string repName(const std::string& repId) const;
+  // The active customer in the shop registry; nothing when none is active or it is unknown.
+  std::optional<model::Shop> activeShop() const;
+  // The active customer's cart, orders and payments; empty when there are none.
+  Map<std::string, std::int64_t> activeCart() const;
+  std::vector<model::Order> activeShopOrders() const;
+  std::vector<model::Payment> activeShopPayments() const;
+  // What the customer owes: the totals of its delivered and confirmed orders (discount clamped
+  // to [0, subtotal]) minus all its payments.
+  double balance(const std::string& shopId) const;
+  // The number of units in the customer's cart.
+  std::int64_t cart(const std::string& shopId) const;
+  // The sync indicator: 0 synced, 1 uploads waiting, 2 connecting, 3 last sync failed, 4 ready
+  // to sync, 5 offline.
+  int syncPillState() const;
+  // The location sales draw from: the device's bound location when it is a known active
+  // location, else the first active "store" location, else the first active one, else "".
+  std::string storeLocationId() const;
+  // The product's quantity at storeLocationId(); 0 when unknown.
+  std::int64_t storeStock(const std::string& productId) const;
+  // The name of a location, active or not; empty when unknown.
+  std::string locationName(const std::string& locationId) const;
+  // The stock source of a customer's cart (the active customer's by default): its own non-empty
+  // choice, else storeLocationId().
+  std::string activeCartSource(const std::optional<std::string>& shopId = std::nullopt) const;
+  // The stock source of one cart line: its override as stored (even ""), else the cart source.
+  std::string lineSource(const std::string& productId,
+                         const std::optional<std::string>& shopId = std::nullopt) const;
+  // Sets (or with nothing removes) a line's source override; a customer left without overrides
+  // loses its entry. Notifies once.
+  void setLineSource(const std::optional<std::string>& locationId, const std::string& productId,
+                     const std::optional<std::string>& shopId = std::nullopt);
+  // True when a cart line with a positive quantity and a non-empty source needs more than the
+  // inventory rows of its product at that source hold.
+  bool cartHasStockShortage(const std::optional<std::string>& shopId = std::nullopt) const;
 
   // ---- Carts and open customer tabs
 
@@ -393,12 +505,6 @@ class AppState : public std::enable_shared_from_this<AppState> {
 
   // ---- Sync control and automatic retry (app_state_sync.cpp)
 
-  // A task body: a member coroutine of the state.
-  using TaskBody = boost::asio::awaitable<void> (AppState::*)();
-
-  // Cancels the task in `slot` and starts `body` in its place on the main executor. The task
-  // keeps the state alive only while the body runs; started after the state is gone, it ends.
-  void startWatchTask(TaskSlot& slot, TaskBody body);
   // Unless the session is ready, nothing. Otherwise cancels a scheduled retry, resets the
   // attempt count and (re)starts runAutoSync in autoSyncTask.
   void startAutoSync();
@@ -480,6 +586,21 @@ class AppState : public std::enable_shared_from_this<AppState> {
   void attachObservers();
   void persistTenant(const model::TenantSettings& value);
   void persistLogoData(const std::optional<std::string>& value);
+
+  // What a watch loop does when its query fails.
+  struct WatchFailure {
+    const char* logLabel;                    // "catalog" in "catalog watch failed: …"
+    const char* toast = nullptr;             // shown when set
+    engine::Published<SyncLoad>* loadState = nullptr;  // set to failed when set
+  };
+  // The common shape of the watch tasks (state/watch_loop.h): `apply(*this, rows)` for every
+  // result, then the load state loaded; `failure` on an error that is not a cancellation.
+  template <typename Row, typename Apply>
+  boost::asio::awaitable<void> watchLoop(
+      engine::AsyncStream<std::vector<Row>> (store::CommerceStore::*watch)(), Apply apply,
+      WatchFailure failure);
+  void restartWatchWithLoad(TaskSlot& slot, engine::Published<SyncLoad>& load,
+                            boost::asio::awaitable<void> (AppState::*body)());
 
   AppRuntime runtime_;
   std::shared_ptr<services::ProductImagePrecacher> imagePrecacher_;

@@ -78,6 +78,7 @@ void AppState::resetViewFilters() {
   consoleMode.set(ConsoleMode::sell);
   loadDraft.set({});
   loadSelectedOrderIds.set({});
+  loadSourceLocationId.set(storeLocationId());
   loadTargetLocationId.set("");
   catalogSearchByShop.set({});
   catalogCategoryByShop.set({});

@@ -76,6 +76,8 @@ awaitable<void> AppState::start() {
 
   if (sessionReady.get()) co_await connectEngine(connector, *store);
 
+  startWatchTasks();
+
   ud->remove(kLegacyCartsKey);
   std::exception_ptr demoFailure;
   try {
@@ -126,6 +128,8 @@ awaitable<void> AppState::applyReachability(bool value) {
   reachable.set(value);
   if (!value) co_return;
   resumeSyncIfNeeded();
+  refreshProductImages(true);
+  if (lastLogoPath) refreshLogo(*lastLogoPath);
 }
 
 awaitable<void> AppState::initialLoad() {
@@ -133,9 +137,10 @@ awaitable<void> AppState::initialLoad() {
   auto saved = co_await store->loadCarts();
   carts.set(std::move(saved.quantities));
   cartNotes.set(std::move(saved.notes));
-  co_await store->loadSettings();
-  co_await store->loadOrders();
-  co_await store->loadPayments();
+  const auto settings = co_await store->loadSettings();
+  applySyncedSettings(settings.empty() ? std::nullopt : std::optional(settings.front()));
+  applyOrderRows(co_await store->loadOrders());
+  applyPaymentRows(co_await store->loadPayments());
   queueCount.set(co_await store->pendingUploadCount());
   std::int64_t deadLetters = 0;
   try {

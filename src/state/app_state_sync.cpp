@@ -3,6 +3,7 @@
 // count and automatic retry after a failed sync.
 #include <exception>
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -48,10 +49,6 @@ void AppState::startTask(TaskSlot& slot, std::function<awaitable<void>(AppState&
 
 engine::TaskHandle<void> AppState::spawnMainTask(std::function<awaitable<void>(AppState&)> body) {
   return engine::spawnTask(mainExecutor(), runWhileAlive(weak_from_this(), std::move(body)));
-}
-
-void AppState::startWatchTask(TaskSlot& slot, TaskBody body) {
-  startTask(slot, [body](AppState& self) { return std::invoke(body, self); });
 }
 
 bool AppState::computeSessionReady() const {
@@ -182,7 +179,12 @@ awaitable<void> AppState::runSyncStatusWatch() {
 }
 
 void AppState::applySyncSnapshot(const store::SyncSnapshot& s) {
+  const bool wasReady = sessionReady.get();
   sessionReady.set(computeSessionReady());
+  if (!wasReady && sessionReady.get()) {
+    refreshProductImages(true);
+    if (lastLogoPath) refreshLogo(*lastLogoPath);
+  }
 
   online.set(s.connected);
   connecting.set(s.connecting);

@@ -5,7 +5,7 @@
 // the same workspace serves both.
 //
 // Thread-safety: none. Every operation is called on the main executor, and confirm() and
-// saveAsDraft() are awaited there.
+// saveDraft() are awaited there.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -58,17 +58,20 @@ class CartBackend {
 
   // The price the rep typed for a line; nullopt when none.
   virtual std::optional<double> priceOverride(const std::string& productId) const = 0;
-  // The line's override when there is one, else `catalogPrice`.
-  virtual double effectivePrice(const std::string& productId, double catalogPrice) const = 0;
+  // The line's override when there is one, else `listPrice` as given.
+  virtual double effectivePrice(const std::string& productId, double listPrice) const = 0;
   // Sets a line's price override, or removes it with nullopt.
   virtual void setPriceOverride(const std::string& productId, std::optional<double> price) = 0;
 
   // True when some line asks for more than its stock source holds.
   virtual bool hasStockShortage() const = 0;
-  // True once the data behind hasStockShortage() is available.
-  virtual bool isStockCheckReady() const = 0;
+  // True when the order can be committed now; while false the commit buttons are disabled
+  // (an edited order waits for its earlier stock sources).
+  virtual bool isReady() const = 0;
 
-  // Commits the cart. Completes with true when it was saved, false otherwise; never throws.
+  // Commits the cart. Completes with true when the order was committed (a new order: accepted
+  // and queued on its customer's write chain), false when it was refused or failed; a refusal
+  // shows its own toast. Never throws.
   virtual boost::asio::awaitable<bool> confirm() = 0;
   // Discards the cart's changes.
   virtual void clear() = 0;
@@ -82,7 +85,7 @@ class CartBackend {
   virtual model::FulfillmentMode fulfillmentMode() const = 0;
   virtual void setFulfillmentMode(model::FulfillmentMode mode) = 0;
   // Saves a new order as a draft. Completes with true when it was saved; never throws.
-  virtual boost::asio::awaitable<bool> saveAsDraft() = 0;
+  virtual boost::asio::awaitable<bool> saveDraft() = 0;
 };
 
 }  // namespace dz::store

@@ -63,7 +63,7 @@ TEST(CartBackend, EditAnswersTheNewOrderQuestionsAsAPlacedOrder) {
   EXPECT_EQ(cart.orderDate(), "");
   cart.setFulfillmentMode(model::FulfillmentMode::delivery);
   EXPECT_EQ(cart.fulfillmentMode(), model::FulfillmentMode::van);
-  EXPECT_FALSE(main.run(cart.saveAsDraft()));
+  EXPECT_FALSE(main.run(cart.saveDraft()));
   EXPECT_TRUE(host->edits.empty()) << "a draft save writes nothing";
 }
 

@@ -228,6 +228,6 @@ void EditCart::clear() {
   changed_();
 }
 
-boost::asio::awaitable<bool> EditCart::saveAsDraft() { co_return false; }
+boost::asio::awaitable<bool> EditCart::saveDraft() { co_return false; }
 
 }  // namespace dz::store

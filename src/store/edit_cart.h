@@ -8,7 +8,7 @@
 // sum of those items, so no unit is lost by the rewrite.
 //
 // On construction it starts one task on the main executor that reads where the order's earlier
-// sales took their stock from; until it finishes isStockCheckReady() and hasStockShortage() are
+// sales took their stock from; until it finishes isReady() and hasStockShortage() are
 // false. The task holds the EditCart weakly and does nothing once it is gone.
 //
 // Thread-safety: none. Construct, use and destroy it on the main executor. `changed()` fires
@@ -88,7 +88,7 @@ class EditCart final : public CartBackend {
   // sale location, else its largest positive inventory row, else the location of the first
   // earlier source (by product id). Reads the host's inventory mirror on every call.
   bool hasStockShortage() const override;
-  bool isStockCheckReady() const override { return priorSourceLoaded_; }
+  bool isReady() const override { return priorSourceLoaded_; }
 
   // Commits the current values through the host's editOrder on the main executor: one item per
   // line (unit price = the override, else the catalogue price, else 0; the line note cut to
@@ -106,7 +106,7 @@ class EditCart final : public CartBackend {
   model::FulfillmentMode fulfillmentMode() const override { return model::FulfillmentMode::van; }
   void setFulfillmentMode(model::FulfillmentMode) override {}
   // A placed order cannot become a draft: completes with false, saving nothing.
-  boost::asio::awaitable<bool> saveAsDraft() override;
+  boost::asio::awaitable<bool> saveDraft() override;
 
  private:
   // The values the rep edits.

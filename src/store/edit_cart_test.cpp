@@ -79,7 +79,7 @@ TEST(EditCart, StartsFromTheOrderValues) {
   EXPECT_EQ(cart->priceOverride("p-a"), std::nullopt);
   EXPECT_EQ(cart->lineNote("p-b"), "fragile");
   EXPECT_EQ(cart->lineNote("p-c"), "");
-  EXPECT_FALSE(cart->isStockCheckReady());
+  EXPECT_FALSE(cart->isReady());
   EXPECT_TRUE(cart->priorSource().empty());
 }
 
@@ -256,7 +256,7 @@ TEST(EditCart, StockShortageWeighsTheLineAgainstHeldUnitsAndItsSource) {
     h.host->sources = c.sources;
     h.host->cache = c.cache;
     const auto cart = h.open(vanOrder());
-    ASSERT_TRUE(cart->isStockCheckReady()) << c.name;
+    ASSERT_TRUE(cart->isReady()) << c.name;
     cart->setQty(c.product, c.qty);
     EXPECT_EQ(cart->hasStockShortage(), c.shortage) << c.name;
   }
@@ -268,12 +268,12 @@ TEST(EditCart, StockCheckWaitsForTheEarlierSources) {
   const auto cart = h.open(vanOrder(), /*loadSources=*/false);
   cart->setQty("p-a", 1000);
 
-  EXPECT_FALSE(cart->isStockCheckReady());
+  EXPECT_FALSE(cart->isReady());
   EXPECT_FALSE(cart->hasStockShortage());
   h.main.poll();
   EXPECT_EQ(h.host->sourceReads, std::vector<std::string>{"order-1"});
   EXPECT_EQ(cart->priorSource(), (std::map<std::string, std::string>{{"p-a", "van"}}));
-  EXPECT_TRUE(cart->isStockCheckReady());
+  EXPECT_TRUE(cart->isReady());
   EXPECT_TRUE(cart->hasStockShortage());
 }
 
@@ -283,7 +283,7 @@ TEST(EditCart, FailedSourceReadStillCompletesTheCheck) {
   h.host->cache = {{"1", "p-a", "van", 2}};
   const auto cart = h.open(vanOrder());
 
-  EXPECT_TRUE(cart->isStockCheckReady());
+  EXPECT_TRUE(cart->isReady());
   EXPECT_TRUE(cart->priorSource().empty());
   cart->setQty("p-a", 5);  // held 3 + largest row 2
   EXPECT_FALSE(cart->hasStockShortage());
@@ -404,7 +404,7 @@ TEST(EditCart, ClearReturnsToTheOrderAndKeepsTheSources) {
   EXPECT_EQ(cart->lineNote("p-b"), "fragile");
   EXPECT_EQ(cart->lineNote("p-c"), "");
   EXPECT_EQ(cart->orderNote(), "call first");
-  EXPECT_TRUE(cart->isStockCheckReady());
+  EXPECT_TRUE(cart->isReady());
   EXPECT_EQ(cart->priorSource().size(), 1u);
 }
 

@@ -4,22 +4,33 @@
 
 namespace dz::store {
 
-std::vector<LotConsumptionSlice> planLotConsumption(const std::string& productId,
-                                                    const std::string& locationId, std::int64_t qty,
-                                                    const std::vector<InventoryLotRow>& lots) {
+std::vector<LotConsumptionSlice> takeFromLots(const std::string& productId,
+                                              const std::string& locationId, std::int64_t qty,
+                                              const std::vector<InventoryLotRow>& lots) {
   std::vector<LotConsumptionSlice> slices;
-  if (qty < 1) return slices;
   std::int64_t remaining = qty;
   for (const InventoryLotRow& lot : lots) {
+    if (remaining < 1) break;
     if (lot.productId != productId || lot.locationId != locationId || lot.qtyRemaining < 1) {
       continue;
     }
     const std::int64_t take = std::min(lot.qtyRemaining, remaining);
     slices.push_back({lot.id, take, lot.unitCost.value_or(0)});
     remaining -= take;
-    if (remaining == 0) return slices;
   }
-  throw InventorySaleError::insufficientStock(productId, locationId, qty, qty - remaining);
+  return slices;
+}
+
+std::vector<LotConsumptionSlice> planLotConsumption(const std::string& productId,
+                                                    const std::string& locationId, std::int64_t qty,
+                                                    const std::vector<InventoryLotRow>& lots) {
+  auto slices = takeFromLots(productId, locationId, qty, lots);
+  std::int64_t held = 0;
+  for (const LotConsumptionSlice& slice : slices) held += slice.qty;
+  if (qty >= 1 && held < qty) {
+    throw InventorySaleError::insufficientStock(productId, locationId, qty, held);
+  }
+  return slices;
 }
 
 std::map<std::string, ProductAvailability> computeAvailability(

@@ -140,8 +140,11 @@ asio::awaitable<void> SyncStreamProducer::run() {
   std::optional<std::int64_t> sentWriteCheckpoint;
   for (;;) {
     const auto seen = server_.changeVersion();
-    const std::int64_t upTo = server_.data().lastOpId();
+    // The write checkpoint is read first: it is handed out after the client's writes were
+    // applied, so the op id read after it covers them and the line that carries it reflects
+    // every write it stands for.
     const auto writeCheckpoint = server_.data().writeCheckpoint(request_.clientId);
+    const std::int64_t upTo = server_.data().lastOpId();
     if (upTo != sentUpTo || writeCheckpoint != sentWriteCheckpoint) {
       if (!co_await sendCheckpoint(upTo, writeCheckpoint)) co_return;
       sentUpTo = upTo;

@@ -122,6 +122,8 @@ WatchHost DarireruDatabaseImpl::watchHost() {
                    }};
 }
 
+AsyncStream<TableNames> DarireruDatabaseImpl::tableUpdates() { return watchHost().tableUpdates(); }
+
 boost::asio::awaitable<void> DarireruDatabaseImpl::updateSchema(Schema schema) {
   auto self = shared_from_this();
   co_await initializeIfNeeded();

@@ -63,6 +63,9 @@ class DarireruDatabaseImpl final : public DarireruDatabaseProtocol,
   const std::shared_ptr<SharedSyncStatus>& syncStatus() const { return syncStatus_; }
   // The schema the database installs, as last set by the factory or a successful updateSchema().
   Schema schema() const;
+  // A new subscription to the sets of tables that each write lease changed (table_updates.h);
+  // the sync client's upload loop wakes on those that name the upload queue.
+  AsyncStream<TableNames> tableUpdates();
   // The coordinator of the database file, shared by every instance opened on it.
   SyncCoordinator& syncCoordinator() const { return group_.syncCoordinator(); }
 

@@ -136,6 +136,22 @@ class DatabaseTest : public ::testing::Test {
                                [](const SqlCursor& cursor) { return cursor.getInt64(0); });
   }
 
+  // Drives the main executor until `condition` holds; fails the test after a generous deadline.
+  void waitUntil(std::function<bool()> condition, const char* what) {
+    const bool met = run([condition]() -> boost::asio::awaitable<bool> {
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+      while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline) co_return false;
+        co_await sleep(std::chrono::milliseconds(2));
+      }
+      co_return true;
+    }());
+    ASSERT_TRUE(met) << "timed out waiting for: " << what;
+  }
+
+  // Lets the main executor run for `duration`, so that what is due in that time happens.
+  void runFor(std::chrono::steady_clock::duration duration) { run(sleep(duration)); }
+
   // A stand-in for a running sync client: a task that waits until it is cancelled, recorded as
   // the file's active sync.
   TaskHandle<void> startFakeSync(DarireruDatabaseImpl& db) {

@@ -10,12 +10,14 @@
 
 #include "engine/async/async_stream.h"
 #include "engine/async/cancellation.h"
+#include "engine/async/forward_events.h"
 #include "engine/async/sleep.h"
 #include "engine/async/task_handle.h"
 #include "engine/db/darireru_database_impl.h"
 #include "engine/db/darireru_error.h"
 #include "engine/sync/core_control.h"
 #include "engine/sync/sync_stream_request.h"
+#include "engine/sync/upload_loop.h"
 
 namespace dz::engine {
 
@@ -43,12 +45,6 @@ awaitable<void> endTasks(std::vector<TaskHandle<void>>& tasks, bool cancel) {
     }
   }
   tasks.clear();
-}
-
-// Hands every element of `source` to `deliver` until `source` ends.
-template <typename T, typename Deliver>
-awaitable<void> forwardEvents(AsyncStream<T> source, Deliver deliver) {
-  while (auto element = co_await source.next()) deliver(std::move(*element));
 }
 
 // Feeds the stream's events into `sink`: the opening, each line, the end. The sequence
@@ -300,7 +296,27 @@ StreamingSyncClient::StreamingSyncClient(std::shared_ptr<DarireruDatabaseImpl> d
   }
 }
 
-awaitable<void> StreamingSyncClient::run() { co_await streamingSync(); }
+awaitable<void> StreamingSyncClient::run() {
+  const auto executor = co_await boost::asio::this_coro::executor;
+  auto upload = spawnTask(executor, crudUploadLoop(shared_from_this(), signals_));
+  std::exception_ptr downloadFailure;
+  try {
+    co_await streamingSync();
+  } catch (...) {
+    downloadFailure = std::current_exception();
+  }
+  // The download loop ends only when the run is cancelled (or fails); the upload loop, a task
+  // of its own, is told the same and waited for.
+  upload.cancel();
+  if (downloadFailure) {
+    try {
+      co_await upload.join();
+    } catch (...) {
+    }
+    std::rethrow_exception(downloadFailure);
+  }
+  co_await upload.join();
+}
 
 awaitable<void> StreamingSyncClient::streamingSync() {
   const auto retryDelay =

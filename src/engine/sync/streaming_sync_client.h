@@ -75,9 +75,10 @@ class StreamingSyncClient : public std::enable_shared_from_this<StreamingSyncCli
   StreamingSyncClient(const StreamingSyncClient&) = delete;
   StreamingSyncClient& operator=(const StreamingSyncClient&) = delete;
 
-  // Runs the download loop until the calling task is cancelled; then returns. Errors of single
-  // iterations never end it: they are logged, recorded as the status's download error and
-  // retried after `retryDelay`.
+  // Runs the download loop and, beside it, the upload loop (upload_loop.h) until the calling
+  // task is cancelled. Errors of single iterations or upload attempts never end it: they are
+  // logged, recorded in the sync status and retried after `retryDelay`. Throws only what the
+  // upload loop ends with: CancellationError when it was cancelled during its throttle.
   boost::asio::awaitable<void> run();
 
   // The signals of the current run; the upload loop listens on signalCrudUpload and answers on

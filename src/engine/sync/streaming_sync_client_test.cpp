@@ -67,6 +67,13 @@ struct ControlRecord {
       return result;
     });
   }
+  // The calls made for the stream and the iteration, without the upload loop's completions,
+  // which arrive whenever its cycles end.
+  std::vector<std::string> streamNames() {
+    auto result = names();
+    std::erase(result, "completed_upload");
+    return result;
+  }
   int count(const std::string& name) {
     int n = 0;
     for (auto& each : names()) n += each == name;
@@ -107,19 +114,6 @@ class SyncClientTest : public testing_support::DatabaseTest {
                         });
     client->db->syncCoordinator().replaceActiveSync(
         spawnTask(main.executor(), [client]() { return client->run(); }));
-  }
-
-  // Drives the main executor until `condition` holds; fails the test after a generous deadline.
-  void waitUntil(std::function<bool()> condition, const char* what) {
-    const bool met = run([condition]() -> awaitable<bool> {
-      const auto deadline = std::chrono::steady_clock::now() + 20s;
-      while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline) co_return false;
-        co_await sleep(2ms);
-      }
-      co_return true;
-    }());
-    ASSERT_TRUE(met) << "timed out waiting for: " << what;
   }
 
   void TearDown() override {
@@ -235,7 +229,7 @@ TEST_F(SyncRun, ThreeLinesThenTheEndOfTheStream) {
 
   const std::vector<std::string> expected = {"start", "connection established", "line_text",
                                              "line_text", "line_text", "connection end", "stop"};
-  EXPECT_EQ(records->names(), expected);
+  EXPECT_EQ(records->streamNames(), expected);
   EXPECT_EQ(records->uploadSignals.load(), 1);
 }
 

@@ -6,6 +6,7 @@
 
 #include "engine/http/http_session.h"
 #include "platform/app_paths.h"
+#include "services/auth/keychain_store.h"
 
 namespace dz::state::testing {
 
@@ -52,8 +53,13 @@ AppHarness::~AppHarness() {
     state_.reset();
     poll();
   }
-  main_.run(store_->db()->close());
+  if (!closed_) main_.run(store_->db()->close());
   poll();
+}
+
+void AppHarness::closeDatabase() {
+  main_.run(store_->db()->close());
+  closed_ = true;
 }
 
 AppState& AppHarness::state() { return *statePtr(); }
@@ -79,6 +85,15 @@ std::shared_ptr<AppState> AppHarness::statePtr() {
     state_ = AppState::create(std::move(runtime), store_, options_.autoStart);
   }
   return state_;
+}
+
+void AppHarness::addRosterEntry(const services::auth::EnrolledRep& rep) {
+  nlohmann::ordered_json json;
+  to_json(json, rep);
+  const std::string text = json.dump();
+  services::auth::KeychainStore(keychain_).set({text.begin(), text.end()},
+                                               services::auth::KeychainStore::Item::roster, rep.id);
+  if (state_) state_->auth->reloadRoster();
 }
 
 void AppHarness::advance(std::chrono::steady_clock::duration duration) {

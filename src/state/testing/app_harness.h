@@ -63,6 +63,10 @@ class AppHarness {
   const dz::testing::TempDir& dir() const { return dir_; }
   const model::PlatformEndpoints& endpoints() const { return endpoints_; }
 
+  // Files a roster entry in the keychain (as enrolment does) and, when the state exists, reloads
+  // its sign-in model's roster.
+  void addRosterEntry(const services::auth::EnrolledRep& rep);
+
   // Runs every handler that is ready, and what they make ready.
   void poll() { main_.poll(); }
   // Moves virtual time forward by `duration`, stopping at every deadline on the way to run what
@@ -78,6 +82,8 @@ class AppHarness {
   // Runs one SQL statement (or several) on the store's database, and reads column 0 of every
   // row of a query as text ("NULL" for NULL).
   void exec(const std::string& sql);
+  // Closes the store's database: every later store operation (and watch) fails.
+  void closeDatabase();
   std::vector<std::string> texts(const std::string& sql);
 
   // Polls until `done()` holds, giving the store's worker threads real time in between; fails
@@ -105,6 +111,7 @@ class AppHarness {
       std::make_unique<platform::FakeNetworkPathSource>();
   platform::FakeNetworkPathSource* network_ = networkOwned_.get();
   std::shared_ptr<AppState> state_;
+  bool closed_ = false;
 };
 
 }  // namespace dz::state::testing

@@ -1,0 +1,25 @@
+#pragma once
+// A customer's statement, built from the customer's orders and payments as the app state's
+// per-customer lists hold them: the dated lines with the running balance after each, the
+// balance owed, and the age of its unpaid part. Computed in memory; nothing is stored.
+#include <vector>
+
+#include "model/day_text.h"
+#include "model/domain_types.h"
+#include "model/ledger.h"
+
+namespace dz::state {
+
+// The ledger of one customer. Lines: every "delivered" or "confirmed" order (its total after
+// the clamped discount, its number, its units) and every payment; newest day first, payments
+// above orders on one day, otherwise in the given order. balAfter counts oldest day first,
+// orders before payments on one day. Ageing applies the sum of the payments to the orders
+// oldest day first and puts what is left of each order in the bucket of its age on `now`
+// (days in the device's zone, rounded half away from zero): ≤ 30 (future dates included),
+// 31–60, 61–90, > 90. Each line gets a fresh id. Reads the catalogue registry for the prices of
+// items without their own, so it runs on the main executor.
+model::Ledger buildCustomerLedger(const std::vector<model::Order>& orders,
+                                  const std::vector<model::Payment>& payments,
+                                  model::Instant now = model::currentInstant());
+
+}  // namespace dz::state

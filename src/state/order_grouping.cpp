@@ -1,0 +1,80 @@
+#include "state/order_grouping.h"
+
+#include <optional>
+#include <unordered_map>
+
+#include "model/number_template.h"
+
+namespace dz::state {
+
+namespace {
+
+std::string documentNumber(const std::optional<std::int64_t>& number, std::string_view pattern) {
+  return number ? model::expandNumberTemplate(*number, pattern) : std::string();
+}
+
+}  // namespace
+
+std::map<std::string, std::vector<model::Order>> groupOrderRows(
+    const std::vector<store::OrderLineRow>& rows, std::string_view orderNumberTemplate) {
+  struct Collected {
+    const store::OrderLineRow* header;
+    std::vector<model::OrderItem> items;
+  };
+  std::vector<std::string> orderIds;
+  std::unordered_map<std::string, Collected> byId;
+  for (const auto& row : rows) {
+    auto [entry, isNew] = byId.try_emplace(row.orderId, Collected{&row, {}});
+    if (isNew) orderIds.push_back(row.orderId);
+    if (row.productId && row.qty) {
+      entry->second.items.push_back(
+          model::OrderItem{*row.productId, *row.qty, row.unitPrice, row.itemNote});
+    }
+  }
+
+  std::map<std::string, std::vector<model::Order>> byCustomer;
+  for (const auto& id : orderIds) {
+    auto& collected = byId.at(id);
+    const store::OrderLineRow& h = *collected.header;
+    model::Order order;
+    order.id = h.orderId;
+    order.number = documentNumber(h.number, orderNumberTemplate);
+    order.date = h.date;
+    order.status = model::parseOrderStatus(h.status).value_or(model::OrderStatus::confirmed);
+    order.items = std::move(collected.items);
+    order.paid = h.paid;
+    order.customerId = h.customerId;
+    order.pending = !h.number.has_value();
+    order.createdBy = h.createdBy;
+    order.createdAt = h.createdAt;
+    order.discount = h.discount;
+    order.supersedesOrderId = h.supersedesOrderId;
+    order.fulfillmentMode = h.fulfillmentMode == "delivery" ? model::FulfillmentMode::delivery
+                                                            : model::FulfillmentMode::van;
+    order.deliveryDate = h.deliveryDate;
+    order.loadedLocationId = h.loadedLocationId;
+    order.note = h.note;
+    byCustomer[h.customerId].push_back(std::move(order));
+  }
+  return byCustomer;
+}
+
+std::map<std::string, std::vector<model::Payment>> groupPaymentRows(
+    const std::vector<store::PaymentSyncRow>& rows, std::string_view paymentNumberTemplate) {
+  std::map<std::string, std::vector<model::Payment>> byCustomer;
+  for (const auto& row : rows) {
+    byCustomer[row.customerId].push_back(model::Payment{
+        .id = row.id,
+        .number = documentNumber(row.number, paymentNumberTemplate),
+        .date = row.date,
+        .amount = row.amount,
+        .method = row.method,
+        .note = row.note,
+        .pending = !row.number.has_value(),
+        .orderId = row.orderId,
+    });
+  }
+  return byCustomer;
+}
+
+}  // namespace dz::state
