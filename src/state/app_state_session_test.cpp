@@ -221,5 +221,35 @@ TEST_F(LogoutWipeState, EraseFailureKeepsTheSessionAndRevokesNothing) {
   EXPECT_FALSE(state.sessionHeld());
 }
 
+// Before the database is erased nothing may still write into it or download into it: the sync
+// tasks are stopped and the session is held, so the token provider gives the engine nothing.
+TEST_F(LogoutWipeState, SyncIsStoppedAndTheSessionHeldBeforeTheErase) {
+  seedEverything();
+  auto& state = harness.state();
+  const auto provider = state.connectorTokenProvider();
+  state.manualSync();
+  ASSERT_TRUE(state.manualSyncTask.has_value());
+  bool checked = false;
+  state.eraseLocalDataOverride = [&]() -> boost::asio::awaitable<void> {
+    checked = true;
+    EXPECT_TRUE(state.sessionHeld());
+    for (auto* slot : {&state.syncStatusTask, &state.crudQueueTask, &state.autoRetryTask,
+                       &state.autoSyncTask, &state.manualSyncTask}) {
+      EXPECT_FALSE(slot->has_value());
+    }
+    EXPECT_EQ(co_await provider(), std::nullopt);
+    // Nothing restarts sync while the wipe runs.
+    state.startAutoSync();
+    state.manualSync();
+    EXPECT_FALSE(state.autoSyncTask.has_value());
+    EXPECT_FALSE(state.manualSyncTask.has_value());
+    co_await harness.store().eraseLocalData();
+  };
+  const auto outcome = logout(true);
+  EXPECT_TRUE(checked);
+  EXPECT_TRUE(std::holds_alternative<LogoutOutcome::Wiped>(outcome.value));
+  EXPECT_FALSE(state.sessionHeld());
+}
+
 }  // namespace
 }  // namespace dz::state::testing
