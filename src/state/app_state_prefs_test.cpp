@@ -128,3 +128,19 @@ TEST(AppStatePrefs, LogoThatIsNotBase64IsAbsent) {
 
 }  // namespace
 }  // namespace dz::state
+
+namespace dz::state {
+namespace {
+
+TEST(AppStatePrefs, AutoStartLaunchesStartWithoutWaitingForIt) {
+  testing::AppHarness::Options options;
+  options.autoStart = true;
+  testing::AppHarness app(options);
+  AppState& state = app.state();
+  // create() returns before the start task has run.
+  EXPECT_FALSE(state.catalogSyncTask.has_value());
+  ASSERT_TRUE(app.waitUntil([&] { return state.catalogSyncTask.has_value(); }));
+}
+
+}  // namespace
+}  // namespace dz::state

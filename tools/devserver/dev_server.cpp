@@ -51,6 +51,7 @@ DevServer::DevServer(DevServerOptions options)
   addRecordingRoutes(*this);
   addOAuthRoutes(*this);
   addImageRoutes(*this);
+  addMutationRoutes(*this);
 
   tcp::endpoint endpoint(asio::ip::make_address(options_.host), options_.port);
   acceptor_ = std::make_unique<tcp::acceptor>(io_, endpoint);

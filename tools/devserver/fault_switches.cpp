@@ -6,7 +6,7 @@
 namespace dz::devserver {
 namespace {
 
-constexpr std::array<std::pair<Fault, const char*>, 7> kNames{{
+constexpr std::array<std::pair<Fault, const char*>, 10> kNames{{
     {Fault::unauthorizedNdjson, "unauthorized_ndjson"},
     {Fault::unauthorizedJson, "unauthorized_json"},
     {Fault::wrongContentType, "wrong_content_type"},
@@ -14,6 +14,9 @@ constexpr std::array<std::pair<Fault, const char*>, 7> kNames{{
     {Fault::malformedLine, "malformed_line"},
     {Fault::dropStream, "drop_stream"},
     {Fault::notFound, "not_found"},
+    {Fault::opError, "op_error"},
+    {Fault::opDenied, "op_denied"},
+    {Fault::editWindowClosed, "edit_window_closed"},
 }};
 
 }  // namespace

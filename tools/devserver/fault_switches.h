@@ -19,10 +19,13 @@ enum class Fault {
   malformedLine,       // the stream carries a line that is not a JSON object
   dropStream,          // the connection closes mid-stream, without the final chunk
   notFound,            // 404
+  opError,             // one mutation operation answered "error"
+  opDenied,            // one mutation operation answered "denied"
+  editWindowClosed,    // one mutation operation answered "error": "order edit window has closed"
 };
 
 // "unauthorized_ndjson", "unauthorized_json", "wrong_content_type", "server_error",
-// "malformed_line", "drop_stream", "not_found".
+// "malformed_line", "drop_stream", "not_found", "op_error", "op_denied", "edit_window_closed".
 std::string toString(Fault fault);
 std::optional<Fault> parseFault(const std::string& text);
 

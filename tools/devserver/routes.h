@@ -11,5 +11,6 @@ void addFaultRoutes(DevServer& server);       // POST, DELETE /_dev/faults
 void addRecordingRoutes(DevServer& server);   // GET, DELETE /_dev/requests; GET /_dev/health
 void addOAuthRoutes(DevServer& server);       // /oauth/authorize, token, revoke, userinfo
 void addImageRoutes(DevServer& server);       // GET /api/commerce/products/<id>/image, settings/logo
+void addMutationRoutes(DevServer& server);    // GET /api/commerce/sync-token, POST .../mutations
 
 }  // namespace dz::devserver

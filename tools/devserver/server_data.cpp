@@ -195,6 +195,50 @@ std::int64_t ServerData::removeRow(const std::string& table, const std::string& 
   return appendOp(table, "REMOVE", id, std::nullopt);
 }
 
+std::optional<nlohmann::json> ServerData::row(const std::string& table,
+                                              const std::string& id) const {
+  std::lock_guard lock(mutex_);
+  const auto found = columns_.find(table);
+  if (found == columns_.end()) throw std::invalid_argument("Not a synced table: " + table);
+  auto statement = NativeSqliteStatement::prepare(connection_.connection(),
+                                                  "SELECT * FROM " + table + " WHERE id = ?");
+  statement.bind({DarireruDataType(id)});
+  if (!statement.step()) return std::nullopt;
+  sqlite3_stmt* handle = statement.handle();
+  nlohmann::json row = nlohmann::json::object();
+  for (int column = 0; column < sqlite3_column_count(handle); ++column) {
+    const std::string name = sqlite3_column_name(handle, column);
+    switch (sqlite3_column_type(handle, column)) {
+      case SQLITE_INTEGER: row[name] = sqlite3_column_int64(handle, column); break;
+      case SQLITE_FLOAT: row[name] = sqlite3_column_double(handle, column); break;
+      case SQLITE_NULL: row[name] = nullptr; break;
+      default:
+        row[name] = std::string(
+            reinterpret_cast<const char*>(sqlite3_column_text(handle, column)),
+            static_cast<std::size_t>(sqlite3_column_bytes(handle, column)));
+    }
+  }
+  return row;
+}
+
+std::vector<std::string> ServerData::idsWhere(const std::string& table, const std::string& column,
+                                              const std::string& value) const {
+  std::lock_guard lock(mutex_);
+  if (!columnTypes_.count(table + "." + column)) {
+    throw std::invalid_argument("No column " + column + " in " + table);
+  }
+  auto statement = NativeSqliteStatement::prepare(
+      connection_.connection(),
+      "SELECT id FROM " + table + " WHERE " + column + " = ? ORDER BY id");
+  statement.bind({DarireruDataType(value)});
+  std::vector<std::string> ids;
+  while (statement.step()) {
+    ids.push_back(
+        statement.withCursor([](const engine::SqlCursor& cursor) { return cursor.getString(0); }));
+  }
+  return ids;
+}
+
 std::int64_t ServerData::lastOpId() const {
   std::lock_guard lock(mutex_);
   return queryInt(connection_.connection(), "SELECT max(op_id) FROM sync_ops").value_or(0);

@@ -55,6 +55,12 @@ class ServerData {
   std::int64_t putRow(const std::string& table, const nlohmann::json& row);
   // Deletes a row and logs its REMOVE; returns the op id.
   std::int64_t removeRow(const std::string& table, const std::string& id);
+  // The row's current state as a JSON object (NULL columns as null), or nullopt when the table
+  // holds no row with that id.
+  std::optional<nlohmann::json> row(const std::string& table, const std::string& id) const;
+  // The ids of the rows of `table` whose `column` holds `value`, in id order.
+  std::vector<std::string> idsWhere(const std::string& table, const std::string& column,
+                                    const std::string& value) const;
   // Runs `writes` in one transaction (rolled back when it throws).
   void inTransaction(const std::function<void()>& writes);
 

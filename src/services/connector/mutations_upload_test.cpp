@@ -1,0 +1,192 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "platform/log_capture.h"
+#include "services/auth/auth_error.h"
+#include "services/connector/connector_test_support.h"
+#include "services/connector/op_results.h"
+
+namespace dz::services::connector {
+namespace {
+
+using auth::AuthError;
+using devserver::Fault;
+using nlohmann::json;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+TEST(MutationsUpload, ResultsAreReadOneByOneWithTheReasonsPrecedence) {
+  const auto results = parseOpResults(R"({"results": [
+      {"op_id": "a", "status": "ok"},
+      {"op_id": "b", "status": "denied"},
+      {"op_id": "c", "status": "error", "error": "E", "message": "M"},
+      {"op_id": "d", "status": "error", "reason": 7, "error": "E"},
+      {"op_id": "e", "status": "error", "message": "M"},
+      {"op_id": "f", "status": "rejected", "reason": "R"},
+      "not an object",
+      {"op_id": "g"},
+      {"status": "error"},
+      {"op_id": "h", "status": "error", "reason": "x: order edit window has closed"}
+    ], "other": 1})");
+  ASSERT_TRUE(results);
+  EXPECT_THAT(*results, ElementsAre(OpResultLine{"a", "ok", ""}, OpResultLine{"b", "denied", ""},
+                                    OpResultLine{"c", "error", "E"},
+                                    OpResultLine{"d", "error", "E"},
+                                    OpResultLine{"e", "error", "M"},
+                                    OpResultLine{"f", "rejected", "R"},
+                                    OpResultLine{"h", "error", "x: order edit window has closed"}));
+  EXPECT_FALSE((*results)[5].rejected()) << "any other status counts as accepted";
+  EXPECT_THAT(editWindowClosedOps(*results), ElementsAre("h"));
+
+  // Only a readable results array is an answer; anything else must not complete an upload.
+  for (const char* body : {"", "<html>portal</html>", R"({"results": [{"op_id": ")", "[]",
+                           R"({"results": {}})", R"({"ok": true})"}) {
+    EXPECT_FALSE(parseOpResults(body)) << body;
+  }
+  EXPECT_THAT(*parseOpResults(R"({"results": []})"), IsEmpty());
+}
+
+class MutationsUploadTest : public test::ConnectorTest {
+ protected:
+  // Two products in one local transaction.
+  void twoProducts() {
+    script({"INSERT INTO commerce_products (id, name) VALUES ('p-1', 'one')",
+            "INSERT INTO commerce_products (id, name) VALUES ('p-2', 'two')"});
+  }
+  std::int64_t queued() { return count("ks_crud"); }
+};
+
+TEST_F(MutationsUploadTest, AnAcceptedAnswerAppliesDeadLettersRejectionsAndCompletes) {
+  twoProducts();
+  exec("INSERT INTO _meta (id, key, value) VALUES ('m', 'upload_head_failure', '999:3')");
+  server().faults().set("mutation_op", Fault::opDenied, 1);
+  upload();
+
+  const auto ops = lastSentOps();
+  ASSERT_EQ(ops.size(), 2u);
+  EXPECT_EQ(queued(), 0);
+  EXPECT_EQ(headFailure(), "none") << "an accepted answer clears another head's count";
+  EXPECT_THAT(deadLetters(), ElementsAre(ops[0]["op_id"].get<std::string>() +
+                                         "|commerce_products|p-1|denied|200|" + ops[0].dump()));
+  EXPECT_FALSE(server().data().row("commerce_products", "p-1"));
+  EXPECT_EQ(server().data().row("commerce_products", "p-2")->at("name"), "two");
+
+  const auto request = server().recorder().matching("/api/commerce/mutations").back();
+  EXPECT_EQ(request.header("Authorization"), "Bearer access-1");
+  EXPECT_EQ(request.header("Content-Type"), "application/json");
+  EXPECT_EQ(request.header("Accept"), "application/json");
+}
+
+TEST_F(MutationsUploadTest, TheFifthRefusalOfOneHeadSetsItAside) {
+  platform::LogCapture log("CommerceStore");
+  twoProducts();
+  exec("INSERT INTO commerce_inventory (id, product_id, location_id, qty) VALUES ('i', 'p', 'v', 1)");
+  server().faults().set("mutations", Fault::serverError);
+  const auto uploader = connector();
+  const std::int64_t head = headId();
+  for (int attempt = 1; attempt <= 4; ++attempt) {
+    EXPECT_EQ(uploadError<AuthError>(uploader), AuthError::server(500));
+    EXPECT_EQ(headFailure(), std::to_string(head) + ":" + std::to_string(attempt));
+  }
+  run(uploader->uploadData(*store().db()));
+
+  const auto ops = lastSentOps();
+  ASSERT_EQ(ops.size(), 2u);
+  EXPECT_THAT(deadLetters(),
+              ElementsAre(ops[0]["op_id"].get<std::string>() +
+                              "|commerce_products|p-1|server rejected batch (HTTP 500)|500|" +
+                              ops[0].dump(),
+                          ops[1]["op_id"].get<std::string>() +
+                              "|commerce_products|p-2|server rejected batch (HTTP 500)|500|" +
+                              ops[1].dump()));
+  EXPECT_EQ(headFailure(), "none");
+  EXPECT_EQ(queued(), 1) << "only the head transaction left the queue";
+  EXPECT_THAT(log.messages(),
+              ElementsAre("mutation upload HTTP 500 (attempt 1)",
+                          "mutation upload HTTP 500 (attempt 2)",
+                          "mutation upload HTTP 500 (attempt 3)",
+                          "mutation upload HTTP 500 (attempt 4)",
+                          "mutation upload HTTP 500 hit quarantine threshold; dead-lettering head "
+                          "transaction"));
+}
+
+TEST_F(MutationsUploadTest, OnlyRefusalsOfTheSameHeadCount) {
+  twoProducts();
+  const auto uploader = connector();
+  const std::string head = std::to_string(headId());
+  server().faults().set("mutations", Fault::serverError, 1);
+  EXPECT_EQ(uploadError<AuthError>(uploader), AuthError::server(500));
+  EXPECT_EQ(headFailure(), head + ":1");
+  server().faults().set("mutations", Fault::unauthorizedJson, 1);
+  EXPECT_EQ(uploadError<AuthError>(uploader), AuthError::server(401));
+  EXPECT_EQ(headFailure(), head + ":1") << "an authorisation failure is not counted";
+  server().faults().set("mutations", Fault::serverError, 1);
+  EXPECT_EQ(uploadError<AuthError>(uploader), AuthError::server(500));
+  EXPECT_EQ(headFailure(), head + ":2");
+
+  // A count left by another head starts again at 1.
+  exec("UPDATE _meta SET value = '17:4' WHERE key = 'upload_head_failure'");
+  server().faults().set("mutations", Fault::serverError, 1);
+  EXPECT_EQ(uploadError<AuthError>(uploader), AuthError::server(500));
+  EXPECT_EQ(headFailure(), head + ":1");
+  EXPECT_THAT(deadLetters(), IsEmpty());
+  EXPECT_EQ(queued(), 2);
+}
+
+TEST_F(MutationsUploadTest, A2xxAnswerWithoutReadableResultsIsAFailureOfTheHead) {
+  twoProducts();
+  const auto uploader = connector();
+  const std::string head = std::to_string(headId());
+  // A captive portal's page, then a truncated body: neither may drop the queued writes.
+  server().faults().set("mutations", Fault::wrongContentType, 1);
+  EXPECT_EQ(uploadError<AuthError>(uploader), AuthError::decoding());
+  server().faults().set("mutations", Fault::malformedLine, 3);
+  for (int attempt = 2; attempt <= 4; ++attempt) {
+    EXPECT_EQ(uploadError<AuthError>(uploader), AuthError::decoding());
+  }
+  EXPECT_EQ(headFailure(), head + ":4");
+  EXPECT_EQ(queued(), 2);
+
+  test::FixedReplyServer portal(200, "<html>Sign in</html>", "text/html");
+  run(connector(test::signedInRep, portal.baseUrl())->uploadData(*store().db()));
+  EXPECT_EQ(queued(), 0);
+  const auto letters = deadLetters();
+  ASSERT_EQ(letters.size(), 2u);
+  EXPECT_THAT(letters[0], ::testing::HasSubstr("|unreadable reply (HTTP 200)|200|"));
+}
+
+TEST_F(MutationsUploadTest, RejectionsOfUnsentOrRepeatedOpIdsGiveOneDeadLetterEach) {
+  twoProducts();
+  test::FixedReplyServer platform(200, R"({"results": [
+      {"op_id": "ghost", "status": "error", "message": "who?"},
+      {"op_id": "ghost", "status": "error", "message": "again"}]})");
+  run(connector(test::signedInRep, platform.baseUrl())->uploadData(*store().db()));
+  EXPECT_THAT(deadLetters(), ElementsAre("ghost|||who?|200|"));
+  EXPECT_EQ(queued(), 0);
+  ASSERT_EQ(platform.bodies.size(), 1u);
+  EXPECT_EQ(json::parse(platform.bodies[0])["ops"].size(), 2u);
+}
+
+TEST_F(MutationsUploadTest, NothingIsSentWithoutATokenOrWithoutOperations) {
+  twoProducts();
+  EXPECT_EQ(uploadError<AuthError>(connector(test::noRep)), AuthError::notConfigured());
+  EXPECT_EQ(queued(), 2);
+  markUploaded();
+
+  platform::LogCapture log("CommerceStore");
+  script({"INSERT INTO commerce_inventory (id, product_id, location_id, qty) VALUES ('a', 'p', 'v', 1)",
+          "INSERT INTO commerce_inventory (id, product_id, location_id, qty) VALUES ('b', 'p', 'w', 1)",
+          "INSERT INTO commerce_inventory_lot_consumptions (id, movement_id, lot_id, qty)"
+          " VALUES ('c', 'm', 'l', 1)"});
+  run(connector(test::noRep)->uploadData(*store().db()));
+  EXPECT_EQ(queued(), 0);
+  EXPECT_THAT(log.messages(),
+              ElementsAre("upload: acking 3 non-uploadable op(s) to drain the queue"));
+  EXPECT_THAT(server().recorder().matching("/api/commerce/mutations"), IsEmpty());
+
+  run(connector()->uploadData(*store().db()));  // an empty queue: nothing happens
+  EXPECT_THAT(server().recorder().matching("/api/commerce/mutations"), IsEmpty());
+}
+
+}  // namespace
+}  // namespace dz::services::connector

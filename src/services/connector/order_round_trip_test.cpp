@@ -1,0 +1,142 @@
+// An order placed in the store travels the whole road: the sync client's upload loop hands it
+// to the connector, the connector posts it to the development server, the server applies it and
+// hands out a write checkpoint, and the sync stream brings the server's state back.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+
+#include "engine/db/darireru_error.h"
+
+#include "engine/async/sleep.h"
+#include "engine/db/connect_options.h"
+#include "engine/db/darireru_database_impl.h"
+#include "engine/sync/sync_connect.h"
+#include "services/connector/connector_test_support.h"
+#include "store/commerce_store.h"
+
+namespace dz::services::connector {
+namespace {
+
+using nlohmann::json;
+using namespace std::chrono_literals;
+
+class OrderRoundTrip : public test::ConnectorTest {
+ protected:
+  OrderRoundTrip() {
+    auto& data = server().data();
+    data.putRow("commerce_locations", {{"id", "van"}, {"name", "Van"}, {"type", "van"}});
+    data.putRow("commerce_customers", {{"id", "shop"}, {"name", "Shop"}});
+    data.putRow("commerce_products", {{"id", "p"}, {"name", "Product"}});
+    data.putRow("commerce_inventory_lots",
+                {{"id", "lot-p"}, {"product_id", "p"}, {"location_id", "van"}, {"unit_cost", 1.5},
+                 {"qty_received", 10}, {"qty_remaining", 10}, {"received_at", "2024-01-01"}});
+    data.putRow("commerce_inventory",
+                {{"id", "inv-p"}, {"product_id", "p"}, {"location_id", "van"}, {"qty", 10}});
+  }
+
+  std::shared_ptr<engine::DarireruDatabaseImpl> database() {
+    return std::dynamic_pointer_cast<engine::DarireruDatabaseImpl>(store().db());
+  }
+
+  // Connects with short throttle and retry delays, so the test waits for the road, not for
+  // pauses.
+  void connect() {
+    run(engine::connect(database(), connector(),
+                        engine::ConnectOptions(engine::ConnectOptions::Seconds(0.01),
+                                               engine::ConnectOptions::Seconds(0.05))));
+  }
+
+  // Runs the test's executor until `done` holds; false when 20 seconds pass first.
+  bool waitUntil(const std::function<bool()>& done) {
+    return run([](std::function<bool()> done) -> boost::asio::awaitable<bool> {
+      const auto deadline = std::chrono::steady_clock::now() + 20s;
+      while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) co_return false;
+        co_await engine::sleep(5ms);
+      }
+      co_return true;
+    }(done));
+  }
+
+  // A confirmed van order of 3 "p" taken from the van's lot, as the app places it.
+  void placeOrder(const std::string& id) {
+    store::NewOrder order;
+    order.orderId = id;
+    order.customerId = "shop";
+    order.orderDate = "2024-06-01";
+    order.status = "confirmed";
+    order.note = "عاجل";
+    order.createdBy = "rep-1";
+    order.fulfillmentMode = "van";
+    order.items = {{"p", 3, 2.5, ""}};
+    order.lineSources = {{"p", "van"}};
+    order.salePlans = {{"mv-" + id, "op-" + id, "p", "van", 3, id, {{"lot-p", 3, 1.5}}}};
+    run(store().db()->writeTransaction(
+        [&](engine::Transaction& tx) { store::CommerceStore::placeOrder(tx, order); }));
+  }
+
+  // The local row of `table` as a JSON object with its stored types, like ServerData::row; null
+  // when there is none.
+  json localRow(const std::string& table, const std::string& id) {
+    std::string fields = "'id', id";
+    for (const auto& column : server().data().tables().at(table)) {
+      fields += ", '" + column + "', " + column;
+    }
+    const auto rows = texts("SELECT json_object(" + fields + ") FROM " + table +
+                            " WHERE id = '" + id + "'");
+    return rows.empty() ? json() : json::parse(rows.front());
+  }
+
+  std::string clientId() { return text("SELECT darireru_client_id()"); }
+  std::int64_t localTarget() {
+    return std::stoll(text("SELECT target_op FROM ks_buckets WHERE name = '$local'"));
+  }
+  std::int64_t localLastOp() {
+    return std::stoll(text("SELECT last_op FROM ks_buckets WHERE name = '$local'"));
+  }
+};
+
+TEST_F(OrderRoundTrip, APlacedOrderReachesThePlatformAndComesBackAsTheServersState) {
+  connect();
+  run(database()->waitForFirstSync());
+  ASSERT_EQ(text("SELECT qty_remaining FROM commerce_inventory_lots WHERE id = 'lot-p'"), "10");
+
+  placeOrder("o-1");
+  const auto checkpointApplied = [&] {
+    const auto checkpoint = server().data().writeCheckpoint(clientId());
+    return count("ks_crud") == 0 && checkpoint && localTarget() == *checkpoint &&
+           localLastOp() >= *checkpoint && localRow("commerce_orders", "o-1") ==
+                                               server().data().row("commerce_orders", "o-1");
+  };
+  ASSERT_TRUE(waitUntil(checkpointApplied));
+
+  const auto creates = lastSentOps();
+  ASSERT_FALSE(creates.empty());
+  EXPECT_EQ(creates[0]["type"], "commerce_orders");
+  EXPECT_EQ(creates[0]["data"]["status"], "confirmed");
+  const auto serverOrder = server().data().row("commerce_orders", "o-1");
+  ASSERT_TRUE(serverOrder);
+  EXPECT_EQ(serverOrder->at("note"), "عاجل");
+  EXPECT_EQ(localRow("commerce_orders", "o-1"), *serverOrder);
+  // The platform gives the lines ids of its own. (The local lines are not compared: the sync
+  // core keeps the rows written locally beside the ones the server sends back.)
+  const auto serverLines = server().data().idsWhere("commerce_order_items", "order_id", "o-1");
+  ASSERT_EQ(serverLines.size(), 1u);
+  const auto line = server().data().row("commerce_order_items", serverLines[0]);
+  EXPECT_EQ(line->at("product_id"), "p");
+  EXPECT_EQ(line->at("quantity"), 3);
+  EXPECT_EQ(line->at("unit_price"), 2.5);
+  EXPECT_TRUE(server().data().row("commerce_inventory_movements", "mv-o-1"));
+  EXPECT_EQ(localLastOp(), localTarget()) << "'$local' holds the write checkpoint";
+
+  const auto status = store().db()->currentStatus();
+  EXPECT_TRUE(status->hasSynced());
+  EXPECT_FALSE(status->anyError()) << engine::errorDescription(status->anyError());
+  EXPECT_EQ(count("commerce_upload_deadletter"), 0);
+  run(store().db()->disconnect());
+}
+
+}  // namespace
+}  // namespace dz::services::connector

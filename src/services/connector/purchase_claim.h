@@ -1,0 +1,12 @@
+#pragma once
+// Whether a sync token grants the rep the purchase permission. Pure; safe from any thread.
+#include <string_view>
+
+namespace dz::services::connector {
+
+// True when the token's payload (its second dot-separated part, Base64url with or without fill)
+// decodes to a JSON object whose "can_purchase" is the string "1"; false in every other case
+// (no payload part, bad Base64, not an object, the key missing or holding anything else).
+bool canPurchaseClaim(std::string_view token);
+
+}  // namespace dz::services::connector

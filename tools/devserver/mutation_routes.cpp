@@ -1,0 +1,151 @@
+// The platform API's sync routes, behind a bearer token:
+//   GET  /api/commerce/sync-token  a sync token for the sync service, {"token", "expires_at"};
+//                                  the token is an unsigned JWT whose claims carry
+//                                  "can_purchase": "1"
+//   POST /api/commerce/mutations   {"ops": [...]}: each operation is applied to the data set
+//                                  (mutation_apply.h) and answered in {"results": [...]} with
+//                                  "ok", or "error" and its reason; an op_id seen before is
+//                                  answered "ok" again without being applied twice
+// Fault families: "sync_token" and "mutations" for the whole answer (server_error: 500,
+// unauthorized_json: 401, wrong_content_type: a 200 HTML page, malformed_line: a 200 body that is
+// not the expected JSON); "mutation_op:<table>", then "mutation_op", taken once per operation
+// (op_error, op_denied, edit_window_closed: that operation is refused and not applied).
+#include <date/date.h>
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "devserver/dev_server.h"
+#include "devserver/mutation_apply.h"
+#include "devserver/routes.h"
+#include "model/base64.h"
+#include "model/identifiers.h"
+
+namespace dz::devserver {
+namespace {
+
+namespace asio = boost::asio;
+using nlohmann::json;
+
+// Texts are std::string values: GCC 12 cannot take a string literal into an awaited call.
+const std::string kUnauthorized = R"({"error":"unauthorized"})";
+const std::string kServerError = R"({"error":"internal server error"})";
+const std::string kBadBody = R"({"error":"expected {\"ops\": [...]}"})";
+const std::string kHtml = "text/html; charset=utf-8";
+const std::string kCaptivePortal = "<html><body>Sign in to the network</body></html>";
+const std::string kTruncated = R"({"results": [{"op_id": ")";
+
+// Operation ids already applied, for the life of the server (handlers run on one thread).
+struct MutationState {
+  std::set<std::string> appliedOpIds;
+};
+
+bool hasBearer(const RouteContext& context) {
+  const auto authorization = context.header("Authorization");
+  return authorization && authorization->starts_with("Bearer ") && authorization->size() > 7;
+}
+
+std::string isoTime(std::chrono::system_clock::time_point time) {
+  return date::format("%FT%TZ", std::chrono::floor<std::chrono::seconds>(time));
+}
+
+std::string base64Url(const std::string& text) {
+  return model::base64UrlEncode(std::vector<std::uint8_t>(text.begin(), text.end()));
+}
+
+// The whole-answer fault of a family, answered; true when one was played.
+asio::awaitable<bool> playReplyFault(std::optional<Fault> fault, RouteContext& context) {
+  if (fault == Fault::serverError) {
+    co_await context.respondJson(500, kServerError);
+  } else if (fault == Fault::unauthorizedJson) {
+    co_await context.respondJson(401, kUnauthorized);
+  } else if (fault == Fault::wrongContentType) {
+    co_await context.respond(200, kHtml, kCaptivePortal);
+  } else if (fault == Fault::malformedLine) {
+    co_await context.respondJson(200, kTruncated);
+  } else {
+    co_return false;
+  }
+  co_return true;
+}
+
+asio::awaitable<void> syncToken(DevServer& server, RouteContext& context) {
+  if (!hasBearer(context)) co_return co_await context.respondJson(401, kUnauthorized);
+  if (co_await playReplyFault(server.faults().take("sync_token"), context)) co_return;
+  const auto now = std::chrono::system_clock::now();
+  const std::string claims = json{{"jti", model::uuidV7String()},
+                                  {"iat", std::chrono::duration_cast<std::chrono::seconds>(
+                                              now.time_since_epoch())
+                                              .count()},
+                                  {"can_purchase", "1"}}
+                                 .dump();
+  const std::string token =
+      base64Url(R"({"alg":"none","typ":"JWT"})") + "." + base64Url(claims) + ".devserver";
+  server.allowSyncToken(token);
+  std::string body =
+      json{{"token", token}, {"expires_at", isoTime(now + server.options().tokenLifetime)}}.dump();
+  co_await context.respondJson(200, std::move(body));
+}
+
+// The refusal a per-operation fault plays, or null.
+json refusal(DevServer& server, const std::string& opId, const std::string& type) {
+  auto fault = server.faults().take("mutation_op:" + type);
+  if (!fault) fault = server.faults().take("mutation_op");
+  if (fault == Fault::opError) {
+    return {{"op_id", opId}, {"status", "error"}, {"reason", "rejected by the server"}};
+  }
+  if (fault == Fault::opDenied) return {{"op_id", opId}, {"status", "denied"}};
+  if (fault == Fault::editWindowClosed) {
+    return {{"op_id", opId}, {"status", "error"}, {"reason", "order edit window has closed"}};
+  }
+  return nullptr;
+}
+
+asio::awaitable<void> mutations(DevServer& server, MutationState& state, RouteContext& context) {
+  if (!hasBearer(context)) co_return co_await context.respondJson(401, kUnauthorized);
+  if (co_await playReplyFault(server.faults().take("mutations"), context)) co_return;
+  const auto body = json::parse(context.request.body(), nullptr, /*allow_exceptions=*/false);
+  if (!body.is_object() || !body.contains("ops") || !body["ops"].is_array()) {
+    co_return co_await context.respondJson(400, kBadBody);
+  }
+
+  const std::string now = isoTime(std::chrono::system_clock::now());
+  json results = json::array();
+  for (const auto& op : body["ops"]) {
+    const std::string opId = op.value("op_id", "");
+    if (auto refused = refusal(server, opId, op.value("type", "")); !refused.is_null()) {
+      results.push_back(std::move(refused));
+      continue;
+    }
+    if (!opId.empty() && state.appliedOpIds.contains(opId)) {
+      results.push_back({{"op_id", opId}, {"status", "ok"}});
+      continue;
+    }
+    try {
+      server.data().inTransaction([&] { applyMutation(server.data(), op, now); });
+      if (!opId.empty()) state.appliedOpIds.insert(opId);
+      results.push_back({{"op_id", opId}, {"status", "ok"}});
+    } catch (const std::exception& error) {
+      results.push_back({{"op_id", opId}, {"status", "error"}, {"reason", error.what()}});
+    }
+  }
+  server.notifyChanged();
+  std::string answer = json{{"results", std::move(results)}}.dump();
+  co_await context.respondJson(200, std::move(answer));
+}
+
+}  // namespace
+
+void addMutationRoutes(DevServer& server) {
+  auto state = std::make_shared<MutationState>();
+  server.router().add("GET", "/api/commerce/sync-token",
+                      [&server](RouteContext& context) { return syncToken(server, context); });
+  server.router().add("POST", "/api/commerce/mutations", [&server, state](RouteContext& context) {
+    return mutations(server, *state, context);
+  });
+}
+
+}  // namespace dz::devserver
