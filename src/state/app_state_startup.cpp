@@ -13,6 +13,7 @@
 #include "engine/db/darireru_error.h"
 #include "model/tenant_slug.h"
 #include "services/auth/auth_error.h"
+#include "services/connector/backend_connector.h"
 #include "state/app_state.h"
 
 namespace dz::state {
@@ -44,7 +45,16 @@ awaitable<std::optional<services::RepAccessToken>> connectorToken(
 }  // namespace
 
 std::shared_ptr<engine::DarireruBackendConnectorProtocol> AppState::makeConnector() {
-  return std::make_shared<engine::DarireruBackendConnector>();
+  const auto* endpoints = runtime().endpoints;
+  return std::make_shared<services::connector::DazoruBackendConnector>(
+      connectorTokenProvider(), *endpoints,
+      [endpoints, preferences = ud] {
+        return endpoints->isBackendConfigured(model::tenantSlug(*preferences));
+      },
+      [weak = weak_from_this()](const std::string& repId, bool allowed) {
+        if (auto self = weak.lock()) self->applyCredentialClaims(repId, allowed);
+      },
+      runtime().http);
 }
 
 services::AccessTokenProvider AppState::connectorTokenProvider() {

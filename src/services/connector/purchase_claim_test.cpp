@@ -1,4 +1,4 @@
-#include "state/purchase_claim.h"
+#include "services/connector/purchase_claim.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 
 #include "model/base64.h"
 
-namespace dz::state {
+namespace dz::services::connector {
 namespace {
 
 std::string segment(const std::string& json) {
@@ -59,4 +59,4 @@ TEST(CanPurchaseClaim, TokenShapes) {
 }
 
 }  // namespace
-}  // namespace dz::state
+}  // namespace dz::services::connector
