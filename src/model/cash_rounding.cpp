@@ -2,6 +2,9 @@
 
 #include <cmath>
 
+#include "model/text_units.h"
+#include "model/unicode_text.h"
+
 namespace dz::model {
 
 RoundingMode parseRoundingMode(std::string_view text) {
@@ -9,6 +12,11 @@ RoundingMode parseRoundingMode(std::string_view text) {
   if (text == "up") return RoundingMode::up;
   if (text == "down") return RoundingMode::down;
   return RoundingMode::unknown;
+}
+
+RoundingMode roundingModeSetting(std::string_view setting) {
+  const RoundingMode mode = parseRoundingMode(lowercased(trimWhitespaceAndNewlines(setting)));
+  return mode == RoundingMode::unknown ? RoundingMode::nearest : mode;
 }
 
 double roundToIncrement(RoundingMode mode, double value, double increment) {

@@ -18,6 +18,10 @@ enum class RoundingMode {
 // unknown for any other text. Callers lower-case the setting first.
 RoundingMode parseRoundingMode(std::string_view text);
 
+// The direction a tenant's `roundingMode` setting names once trimmed of white space and line
+// breaks and lower-cased: up or down, and nearest for every other text.
+RoundingMode roundingModeSetting(std::string_view setting);
+
 // `value` rounded to a multiple of `increment` in the given direction (nearest: halves away
 // from zero; up: ceiling; down and any other mode: floor). A value within (|q| + 1) · 1e-9 steps
 // of a multiple is treated as that multiple, so decimal steps never move a value that already

@@ -72,5 +72,13 @@ TEST(CashRounding, ParsesOnlyTheExactLowerCaseNames) {
   }
 }
 
+TEST(CashRounding, TenantSettingIsTrimmedLowerCasedAndDefaultsToNearest) {
+  EXPECT_EQ(roundingModeSetting(" UP\n"), RoundingMode::up);
+  EXPECT_EQ(roundingModeSetting("Down"), RoundingMode::down);
+  for (const char* text : {"nearest", "", "ceiling", "u p"}) {
+    EXPECT_EQ(roundingModeSetting(text), RoundingMode::nearest) << '"' << text << '"';
+  }
+}
+
 }  // namespace
 }  // namespace dz::model

@@ -40,6 +40,34 @@ ReceiptLine makeLine(std::string name, std::string pack, double unitPrice, std::
 
 }  // namespace
 
+ReceiptData receiptDataFromSnapshot(const state::ReceiptSnapshot& snapshot) {
+  ReceiptData receipt;
+  receipt.workspaceName = snapshot.workspaceName;
+  receipt.shopName = snapshot.shopName;
+  receipt.repName = snapshot.repName;
+  receipt.dateText = snapshot.dateText;
+  receipt.currency = snapshot.currency;
+  receipt.lines.reserve(snapshot.lines.size());
+  for (const state::ReceiptSnapshotLine& line : snapshot.lines) {
+    receipt.lines.push_back(ReceiptLine{line.id, line.name, line.pack, line.unitPrice, line.qty,
+                                        line.lineTotal, line.discount});
+  }
+  receipt.subtotal = snapshot.subtotal;
+  receipt.discount = snapshot.discount;
+  receipt.total = snapshot.total;
+  receipt.footer = snapshot.footer;
+  if (snapshot.logoBytes) {
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(snapshot.logoBytes->data());
+    std::optional<QImage> image = makeThresholdedLogo({bytes, snapshot.logoBytes->size()},
+                                                      kLogoMaxWidth, kLogoThreshold);
+    if (image) receipt.logo = ReceiptLogo{std::move(*image)};
+  }
+  receipt.orderNumber = snapshot.orderNumber;
+  receipt.taxNumber = snapshot.taxNumber;
+  receipt.businessAddress = snapshot.businessAddress;
+  return receipt;
+}
+
 ReceiptData buildReceiptData(const model::Order& order, const model::Shop* shop,
                              std::string repName, const model::TenantSettings& settings,
                              std::span<const std::uint8_t> logoData,

@@ -9,14 +9,16 @@
 #include <string>
 
 #include "model/domain_types.h"
+#include "model/receipt_texts.h"
 #include "model/tenant_settings.h"
 #include "model/unicode_text.h"
 #include "printing/receipt_data.h"
+#include "state/receipt_snapshot.h"
 
 namespace dz::printing {
 
 // The footer a receipt carries when the tenant has none.
-inline constexpr const char* kDefaultReceiptFooter = "شكراً لتعاملكم معنا";
+using model::kDefaultReceiptFooter;
 
 // The receipt of `order`:
 // - one line per item, in order: the item's own unit price, else the product's catalogue
@@ -37,6 +39,10 @@ ReceiptData buildReceiptData(const model::Order& order, const model::Shop* shop,
                              std::string repName, const model::TenantSettings& settings,
                              std::span<const std::uint8_t> logoData,
                              const model::TextMap<model::Product>& products);
+
+// The drawable receipt of the app state's `snapshot`: every field copied, and the logo
+// thresholded from its bytes (360 wide, threshold 150) when it has some that decode, else none.
+ReceiptData receiptDataFromSnapshot(const state::ReceiptSnapshot& snapshot);
 
 // The printer test receipt: two fixed lines totalling 42.5 in the tenant's currency, dated
 // today, for the customer "صفحة تجريبية" and the rep "—", with the footer "اختبار الطباعة",

@@ -194,6 +194,54 @@ TEST_F(ReceiptBuilder, LogoFollowsTheSwitchAndTheBytes) {
   EXPECT_EQ(build({}, nullptr, logo).logo, std::nullopt);
 }
 
+TEST(ReceiptFromSnapshot, CopiesEveryFieldAndThresholdsTheLogoBytes) {
+  state::ReceiptSnapshot snapshot;
+  snapshot.workspaceName = "النور";
+  snapshot.shopName = "بقالة";
+  snapshot.repName = "سامي";
+  snapshot.dateText = "2025-03-07";
+  snapshot.currency = "EGP";
+  const state::ReceiptSnapshotLine line{model::randomUuid(), "زيت", "كرتون", 12, 10, 120, 20};
+  snapshot.lines = {line};
+  snapshot.subtotal = 120;
+  snapshot.discount = 27.5;
+  snapshot.total = 92.5;
+  snapshot.footer = kDefaultReceiptFooter;
+  snapshot.orderNumber = "ORD-7";
+
+  const ReceiptData receipt = receiptDataFromSnapshot(snapshot);
+  EXPECT_EQ(receipt.workspaceName, "النور");
+  EXPECT_EQ(receipt.shopName, "بقالة");
+  EXPECT_EQ(receipt.repName, "سامي");
+  EXPECT_EQ(receipt.dateText, "2025-03-07");
+  EXPECT_EQ(receipt.currency, "EGP");
+  ASSERT_EQ(receipt.lines.size(), 1u);
+  EXPECT_EQ(receipt.lines[0].id, line.id);
+  EXPECT_EQ(receipt.lines[0].name, "زيت");
+  EXPECT_EQ(receipt.lines[0].pack, "كرتون");
+  EXPECT_EQ(receipt.lines[0].unitPrice, 12);
+  EXPECT_EQ(receipt.lines[0].qty, 10);
+  EXPECT_EQ(receipt.lines[0].lineTotal, 120);
+  EXPECT_EQ(receipt.lines[0].discount, 20);
+  EXPECT_EQ(receipt.subtotal, 120);
+  EXPECT_EQ(receipt.discount, 27.5);
+  EXPECT_EQ(receipt.total, 92.5);
+  EXPECT_EQ(receipt.footer, kDefaultReceiptFooter);
+  EXPECT_EQ(receipt.orderNumber, "ORD-7");
+  EXPECT_EQ(receipt.taxNumber, std::nullopt);
+  EXPECT_EQ(receipt.businessAddress, std::nullopt);
+  EXPECT_EQ(receipt.logo, std::nullopt);
+
+  snapshot.logoBytes = std::string("\x89PNG\x01\x02\x03");
+  EXPECT_EQ(receiptDataFromSnapshot(snapshot).logo, std::nullopt);
+  const Bytes png = pngOfSize(1000, 500);
+  snapshot.logoBytes = std::string(png.begin(), png.end());
+  const std::optional<ReceiptLogo> logo = receiptDataFromSnapshot(snapshot).logo;
+  ASSERT_TRUE(logo.has_value());
+  EXPECT_EQ(logo->cgImage.size(), QSize(360, 180));
+  EXPECT_EQ(logo->cgImage.format(), QImage::Format_Grayscale8);
+}
+
 TEST_F(ReceiptBuilder, TestReceiptIsFixed) {
   settings.currency = "EGP";
   settings.workspaceName = "النور";

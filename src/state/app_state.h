@@ -25,6 +25,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <boost/asio/any_io_executor.hpp>
@@ -47,6 +48,8 @@
 #include "services/media/pending_photos.h"
 #include "services/media/product_image_store.h"
 #include "services/net/network_monitor.h"
+#include "state/cheque_photos.h"
+#include "state/product_photo_uploads.h"
 #include "state/receipt_snapshot.h"
 #include "state/runtime.h"
 #include "state/session_wipe.h"
@@ -449,9 +452,81 @@ class AppState : public std::enable_shared_from_this<AppState> {
 
   // ---- Placing an order
 
-  // ---- Order lifecycle
+  // ---- Order lifecycle (app_state_orders.cpp)
 
-  // ---- Payments and cheque photos
+  // Confirms the draft `order` (nothing unless the store is ready and the order is pending) in a
+  // main-executor task: a van order's sale is planned and consumed, a delivery order consumes
+  // nothing. Toasts the outcome; "تم تأكيد الطلب" only when the reloaded order is confirmed.
+  // `customerId` is not used.
+  void confirmPendingOrder(const model::Order& order, const std::string& customerId);
+  // Records the delivery of a confirmed order, or of a pending delivery-mode order, on
+  // `deliveryDate` or else on the tenant's business day of now, in a main-executor task; a
+  // delivery-mode order consumes its planned stock now. Any other order is passed over.
+  void deliverOrder(const model::Order& order, const std::string& customerId,
+                    std::optional<std::string> deliveryDate = std::nullopt);
+  // Loads order `orderId` from the store and hands it to deliverOrder; an order that cannot be
+  // loaded shows the delivery failure toast.
+  void deliverOrderInStore(const std::string& orderId, const std::string& customerId,
+                           std::optional<std::string> deliveryDate = std::nullopt);
+  // Cancels `order` (the store deletes it instead while its creation waits for upload) in a
+  // main-executor task, whatever its status.
+  void cancelOrder(const model::Order& order);
+  // Rewrites `order`'s lines, note and discount (the discount absorbing the cash rounding) in
+  // one write transaction. False, with nothing written, when the store is not ready or a line is
+  // priced below its product's minimum; true once written. A failed write is logged, toasted
+  // and rethrown. Unless `skipPaymentCheck`, raises pendingPaymentAdjust when the order's latest
+  // payment settled its old total exactly and the new total differs.
+  boost::asio::awaitable<bool> editOrder(model::Order order, std::string customerId,
+                                         std::vector<store::OrderItemWrite> lines,
+                                         std::string note, bool skipPaymentCheck,
+                                         double discount);
+  // The customer's payment linked to `orderId` with the greatest date, then the greatest id.
+  std::optional<model::Payment> latestPaymentForOrder(const std::string& orderId,
+                                                      const std::string& customerId) const;
+  // Sets queueCount from the store's upload queue; a failed read keeps the old count.
+  boost::asio::awaitable<void> refreshQueueCount();
+
+  // ---- Payments and cheque photos (app_state_payments.cpp)
+
+  // Writes the cheque photo of the payment (before the payment is recorded); failures dropped.
+  void saveChequePhoto(std::string_view jpeg, const std::string& paymentId);
+  // Records the payment on today's business day, created by the current rep (empty when none).
+  // On failure: removes the cheque photo of that id (when `chequeJpeg` was passed) and toasts
+  // "تعذّر تسجيل الدفعة". On success: queueCount, the toast "تم تسجيل دفعة <amount> <currency>",
+  // the forgiveness check when `orderId` is given, then the cheque upload when a photo was passed.
+  boost::asio::awaitable<void> recordPayment(std::string paymentId, std::string customerId,
+                                             double amount, std::string method, std::string note,
+                                             std::optional<std::string> orderId,
+                                             std::optional<std::string> chequeJpeg);
+  // Raises pendingForgiveness when the payment leaves more than 0.0001 and at most 5 currency
+  // units of its order's total (the mirrored order, else the stored one) unpaid.
+  boost::asio::awaitable<void> checkForgiveness(std::string orderId, std::string customerId,
+                                                double amount);
+  // When the store is ready: edits the prompt's payment to its new total, cash-rounded, in a
+  // main-executor task. Does not clear pendingPaymentAdjust.
+  void resolvePaymentAdjust(const PaymentAdjustPrompt& prompt);
+  // Rewrites the payment; toasts "تم تعديل الدفعة" or "تعذّر تعديل الدفعة". Cheque photos stay.
+  boost::asio::awaitable<void> editPayment(std::string paymentId, double amount, std::string method,
+                                           std::string note, std::string date,
+                                           std::optional<std::string> orderId);
+  // When the store is ready: deletes the payment in a main-executor task, then its cheque photo
+  // once the delete has committed; toasts "تم حذف الدفعة" or "تعذّر حذف الدفعة".
+  void deletePayment(const std::string& paymentId);
+  // "cheques" under the application-support directory.
+  std::filesystem::path chequesDirectory();
+  void deleteChequePhoto(const std::string& paymentId);
+  // Sends the payment's cheque photo; removes it after a 2xx answer (see ChequePhotos).
+  boost::asio::awaitable<void> uploadChequePhoto(std::string paymentId);
+  boost::asio::awaitable<void> uploadPendingChequePhotos(std::vector<std::filesystem::path> files);
+  // When the store and the session are ready: a task that uploads every waiting cheque photo.
+  void retryPendingChequeUploads();
+  // The cheque photo files and their uploads; made on first use.
+  ChequePhotos& chequePhotos();
+
+ private:
+  std::shared_ptr<ChequePhotos> chequePhotos_;
+
+ public:
 
   // ---- Session: unlock, lock, enrolment, logout and wipe (app_state_session.cpp)
 
@@ -569,17 +644,89 @@ class AppState : public std::enable_shared_from_this<AppState> {
 
  public:
 
-  // ---- Stock transfers and van loading
+  // ---- Stock transfers and van loading (app_state_transfers.cpp)
+
+  // Sets a product's quantity in the transfer list; below 1 removes it.
+  void setLoadDraftQty(const std::string& productId, std::int64_t qty);
+  // Empties the transfer list and the order selection; the source becomes storeLocationId()
+  // and the destination none.
+  void resetLoadDraft();
+  // What the transfer's source can give of the product (lots and stock cache, the smaller).
+  std::int64_t loadSourceStock(const std::string& productId) const;
+  // Checks the transfer list (toasting the first failing check) and moves it from the source
+  // to the destination in a main-executor task, marking the selected orders that fit as loaded;
+  // missing units are created at the destination. Ignored while another transfer runs.
+  // `completion` runs after a success only.
+  void commitStockTransfer(std::function<void()> completion = {});
+  // Every customer's delivery orders that may still be loaded onto a van.
+  std::vector<model::Order> loadableDeliveryOrders() const;
+  // Every customer's orders loaded onto `locationId` (none for the empty id).
+  std::vector<model::Order> ordersLoaded(const std::string& locationId) const;
+  // Replaces the quantities of the previously selected orders in the transfer list with those
+  // of `selection`, and makes it the selection.
+  void addSelectedOrdersToLoadDraft(const std::set<std::string>& selection);
+  // Takes the orders off their van in one write transaction, in a main-executor task.
+  void removeOrdersFromVan(const std::vector<std::string>& orderIds);
+  // Moves every open lot of `fromId` to `toId` in a main-executor task; nothing is created.
+  // Ignored while another transfer runs. `completion` runs after a success only.
+  void moveAllStock(const std::string& fromId, const std::string& toId,
+                    std::function<void()> completion = {});
 
   // ---- Customer ledger and debt ageing
 
-  // ---- Catalogue and customer administration
+  // ---- Catalogue and customer administration (app_state_admin.cpp)
+  //
+  // Each runs one write transaction, then refreshes queueCount and toasts its outcome; true
+  // when the write committed. None of them waits for the store to be ready.
 
-  // ---- Product photo uploads
+  boost::asio::awaitable<bool> saveCategory(store::SyncedCategory category, bool isNew);
+  // Refused ("أعد تصنيف المنتجات المرتبطة أولاً") while a catalogue product has the category's key.
+  boost::asio::awaitable<bool> deleteCategory(store::SyncedCategory category);
+  boost::asio::awaitable<bool> saveCustomer(store::SyncedCustomer customer, bool isNew);
+  boost::asio::awaitable<bool> deleteCustomer(std::string customerId);
+  // Saved at storeLocationId(); without one it fails with
+  // "انتظر مزامنة مواقع المخزون ثم أعد المحاولة" and nothing is stored.
+  boost::asio::awaitable<bool> saveProduct(store::SyncedProduct product, bool isNew);
+  // Also drops the product's waiting photo and stops its photo retry.
+  boost::asio::awaitable<bool> deleteProduct(store::SyncedProduct product);
 
-  // ---- Sync-failure report
+  // ---- Product photo uploads (app_state_media.cpp)
 
-  // ---- Sale planning
+  // Stores the photo as the product's pending file and starts its upload (see
+  // ProductPhotoUploads). Nothing for an empty id.
+  void queueProductImage(std::string_view jpeg, const std::string& productId);
+  boost::asio::awaitable<void> uploadProductImage(std::string productId);
+  void scheduleProductImageRetry(const std::string& productId);
+  boost::asio::awaitable<void> uploadPendingProductImages(std::vector<std::string> productIds);
+  // When the store and the session are ready: a task that uploads every waiting product photo.
+  void retryPendingProductImages();
+  // The product photo queue; made on first use. Its retry tasks live in
+  // productImageBackoffTasks.
+  ProductPhotoUploads& productPhotoUploads();
+
+ private:
+  std::shared_ptr<ProductPhotoUploads> productPhotoUploads_;
+  // What the photo uploads and the report need of the platform: the current rep's token.
+  services::PlatformAccess uploadAccess();
+
+ public:
+
+  // ---- Sync-failure report (app_state_media.cpp)
+
+  // Posts the report of lastSyncError with the queue and dead-letter counts; true exactly for a
+  // 2xx answer. Never throws.
+  boost::asio::awaitable<bool> sendErrorReport();
+
+  // ---- Sale planning (app_state_sale_planning.cpp)
+
+  // The sale of one line from inventoryLots, oldest lots first (see state::planLineSale).
+  store::SaleLinePlan planLineSale(const std::string& productId, const std::string& locationId,
+                                   std::int64_t qty, const std::string& orderId) const;
+  // The sale of a stored order, one plan line per item from the sources the store recorded for
+  // it (a failed read counts as none); nullopt after asking for a stock source when an item
+  // has none.
+  boost::asio::awaitable<std::optional<std::vector<store::SaleLinePlan>>> planStoredOrderSale(
+      model::Order order);
 
  private:
   // The observers of the persisted properties; attached once by create().

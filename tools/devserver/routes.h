@@ -12,5 +12,6 @@ void addRecordingRoutes(DevServer& server);   // GET, DELETE /_dev/requests; GET
 void addOAuthRoutes(DevServer& server);       // /oauth/authorize, token, revoke, userinfo
 void addImageRoutes(DevServer& server);       // GET /api/commerce/products/<id>/image, settings/logo
 void addMutationRoutes(DevServer& server);    // GET /api/commerce/sync-token, POST .../mutations
+void addUploadRoutes(DevServer& server);      // POST cheque and product photos, error reports
 
 }  // namespace dz::devserver

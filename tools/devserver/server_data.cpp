@@ -310,4 +310,12 @@ std::int64_t ServerData::rowCount(const std::string& table) const {
   return queryInt(connection_.connection(), "SELECT count(*) FROM " + table).value_or(0);
 }
 
+bool ServerData::hasRow(const std::string& table, const std::string& id) const {
+  std::lock_guard lock(mutex_);
+  if (!columns_.count(table)) throw std::invalid_argument("Not a synced table: " + table);
+  return queryInt(connection_.connection(), "SELECT count(*) FROM " + table + " WHERE id = ?",
+                  {DarireruDataType(id)})
+             .value_or(0) > 0;
+}
+
 }  // namespace dz::devserver

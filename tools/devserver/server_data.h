@@ -79,6 +79,8 @@ class ServerData {
 
   // The number of rows in a data table.
   std::int64_t rowCount(const std::string& table) const;
+  // Whether the data table holds a row with this id.
+  bool hasRow(const std::string& table, const std::string& id) const;
 
   // The synced tables of the app's schema with their declared columns.
   const std::map<std::string, std::vector<std::string>>& tables() const { return columns_; }

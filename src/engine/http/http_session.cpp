@@ -133,15 +133,25 @@ class StreamExchange final : public HttpExchange {
 
   Stream& stream() { return stream_; }
   auto& socket() { return beast::get_lowest_layer(stream_); }
-  void arm() { socket().expires_after(timeout_); }
+
+  // Begins a step: ends the exchange with CancellationError when the task has been cancelled,
+  // then arms the step's time-out. A cancel is sticky, but only a step that is pending when it
+  // arrives is interrupted by it; one that arrived during the name resolution (which does not
+  // take the cancellation slot) or between two reads would otherwise be lost, and the next step
+  // would wait until it timed out.
+  asio::awaitable<void> beginStep() {
+    const bool cancelled = co_await isCurrentTaskCancelled();
+    if (cancelled) fail(asio::error::operation_aborted, Step::connect);
+    socket().expires_after(timeout_);
+  }
 
   asio::awaitable<void> exchangeHead(const HttpRequest& request, const Target& target) {
     auto wire = makeWireRequest(request, target);
-    arm();
+    co_await beginStep();
     auto [writeError, written] = co_await bhttp::async_write(stream_, wire, kTuple);
     if (writeError) fail(writeError, Step::write);
     if (request.method == "HEAD") parser_.skip(true);
-    arm();
+    co_await beginStep();
     auto [readError, read] = co_await bhttp::async_read_header(stream_, buffer_, parser_, kTuple);
     if (readError) fail(readError, Step::read);
     const auto& head = parser_.get();
@@ -162,7 +172,7 @@ class StreamExchange final : public HttpExchange {
       body.data = readBuffer_.data();
       body.size = readBuffer_.size();
       body.more = true;
-      arm();
+      co_await beginStep();
       auto [error, consumed] = co_await bhttp::async_read_some(stream_, buffer_, parser_, kTuple);
       if (error == bhttp::error::need_buffer) error = {};
       if (error) fail(error, Step::read);
@@ -200,7 +210,7 @@ using TlsExchange = StreamExchange<beast::ssl_stream<beast::tcp_stream>>;
 
 template <typename Exchange>
 asio::awaitable<void> connect(Exchange& exchange, const tcp::resolver::results_type& endpoints) {
-  exchange.arm();
+  co_await exchange.beginStep();
   auto [error, endpoint] = co_await exchange.socket().async_connect(endpoints, kTuple);
   if (error) exchange.fail(error, Step::connect);
 }
@@ -260,7 +270,7 @@ asio::awaitable<std::unique_ptr<HttpExchange>> HttpSession::start(HttpRequest re
     SSL_set1_host(ssl, target.host.c_str());
   }
   co_await connect(*exchange, endpoints);
-  exchange->arm();
+  co_await exchange->beginStep();
   auto [handshakeError] =
       co_await exchange->stream().async_handshake(asio::ssl::stream_base::client, kTuple);
   if (handshakeError) exchange->fail(handshakeError, Step::handshake);

@@ -19,6 +19,7 @@
 #include <openssl/pem.h>
 #include <openssl/x509v3.h>
 
+#include "engine/async/async_stream.h"
 #include "engine/async/cancellation.h"
 #include "engine/async/sleep.h"
 #include "engine/async/task_handle.h"
@@ -135,24 +136,43 @@ TEST(HttpClientSession, CancellingABlockedReadClosesTheConnectionAtOnce) {
   });
   const HttpSession session;
   TestMainExecutor main;
+  auto [firstRead, firstReadSink] = AsyncStream<bool>::make();
   // Named: the coroutine runs after this statement, and it reads the lambda's captures.
-  auto read = [&]() -> asio::awaitable<void> {
+  auto read = [&, sink = firstReadSink]() -> asio::awaitable<void> {
     auto exchange = co_await session.start(get(server.url("/stream")));
     co_await exchange->readSome();
+    sink.yield(true);
     co_await exchange->readSome();  // blocks: the server sends nothing more
     ADD_FAILURE() << "the read should have been cancelled";
   };
   auto reader = spawnTask(main.executor(), read());
   main.run([&]() -> asio::awaitable<void> {
-    co_await sleep(milliseconds(100));
+    co_await firstRead.next();
     const auto cancelledAt = std::chrono::steady_clock::now();
     reader.cancel();
     EXPECT_THROW(co_await reader.join(), CancellationError);
-    EXPECT_LT(std::chrono::steady_clock::now() - cancelledAt, std::chrono::seconds(1));
+    // Well below the request's 10-second time-out, which is what a lost cancel would wait for.
+    EXPECT_LT(std::chrono::steady_clock::now() - cancelledAt, std::chrono::seconds(5));
   }());
   auto closed = serverSawClose.get_future();
   ASSERT_EQ(closed.wait_for(std::chrono::seconds(5)), std::future_status::ready);
   EXPECT_TRUE(closed.get());
+}
+
+// The cancel reaches the task while it resolves the host name, a wait that the cancel cannot
+// interrupt; the steps after it must not start as if nothing had happened.
+TEST(HttpClientSession, ACancelThatArrivesBeforeTheResponseHeadIsNotLost) {
+  ScriptedHttpServer server([](tcp::socket& socket) {
+    ScriptedHttpServer::readRequestHead(socket);
+    ScriptedHttpServer::waitForPeerClose(socket);
+  });
+  const HttpSession session;
+  TestMainExecutor main;
+  auto reader = spawnTask(main.executor(), session.send(get(server.url("/stream"))));
+  reader.cancel();
+  main.run([&]() -> asio::awaitable<void> {
+    EXPECT_THROW(co_await reader.join(), CancellationError);
+  }());
 }
 
 TEST(HttpClientSession, ABodyThatBreaksOffIsALostConnection) {

@@ -238,11 +238,16 @@ TEST_F(SyncRun, AnUnauthorizedStreamFetchesTheCredentialsAgain) {
   auto db = open("unauthorized.db", store::buildSyncSchema());
   auto client = makeClient(db, retryingAfter(0.01s));
   start(client);
-  waitUntil([&] { return server.openStreams() == 1; }, "the second stream");
+  // The client has the second stream once the core hears of it; the server counting it open is
+  // not enough, as the client may still be waiting for the response's head.
+  waitUntil([&] { return records->count("connection established") == 1; }, "the second stream");
   run(db->disconnect());
 
   EXPECT_EQ(connector->fetches, 2);
   auto errors = clientLog("Error in streamingSync: ");
+  // The disconnect may cancel the second iteration midway (in a control call waiting for the
+  // write connection), which is logged like any failure.
+  std::erase(errors, "Error in streamingSync: The task was cancelled");
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_EQ(errors[0], "Error in streamingSync: POST " + server.baseUrl() +
                            "/sync/stream failed with status code 401");

@@ -46,6 +46,17 @@ void writeCacheFile(const fs::path& file, std::string_view bytes) {
   ::close(fd);
 }
 
+std::vector<fs::path> filesWithExtension(const fs::path& directory, std::string_view extension) {
+  std::vector<fs::path> files;
+  std::error_code error;
+  fs::directory_iterator it(directory, error);
+  if (error) return files;
+  for (const auto& entry : it) {
+    if (entry.path().extension() == extension) files.push_back(entry.path());
+  }
+  return files;
+}
+
 void removeCacheFiles(const fs::path& directory,
                       const std::function<bool(const std::string& name)>& doomed) {
   std::error_code error;

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace dz::services {
 
@@ -19,6 +20,11 @@ std::optional<std::string> readCacheFile(const std::filesystem::path& file);
 
 // Writes the bytes in place, readable and writable by the owner only (mode 0600).
 void writeCacheFile(const std::filesystem::path& file, std::string_view bytes);
+
+// The entries of `directory` whose extension is exactly `extension` (".jpg"), in listing
+// order; none when the directory cannot be listed.
+std::vector<std::filesystem::path> filesWithExtension(const std::filesystem::path& directory,
+                                                      std::string_view extension);
 
 // Deletes every entry of `directory` for which `doomed(name)` is true; a directory that cannot
 // be listed is left alone.

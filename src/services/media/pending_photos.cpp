@@ -22,13 +22,8 @@ std::optional<fs::path> ProductImagePendingStore::fileURL(const std::string& pro
 
 std::vector<std::string> ProductImagePendingStore::pendingIds() const {
   std::vector<std::string> ids;
-  std::error_code error;
-  fs::directory_iterator it(directory(), error);
-  if (error) return ids;
-  for (const auto& entry : it) {
-    const auto name = entry.path().filename();
-    if (name.extension() != ".jpg") continue;
-    auto id = name.stem().string();
+  for (const auto& file : filesWithExtension(directory(), ".jpg")) {
+    auto id = file.stem().string();
     if (isSafePendingId(id)) ids.push_back(std::move(id));
   }
   return ids;

@@ -34,6 +34,15 @@ std::string productImageURL(const std::string& platformBaseURL, const std::strin
   return std::string(url.buffer());
 }
 
+std::string chequePhotoURL(const std::string& platformBaseURL, const std::string& paymentId) {
+  auto url = underBase(platformBaseURL);
+  auto segments = url.segments();
+  for (const char* s : {"api", "commerce", "payments"}) segments.push_back(s);
+  segments.push_back(paymentId);  // encoded as one segment, as for product images
+  segments.push_back("check");
+  return std::string(url.buffer());
+}
+
 std::string logoURL(const std::string& platformBaseURL) {
   auto url = underBase(platformBaseURL);
   auto segments = url.segments();
@@ -45,16 +54,21 @@ platform::Log platformServicesLog(const std::string& category) {
   return platform::Log("dazoru.platform.commerce", category);
 }
 
+boost::asio::awaitable<std::optional<RepAccessToken>> currentAccessToken(
+    const PlatformAccess& access) {
+  try {
+    co_return co_await access.tokenProvider();
+  } catch (...) {
+    // A provider that fails counts as no token: callers never throw for it.
+  }
+  co_return std::nullopt;
+}
+
 boost::asio::awaitable<PlatformFetch> fetchFromPlatform(const PlatformAccess& access,
                                                         std::string url) {
   PlatformFetch result;
   if (!access.reachable() || !access.backendConfigured()) co_return result;
-  std::optional<RepAccessToken> token;
-  try {
-    token = co_await access.tokenProvider();
-  } catch (...) {
-    // A provider that fails counts as no token: the stores never throw.
-  }
+  auto token = co_await currentAccessToken(access);
   if (!token) co_return result;
 
   engine::http::HttpRequest request;

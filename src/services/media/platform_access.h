@@ -44,6 +44,10 @@ struct PlatformFetch {
   int status = 0;
 };
 
+// The provider's token; nothing when it yields none or fails (a failure counts as no token).
+boost::asio::awaitable<std::optional<RepAccessToken>> currentAccessToken(
+    const PlatformAccess& access);
+
 // Applies the gate (reachable, backend configured, a token: checked in that order, the token
 // provider only when the first two pass), then sends GET `url` with the bearer token and waits
 // for the whole body. Never throws.
@@ -52,6 +56,9 @@ boost::asio::awaitable<PlatformFetch> fetchFromPlatform(const PlatformAccess& ac
 
 // "api/commerce/products/<id>/image" under the base, the id percent-encoded as one segment.
 std::string productImageURL(const std::string& platformBaseURL, const std::string& productId);
+
+// "api/commerce/payments/<id>/check" under the base, the id percent-encoded as one segment.
+std::string chequePhotoURL(const std::string& platformBaseURL, const std::string& paymentId);
 
 // "api/commerce/settings/logo" under the base.
 std::string logoURL(const std::string& platformBaseURL);

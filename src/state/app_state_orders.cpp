@@ -1,0 +1,215 @@
+// Order lifecycle: confirming a draft, recording a delivery (also by order id), cancelling and
+// editing a placed order, and the payment-adjust prompt an edit may raise.
+#include <algorithm>
+#include <exception>
+#include <tuple>
+#include <utility>
+
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/detached.hpp>
+
+#include "model/day_text.h"
+#include "state/action_support.h"
+#include "state/app_state.h"
+#include "state/order_texts.h"
+#include "state/order_totals.h"
+
+namespace dz::state {
+namespace asio = boost::asio;
+
+namespace {
+
+// True when the store now holds order `orderId` with `status`; false when it holds another
+// status, no such order, or cannot be read (the write stands; only its toast is left out).
+asio::awaitable<bool> storedStatusIs(store::CommerceStore& store, std::string orderId,
+                                     model::OrderStatus status) {
+  try {
+    const std::optional<model::Order> order = co_await store.loadOrder(std::move(orderId));
+    co_return order && order->status == status;
+  } catch (...) {
+    co_return false;
+  }
+}
+
+// False when a line is priced below its product's minimum: the first synced product with the
+// line's id counts; a product that is not synced, or has no minimum, passes any price.
+bool editPricesAllowed(const std::vector<store::SyncedProduct>& products,
+                       const std::vector<store::OrderItemWrite>& lines) {
+  for (const store::OrderItemWrite& line : lines) {
+    const auto product = std::find_if(products.begin(), products.end(),
+                                      [&](const auto& p) { return p.id == line.productId; });
+    if (product == products.end() || !product->minPrice) continue;
+    // Written so that a price that is not a number fails too.
+    if (!(*product->minPrice <= line.unitPrice)) return false;
+  }
+  return true;
+}
+
+// Writes the edit in one write transaction; a failure is logged, toasted and passed on.
+asio::awaitable<void> writeEdit(AppState& state, std::string orderId,
+                                std::vector<store::OrderItemWrite> lines, std::string note,
+                                double storedDiscount) {
+  try {
+    co_await state.store->db()->writeTransaction(
+        [&orderId, &lines, &note, storedDiscount](engine::Transaction& transaction) {
+          store::CommerceStore::editOrder(transaction, orderId, lines, storedDiscount, note);
+        });
+  } catch (...) {
+    logActionFailure("editOrder");
+    state.showToast(kToastEditFailed);
+    throw;
+  }
+}
+
+}  // namespace
+
+asio::awaitable<void> AppState::refreshQueueCount() {
+  try {
+    queueCount.set(co_await store->pendingUploadCount());
+  } catch (...) {
+    // The store has logged it; the count shown stays as it was.
+  }
+}
+
+void AppState::confirmPendingOrder(const model::Order& order, const std::string& /*customerId*/) {
+  if (!isStoreReady.get() || order.status != model::OrderStatus::pending) return;
+  auto task = [](std::shared_ptr<AppState> self, model::Order order) -> asio::awaitable<void> {
+    std::vector<store::SaleLinePlan> plan;
+    if (order.fulfillmentMode != model::FulfillmentMode::delivery) {
+      auto planned = co_await self->planStoredOrderSale(order);
+      if (!planned) co_return;  // the planner has asked for a stock source
+      plan = std::move(*planned);
+    }
+    try {
+      co_await self->store->setOrderStatus(order.id, std::move(plan));
+    } catch (...) {
+      logActionFailure("placePendingOrder");
+      self->showToast(kToastConfirmFailed);
+      co_return;
+    }
+    co_await self->refreshQueueCount();
+    if (co_await storedStatusIs(*self->store, order.id, model::OrderStatus::confirmed)) {
+      self->showToast(kToastOrderConfirmed);
+    }
+  };
+  asio::co_spawn(mainExecutor(), task(shared_from_this(), order), asio::detached);
+}
+
+void AppState::deliverOrder(const model::Order& order, const std::string& /*customerId*/,
+                            std::optional<std::string> deliveryDate) {
+  if (!isStoreReady.get()) return;
+  // A van draft is confirmed before it can be delivered.
+  const bool deliverable =
+      order.status == model::OrderStatus::confirmed ||
+      (order.status == model::OrderStatus::pending &&
+       order.fulfillmentMode == model::FulfillmentMode::delivery);
+  if (!deliverable) return;
+  std::string date = deliveryDate ? std::move(*deliveryDate)
+                                  : model::businessDayString(tenant->timezone, now());
+  auto task = [](std::shared_ptr<AppState> self, model::Order order,
+                 std::string date) -> asio::awaitable<void> {
+    // A van order's stock left at confirmation; a delivery order's leaves now.
+    std::vector<store::SaleLinePlan> plan;
+    if (order.fulfillmentMode == model::FulfillmentMode::delivery) {
+      auto planned = co_await self->planStoredOrderSale(order);
+      if (!planned) co_return;
+      plan = std::move(*planned);
+    }
+    try {
+      co_await self->store->markOrderDelivered(order.id, std::move(date), std::move(plan));
+    } catch (...) {
+      logActionFailure("deliverOrder");
+      self->showToast(kToastDeliveryFailed);
+      co_return;
+    }
+    co_await self->refreshQueueCount();
+    if (co_await storedStatusIs(*self->store, order.id, model::OrderStatus::delivered)) {
+      self->showToast(kToastDeliveryRecorded);
+    }
+  };
+  asio::co_spawn(mainExecutor(), task(shared_from_this(), order, std::move(date)),
+                 asio::detached);
+}
+
+void AppState::deliverOrderInStore(const std::string& orderId, const std::string& customerId,
+                                   std::optional<std::string> deliveryDate) {
+  if (!isStoreReady.get()) return;
+  auto task = [](std::shared_ptr<AppState> self, std::string orderId, std::string customerId,
+                 std::optional<std::string> deliveryDate) -> asio::awaitable<void> {
+    std::optional<model::Order> order;
+    try {
+      order = co_await self->store->loadOrder(orderId);
+    } catch (...) {
+      order.reset();
+    }
+    if (!order) {
+      self->showToast(kToastDeliveryFailed);
+      co_return;
+    }
+    self->deliverOrder(*order, customerId, std::move(deliveryDate));
+  };
+  asio::co_spawn(mainExecutor(),
+                 task(shared_from_this(), orderId, customerId, std::move(deliveryDate)),
+                 asio::detached);
+}
+
+void AppState::cancelOrder(const model::Order& order) {
+  if (!isStoreReady.get()) return;
+  auto task = [](std::shared_ptr<AppState> self, std::string orderId) -> asio::awaitable<void> {
+    try {
+      co_await self->store->cancelOrder(std::move(orderId));
+    } catch (...) {
+      logActionFailure("cancelOrder");
+      self->showToast(kToastCancelFailed);
+      co_return;
+    }
+    co_await self->refreshQueueCount();
+    self->showToast(kToastOrderCancelled);
+  };
+  asio::co_spawn(mainExecutor(), task(shared_from_this(), order.id), asio::detached);
+}
+
+asio::awaitable<bool> AppState::editOrder(model::Order order, std::string customerId,
+                                          std::vector<store::OrderItemWrite> lines,
+                                          std::string note, bool skipPaymentCheck,
+                                          double discount) {
+  const bool allowed = isStoreReady.get() && editPricesAllowed(syncedProducts.get(), lines);
+  if (!allowed) {
+    if (isStoreReady.get()) showToast(kToastBelowMinimumPrice);
+    co_return false;
+  }
+  const model::TenantSettings& settings = model::TenantSettings::current();
+  const EditTotals totals = editTotals(lines, discount, settings.roundingIncrement,
+                                       model::roundingModeSetting(settings.roundingMode));
+  co_await writeEdit(*this, order.id, std::move(lines), std::move(note), totals.storedDiscount);
+  co_await refreshQueueCount();
+  showToast(kToastOrderEdited);
+
+  if (!skipPaymentCheck) {
+    const double oldTotal = order.total();
+    const std::optional<model::Payment> payment = latestPaymentForOrder(order.id, customerId);
+    if (payment && editCallsForPaymentAdjust(payment->amount, oldTotal, totals.total)) {
+      pendingPaymentAdjust.set(
+          PaymentAdjustPrompt{model::randomUuid(), *payment, customerId, totals.total});
+    }
+  }
+  co_return true;
+}
+
+std::optional<model::Payment> AppState::latestPaymentForOrder(
+    const std::string& orderId, const std::string& customerId) const {
+  const auto& byCustomer = sessionPayments.get();
+  const auto payments = byCustomer.find(customerId);
+  if (payments == byCustomer.end()) return std::nullopt;
+  const model::Payment* latest = nullptr;
+  for (const model::Payment& payment : payments->second) {
+    if (payment.orderId != orderId) continue;
+    if (!latest || std::tie(latest->date, latest->id) < std::tie(payment.date, payment.id)) {
+      latest = &payment;
+    }
+  }
+  if (!latest) return std::nullopt;
+  return *latest;
+}
+
+}  // namespace dz::state

@@ -1,0 +1,64 @@
+#pragma once
+// The money of an order as the app state writes it: the cash-rounded total of a new order from
+// its cart, the rounded total and stored discount of an edited order, and the test that tells
+// whether an edit moved an order away from the payment that settled it. Pure functions; safe
+// from any thread.
+#include <cstdint>
+#include <vector>
+
+#include "model/cash_rounding.h"
+#include "store/write_inputs.h"
+
+namespace dz::state {
+
+// The total a customer pays for `net` after asking for `requestedDiscount`, with the tenant's
+// cash rounding (`increment` ≤ 0 rounds nothing). The discount is cut to 0 … net (a NaN counts
+// as 0) and rounded in `mode`; the rest is rounded in `mode`, never below 0 and never above net
+// rounded down to the increment, so rounding can lower a total but never raise it past what the
+// lines are worth.
+double cashRoundedTotal(double net, double requestedDiscount, double increment,
+                        model::RoundingMode mode);
+
+// One line of a new order: its quantity, the catalogue (list) price and the unit price charged.
+struct PricedLine {
+  std::int64_t qty = 0;
+  double listPrice = 0;
+  double unitPrice = 0;
+};
+
+// The totals of a new order. A unit price above the list price prints as the unit price with no
+// line discount; one below prints the list price with the difference as the line's discount.
+struct PlacementTotals {
+  double gross = 0;          // Σ max(list, unit) × qty: the receipt's subtotal
+  double lineDiscounts = 0;  // Σ max(list − unit, 0) × qty
+  double net = 0;            // gross − lineDiscounts
+  double total = 0;          // what the customer pays: the receipt's total
+  double orderDiscount = 0;  // net − total: the discount stored with the order
+  double receiptDiscount = 0;  // lineDiscounts + orderDiscount: the receipt's discount
+};
+
+// The totals of `lines` (summed in the given order) with the cart's `requestedDiscount`.
+PlacementTotals placementTotals(const std::vector<PricedLine>& lines, double requestedDiscount,
+                                double increment, model::RoundingMode mode);
+
+// The totals of an edited order.
+struct EditTotals {
+  double subtotal = 0;        // Σ unitPrice × qty
+  double total = 0;           // the rounded total
+  double storedDiscount = 0;  // subtotal − total: the discount written with the order
+};
+
+// The totals of the edited `lines` with the requested `discount`: the discount absorbs the cash
+// rounding, so subtotal − storedDiscount is the new total.
+EditTotals editTotals(const std::vector<store::OrderItemWrite>& lines, double discount,
+                      double increment, model::RoundingMode mode);
+
+// How far two amounts may differ and still count as the same payment.
+inline constexpr double kPaymentMatchTolerance = 0.0001;
+
+// True when a payment of `paidAmount` settled the order's old total exactly (within the
+// tolerance) and the edited total no longer matches it, in either direction: the rep is then
+// asked whether to adjust the payment.
+bool editCallsForPaymentAdjust(double paidAmount, double oldTotal, double newTotal);
+
+}  // namespace dz::state
