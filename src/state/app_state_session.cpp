@@ -76,10 +76,7 @@ void AppState::lockCurrentRep() {
 
 void AppState::resetViewFilters() {
   consoleMode.set(ConsoleMode::sell);
-  loadDraft.set({});
-  loadSelectedOrderIds.set({});
-  loadSourceLocationId.set(storeLocationId());
-  loadTargetLocationId.set("");
+  resetLoadDraft();
   catalogSearchByShop.set({});
   catalogCategoryByShop.set({});
   catalogSortByShop.set({});

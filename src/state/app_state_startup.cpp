@@ -109,6 +109,8 @@ awaitable<void> AppState::start() {
   }
   if (loaded) {
     isStoreReady.set(true);
+    retryPendingChequeUploads();
+    retryPendingProductImages();
   } else {
     storeLoadFailed.set(true);
     showToast("تعذّر تحميل البيانات");

@@ -186,8 +186,13 @@ void AppState::applySyncSnapshot(const store::SyncSnapshot& s) {
     if (lastLogoPath) refreshLogo(*lastLogoPath);
   }
 
+  const bool wasOnline = online.get();
   online.set(s.connected);
   connecting.set(s.connecting);
+  if (!wasOnline && s.connected) {
+    retryPendingChequeUploads();
+    retryPendingProductImages();
+  }
 
   std::optional<std::string> errors;
   for (const auto* text : {&s.downloadError, &s.uploadError}) {
@@ -199,6 +204,7 @@ void AppState::applySyncSnapshot(const store::SyncSnapshot& s) {
 
   if (s.lastSyncedAt) {
     lastSync.set(clockTimeText(*s.lastSyncedAt));
+    if (lastSyncedAtSeen && *s.lastSyncedAt > *lastSyncedAtSeen) retryPendingProductImages();
     lastSyncedAtSeen = s.lastSyncedAt;
   }
 
