@@ -11,6 +11,7 @@
 #include "devserver/dev_server_web_login.h"
 #include "engine/http/http_session.h"
 #include "state/app_state.h"
+#include "state/session_test_support.h"
 #include "state/testing/app_harness.h"
 #include "store/commerce_store.h"
 
@@ -121,13 +122,7 @@ TEST_F(AppStateE2E, StartEnrolUnlockSyncOrderLockAndWipe) {
   EXPECT_EQ(harness.texts("SELECT count(*) FROM commerce_orders"), std::vector<std::string>{"0"});
   EXPECT_EQ(harness.texts("SELECT count(*) FROM commerce_products"), std::vector<std::string>{"0"});
 
-  std::vector<std::string> appKeys;
-  for (const auto& key : harness.preferences().keys()) {
-    if (key.starts_with("dazoruCommerce.") || key.starts_with("derera.")) appKeys.push_back(key);
-  }
-  EXPECT_EQ(appKeys, (std::vector<std::string>{"dazoruCommerce.active", "dazoruCommerce.lastSync",
-                                               "dazoruCommerce.openTabs",
-                                               "dazoruCommerce.tenant"}));
+  EXPECT_EQ(appPreferenceKeys(harness.preferences()), kKeysKeptByTheWipe);
 }
 
 }  // namespace

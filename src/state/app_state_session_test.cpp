@@ -181,13 +181,7 @@ TEST_F(LogoutWipeState, ForcedWipeLeavesOnlyTheKeptKeys) {
   EXPECT_EQ(harness.texts("SELECT count(*) FROM commerce_customers"), std::vector<std::string>{"0"});
   EXPECT_EQ(harness.texts("SELECT count(*) FROM ks_crud"), std::vector<std::string>{"0"});
 
-  std::vector<std::string> appKeys;
-  for (const auto& key : harness.preferences().keys()) {
-    if (key.starts_with("dazoruCommerce.") || key.starts_with("derera.")) appKeys.push_back(key);
-  }
-  EXPECT_EQ(appKeys, (std::vector<std::string>{"dazoruCommerce.active", "dazoruCommerce.lastSync",
-                                               "dazoruCommerce.openTabs",
-                                               "dazoruCommerce.tenant"}));
+  EXPECT_EQ(appPreferenceKeys(harness.preferences()), kKeysKeptByTheWipe);
   EXPECT_EQ(harness.preferences().getString("dazoruCommerce.lastSync"), "—");
   EXPECT_EQ(harness.preferences().getString("dazoruCommerce.active"), "");
   EXPECT_EQ(harness.preferences().get("dazoruCommerce.openTabs"), nlohmann::json::array());

@@ -7,6 +7,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -49,6 +50,20 @@ inline void unlockRep(AppHarness& harness, const std::string& refreshToken = "re
   // Lets the automatic sync that a ready session starts run to its end.
   harness.waitUntil([&] { return !harness.state().autoSyncTask.has_value(); });
 }
+
+// The preference keys with the app's prefixes ("dazoruCommerce.", "derera."), in order.
+inline std::vector<std::string> appPreferenceKeys(const platform::Preferences& preferences) {
+  std::vector<std::string> keys;
+  for (const auto& key : preferences.keys()) {
+    if (key.starts_with("dazoruCommerce.") || key.starts_with("derera.")) keys.push_back(key);
+  }
+  return keys;
+}
+
+// The keys a wipe leaves: those resetSessionState writes back.
+inline const std::vector<std::string> kKeysKeptByTheWipe = {
+    "dazoruCommerce.active", "dazoruCommerce.lastSync", "dazoruCommerce.openTabs",
+    "dazoruCommerce.tenant"};
 
 // The engine's own status object of the harness's database, to play what the sync client
 // would report.
