@@ -446,11 +446,72 @@ class AppState : public std::enable_shared_from_this<AppState> {
   // inventory rows of its product at that source hold.
   bool cartHasStockShortage(const std::optional<std::string>& shopId = std::nullopt) const;
 
-  // ---- Carts and open customer tabs
+  // ---- Carts and open customer tabs (app_state_carts.cpp)
+  //
+  // Carts are edited in memory at once; each customer's saves, clears and placed orders then
+  // reach the database one after another on that customer's write chain. Nothing here waits.
+  // Every edit of a cart does nothing before the store is ready (isStoreReady).
+
+  // A write queued on a customer's write chain: the store call and its success or failure
+  // steps, run on the main executor. It should handle its own errors; anything escaping is
+  // logged.
+  using CartWrite = std::function<boost::asio::awaitable<void>(AppState&)>;
+
+  // Queues `write` on the write chain of `shopId`: it starts once every write queued before for
+  // that customer has finished (failed or not), and not at all when the state is gone by then.
+  // Writes of different customers do not wait for each other. Returns at once.
+  void enqueueCartWrite(const std::string& shopId, CartWrite write);
+
+  // Sets the quantity of a product in the active cart; below 1 removes the line with its note
+  // and price override. Saves the cart.
+  void setQty(const std::string& productId, std::int64_t qty);
+  // Adds one unit of a product to the active cart and saves it.
+  void addToCart(const std::string& productId);
+  // Makes `cart` and `notes` the cart of `shopId` and queues their save. Lines new to the cart
+  // start at the customer's last sold price (held at the product's minimum) unless they have
+  // an override. A failed save shows "تعذّر حفظ السلة" and puts the old cart back when nothing
+  // has changed it since.
+  void persistCart(const std::string& shopId, Map<std::string, std::int64_t> cart,
+                   Map<std::string, std::string> notes);
+  // Sets the order discount of the active cart (kept in memory only).
+  void setDiscount(double discount);
+  // The unit price typed for a product in the cart of `shopId` (default: the active tab).
+  std::optional<double> priceOverride(const std::string& productId,
+                                      const std::optional<std::string>& shopId = {}) const;
+  // Sets or (with nullopt) removes a price override; a NaN or infinite price is ignored.
+  void setPriceOverride(std::optional<double> price, const std::string& productId,
+                        const std::optional<std::string>& shopId = {});
+  // The product's minimum selling price; nullopt when it has none or is not in the catalogue.
+  std::optional<double> minPrice(const std::string& productId) const;
+  // Product → the price the customer last bought it at (memoised until the orders are rebuilt).
+  Map<std::string, double> lastSoldPrice(const std::string& shopId);
+  // Empties the active cart and queues the empty save; "تم تفريغ السلة" on success.
+  void clearCart();
+  // Chooses the customer of the order being built: moves the walk-in cart into theirs (when
+  // `shopId` is not empty) and makes them the one open tab.
+  void selectCustomer(const std::string& shopId);
+  // Selects a customer, adding the record to the customer mirror first when it is not there,
+  // so a customer created a moment ago can be chosen before the customers watch delivers it.
+  void openShop(const store::SyncedCustomer& customer);
+  // Closes a customer tab; closing the active one leaves no tab open. Carts stay.
+  void closeCustomerTab(const std::string& shopId);
 
   // ---- Cart interface
 
-  // ---- Placing an order
+  // ---- Placing an order (app_state_place_order.cpp)
+
+  // Turns the active customer's cart into an order with `status` (confirmed, or pending for a
+  // draft): checks it (toasting the first refusal), prices the lines, picks a stock source for
+  // each, plans the sale of a confirmed van order, works out the totals and the receipt, empties
+  // the cart in memory and queues the write on the customer's write chain. Returns the new
+  // order's id at once, or nothing when refused; a returned id does not mean the write has
+  // succeeded. A failed write puts the cart back and toasts the failure.
+  std::optional<std::string> placeOrderFromCart(model::OrderStatus status);
+  // The day a new order is dated now: draftOrderDate, or the tenant's business day when empty,
+  // held within 30 days of that business day.
+  std::string effectiveDraftOrderDate() const;
+  // Sets draftFulfillmentMode and remembers it under "dazoruCommerce.lastFulfillmentMode".
+  void setDraftFulfillmentMode(model::FulfillmentMode mode);
 
   // ---- Order lifecycle (app_state_orders.cpp)
 
@@ -483,8 +544,6 @@ class AppState : public std::enable_shared_from_this<AppState> {
   // The customer's payment linked to `orderId` with the greatest date, then the greatest id.
   std::optional<model::Payment> latestPaymentForOrder(const std::string& orderId,
                                                       const std::string& customerId) const;
-  // Sets queueCount from the store's upload queue; a failed read keeps the old count.
-  boost::asio::awaitable<void> refreshQueueCount();
 
   // ---- Payments and cheque photos (app_state_payments.cpp)
 

@@ -11,6 +11,7 @@
 #include "model/day_text.h"
 #include "state/action_support.h"
 #include "state/app_state.h"
+#include "state/write_outcome.h"
 #include "state/order_texts.h"
 #include "state/order_totals.h"
 
@@ -63,14 +64,6 @@ asio::awaitable<void> writeEdit(AppState& state, std::string orderId,
 
 }  // namespace
 
-asio::awaitable<void> AppState::refreshQueueCount() {
-  try {
-    queueCount.set(co_await store->pendingUploadCount());
-  } catch (...) {
-    // The store has logged it; the count shown stays as it was.
-  }
-}
-
 void AppState::confirmPendingOrder(const model::Order& order, const std::string& /*customerId*/) {
   if (!isStoreReady.get() || order.status != model::OrderStatus::pending) return;
   auto task = [](std::shared_ptr<AppState> self, model::Order order) -> asio::awaitable<void> {
@@ -87,7 +80,7 @@ void AppState::confirmPendingOrder(const model::Order& order, const std::string&
       self->showToast(kToastConfirmFailed);
       co_return;
     }
-    co_await self->refreshQueueCount();
+    co_await refreshQueueCountAfterWrite(*self, /*renotifyOnFailure=*/false);
     if (co_await storedStatusIs(*self->store, order.id, model::OrderStatus::confirmed)) {
       self->showToast(kToastOrderConfirmed);
     }
@@ -122,7 +115,7 @@ void AppState::deliverOrder(const model::Order& order, const std::string& /*cust
       self->showToast(kToastDeliveryFailed);
       co_return;
     }
-    co_await self->refreshQueueCount();
+    co_await refreshQueueCountAfterWrite(*self, /*renotifyOnFailure=*/false);
     if (co_await storedStatusIs(*self->store, order.id, model::OrderStatus::delivered)) {
       self->showToast(kToastDeliveryRecorded);
     }
@@ -163,7 +156,7 @@ void AppState::cancelOrder(const model::Order& order) {
       self->showToast(kToastCancelFailed);
       co_return;
     }
-    co_await self->refreshQueueCount();
+    co_await refreshQueueCountAfterWrite(*self, /*renotifyOnFailure=*/false);
     self->showToast(kToastOrderCancelled);
   };
   asio::co_spawn(mainExecutor(), task(shared_from_this(), order.id), asio::detached);
@@ -182,7 +175,7 @@ asio::awaitable<bool> AppState::editOrder(model::Order order, std::string custom
   const EditTotals totals = editTotals(lines, discount, settings.roundingIncrement,
                                        model::roundingModeSetting(settings.roundingMode));
   co_await writeEdit(*this, order.id, std::move(lines), std::move(note), totals.storedDiscount);
-  co_await refreshQueueCount();
+  co_await refreshQueueCountAfterWrite(*this, /*renotifyOnFailure=*/false);
   showToast(kToastOrderEdited);
 
   if (!skipPaymentCheck) {

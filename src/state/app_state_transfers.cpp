@@ -10,6 +10,7 @@
 #include "model/van_load_selection.h"
 #include "state/action_support.h"
 #include "state/app_state.h"
+#include "state/write_outcome.h"
 #include "state/stock_transfer.h"
 #include "state/transfer_texts.h"
 
@@ -65,7 +66,7 @@ void AppState::commitStockTransfer(std::function<void()> completion) {
       self->showToast(kToastTransferFailed);
       co_return;
     }
-    co_await self->refreshQueueCount();
+    co_await refreshQueueCountAfterWrite(*self, /*renotifyOnFailure=*/false);
     self->resetLoadDraft();
     self->vanLoadCommitting.set(false);
     self->showToast(transferResultMessage(result));
@@ -105,7 +106,7 @@ void AppState::removeOrdersFromVan(const std::vector<std::string>& orderIds) {
       self->showToast(kToastRemoveOrdersFailed);
       co_return;
     }
-    co_await self->refreshQueueCount();
+    co_await refreshQueueCountAfterWrite(*self, /*renotifyOnFailure=*/false);
     self->showToast(kToastOrdersRemovedFromVan);
   };
   asio::co_spawn(mainExecutor(), task(weak_from_this(), orderIds), asio::detached);
@@ -154,7 +155,7 @@ void AppState::moveAllStock(const std::string& fromId, const std::string& toId,
       self->showToast(kToastMoveAllFailed);
       co_return;
     }
-    co_await self->refreshQueueCount();
+    co_await refreshQueueCountAfterWrite(*self, /*renotifyOnFailure=*/false);
     self->vanLoadCommitting.set(false);
     self->showToast(transferResultMessage(result));
     if (completion) completion();

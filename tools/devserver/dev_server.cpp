@@ -110,6 +110,18 @@ void DevServer::allowSyncToken(const std::string& token) {
   allowedTokens_.insert(token);
 }
 
+void DevServer::rememberAccessToken(const std::string& token, const std::string& subject) {
+  std::lock_guard lock(tokensMutex_);
+  accessTokenSubjects_[token] = subject;
+}
+
+std::optional<std::string> DevServer::accessTokenSubject(const std::string& token) const {
+  std::lock_guard lock(tokensMutex_);
+  const auto found = accessTokenSubjects_.find(token);
+  if (found == accessTokenSubjects_.end()) return std::nullopt;
+  return found->second;
+}
+
 int DevServer::openStreams() const {
   std::lock_guard lock(streamsMutex_);
   return openStreams_;

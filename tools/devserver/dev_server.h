@@ -17,6 +17,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -76,6 +77,9 @@ class DevServer {
   bool acceptsSyncToken(const std::optional<std::string>& authorization) const;
   // Lets a token through even when syncTokens restricts them.
   void allowSyncToken(const std::string& token);
+  // The rep an access token was issued to, as the platform knows who calls it.
+  void rememberAccessToken(const std::string& token, const std::string& subject);
+  std::optional<std::string> accessTokenSubject(const std::string& token) const;
 
   // The number of sync streams being served now.
   int openStreams() const;
@@ -107,6 +111,7 @@ class DevServer {
   Router router_;
   mutable std::mutex tokensMutex_;
   std::set<std::string> allowedTokens_;
+  std::map<std::string, std::string> accessTokenSubjects_;  // under tokensMutex_
   std::atomic<std::uint64_t> changeVersion_{0};
   std::vector<boost::asio::steady_timer*> changeWaiters_;  // I/O thread only
   mutable std::mutex streamsMutex_;

@@ -1,5 +1,7 @@
 #include "devserver/mutation_apply.h"
 
+#include <algorithm>
+
 #include "model/identifiers.h"
 
 namespace dz::devserver {
@@ -9,7 +11,6 @@ using nlohmann::json;
 
 constexpr const char* kOrders = "commerce_orders";
 constexpr const char* kItems = "commerce_order_items";
-constexpr const char* kMovements = "commerce_inventory_movements";
 
 std::string textAt(const json& object, const char* key) {
   const auto found = object.find(key);
@@ -24,14 +25,23 @@ bool flag(const json& data, const char* key) {
   return found != data.end() && found->is_boolean() && found->get<bool>();
 }
 
-// The stored row with `changes` written over it; a new row when none is stored.
+bool hasColumn(const ServerData& data, const std::string& table, const std::string& column) {
+  const auto& columns = data.tables().at(table);
+  return std::find(columns.begin(), columns.end(), column) != columns.end();
+}
+
+// The stored row with `changes` written over it; a new row, with what the platform fills in
+// itself, when none is stored.
 json merged(ServerData& data, const std::string& table, const std::string& id,
-            const json& changes, const std::string& now, bool stampCreation) {
+            const json& changes, const MutationCaller& caller) {
   auto row = data.row(table, id);
   const bool created = !row;
   if (created) row = json{{"id", id}};
   for (const auto& [key, value] : changes.items()) (*row)[key] = value;
-  if (created && stampCreation) (*row)["created_at"] = now;
+  if (!created) return *row;
+  if (hasColumn(data, table, "created_at")) (*row)["created_at"] = caller.now;
+  if (hasColumn(data, table, "created_by") && caller.repId) (*row)["created_by"] = *caller.repId;
+  if (hasColumn(data, table, "number")) (*row)["number"] = data.nextNumber(table);
   return *row;
 }
 
@@ -58,7 +68,7 @@ json storedOrder(ServerData& data, const std::string& id) {
 }
 
 void applyOrder(ServerData& data, const std::string& id, const json& changes,
-                const std::string& now) {
+                const MutationCaller& caller) {
   if (flag(changes, "cancel")) {
     auto order = storedOrder(data, id);
     order["status"] = "cancelled";
@@ -90,14 +100,14 @@ void applyOrder(ServerData& data, const std::string& id, const json& changes,
   } else {
     json header = changes;
     header.erase("items");
-    data.putRow(kOrders, merged(data, kOrders, id, header, now, true));
+    data.putRow(kOrders, merged(data, kOrders, id, header, caller));
     replaceItems(data, id, changes.value("items", json::array()));
   }
 }
 
 }  // namespace
 
-void applyMutation(ServerData& data, const json& op, const std::string& now) {
+void applyMutation(ServerData& data, const json& op, const MutationCaller& caller) {
   const std::string kind = textAt(op, "op");
   const std::string type = textAt(op, "type");
   const std::string id = textAt(op, "id");
@@ -111,10 +121,10 @@ void applyMutation(ServerData& data, const json& op, const std::string& now) {
   if (changes == op.end() || !changes->is_object()) {
     throw std::invalid_argument("\"data\" is not an object");
   }
-  if (type == kOrders) return applyOrder(data, id, *changes, now);
+  if (type == kOrders) return applyOrder(data, id, *changes, caller);
   json row = *changes;
   row.erase("lots");
-  data.putRow(type, merged(data, type, id, row, now, type == kMovements));
+  data.putRow(type, merged(data, type, id, row, caller));
 }
 
 }  // namespace dz::devserver

@@ -20,7 +20,7 @@ class DevServerMutations : public ::testing::Test {
   void apply(const std::string& op, const std::string& type, const std::string& id,
              const json& changes) {
     applyMutation(data, {{"op_id", "x"}, {"op", op}, {"type", type}, {"id", id}, {"data", changes}},
-                  "2024-06-01T10:00:00Z");
+                  {"2024-06-01T10:00:00Z", "rep-1"});
   }
 
   json order(const std::string& id) { return data.row("commerce_orders", id).value_or(json()); }
@@ -46,6 +46,8 @@ TEST_F(DevServerMutations, OrdersFollowEachKindOfOperation) {
          {"items", {{{"product_id", "p"}, {"quantity", 2}, {"unit_price", 1.5}, {"note", ""}}}}});
   EXPECT_EQ(order("o")["paid"], 1);
   EXPECT_EQ(order("o")["created_at"], "2024-06-01T10:00:00Z");
+  EXPECT_EQ(order("o")["created_by"], "rep-1") << "the platform knows who calls it";
+  EXPECT_EQ(order("o")["number"], 1);
   EXPECT_EQ(lines("o"), (std::vector<std::string>{"p:2"}));
 
   apply("PUT", "commerce_orders", "o", {{"confirm", true}});
@@ -64,6 +66,9 @@ TEST_F(DevServerMutations, OrdersFollowEachKindOfOperation) {
   apply("PUT", "commerce_orders", "o", {{"cancel", true}});
   EXPECT_EQ(order("o")["status"], "cancelled");
   EXPECT_EQ(order("o")["customer_id"], "c") << "an action keeps the rest of the order";
+  EXPECT_EQ(order("o")["number"], 1);
+  apply("PUT", "commerce_orders", "o2", {{"status", "pending"}, {"items", json::array()}});
+  EXPECT_EQ(order("o2")["number"], 2);
 
   EXPECT_THROW(apply("PUT", "commerce_orders", "unknown", {{"confirm", true}}),
                std::invalid_argument);

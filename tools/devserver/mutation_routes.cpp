@@ -112,7 +112,9 @@ asio::awaitable<void> mutations(DevServer& server, MutationState& state, RouteCo
     co_return co_await context.respondJson(400, kBadBody);
   }
 
-  const std::string now = isoTime(std::chrono::system_clock::now());
+  const std::string bearer = context.header("Authorization")->substr(7);
+  const MutationCaller caller{isoTime(std::chrono::system_clock::now()),
+                              server.accessTokenSubject(bearer)};
   json results = json::array();
   for (const auto& op : body["ops"]) {
     const std::string opId = op.value("op_id", "");
@@ -125,7 +127,7 @@ asio::awaitable<void> mutations(DevServer& server, MutationState& state, RouteCo
       continue;
     }
     try {
-      server.data().inTransaction([&] { applyMutation(server.data(), op, now); });
+      server.data().inTransaction([&] { applyMutation(server.data(), op, caller); });
       if (!opId.empty()) state.appliedOpIds.insert(opId);
       results.push_back({{"op_id", opId}, {"status", "ok"}});
     } catch (const std::exception& error) {

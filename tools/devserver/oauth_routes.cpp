@@ -66,6 +66,7 @@ struct OAuthState {
   std::map<std::string, PendingCode> codes;
   std::map<std::string, Grant> refreshTokens;
   std::map<std::string, std::string> accessTokens;  // token → sub
+  DevServer* server = nullptr;  // told every access token, for the platform routes
 };
 
 // Texts are std::string values: GCC 12 cannot take a string literal into an awaited call.
@@ -143,6 +144,7 @@ std::string tokenReply(OAuthState& state, const SeededRep& rep, const std::strin
   const std::string access = newSecret();
   const std::string refresh = newSecret();
   state.accessTokens[access] = rep.sub;
+  state.server->rememberAccessToken(access, rep.sub);
   state.refreshTokens[refresh] = Grant{rep.sub, clientId};
   return nlohmann::json{{"access_token", access},
                         {"token_type", "Bearer"},
@@ -248,6 +250,7 @@ asio::awaitable<void> userinfo(OAuthState& state, RouteContext& context) {
 
 void addOAuthRoutes(DevServer& server) {
   auto state = std::make_shared<OAuthState>();
+  state->server = &server;
   auto& router = server.router();
   router.add("GET", "/oauth/authorize", [](RouteContext& context) { return authorizePage(context); });
   router.add("POST", "/oauth/authorize",

@@ -239,6 +239,15 @@ std::vector<std::string> ServerData::idsWhere(const std::string& table, const st
   return ids;
 }
 
+std::int64_t ServerData::nextNumber(const std::string& table) const {
+  std::lock_guard lock(mutex_);
+  if (!columnTypes_.count(table + ".number")) {
+    throw std::invalid_argument("No column number in " + table);
+  }
+  return queryInt(connection_.connection(), "SELECT coalesce(max(number), 0) + 1 FROM " + table)
+      .value_or(1);
+}
+
 std::int64_t ServerData::lastOpId() const {
   std::lock_guard lock(mutex_);
   return queryInt(connection_.connection(), "SELECT max(op_id) FROM sync_ops").value_or(0);

@@ -61,6 +61,8 @@ class ServerData {
   // The ids of the rows of `table` whose `column` holds `value`, in id order.
   std::vector<std::string> idsWhere(const std::string& table, const std::string& column,
                                     const std::string& value) const;
+  // One more than the largest "number" of `table` (1 when it has none).
+  std::int64_t nextNumber(const std::string& table) const;
   // Runs `writes` in one transaction (rolled back when it throws).
   void inTransaction(const std::function<void()>& writes);
 

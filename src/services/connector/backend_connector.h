@@ -10,6 +10,15 @@
 //
 // Failures are AuthError values (services/auth/auth_error.h) or the errors of the token provider,
 // the transport and the database, passed on unchanged; see each operation.
+//
+// The app state makes it once, with this build's endpoints:
+//
+//   auto connector = std::make_shared<DazoruBackendConnector>(
+//       tokenProvider, model::PlatformEndpoints::shared(),
+//       [&preferences] { return model::isBackendConfigured(preferences); }, onCredentials);
+//   co_await store.connect(connector);
+//
+// and the database it uploads from is the one the sync engine hands to uploadData.
 #include <cstdint>
 #include <functional>
 #include <memory>

@@ -9,6 +9,7 @@
 #include <boost/asio/read.hpp>
 
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -52,7 +53,10 @@ class FixedReplyServer {
           std::string requestBody(length, '\0');
           boost::system::error_code error;
           boost::asio::read(socket, boost::asio::buffer(requestBody), error);
-          bodies.push_back(requestBody);
+          {
+            std::lock_guard lock(mutex_);
+            bodies_.push_back(requestBody);
+          }
           dz::testing::ScriptedHttpServer::writeAll(
               socket, "HTTP/1.1 " + std::to_string(status) + " X\r\nContent-Type: " +
                           contentType + "\r\nContent-Length: " + std::to_string(body.size()) +
@@ -60,9 +64,15 @@ class FixedReplyServer {
         }) {}
 
   std::string baseUrl() const { return server_.url(""); }
-  std::vector<std::string> bodies;  // written on the server's thread; read after the exchange
+  // The bodies of the requests received so far.
+  std::vector<std::string> bodies() const {
+    std::lock_guard lock(mutex_);
+    return bodies_;
+  }
 
  private:
+  mutable std::mutex mutex_;
+  std::vector<std::string> bodies_;
   dz::testing::ScriptedHttpServer server_;
 };
 

@@ -94,6 +94,18 @@ TEST_F(EditWindowFallback, ARefusedEditReplacesTheOrderAndTheReplacementIsUpload
   EXPECT_EQ(uploaded->at("status"), "confirmed");
 }
 
+TEST_F(EditWindowFallback, OnlyAnEditIsReplacedWhenTheWindowHasClosed) {
+  order("o-1", "status, lifecycle_op", "'confirmed', 'confirm'");
+  markUploaded();
+  exec("UPDATE commerce_orders SET note = 'late' WHERE id = 'o-1'");
+  server().faults().set("mutation_op:commerce_orders", Fault::editWindowClosed, 1);
+  upload();
+  EXPECT_EQ(lastSentOps().at(0)["data"], (nlohmann::json{{"confirm", true}}));
+  EXPECT_THAT(deadLetters(), IsEmpty()) << "neither dead-lettered";
+  EXPECT_EQ(count("commerce_orders"), 1) << "nor replaced";
+  EXPECT_EQ(count("ks_crud"), 0);
+}
+
 TEST_F(EditWindowFallback, TheReplacementCopiesTheOldOrderWithItsDefaults) {
   struct Case {
     const char* columns;  // paid, fulfillment_mode, delivery_date

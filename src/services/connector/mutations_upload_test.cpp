@@ -163,8 +163,9 @@ TEST_F(MutationsUploadTest, RejectionsOfUnsentOrRepeatedOpIdsGiveOneDeadLetterEa
   run(connector(test::signedInRep, platform.baseUrl())->uploadData(*store().db()));
   EXPECT_THAT(deadLetters(), ElementsAre("ghost|||who?|200|"));
   EXPECT_EQ(queued(), 0);
-  ASSERT_EQ(platform.bodies.size(), 1u);
-  EXPECT_EQ(json::parse(platform.bodies[0])["ops"].size(), 2u);
+  const auto bodies = platform.bodies();
+  ASSERT_EQ(bodies.size(), 1u);
+  EXPECT_EQ(json::parse(bodies[0])["ops"].size(), 2u);
 }
 
 TEST_F(MutationsUploadTest, NothingIsSentWithoutATokenOrWithoutOperations) {

@@ -1,0 +1,234 @@
+// Placing an order from the active customer's cart: checked, priced, sourced and planned in
+// one turn of the main executor, the cart emptied at once, and the write queued on the
+// customer's write chain; a failed write puts the cart back.
+#include <exception>
+#include <functional>
+#include <memory>
+#include <utility>
+
+#include "model/day_text.h"
+#include "model/identifiers.h"
+#include "model/registries.h"
+#include "state/action_support.h"
+#include "state/app_state.h"
+#include "state/write_outcome.h"
+#include "state/order_placement.h"
+#include "state/order_texts.h"
+#include "store/place_order.h"
+
+namespace dz::state {
+namespace asio = boost::asio;
+
+namespace {
+
+template <typename Map>
+typename Map::mapped_type entryOr(const Map& map, const std::string& key) {
+  const auto found = map.find(key);
+  return found == map.end() ? typename Map::mapped_type{} : found->second;
+}
+
+template <typename Map>
+std::optional<typename Map::mapped_type> entry(const Map& map, const std::string& key) {
+  const auto found = map.find(key);
+  if (found == map.end()) return std::nullopt;
+  return found->second;
+}
+
+// Sets `key` to `value`, or removes it when there is no value.
+template <typename Map>
+void putOrErase(Map& map, const std::string& key,
+                const std::optional<typename Map::mapped_type>& value) {
+  if (value) {
+    map[key] = *value;
+  } else {
+    map.erase(key);
+  }
+}
+
+// A customer's cart as it was before a placement emptied it.
+struct CartSnapshot {
+  std::string customerId;
+  AppState::Map<std::string, std::int64_t> cart;
+  std::optional<double> discount;
+  std::optional<AppState::Map<std::string, double>> priceOverrides;
+  std::optional<AppState::Map<std::string, std::string>> lineNotes;
+  std::optional<std::string> orderNote;
+};
+
+// Queues `write` on the write chain of `customerId`: it starts once the customer's previous
+// write has finished (failed or not), and not at all when the state is gone by then.
+void queueOnWriteChain(AppState& state, const std::string& customerId,
+                       std::function<asio::awaitable<void>(AppState&)> write) {
+  std::optional<engine::TaskHandle<void>> previous;
+  if (const auto found = state.cartWriteChains.find(customerId);
+      found != state.cartWriteChains.end()) {
+    previous = found->second;
+  }
+  auto body = [](std::optional<engine::TaskHandle<void>> previous, std::weak_ptr<AppState> weak,
+                 std::function<asio::awaitable<void>(AppState&)> write) -> asio::awaitable<void> {
+    if (previous) {
+      try {
+        co_await previous->join();
+      } catch (...) {
+        // A previous write that ended early still counts as finished.
+      }
+    }
+    const std::shared_ptr<AppState> self = weak.lock();
+    if (!self) co_return;
+    co_await write(*self);
+  };
+  state.cartWriteChains.insert_or_assign(
+      customerId, engine::spawnTask(state.mainExecutor(),
+                                    body(std::move(previous), state.weak_from_this(),
+                                         std::move(write))));
+}
+
+// Saves `cart` and `notes` as the customer's cart on its write chain.
+asio::awaitable<void> saveRestoredCart(AppState& state, std::string customerId,
+                                       AppState::Map<std::string, std::int64_t> cart,
+                                       AppState::Map<std::string, std::string> notes) {
+  if (const std::exception_ptr failure = co_await tryWrite(
+          state.store->saveCart(customerId, std::move(cart), std::move(notes)))) {
+    logActionFailure("saving the restored cart", failure);
+  }
+}
+
+// Puts the snapshot back after a failed write. Into an empty cart it goes back whole. When the
+// rep has added lines meanwhile, those stay and only the snapshot's missing lines (with their
+// notes and prices) come back, with the order note and discount where none is set now. Either
+// way the cart is saved again through the chain, so the saved cart is the one on screen.
+void restoreCart(AppState& state, const CartSnapshot& snapshot) {
+  const std::string& c = snapshot.customerId;
+  AppState::Map<std::string, std::int64_t> cart = entryOr(state.carts.get(), c);
+  AppState::Map<std::string, std::string> notes = entryOr(state.cartNotes.get(), c);
+  if (cart.empty()) {
+    cart = snapshot.cart;
+    notes = snapshot.lineNotes.value_or(notes);
+    AppState::mutate(state.discounts, [&](auto& m) { putOrErase(m, c, snapshot.discount); });
+    AppState::mutate(state.priceOverrides,
+                     [&](auto& m) { putOrErase(m, c, snapshot.priceOverrides); });
+    AppState::mutate(state.cartOrderNotes, [&](auto& m) { putOrErase(m, c, snapshot.orderNote); });
+  } else {
+    AppState::Map<std::string, double> prices = entryOr(state.priceOverrides.get(), c);
+    for (const auto& [productId, qty] : snapshot.cart) {
+      if (!cart.emplace(productId, qty).second) continue;
+      if (snapshot.lineNotes) {
+        if (const auto note = entry(*snapshot.lineNotes, productId)) notes[productId] = *note;
+      }
+      if (snapshot.priceOverrides) {
+        if (const auto price = entry(*snapshot.priceOverrides, productId)) {
+          prices.emplace(productId, *price);
+        }
+      }
+    }
+    AppState::mutate(state.priceOverrides, [&](auto& m) {
+      putOrErase(m, c, prices.empty() ? std::nullopt : std::optional(prices));
+    });
+    const std::optional<double> discount = entry(state.discounts.get(), c);
+    if (snapshot.discount && (!discount || *discount == 0)) {
+      AppState::mutate(state.discounts, [&](auto& m) { m[c] = *snapshot.discount; });
+    }
+    const std::optional<std::string> orderNote = entry(state.cartOrderNotes.get(), c);
+    if (snapshot.orderNote && (!orderNote || orderNote->empty())) {
+      AppState::mutate(state.cartOrderNotes, [&](auto& m) { m[c] = *snapshot.orderNote; });
+    }
+  }
+  AppState::mutate(state.carts, [&](auto& m) { m[c] = cart; });
+  AppState::mutate(state.cartNotes, [&](auto& m) { m[c] = notes; });
+  queueOnWriteChain(state, c, [c, cart, notes](AppState& self) {
+    return saveRestoredCart(self, c, cart, notes);
+  });
+}
+
+// The queued write of a placement: one write transaction, then the success or failure steps.
+asio::awaitable<void> writePlacement(AppState& state, PreparedOrder prepared,
+                                     CartSnapshot snapshot, model::OrderStatus status) {
+  // A failure is handled by putting the cart back; the rep sees the failure toast.
+  const bool written = co_await commitWrite(state.store->db()->writeTransaction(
+      [&order = prepared.order](engine::Transaction& transaction) {
+        store::CommerceStore::placeOrder(transaction, order);
+      }));
+  const bool draft = status == model::OrderStatus::pending;
+  if (!written) {
+    restoreCart(state, snapshot);
+    state.showToast(draft ? kToastDraftSaveFailed : kToastOrderSaveFailed);
+    co_return;
+  }
+  AppState::mutate(state.lineSourceOverrideByShop,
+                   [&](auto& m) { m.erase(snapshot.customerId); });
+  state.draftOrderDate.set(model::businessDayString(state.tenant->timezone, state.now()));
+  co_await refreshQueueCountAfterWrite(state, /*renotifyOnFailure=*/false);
+  if (draft) {
+    state.showToast(kToastDraftSaved);
+    co_return;
+  }
+  state.showToast(kToastOrderSaved);
+  state.lastConfirmedReceipt.set(std::move(prepared.receipt));
+  state.lastPlacedOrderId.set(prepared.order.orderId);
+  state.lastPlacedShopId.set(snapshot.customerId);
+  state.lastPlacedStatus.set(status);
+}
+
+}  // namespace
+
+std::string AppState::effectiveDraftOrderDate() const {
+  return effectiveOrderDate(draftOrderDate.get(), tenant->timezone, now());
+}
+
+void AppState::setDraftFulfillmentMode(model::FulfillmentMode mode) {
+  draftFulfillmentMode.set(mode);
+  ud->set(kLastFulfillmentModeKey, std::string(model::toString(mode)));
+}
+
+std::optional<std::string> AppState::placeOrderFromCart(model::OrderStatus status) {
+  const std::string customerId = activeTab.get();
+  PlacementInputs inputs;
+  inputs.status = status;
+  inputs.storeReady = isStoreReady.get();
+  inputs.customerId = customerId;
+  inputs.cart = activeCart();
+  inputs.lineNotes = entryOr(cartNotes.get(), customerId);
+  inputs.orderNote = entryOr(cartOrderNotes.get(), customerId);
+  inputs.requestedDiscount = entry(discounts.get(), customerId);
+  inputs.priceOverrides = entryOr(priceOverrides.get(), customerId);
+  inputs.products = syncedProducts.get();
+  inputs.fulfillmentMode = draftFulfillmentMode.get();
+  inputs.orderDate = effectiveDraftOrderDate();
+  inputs.createdBy = currentAgentId.get().value_or(std::string());
+  if (const auto agent = currentAgent()) inputs.repName = agent->name;
+  if (const auto shop = entry(model::catalogShopIndex(), customerId)) inputs.shopName = shop->name;
+  inputs.tenant = &model::TenantSettings::current();
+  if (const auto& logo = model::TenantSettings::currentLogo()) inputs.logoBytes = *logo;
+  inputs.lineSource = [this](const std::string& productId) { return lineSource(productId); };
+  inputs.planLineSale = [this](const std::string& productId, const std::string& locationId,
+                               std::int64_t qty, const std::string& orderId) {
+    return planLineSale(productId, locationId, qty, orderId);
+  };
+  inputs.makeOrderId = [this] { return newRowId(*this); };
+
+  PlacementDecision decision = preparePlacement(inputs);
+  if (!decision.order) {
+    if (decision.refusalToast) showToast(*decision.refusalToast);
+    return std::nullopt;
+  }
+
+  CartSnapshot snapshot{customerId, entryOr(carts.get(), customerId),
+                        entry(discounts.get(), customerId),
+                        entry(priceOverrides.get(), customerId),
+                        entry(cartNotes.get(), customerId), entry(cartOrderNotes.get(), customerId)};
+  mutate(carts, [&](auto& m) { m[customerId] = {}; });
+  mutate(discounts, [&](auto& m) { m[customerId] = 0; });
+  mutate(priceOverrides, [&](auto& m) { m.erase(customerId); });
+  mutate(cartNotes, [&](auto& m) { m.erase(customerId); });
+  mutate(cartOrderNotes, [&](auto& m) { m.erase(customerId); });
+
+  std::string orderId = decision.order->order.orderId;
+  queueOnWriteChain(*this, customerId,
+                    [prepared = std::move(*decision.order), snapshot = std::move(snapshot),
+                     status](AppState& state) {
+                      return writePlacement(state, prepared, snapshot, status);
+                    });
+  return orderId;
+}
+
+}  // namespace dz::state
