@@ -52,6 +52,7 @@
 #include "state/product_photo_uploads.h"
 #include "state/receipt_snapshot.h"
 #include "state/runtime.h"
+#include "state/session_wipe.h"
 #include "store/commerce_store.h"
 
 namespace dz::state {
@@ -307,10 +308,28 @@ class AppState : public std::enable_shared_from_this<AppState> {
   // cancelled). Equal texts make separate toasts; the list has no bound.
   void showToast(const std::string& text);
 
-  // ---- Start-up (app_state_start.cpp)
+  // ---- Start-up (app_state_startup.cpp)
 
-  // Brings the state to life: the watch tasks, the clean-ups and the initial load. Never fails.
+  // Brings the state to life, in order: clears storeLoadFailed, builds the connector, drops the
+  // queued purchase operations of older versions (a toast gives their number), connects the
+  // engine when the session is ready, starts the table watches, removes the legacy cart key and
+  // the stale demo carts, starts watching reachability and runs the initial load. Success sets
+  // isStoreReady and resumes the pending photo uploads; failure sets storeLoadFailed and shows
+  // "تعذّر تحميل البيانات". Never fails.
   boost::asio::awaitable<void> start();
+  // Loads carts, settings, orders, payments and the two queue counts; does nothing once the store
+  // is ready. Throws the first failing load (an unreadable dead-letter count reads as 0).
+  boost::asio::awaitable<void> initialLoad();
+  // Runs start() again, only from the failed state.
+  void retryStoreLoad();
+  // Takes a new reachability value: publishes it and, when reachable, resumes sync and
+  // refreshes the product images and the logo.
+  boost::asio::awaitable<void> applyReachability(bool value);
+  // The connector's token provider: the unlocked rep and an access token for it; nothing while
+  // no rep is unlocked or a wipe holds the session. A session the platform ended locks the rep
+  // and fails with AuthError::sessionExpired. Callable from any thread; it runs on the main
+  // executor.
+  services::AccessTokenProvider connectorTokenProvider();
 
   // ---- Watches and mirrors (app_state_watches.cpp, app_state_ledger_watches.cpp)
   //
@@ -572,9 +591,121 @@ class AppState : public std::enable_shared_from_this<AppState> {
 
  public:
 
-  // ---- Session: unlock, lock, enrolment, logout and wipe
+  // ---- Session: unlock, lock, enrolment, logout and wipe (app_state_session.cpp)
 
-  // ---- Sync control and automatic retry
+  // Checks the PIN with the sign-in model and hands back its answer. On success the rep becomes
+  // current, its stored purchase permission is restored, sessionReady follows the session rule,
+  // the sync-status and upload-queue watches (re)start and automatic sync starts when ready.
+  // Any other answer changes nothing.
+  services::auth::UnlockResult unlockRep(const std::string& repId, const std::string& pin);
+  // Locks the sign-in model, forgets the current rep, stops every sync task, resets the image
+  // counters and the view filters, and disconnects the engine in the background. Data, queued
+  // uploads, carts and preferences stay.
+  void lockCurrentRep();
+  // Sell mode, a fresh stock-transfer list, and no per-customer search, category or sort.
+  void resetViewFilters();
+  // Disconnects the engine (a failure is logged by the store) and refreshes the sync state.
+  boost::asio::awaitable<void> disconnectEngine();
+  // Enrols a rep of the organisation `slug` (trimmed and lower-cased first) at the login page
+  // over `anchor`, and stores the slug on success. Throws AuthError::server(400) for an invalid
+  // slug, else the sign-in model's errors unchanged. Does not unlock.
+  boost::asio::awaitable<void> enrollWorkspace(std::string slug, std::string pin,
+                                               platform::WebLoginAnchor anchor);
+  // An access token of the unlocked rep for the platform's web screens; nothing when no rep is
+  // unlocked or no token can be had.
+  boost::asio::awaitable<std::optional<std::string>> currentAccessToken();
+  // The connector's credentials callback: sets canPurchase when `repId` is still the current
+  // rep. Callable from any thread; the change is made on the main executor.
+  void applyCredentialClaims(const std::string& repId, bool allowed);
+  // Logs out with a wipe of the device (see session_wipe.h for the phases and outcomes).
+  boost::asio::awaitable<LogoutOutcome> logoutAndWipe(bool force);
+  // Clears the local database, or runs eraseLocalDataOverride when set. Throws its error.
+  boost::asio::awaitable<void> eraseLocalData();
+  // Removes every preference of the app's prefixes ("dazoruCommerce.", "derera.").
+  void removeAppPreferences();
+  // Empties the in-memory session: carts, tabs, mirrors of orders and payments, counters, the
+  // last placement, and default tenant settings without a logo.
+  void resetSessionState();
+  // True while a logout-and-wipe holds the session (between stopping sync and its end).
+  bool sessionHeld() const { return sessionHeld_; }
+
+ private:
+  void stopSyncTasks();
+  void clearSessionIdentity();
+  void resetImageCache();
+  boost::asio::awaitable<void> holdSessionForWipe();
+  boost::asio::awaitable<void> resumeSessionAfterFailedWipe(std::exception_ptr error);
+  boost::asio::awaitable<void> resetAfterWipe();
+
+  bool sessionHeld_ = false;
+
+ public:
+
+  // ---- Sync control and automatic retry (app_state_sync.cpp)
+
+  // Unless the session is ready, nothing. Otherwise cancels a scheduled retry, resets the
+  // attempt count and (re)starts runAutoSync in autoSyncTask.
+  void startAutoSync();
+  // Connects the engine through `connector` (throttle 1 s, retry delay 5 s, no parameters).
+  // Never fails: a failure is logged "connect did not establish: …".
+  boost::asio::awaitable<void> connectEngine(
+      std::shared_ptr<engine::DarireruBackendConnectorProtocol> engineConnector,
+      store::CommerceStore& commerceStore);
+  // Disconnects (a failure is logged "reconnect: disconnect before connect failed: …") and
+  // connects again. Never fails.
+  boost::asio::awaitable<void> reconnectEngine(
+      std::shared_ptr<engine::DarireruBackendConnectorProtocol> engineConnector,
+      store::CommerceStore& commerceStore);
+  // Applies the engine's current status and re-reads the dead-letter count (a failed read keeps
+  // the count, observers are still told).
+  boost::asio::awaitable<void> refreshSyncState();
+  // One automatic sync: reconnect and refresh (with a connector), read the queue count, refresh.
+  boost::asio::awaitable<void> runAutoSync();
+  // The sync panel's button: cancels a scheduled retry and automatic sync and (re)starts
+  // runManualSync, whatever the session.
+  void manualSync();
+  // One manual sync, ending with one toast that says what the published state now shows.
+  boost::asio::awaitable<void> runManualSync();
+  // Keeps queueCount; when the store ends the stream while the session is ready, starts again
+  // after 2 s.
+  boost::asio::awaitable<void> runUploadQueueWatch();
+  // Applies every status snapshot of the engine until cancelled or the stream ends.
+  boost::asio::awaitable<void> runSyncStatusWatch();
+  // Publishes one status snapshot: session readiness, online and connecting, the errors, the
+  // last sync time; resumes photo uploads when due, refreshes the dead-letter count under a new
+  // generation and decides on automatic retry.
+  void applySyncSnapshot(const store::SyncSnapshot& s);
+  // Reads the dead-letter count and publishes it only if `generation` is still the newest.
+  boost::asio::awaitable<void> runDeadLetterCountRefresh(std::int64_t generation);
+  // Schedules, keeps or gives up automatic retry for `s` (see auto_retry.h).
+  void evaluateAutoRetry(const store::SyncSnapshot& s);
+  // Waits `delay`, then reconnects while the session is ready and the engine neither connected
+  // nor connecting, and decides again on the engine's status.
+  boost::asio::awaitable<void> runAutoRetry(std::chrono::seconds delay);
+  // Starts automatic sync when the session is ready, the network reachable and the engine
+  // neither connected nor connecting.
+  void resumeSyncIfNeeded();
+
+ private:
+  // Cancels the task in `slot` and clears it.
+  void cancelTask(TaskSlot& slot);
+  // startWatchTask for a body that takes arguments.
+  void startTask(TaskSlot& slot, std::function<boost::asio::awaitable<void>(AppState&)> body);
+  // A main-executor task running `body` while the state lives; its handle is the caller's.
+  engine::TaskHandle<void> spawnMainTask(
+      std::function<boost::asio::awaitable<void>(AppState&)> body);
+  // The session may sync: a backend, a current rep and a real (not demo) session token.
+  bool computeSessionReady() const;
+  // With a connector: reconnect the engine and refresh the sync state.
+  boost::asio::awaitable<void> reconnectAndRefresh();
+  // Starts the reachability subscription (and the monitor, the first time).
+  void startReachabilityWatch();
+  // The connector start() builds.
+  std::shared_ptr<engine::DarireruBackendConnectorProtocol> makeConnector();
+
+  bool netMonitorStarted_ = false;
+
+ public:
 
   // ---- Stock transfers and van loading (app_state_transfers.cpp)
 

@@ -1,5 +1,7 @@
 #include "services/connector/purchase_claim.h"
 
+#include <vector>
+
 #include <nlohmann/json.hpp>
 
 #include "model/base64.h"
@@ -7,13 +9,17 @@
 namespace dz::services::connector {
 
 bool canPurchaseClaim(std::string_view token) {
-  const auto firstDot = token.find('.');
-  if (firstDot == std::string_view::npos) return false;
-  std::string_view payload = token.substr(firstDot + 1);
-  if (const auto secondDot = payload.find('.'); secondDot != std::string_view::npos) {
-    payload = payload.substr(0, secondDot);
+  // The payload is the second piece between full stops, empty pieces left out.
+  std::vector<std::string_view> pieces;
+  while (!token.empty()) {
+    const auto dot = token.find('.');
+    if (const auto piece = token.substr(0, dot); !piece.empty()) pieces.push_back(piece);
+    if (dot == std::string_view::npos) break;
+    token.remove_prefix(dot + 1);
   }
-  const auto bytes = model::base64UrlDecode(payload);
+  if (pieces.size() < 2) return false;
+
+  const auto bytes = model::base64UrlDecode(pieces[1]);
   if (!bytes) return false;
   const auto claims = nlohmann::json::parse(bytes->begin(), bytes->end(), nullptr, false);
   if (!claims.is_object()) return false;

@@ -76,9 +76,10 @@ std::shared_ptr<AppState> AppHarness::statePtr() {
         .http = engine::http::HttpSession::shared(),
         .reachability = std::move(networkOwned_),
         .keychain = keychain_,
-        .webLogin = [](const platform::WebLoginAnchor&) {
-          return std::unique_ptr<platform::WebLoginSession>();
-        },
+        .webLogin = options_.webLogin ? options_.webLogin
+                                      : [](const platform::WebLoginAnchor&) {
+                                          return std::unique_ptr<platform::WebLoginSession>();
+                                        },
         .imageCodec = std::make_shared<NoImageCodec>(),
         .deviceName = "test-device",
     };

@@ -24,6 +24,7 @@
 #include "platform/memory_keychain.h"
 #include "platform/network_path.h"
 #include "platform/preferences.h"
+#include "platform/web_login_session.h"
 #include "state/app_state.h"
 #include "state/testing/virtual_time.h"
 #include "store/commerce_store.h"
@@ -40,6 +41,8 @@ class AppHarness {
     // The wall clock's start: 2025-06-15 12:00:00 UTC.
     model::Instant start = model::Instant(std::chrono::milliseconds(1749988800000));
     bool autoStart = false;
+    // The login page of enrolments; none when empty (an enrolment then cannot start).
+    platform::WebLoginSessionFactory webLogin;
   };
 
   AppHarness();

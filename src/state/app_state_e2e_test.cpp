@@ -1,0 +1,129 @@
+// The app state headless from start to wipe, against the development server: start-up, a rep
+// enrolled at the login page and unlocked with the PIN, the catalogue synced down, an order
+// placed and uploaded until the queue is empty, lock, and logout with a wipe of the device.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "devserver/dev_server.h"
+#include "devserver/dev_server_web_login.h"
+#include "engine/http/http_session.h"
+#include "state/app_state.h"
+#include "state/session_test_support.h"
+#include "state/testing/app_harness.h"
+#include "store/commerce_store.h"
+
+namespace dz::state::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr const char* kSami = "5f1c2a9e-7d41-4b8e-9a3c-1e2f3a4b5c6d";
+constexpr const char* kPin = "2580";
+
+class AppStateE2E : public ::testing::Test {
+ protected:
+  AppStateE2E() : harness(options()) {
+    auto& data = server.data();
+    data.putRow("commerce_locations", {{"id", "van"}, {"name", "Van"}, {"type", "van"}});
+    data.putRow("commerce_customers", {{"id", "shop"}, {"name", "Shop"}});
+    data.putRow("commerce_products", {{"id", "p"}, {"name", "Product"}});
+    data.putRow("commerce_inventory_lots",
+                {{"id", "lot-p"}, {"product_id", "p"}, {"location_id", "van"}, {"unit_cost", 1.5},
+                 {"qty_received", 10}, {"qty_remaining", 10}, {"received_at", "2024-01-01"}});
+    data.putRow("commerce_inventory",
+                {{"id", "inv-p"}, {"product_id", "p"}, {"location_id", "van"}, {"qty", 10}});
+  }
+
+  // The development server's data and login page; the login runs on the test's executor.
+  AppHarness::Options options() {
+    AppHarness::Options options;
+    options.platformBaseURL = server.baseUrl();
+    options.webLogin = [this](const platform::WebLoginAnchor&) {
+      return std::make_unique<devserver::DevServerWebLogin>(harness.main().executor(), http,
+                                                            kSami);
+    };
+    return options;
+  }
+
+  // The catalogue and the van's stock have come down into the mirrors.
+  bool catalogueSynced() {
+    const auto& state = harness.state();
+    bool product = false;
+    bool lot = false;
+    for (const auto& row : state.syncedProducts.get()) product |= row.id == "p";
+    for (const auto& row : state.inventoryLots.get()) lot |= row.id == "lot-p";
+    return product && lot;
+  }
+
+  // A confirmed van order of 3 "p" from the van's lot, written through the store as the order
+  // screen's placement would write it.
+  void placeOrder(const std::string& id) {
+    store::NewOrder order;
+    order.orderId = id;
+    order.customerId = "shop";
+    order.orderDate = "2025-06-15";
+    order.status = "confirmed";
+    order.createdBy = kSami;
+    order.fulfillmentMode = "van";
+    order.items = {{"p", 3, 2.5, ""}};
+    order.lineSources = {{"p", "van"}};
+    order.salePlans = {{"mv-" + id, "op-" + id, "p", "van", 3, id, {{"lot-p", 3, 1.5}}}};
+    harness.run(harness.store().db()->writeTransaction(
+        [&](engine::Transaction& tx) { store::CommerceStore::placeOrder(tx, order); }));
+  }
+
+  devserver::DevServer server;
+  std::shared_ptr<engine::http::HttpSession> http = engine::http::HttpSession::shared();
+  AppHarness harness;
+};
+
+TEST_F(AppStateE2E, StartEnrolUnlockSyncOrderLockAndWipe) {
+  auto& state = harness.state();
+  harness.run(state.start());
+  ASSERT_TRUE(state.isStoreReady.get());
+  EXPECT_TRUE(state.auth->enrolledReps()->empty());
+
+  harness.run(state.enrollWorkspace(" Acme ", kPin, {}));
+  ASSERT_EQ(state.auth->enrolledReps()->size(), 1u);
+  EXPECT_EQ(harness.preferences().getString("dazoruCommerce.tenantSlug"), "acme");
+  EXPECT_EQ(state.currentAgentId.get(), std::nullopt);  // enrolment does not unlock
+
+  const auto unlocked = state.unlockRep(kSami, kPin);
+  ASSERT_TRUE(std::holds_alternative<services::auth::UnlockResult::Unlocked>(unlocked.value));
+  EXPECT_TRUE(state.sessionReady.get());
+
+  // Automatic sync connects the engine through the connector; the catalogue comes down.
+  ASSERT_TRUE(harness.waitUntil([&] { return state.online.get() && catalogueSynced(); }, 30s));
+  EXPECT_EQ(state.lastSyncError.get(), std::nullopt);
+
+  placeOrder("o-1");
+  ASSERT_TRUE(harness.waitUntil(
+      [&] {
+        return state.queueCount.get() == 0 && server.data().row("commerce_orders", "o-1");
+      },
+      30s));
+  EXPECT_EQ(harness.texts("SELECT count(*) FROM ks_crud"), std::vector<std::string>{"0"});
+  EXPECT_EQ(state.pendingDeadLetterCount.get(), 0);
+
+  state.lockCurrentRep();
+  EXPECT_EQ(state.currentAgentId.get(), std::nullopt);
+  EXPECT_FALSE(state.sessionReady.get());
+  EXPECT_FALSE(state.syncStatusTask.has_value());
+  EXPECT_FALSE(state.crudQueueTask.has_value());
+
+  const auto outcome = harness.run(state.logoutAndWipe(false));
+  EXPECT_EQ(outcome, LogoutOutcome{LogoutOutcome::Wiped{true}});
+  EXPECT_FALSE(server.recorder().matching("/oauth/revoke").empty());
+  EXPECT_TRUE(state.auth->enrolledReps()->empty());
+  EXPECT_EQ(harness.keychain().size(), 0u);
+  EXPECT_EQ(harness.texts("SELECT count(*) FROM commerce_orders"), std::vector<std::string>{"0"});
+  EXPECT_EQ(harness.texts("SELECT count(*) FROM commerce_products"), std::vector<std::string>{"0"});
+
+  EXPECT_EQ(appPreferenceKeys(harness.preferences()), kKeysKeptByTheWipe);
+}
+
+}  // namespace
+}  // namespace dz::state::testing
