@@ -11,12 +11,13 @@ set(DZ_WARNINGS -Wall -Wextra -Werror -Wno-missing-field-initializers)
 # third faster than with full debug information. DZ_FULL_TEST_DEBUG_INFO=ON keeps -g.
 option(DZ_FULL_TEST_DEBUG_INFO "Full debug information in the test programs" OFF)
 
-# Test programs are unity builds: their files are compiled a few at a time as one translation
-# unit, so the test framework, Asio and the engine's coroutine templates are parsed and
-# instantiated once per batch instead of once per file (a third of the compile time). Files of
-# one test program therefore share their anonymous namespaces batch by batch: a helper name may be
-# defined in one test file of a folder only. DZ_UNITY_TESTS=OFF compiles file by file.
-option(DZ_UNITY_TESTS "Compile the test programs as unity builds" ON)
+# DZ_UNITY_TESTS=ON compiles the test programs as unity builds: their files a few at a time as
+# one translation unit, so the test framework, Asio and the engine's coroutine templates are
+# parsed and instantiated once per batch instead of once per file (a third of the compile time).
+# Files of one test program then share their anonymous namespaces and name lookups batch by
+# batch, so a helper name may be defined in one test file of a folder only and a bare
+# `testing::` can mean another namespace. Off by default: test files are written independently.
+option(DZ_UNITY_TESTS "Compile the test programs as unity builds" OFF)
 
 # The test programs' temporary files (their SQLite databases and journals) go to a RAM disk when
 # one with room exists, so that the tests' commits do not wait for the disk. DZ_TEST_TMPDIR
