@@ -126,9 +126,12 @@ TEST(AppStateCustomers, LegacyLedgerMigrationIsRetriedUntilItReportsTrue) {
 
   app.exec("INSERT INTO commerce_products (id, name, sku) VALUES ('p-z', 'Zeta', 'Z')");
   state.applyCatalogRows({product});
+  // Wait for the migrated order itself: the queue count alone can already be above zero from
+  // the previous attempt's trailing refresh, which counts the product row just inserted.
+  ASSERT_TRUE(app.waitUntil(
+      [&] { return app.texts("SELECT id FROM commerce_orders") == Ids{"L1"}; }));
   ASSERT_TRUE(app.waitUntil([&] { return state.queueCount.get() > 0; }));
   EXPECT_TRUE(state.legacyLedgerMigrationStarted);  // done for good
-  EXPECT_EQ(app.texts("SELECT id FROM commerce_orders"), (Ids{"L1"}));
   EXPECT_TRUE(app.logMessages().empty());
 }
 
