@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "model/number_template.h"
+#include "store/order_reads.h"
 
 namespace dz::state {
 
@@ -36,24 +37,9 @@ std::map<std::string, std::vector<model::Order>> groupOrderRows(
   for (const auto& id : orderIds) {
     auto& collected = byId.at(id);
     const store::OrderLineRow& h = *collected.header;
-    model::Order order;
-    order.id = h.orderId;
-    order.number = documentNumber(h.number, orderNumberTemplate);
-    order.date = h.date;
-    order.status = model::parseOrderStatus(h.status).value_or(model::OrderStatus::confirmed);
+    model::Order order = store::orderFromHeadRow(
+        h, documentNumber(h.number, orderNumberTemplate), model::OrderStatus::confirmed);
     order.items = std::move(collected.items);
-    order.paid = h.paid;
-    order.customerId = h.customerId;
-    order.pending = !h.number.has_value();
-    order.createdBy = h.createdBy;
-    order.createdAt = h.createdAt;
-    order.discount = h.discount;
-    order.supersedesOrderId = h.supersedesOrderId;
-    order.fulfillmentMode = h.fulfillmentMode == "delivery" ? model::FulfillmentMode::delivery
-                                                            : model::FulfillmentMode::van;
-    order.deliveryDate = h.deliveryDate;
-    order.loadedLocationId = h.loadedLocationId;
-    order.note = h.note;
     byCustomer[h.customerId].push_back(std::move(order));
   }
   return byCustomer;

@@ -1,5 +1,7 @@
 #include "store/order_reads.h"
 
+#include <utility>
+
 namespace dz::store {
 namespace {
 
@@ -17,23 +19,9 @@ constexpr const char* kOrderSql = DZ_ORDER_ROWS_SELECT "WHERE o.id = ?";
 
 model::Order orderFromRows(const std::vector<OrderLineRow>& rows) {
   const OrderLineRow& head = rows.front();
-  model::Order order;
-  order.id = head.orderId;
-  order.number = head.number ? "ORD-" + std::to_string(*head.number) : std::string();
-  order.date = head.date;
-  order.status = model::parseOrderStatus(head.status).value_or(model::OrderStatus::pending);
-  order.paid = head.paid;
-  order.customerId = head.customerId;
-  order.pending = !head.number.has_value();
-  order.createdBy = head.createdBy;
-  order.createdAt = head.createdAt;
-  order.discount = head.discount;
-  order.supersedesOrderId = head.supersedesOrderId;
-  order.fulfillmentMode = head.fulfillmentMode == "delivery" ? model::FulfillmentMode::delivery
-                                                             : model::FulfillmentMode::van;
-  order.deliveryDate = head.deliveryDate;
-  order.loadedLocationId = head.loadedLocationId;
-  order.note = head.note;
+  model::Order order = orderFromHeadRow(
+      head, head.number ? "ORD-" + std::to_string(*head.number) : std::string(),
+      model::OrderStatus::pending);
   for (const OrderLineRow& row : rows) {
     if (!row.productId || !row.qty) continue;
     order.items.push_back({*row.productId, *row.qty, row.unitPrice, row.itemNote});
@@ -56,6 +44,28 @@ std::optional<model::Order> loadOrder(engine::ConnectionContext& context,
   const auto rows = context.getAll(kOrderSql, {orderId}, &OrderLineRow::fromCursor);
   if (rows.empty()) return std::nullopt;
   return orderFromRows(rows);
+}
+
+model::Order orderFromHeadRow(const OrderLineRow& head, std::string number,
+                              model::OrderStatus unknownStatus) {
+  model::Order order;
+  order.id = head.orderId;
+  order.number = std::move(number);
+  order.date = head.date;
+  order.status = model::parseOrderStatus(head.status).value_or(unknownStatus);
+  order.paid = head.paid;
+  order.customerId = head.customerId;
+  order.pending = !head.number.has_value();
+  order.createdBy = head.createdBy;
+  order.createdAt = head.createdAt;
+  order.discount = head.discount;
+  order.supersedesOrderId = head.supersedesOrderId;
+  order.fulfillmentMode = head.fulfillmentMode == "delivery" ? model::FulfillmentMode::delivery
+                                                             : model::FulfillmentMode::van;
+  order.deliveryDate = head.deliveryDate;
+  order.loadedLocationId = head.loadedLocationId;
+  order.note = head.note;
+  return order;
 }
 
 }  // namespace dz::store

@@ -27,4 +27,10 @@ std::vector<OrderLineRow> loadOrders(engine::ConnectionContext& context);
 std::optional<model::Order> loadOrder(engine::ConnectionContext& context,
                                       const std::string& orderId);
 
+// The order fields of `head` (one row of the order) without its items: `number` as given,
+// `pending` while the server has not numbered it, `unknownStatus` when its status text is not
+// one of ours, any fulfilment mode but "delivery" as van.
+model::Order orderFromHeadRow(const OrderLineRow& head, std::string number,
+                              model::OrderStatus unknownStatus);
+
 }  // namespace dz::store
