@@ -6,19 +6,6 @@
 # The test program is <target>_tests; each GoogleTest case becomes a CTest test "Suite.Case".
 set(DZ_WARNINGS -Wall -Wextra -Werror -Wno-missing-field-initializers)
 
-# Test programs carry line tables only (-g1) in the default RelWithDebInfo build: backtraces
-# keep function names and lines, the generated code is the same, and test files compile about a
-# third faster than with full debug information. DZ_FULL_TEST_DEBUG_INFO=ON keeps -g.
-option(DZ_FULL_TEST_DEBUG_INFO "Full debug information in the test programs" OFF)
-
-# DZ_UNITY_TESTS=ON compiles the test programs as unity builds: their files a few at a time as
-# one translation unit, so the test framework, Asio and the engine's coroutine templates are
-# parsed and instantiated once per batch instead of once per file (a third of the compile time).
-# Files of one test program then share their anonymous namespaces and name lookups batch by
-# batch, so a helper name may be defined in one test file of a folder only and a bare
-# `testing::` can mean another namespace. Off by default: test files are written independently.
-option(DZ_UNITY_TESTS "Compile the test programs as unity builds" OFF)
-
 # The test programs' temporary files (their SQLite databases and journals) go to a RAM disk when
 # one with room exists, so that the tests' commits do not wait for the disk. DZ_TEST_TMPDIR
 # names another directory; "none" leaves TMPDIR as it is.
@@ -61,15 +48,6 @@ function(dz_module target)
     add_executable(${target}_tests ${tests} ${DZ_SANITIZER_TEST_SOURCES}
                    ${PROJECT_SOURCE_DIR}/cmake/death_test_style.cpp)
     target_compile_options(${target}_tests PRIVATE ${DZ_WARNINGS})
-    if(NOT DZ_FULL_TEST_DEBUG_INFO)
-      target_compile_options(${target}_tests PRIVATE $<$<CONFIG:RelWithDebInfo>:-g1>)
-    endif()
-    if(DZ_UNITY_TESTS)
-      set_target_properties(${target}_tests PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
-      # Types of one file's anonymous namespace held by templates of another included file are
-      # what a unity build is made of; the warning is for headers, not for these.
-      target_compile_options(${target}_tests PRIVATE -Wno-subobject-linkage)
-    endif()
     target_link_libraries(${target}_tests PRIVATE ${target} ${ARG_TEST_DEPS} dz_testing
                           GTest::gmock GTest::gtest_main)
     gtest_discover_tests(${target}_tests DISCOVERY_TIMEOUT 120
