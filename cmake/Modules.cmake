@@ -6,6 +6,13 @@
 # The test program is <target>_tests; each GoogleTest case becomes a CTest test "Suite.Case".
 set(DZ_WARNINGS -Wall -Wextra -Werror -Wno-missing-field-initializers)
 
+# The test programs' own files compile at -Og in RelWithDebInfo builds: the code they test is
+# the libraries', compiled as the app is (-O2); the tests' files are mostly fixtures and
+# coroutine bodies that -O2 spends a third of their compile time on for no gain. Empty keeps
+# the build type's level.
+set(DZ_TEST_OPTIMIZATION "-Og" CACHE STRING
+    "Optimisation of the test programs' own files in RelWithDebInfo builds (empty: -O2)")
+
 # The test programs' temporary files (their SQLite databases and journals) go to a RAM disk when
 # one with room exists, so that the tests' commits do not wait for the disk. DZ_TEST_TMPDIR
 # names another directory; "none" leaves TMPDIR as it is.
@@ -48,6 +55,10 @@ function(dz_module target)
     add_executable(${target}_tests ${tests} ${DZ_SANITIZER_TEST_SOURCES}
                    ${PROJECT_SOURCE_DIR}/cmake/death_test_style.cpp)
     target_compile_options(${target}_tests PRIVATE ${DZ_WARNINGS})
+    if(DZ_TEST_OPTIMIZATION)
+      target_compile_options(${target}_tests PRIVATE
+                             $<$<CONFIG:RelWithDebInfo>:${DZ_TEST_OPTIMIZATION}>)
+    endif()
     target_link_libraries(${target}_tests PRIVATE ${target} ${ARG_TEST_DEPS} dz_testing
                           GTest::gmock GTest::gtest_main)
     gtest_discover_tests(${target}_tests DISCOVERY_TIMEOUT 120
