@@ -6,18 +6,12 @@
 # The test program is <target>_tests; each GoogleTest case becomes a CTest test "Suite.Case".
 set(DZ_WARNINGS -Wall -Wextra -Werror -Wno-missing-field-initializers)
 
-# Test programs carry line tables only (-g1) in the default RelWithDebInfo build: backtraces
-# keep function names and lines, the generated code is the same, and test files compile about a
-# third faster than with full debug information. DZ_FULL_TEST_DEBUG_INFO=ON keeps -g.
-option(DZ_FULL_TEST_DEBUG_INFO "Full debug information in the test programs" OFF)
-
-# DZ_UNITY_TESTS=ON compiles the test programs as unity builds: their files a few at a time as
-# one translation unit, so the test framework, Asio and the engine's coroutine templates are
-# parsed and instantiated once per batch instead of once per file (a third of the compile time).
-# Files of one test program then share their anonymous namespaces and name lookups batch by
-# batch, so a helper name may be defined in one test file of a folder only and a bare
-# `testing::` can mean another namespace. Off by default: test files are written independently.
-option(DZ_UNITY_TESTS "Compile the test programs as unity builds" OFF)
+# The test programs' own files compile at -Og in RelWithDebInfo builds: the code they test is
+# the libraries', compiled as the app is (-O2); the tests' files are mostly fixtures and
+# coroutine bodies that -O2 spends a third of their compile time on for no gain. Empty keeps
+# the build type's level.
+set(DZ_TEST_OPTIMIZATION "-Og" CACHE STRING
+    "Optimisation of the test programs' own files in RelWithDebInfo builds (empty: -O2)")
 
 # The test programs' temporary files (their SQLite databases and journals) go to a RAM disk when
 # one with room exists, so that the tests' commits do not wait for the disk. DZ_TEST_TMPDIR
@@ -61,14 +55,9 @@ function(dz_module target)
     add_executable(${target}_tests ${tests} ${DZ_SANITIZER_TEST_SOURCES}
                    ${PROJECT_SOURCE_DIR}/cmake/death_test_style.cpp)
     target_compile_options(${target}_tests PRIVATE ${DZ_WARNINGS})
-    if(NOT DZ_FULL_TEST_DEBUG_INFO)
-      target_compile_options(${target}_tests PRIVATE $<$<CONFIG:RelWithDebInfo>:-g1>)
-    endif()
-    if(DZ_UNITY_TESTS)
-      set_target_properties(${target}_tests PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
-      # Types of one file's anonymous namespace held by templates of another included file are
-      # what a unity build is made of; the warning is for headers, not for these.
-      target_compile_options(${target}_tests PRIVATE -Wno-subobject-linkage)
+    if(DZ_TEST_OPTIMIZATION)
+      target_compile_options(${target}_tests PRIVATE
+                             $<$<CONFIG:RelWithDebInfo>:${DZ_TEST_OPTIMIZATION}>)
     endif()
     target_link_libraries(${target}_tests PRIVATE ${target} ${ARG_TEST_DEPS} dz_testing
                           GTest::gmock GTest::gtest_main)

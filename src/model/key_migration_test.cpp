@@ -60,7 +60,7 @@ TEST(KeyMigration, AFlagThatIsNotTrueDoesNotStopIt) {
 }
 
 TEST(KeyMigration, SurvivesARestartOnTheFileStore) {
-  testing::TempDir dir;
+  dz::testing::TempDir dir;
   {
     platform::FilePreferences preferences(dir.file("preferences.json"));
     preferences.set("derera.tenantSlug", "acme");

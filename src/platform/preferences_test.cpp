@@ -19,7 +19,7 @@ class PreferencesContract : public ::testing::TestWithParam<bool> {
     if (GetParam()) return std::make_unique<FilePreferences>(dir_.file("prefs.json"));
     return std::make_unique<MemoryPreferences>();
   }
-  testing::TempDir dir_;
+  dz::testing::TempDir dir_;
 };
 
 TEST_P(PreferencesContract, SetGetRemoveAndTypedReads) {
@@ -50,7 +50,7 @@ TEST_P(PreferencesContract, SetGetRemoveAndTypedReads) {
 INSTANTIATE_TEST_SUITE_P(MemoryAndFile, PreferencesContract, ::testing::Values(false, true));
 
 TEST(FilePreferences, ValuesSurviveReopeningAndNoTemporaryFileRemains) {
-  testing::TempDir dir;
+  dz::testing::TempDir dir;
   const auto file = dir.path() / "nested" / "prefs.json";
   {
     FilePreferences prefs(file);
@@ -65,7 +65,7 @@ TEST(FilePreferences, ValuesSurviveReopeningAndNoTemporaryFileRemains) {
 }
 
 TEST(FilePreferences, CorruptFileIsSetAsideAndReadsEmpty) {
-  testing::TempDir dir;
+  dz::testing::TempDir dir;
   const auto file = dir.file("prefs.json");
   { std::ofstream(file) << "{not json"; }
   auto old = setLogSink([](const LogEntry&) {});
@@ -78,7 +78,7 @@ TEST(FilePreferences, CorruptFileIsSetAsideAndReadsEmpty) {
 }
 
 TEST(FilePreferences, FailedWriteLeavesMemoryUnchanged) {
-  testing::TempDir dir;
+  dz::testing::TempDir dir;
   // The parent "directory" is a regular file, so the write cannot succeed.
   const auto blocker = dir.file("blocker");
   { std::ofstream(blocker) << "x"; }

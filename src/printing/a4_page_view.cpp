@@ -21,8 +21,8 @@ constexpr double pt(double points) { return points * kA4LayoutScale; }
 constexpr double kPadding = 36;
 constexpr double kPageSpacing = 10;
 constexpr double kDefaultSpacing = 8;  // between the items of a row that gives none
-constexpr double kLogoMaxWidth = 120;
-constexpr double kLogoMaxHeight = 56;
+constexpr double kA4LogoMaxWidth = 120;
+constexpr double kA4LogoMaxHeight = 56;
 constexpr double kTotalsMaxWidth = 280;
 
 QFont sans(double size, QFont::Weight weight = QFont::Normal) {
@@ -177,7 +177,7 @@ class A4Layout {
     QSizeF logoFrame;
     if (data.logo && !data.logo->cgImage.isNull()) {
       const QImage& image = data.logo->cgImage;
-      logoFrame = QSizeF(pt(kLogoMaxWidth), pt(kLogoMaxHeight));
+      logoFrame = QSizeF(pt(kA4LogoMaxWidth), pt(kA4LogoMaxHeight));
       const double scale = std::min(logoFrame.width() / image.width(),
                                     logoFrame.height() / image.height());
       const QSizeF fitted(image.width() * scale, image.height() * scale);

@@ -116,7 +116,7 @@ class ReceiptPdf : public ::testing::Test {
   }
 
   model::TenantSettings settings;
-  testing::TempDir dir;
+  dz::testing::TempDir dir;
 };
 
 TEST_F(ReceiptPdf, ThermalPdfIsOnePage80MillimetresWideAndAsHighAsTheScaledReceipt) {

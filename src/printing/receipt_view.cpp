@@ -13,7 +13,7 @@ namespace {
 
 constexpr double kSidePadding = 28;
 constexpr double kEndPadding = 24;
-constexpr double kLogoMaxWidth = 360;
+constexpr double kViewLogoMaxWidth = 360;
 constexpr double kRuleHeight = 3;
 constexpr double kAmountFrameMinWidth = 120;
 constexpr double kDefaultRowSpacing = 8;  // between the items of a totals row
@@ -78,7 +78,7 @@ class ThermalLayout {
 
   // The logo fills a frame up to 360 wide, keeping its aspect ratio, centred.
   void logo(const QImage& image) {
-    const double width = std::min(kLogoMaxWidth, columnWidth_);
+    const double width = std::min(kViewLogoMaxWidth, columnWidth_);
     const double height = width * image.height() / image.width();
     list_.items.push_back(ImageRun{QRectF(left_ + (columnWidth_ - width) / 2, y_, width, height),
                                    image});

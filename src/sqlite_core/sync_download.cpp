@@ -13,8 +13,6 @@
 namespace dz::core {
 namespace {
 
-[[noreturn]] void invalid(const std::string& reason) { invalidLine(reason); }
-
 bool applies(std::int32_t bucketPriority, std::optional<std::int32_t> priority) {
   return !priority || bucketPriority <= *priority;
 }
@@ -38,7 +36,7 @@ void SyncDownload::loadCounts(sqlite3* db, Checkpoint& checkpoint, const Checkpo
 }
 
 SyncDownload::Checkpoint& SyncDownload::requireCurrent(const char* kind) {
-  if (!current_) invalid(std::string(kind) + " before any checkpoint");
+  if (!current_) invalidLine(std::string(kind) + " before any checkpoint");
   return *current_;
 }
 
@@ -74,10 +72,10 @@ void SyncDownload::checkpointDiff(sqlite3* db, CheckpointDiffLine line) {
 
 void SyncDownload::data(DataLine line) {
   Checkpoint& checkpoint = requireCurrent("\"data\"");
-  if (applied_ || waiting_) invalid("\"data\" after the checkpoint's completion");
+  if (applied_ || waiting_) invalidLine("\"data\" after the checkpoint's completion");
   const auto bucket = checkpoint.buckets.find(line.bucket);
   if (bucket == checkpoint.buckets.end()) {
-    invalid("\"data\" for the bucket \"" + line.bucket + "\", which the checkpoint does not list");
+    invalidLine("\"data\" for the bucket \"" + line.bucket + "\", which the checkpoint does not list");
   }
   for (SyncOperation& op : line.ops) staged_.push_back({line.bucket, std::move(op)});
   bucket->second.sinceLast += static_cast<std::int64_t>(line.ops.size());
@@ -86,10 +84,10 @@ void SyncDownload::data(DataLine line) {
 void SyncDownload::complete(const CheckpointCompleteLine& line) {
   const Checkpoint& checkpoint = requireCurrent("\"checkpoint_complete\"");
   if (line.lastOpId != checkpoint.lastOpId) {
-    invalid("\"checkpoint_complete\" for op id " + std::to_string(line.lastOpId) +
+    invalidLine("\"checkpoint_complete\" for op id " + std::to_string(line.lastOpId) +
             ", but the current checkpoint ends at " + std::to_string(checkpoint.lastOpId));
   }
-  if (applied_) invalid("\"checkpoint_complete\" for a checkpoint already applied");
+  if (applied_) invalidLine("\"checkpoint_complete\" for a checkpoint already applied");
   if (!line.priority) waiting_ = true;
 }
 

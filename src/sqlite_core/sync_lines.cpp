@@ -11,11 +11,9 @@ namespace {
 
 using nlohmann::json;
 
-[[noreturn]] void invalid(const std::string& reason) { invalidLine(reason); }
-
 const json& member(const json& object, const char* key, const std::string& where) {
   const auto found = object.find(key);
-  if (found == object.end() || found->is_null()) invalid(where + " has no \"" + key + "\"");
+  if (found == object.end() || found->is_null()) invalidLine(where + " has no \"" + key + "\"");
   return *found;
 }
 
@@ -25,12 +23,12 @@ const json* optionalMember(const json& object, const char* key) {
 }
 
 const json& objectOf(const json& value, const std::string& what) {
-  if (!value.is_object()) invalid(what + " must be an object");
+  if (!value.is_object()) invalidLine(what + " must be an object");
   return value;
 }
 
 std::string text(const json& value, const std::string& what) {
-  if (!value.is_string()) invalid(what + " must be a string");
+  if (!value.is_string()) invalidLine(what + " must be a string");
   return value.get<std::string>();
 }
 
@@ -50,7 +48,7 @@ std::int64_t opId(const json& value, const std::string& what) {
       return number;
     }
   }
-  invalid(what + " must be a decimal op id, not " + value.dump());
+  invalidLine(what + " must be a decimal op id, not " + value.dump());
 }
 
 std::int64_t integer(const json& value, const std::string& what, std::int64_t low,
@@ -64,7 +62,7 @@ std::int64_t integer(const json& value, const std::string& what, std::int64_t lo
       if (number >= low && number <= high) return number;
     }
   }
-  invalid(what + " must be an integer from " + std::to_string(low) + " to " +
+  invalidLine(what + " must be an integer from " + std::to_string(low) + " to " +
           std::to_string(high) + ", not " + value.dump());
 }
 
@@ -74,13 +72,13 @@ std::int32_t priority(const json& value, const std::string& what) {
 
 std::string bucketName(const json& value, const std::string& what) {
   std::string name = text(value, what);
-  if (name.empty()) invalid(what + " must not be empty");
-  if (name.front() == '$') invalid(what + " \"" + name + "\" is reserved for the client");
+  if (name.empty()) invalidLine(what + " must not be empty");
+  if (name.front() == '$') invalidLine(what + " \"" + name + "\" is reserved for the client");
   return name;
 }
 
 std::vector<BucketCheckpoint> buckets(const json& list, const std::string& what) {
-  if (!list.is_array()) invalid(what + " must be an array");
+  if (!list.is_array()) invalidLine(what + " must be an array");
   std::vector<BucketCheckpoint> result;
   std::set<std::string> names;
   for (const json& entry : list) {
@@ -88,7 +86,7 @@ std::vector<BucketCheckpoint> buckets(const json& list, const std::string& what)
     BucketCheckpoint bucket;
     bucket.name = bucketName(member(entry, "bucket", "an entry of " + what), "\"bucket\"");
     if (!names.insert(bucket.name).second) {
-      invalid(what + " names the bucket \"" + bucket.name + "\" twice");
+      invalidLine(what + " names the bucket \"" + bucket.name + "\" twice");
     }
     if (const json* p = optionalMember(entry, "priority")) bucket.priority = priority(*p, "\"priority\"");
     if (const json* c = optionalMember(entry, "count")) {
@@ -120,7 +118,7 @@ CheckpointDiffLine checkpointDiff(const json& body) {
     line.updatedBuckets = buckets(*updated, "\"updated_buckets\"");
   }
   if (const json* removed = optionalMember(body, "removed_buckets")) {
-    if (!removed->is_array()) invalid("\"removed_buckets\" must be an array");
+    if (!removed->is_array()) invalidLine("\"removed_buckets\" must be an array");
     for (const json& name : *removed) {
       line.removedBuckets.push_back(bucketName(name, "an entry of \"removed_buckets\""));
     }
@@ -142,8 +140,8 @@ class DataLineReader final : public json::json_sax_t {
   bool notJson = false;
 
   DataLine take() {
-    if (!bucket_) invalid("\"data\" has no \"bucket\"");
-    if (!sawOps_) invalid("\"data\" must hold an array \"ops\"");
+    if (!bucket_) invalidLine("\"data\" has no \"bucket\"");
+    if (!sawOps_) invalidLine("\"data\" must hold an array \"ops\"");
     line_.bucket = bucketName(*bucket_, "\"bucket\"");
     return std::move(line_);
   }
@@ -168,7 +166,7 @@ class DataLineReader final : public json::json_sax_t {
       return true;
     }
     if (where_.back() == Where::root) {
-      if (keys_++ > 0) invalid("expected an object with exactly one key, the line's kind");
+      if (keys_++ > 0) invalidLine("expected an object with exactly one key, the line's kind");
       if (key != "data") {
         otherKind = true;
         return false;
@@ -223,11 +221,11 @@ class DataLineReader final : public json::json_sax_t {
       return true;
     }
     switch (slot()) {
-      case Slot::root: invalid("expected an object with exactly one key, the line's kind");
-      case Slot::body: invalid("\"data\" must be an object");
+      case Slot::root: invalidLine("expected an object with exactly one key, the line's kind");
+      case Slot::body: invalidLine("\"data\" must be an object");
       case Slot::bucket: bucket_ = std::move(value); return true;
-      case Slot::ops: invalid("\"data\" must hold an array \"ops\"");
-      case Slot::op: invalid("an op must be an object");
+      case Slot::ops: invalidLine("\"data\" must hold an array \"ops\"");
+      case Slot::op: invalidLine("an op must be an object");
       case Slot::opField: setOpField(std::move(value)); return true;
       case Slot::row: op_.hasData = !value.is_null(); op_.dataIsObject = false; return true;
       case Slot::rowValue: op_.data.emplace_back(key_, std::move(value)); return true;
@@ -249,23 +247,23 @@ class DataLineReader final : public json::json_sax_t {
     }
     switch (slot()) {
       case Slot::root:
-        if (!object) invalid("expected an object with exactly one key, the line's kind");
+        if (!object) invalidLine("expected an object with exactly one key, the line's kind");
         where_.push_back(Where::root);
         return true;
       case Slot::body:
-        if (!object) invalid("\"data\" must be an object");
+        if (!object) invalidLine("\"data\" must be an object");
         where_.push_back(Where::body);
         return true;
       case Slot::bucket:
         bucketName(empty(), "\"bucket\"");  // throws: not a string
         return false;
       case Slot::ops:
-        if (object) invalid("\"data\" must hold an array \"ops\"");
+        if (object) invalidLine("\"data\" must hold an array \"ops\"");
         sawOps_ = true;
         where_.push_back(Where::ops);
         return true;
       case Slot::op:
-        if (!object) invalid("an op must be an object");
+        if (!object) invalidLine("an op must be an object");
         op_ = PendingOp();
         where_.push_back(Where::op);
         return true;
@@ -319,13 +317,13 @@ class DataLineReader final : public json::json_sax_t {
     where_.pop_back();
     if (closed == Where::op) line_.ops.push_back(finish(std::move(op_)));
     if (closed == Where::root && keys_ == 0) {
-      invalid("expected an object with exactly one key, the line's kind");
+      invalidLine("expected an object with exactly one key, the line's kind");
     }
     return true;
   }
 
   static const json& field(const json& value, const char* key) {
-    if (value.is_null()) invalid(std::string("an op has no \"") + key + "\"");
+    if (value.is_null()) invalidLine(std::string("an op has no \"") + key + "\"");
     return value;
   }
 
@@ -334,15 +332,15 @@ class DataLineReader final : public json::json_sax_t {
     op.opId = opId(field(pending.opId, "op_id"), "\"op_id\"");
     const std::string kind = text(field(pending.kind, "op"), "\"op\"");
     if (kind != kindName(true) && kind != kindName(false)) {
-      invalid("unknown op \"" + kind + "\" (expected PUT or REMOVE)");
+      invalidLine("unknown op \"" + kind + "\" (expected PUT or REMOVE)");
     }
     op.put = kind == kindName(true);
     op.type = text(field(pending.type, "type"), "\"type\"");
     op.id = text(field(pending.id, "id"), "\"id\"");
-    if (op.type.empty() || op.id.empty()) invalid("an op's \"type\" and \"id\" must not be empty");
+    if (op.type.empty() || op.id.empty()) invalidLine("an op's \"type\" and \"id\" must not be empty");
     if (op.put) {
       if (!pending.hasData || !pending.dataIsObject) {
-        invalid("the \"data\" of a PUT must be an object");
+        invalidLine("the \"data\" of a PUT must be an object");
       }
       op.data = std::move(pending.data);
     }
@@ -405,11 +403,11 @@ SyncLine parseSyncLine(std::string_view line) {
   if (blank(line)) return std::monostate{};
   DataLineReader reader;
   if (json::sax_parse(line.begin(), line.end(), &reader)) return reader.take();
-  if (reader.notJson) invalid("not JSON: " + std::string(line.substr(0, 200)));
+  if (reader.notJson) invalidLine("not JSON: " + std::string(line.substr(0, 200)));
   json document = json::parse(line.begin(), line.end(), nullptr, /*allow_exceptions=*/false);
-  if (document.is_discarded()) invalid("not JSON: " + std::string(line.substr(0, 200)));
+  if (document.is_discarded()) invalidLine("not JSON: " + std::string(line.substr(0, 200)));
   if (!document.is_object() || document.size() != 1) {
-    invalid("expected an object with exactly one key, the line's kind");
+    invalidLine("expected an object with exactly one key, the line's kind");
   }
   auto entry = document.begin();
   const std::string& kind = entry.key();
@@ -418,7 +416,7 @@ SyncLine parseSyncLine(std::string_view line) {
   if (kind == "checkpoint_diff") return checkpointDiff(body);
   if (kind == "checkpoint_complete") return checkpointComplete(body);
   if (kind == "token_expires_in") {
-    if (!body.is_number()) invalid("\"token_expires_in\" must be a number");
+    if (!body.is_number()) invalidLine("\"token_expires_in\" must be a number");
     return TokenExpiresLine{body.get<double>()};
   }
   return UnknownLine{kind};

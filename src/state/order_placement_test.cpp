@@ -15,7 +15,7 @@ namespace {
 using namespace std::chrono_literals;
 using namespace date::literals;
 
-store::SyncedProduct product(std::string id, std::string name, double price,
+store::SyncedProduct pricedProduct(std::string id, std::string name, double price,
                              std::optional<double> minPrice = std::nullopt) {
   store::SyncedProduct p;
   p.id = std::move(id);
@@ -59,9 +59,9 @@ class PlaceOrderStatePrepare : public ::testing::Test {
   }
 
   std::vector<store::SyncedProduct> products{
-      product("a-oil", "زيت", 15, 12),
-      product("b-rice", "أرز", 10),
-      product("a-oil", "زيت قديم", 99),  // a later duplicate never counts
+      pricedProduct("a-oil", "زيت", 15, 12),
+      pricedProduct("b-rice", "أرز", 10),
+      pricedProduct("a-oil", "زيت قديم", 99),  // a later duplicate never counts
   };
   model::TenantSettings tenant;
   std::map<std::string, std::string> sources;

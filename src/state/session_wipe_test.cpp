@@ -188,7 +188,7 @@ void makeFile(const std::filesystem::path& path) {
 }
 
 TEST(LogoutWipeFiles, RemovesTheFiveDirectoriesOnly) {
-  testing::TempDir root;
+  dz::testing::TempDir root;
   const auto support = root.path() / "support";
   for (const auto name : {"product_images", "cheques", "bill_images_pending"}) {
     makeFile(support / name / "a.jpg");
@@ -249,7 +249,7 @@ class RemovalBlock {
 };
 
 TEST(LogoutWipeFiles, FailureStopsAtThatDirectory) {
-  testing::TempDir root;
+  dz::testing::TempDir root;
   for (const auto name : kWipedDirectories) makeFile(root.path() / name / "a.jpg");
   const auto stuck = root.path() / "cheques" / "a.jpg";
   {

@@ -103,7 +103,7 @@ class RowTypes : public ::testing::Test {
     });
   }
 
-  testing::TempDir dir_;
+  dz::testing::TempDir dir_;
   RawSqliteConnection connection_;
   NativeConnectionLease lease_;
 };

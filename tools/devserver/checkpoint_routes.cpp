@@ -2,6 +2,7 @@
 #include <nlohmann/json.hpp>
 
 #include "devserver/dev_server.h"
+#include "devserver/route_support.h"
 #include "devserver/routes.h"
 
 namespace dz::devserver {
@@ -10,12 +11,9 @@ namespace {
 namespace asio = boost::asio;
 
 // Texts are std::string values: GCC 12 cannot take a string literal into an awaited call.
-const std::string kUnauthorized = R"({"error":"unauthorized"})";
-const std::string kServerError = R"({"error":"internal server error"})";
 const std::string kNoClientId = R"({"error":"client_id is required"})";
 const std::string kJson = "application/json";
-const std::string kLines = "application/x-ndjson";
-const std::string kHtml = "text/html";
+const std::string kBareHtml = "text/html";
 
 asio::awaitable<void> writeCheckpoint(DevServer& server, RouteContext& context) {
   const auto fault = server.faults().take("write_checkpoint");
@@ -38,7 +36,7 @@ asio::awaitable<void> writeCheckpoint(DevServer& server, RouteContext& context) 
   const auto checkpoint = server.data().newWriteCheckpoint(clientId->second);
   server.notifyChanged();
   if (fault == Fault::wrongContentType) {
-    co_return co_await context.respond(200, kHtml, kHtml);
+    co_return co_await context.respond(200, kBareHtml, kBareHtml);
   }
   // A malformed answer carries the checkpoint as a JSON number where a string is expected.
   nlohmann::json value = checkpoint;

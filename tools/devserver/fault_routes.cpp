@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "devserver/dev_server.h"
+#include "devserver/route_support.h"
 #include "devserver/routes.h"
 
 namespace dz::devserver {
@@ -13,7 +14,6 @@ namespace asio = boost::asio;
 // Texts are std::string values: GCC 12 cannot take a string literal into an awaited call.
 const std::string kUsage =
     R"({"error":"expected {\"route\": text, \"fault\": name, \"times\": n}"})";
-const std::string kOk = R"({"ok":true})";
 
 asio::awaitable<void> setFault(DevServer& server, RouteContext& context) {
   const auto body = nlohmann::json::parse(context.request.body(), nullptr, false);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "devserver/dev_server.h"
+#include "devserver/route_support.h"
 #include "devserver/routes.h"
 
 namespace dz::devserver {
@@ -14,14 +15,9 @@ namespace {
 
 namespace asio = boost::asio;
 
-const std::string kUnauthorized = R"({"error":"unauthorized"})";
-const std::string kServerError = R"({"error":"internal server error"})";
-const std::string kNotFound = R"({"error":"not found"})";
 const std::string kBmp = "image/bmp";
-const std::string kText = "text/plain";
+const std::string kPlainText = "text/plain";
 const std::string kNotAnImage = "this is not an image";
-const std::string kProductPrefix = "/api/commerce/products/";
-const std::string kImageSuffix = "/image";
 
 void putLittleEndian(std::string& out, std::uint32_t value, int bytes) {
   for (int i = 0; i < bytes; ++i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
@@ -59,18 +55,13 @@ std::string solidBmp(int width, int height, std::uint32_t rgb) {
   return out;
 }
 
-bool hasBearer(const RouteContext& context) {
-  auto authorization = context.header("Authorization");
-  return authorization && authorization->starts_with("Bearer ") && authorization->size() > 7;
-}
-
 asio::awaitable<void> serveImage(DevServer& server, RouteContext& context,
                                  std::string family, std::string image) {
   if (!hasBearer(context)) co_return co_await context.respondJson(401, kUnauthorized);
   const auto fault = server.faults().take(family);
   if (fault == Fault::notFound) co_return co_await context.respondJson(404, kNotFound);
   if (fault == Fault::serverError) co_return co_await context.respondJson(500, kServerError);
-  if (fault == Fault::malformedLine) co_return co_await context.respond(200, kText, kNotAnImage);
+  if (fault == Fault::malformedLine) co_return co_await context.respond(200, kPlainText, kNotAnImage);
   co_await context.respond(200, kBmp, std::move(image));
 }
 

@@ -20,6 +20,7 @@
 
 #include "devserver/dev_server.h"
 #include "devserver/mutation_apply.h"
+#include "devserver/route_support.h"
 #include "devserver/routes.h"
 #include "model/base64.h"
 #include "model/identifiers.h"
@@ -31,10 +32,7 @@ namespace asio = boost::asio;
 using nlohmann::json;
 
 // Texts are std::string values: GCC 12 cannot take a string literal into an awaited call.
-const std::string kUnauthorized = R"({"error":"unauthorized"})";
-const std::string kServerError = R"({"error":"internal server error"})";
 const std::string kBadBody = R"({"error":"expected {\"ops\": [...]}"})";
-const std::string kHtml = "text/html; charset=utf-8";
 const std::string kCaptivePortal = "<html><body>Sign in to the network</body></html>";
 const std::string kTruncated = R"({"results": [{"op_id": ")";
 
@@ -43,17 +41,8 @@ struct MutationState {
   std::set<std::string> appliedOpIds;
 };
 
-bool hasBearer(const RouteContext& context) {
-  const auto authorization = context.header("Authorization");
-  return authorization && authorization->starts_with("Bearer ") && authorization->size() > 7;
-}
-
 std::string isoTime(std::chrono::system_clock::time_point time) {
   return date::format("%FT%TZ", std::chrono::floor<std::chrono::seconds>(time));
-}
-
-std::string base64Url(const std::string& text) {
-  return model::base64UrlEncode(std::vector<std::uint8_t>(text.begin(), text.end()));
 }
 
 // The whole-answer fault of a family, answered; true when one was played.

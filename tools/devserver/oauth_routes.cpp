@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "devserver/dev_server.h"
+#include "devserver/route_support.h"
 #include "devserver/routes.h"
 #include "model/base64.h"
 #include "services/auth/pkce.h"
@@ -70,7 +71,6 @@ struct OAuthState {
 };
 
 // Texts are std::string values: GCC 12 cannot take a string literal into an awaited call.
-const std::string kHtml = "text/html; charset=utf-8";
 const std::string kText = "text/plain; charset=utf-8";
 const std::string kInvalidGrant = R"({"error":"invalid_grant"})";
 const std::string kInvalidRequest = R"({"error":"invalid_request"})";
@@ -126,10 +126,6 @@ std::string escapeHtml(const std::string& text) {
     }
   }
   return escaped;
-}
-
-std::string base64Url(const std::string& text) {
-  return model::base64UrlEncode(std::vector<std::uint8_t>(text.begin(), text.end()));
 }
 
 // An unsigned id token: the app reads its claims without checking a signature.

@@ -4,7 +4,9 @@
 //
 // Each route family registers itself from its own file (see routes.h). Handlers run on the
 // server's single I/O thread, one coroutine per connection.
+#include <boost/asio/as_tuple.hpp>
 #include <boost/asio/awaitable.hpp>
+#include <boost/asio/use_awaitable.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/core/tcp_stream.hpp>
 #include <boost/beast/http/message.hpp>
@@ -18,6 +20,9 @@
 #include <vector>
 
 namespace dz::devserver {
+
+// Awaited operations complete with (error, results...) instead of throwing.
+inline constexpr auto kTuple = boost::asio::as_tuple(boost::asio::use_awaitable);
 
 using ServerRequest = boost::beast::http::request<boost::beast::http::string_body>;
 

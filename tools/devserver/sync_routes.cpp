@@ -2,6 +2,7 @@
 #include <boost/asio/experimental/awaitable_operators.hpp>
 
 #include "devserver/dev_server.h"
+#include "devserver/route_support.h"
 #include "devserver/routes.h"
 #include "devserver/sync_stream_producer.h"
 
@@ -12,10 +13,7 @@ namespace asio = boost::asio;
 using namespace boost::asio::experimental::awaitable_operators;
 
 // Texts are std::string values: GCC 12 cannot take a string literal into an awaited call.
-const std::string kLines = "application/x-ndjson";
-const std::string kUnauthorized = R"({"error":"unauthorized"})";
 const std::string kNotLines = R"({"error":"not a line stream"})";
-const std::string kServerError = R"({"error":"internal server error"})";
 
 asio::awaitable<void> syncStream(DevServer& server, RouteContext& context) {
   const auto fault = server.faults().take("sync_stream");

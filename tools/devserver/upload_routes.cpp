@@ -11,6 +11,7 @@
 #include <string>
 
 #include "devserver/dev_server.h"
+#include "devserver/route_support.h"
 #include "devserver/routes.h"
 
 namespace dz::devserver {
@@ -18,22 +19,11 @@ namespace {
 
 namespace asio = boost::asio;
 
-const std::string kOk = R"({"ok":true})";
-const std::string kUnauthorized = R"({"error":"unauthorized"})";
-const std::string kServerError = R"({"error":"internal server error"})";
-const std::string kNotFound = R"({"error":"not found"})";
 const std::string kBadUpload = R"({"error":"expected multipart/form-data with one part \"file\""})";
 const std::string kBadReport = R"({"error":"expected a JSON report"})";
 const std::string kPaymentPrefix = "/api/commerce/payments/";
 const std::string kChequeSuffix = "/check";
-const std::string kProductPrefix = "/api/commerce/products/";
-const std::string kImageSuffix = "/image";
 const std::string kBoundaryPrefix = "multipart/form-data; boundary=";
-
-bool hasBearer(const RouteContext& context) {
-  auto authorization = context.header("Authorization");
-  return authorization && authorization->starts_with("Bearer ") && authorization->size() > 7;
-}
 
 // The id between `prefix` and `suffix` of the path, or "" when the path has another shape.
 std::string idBetween(const std::string& path, const std::string& prefix,

@@ -15,7 +15,7 @@ namespace dz::engine {
 namespace {
 
 // A logger whose entries the test reads back.
-struct RecordingLogger {
+struct CapturingLogger {
   std::shared_ptr<CapturingLogWriter> log = std::make_shared<CapturingLogWriter>();
   DefaultLogger logger{LogSeverity::debug, DefaultLogger::Writers{log}};
   operator LoggerProtocol&() { return logger; }
@@ -29,7 +29,7 @@ constexpr const char* kWarning =
 
 TEST(DatabaseGroup, ASecondInstanceOnOneFileWarnsOnceAndSharesTheCoordinator) {
   auto registry = DatabaseGroupCollection::makePrivate();
-  RecordingLogger logger;
+  CapturingLogger logger;
   auto first = registry->registerGroup("dazoru-commerce.sqlite", logger);
   EXPECT_TRUE(logger.entries().empty());
 
@@ -47,7 +47,7 @@ TEST(DatabaseGroup, ASecondInstanceOnOneFileWarnsOnceAndSharesTheCoordinator) {
 // let a third one start a second coordinator beside the one the second instance still uses.
 TEST(DatabaseGroup, AThirdInstanceJoinsTheCoordinatorStillInUse) {
   auto registry = DatabaseGroupCollection::makePrivate();
-  RecordingLogger logger;
+  CapturingLogger logger;
   std::optional<ActiveDatabaseGroup> first = registry->registerGroup("db", logger);
   auto second = registry->registerGroup("db", logger);
   first.reset();
@@ -59,7 +59,7 @@ TEST(DatabaseGroup, AThirdInstanceJoinsTheCoordinatorStillInUse) {
 
 TEST(DatabaseGroup, TheLastReleaseForgetsTheGroup) {
   auto registry = DatabaseGroupCollection::makePrivate();
-  RecordingLogger logger;
+  CapturingLogger logger;
   std::optional<ActiveDatabaseGroup> first = registry->registerGroup("db", logger);
   std::optional<ActiveDatabaseGroup> second = registry->registerGroup("db", logger);
   first.reset();
@@ -73,7 +73,7 @@ TEST(DatabaseGroup, TheLastReleaseForgetsTheGroup) {
 }
 
 TEST(DatabaseGroup, IdentifiersAreComparedAsTextAndRegistriesAreSeparate) {
-  RecordingLogger logger;
+  CapturingLogger logger;
   auto registry = DatabaseGroupCollection::makePrivate();
   auto plain = registry->registerGroup("test.sqlite", logger);
   auto dotted = registry->registerGroup("./test.sqlite", logger);

@@ -263,7 +263,7 @@ TEST_F(NativeStatementDeathTest, ColumnNamesBeforeTheFirstRowStopsTheProgram) {
 }
 
 TEST(NativeStatementConnection, OpenFailureNamesThePathAndClosesEverything) {
-  testing::TempDir dir;
+  dz::testing::TempDir dir;
   std::string path = dir.file("missing/dir/x.sqlite").string();
   try {
     RawSqliteConnection::open(path, SQLITE_OPEN_READONLY);
@@ -277,7 +277,7 @@ TEST(NativeStatementConnection, OpenFailureNamesThePathAndClosesEverything) {
 }
 
 TEST(NativeStatementConnection, FileConnectionWritesAndClosesOnce) {
-  testing::TempDir dir;
+  dz::testing::TempDir dir;
   std::string path = dir.file("db.sqlite").string();
   {
     auto connection = RawSqliteConnection::open(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);

@@ -19,7 +19,7 @@ namespace asio = boost::asio;
 using asio::ip::tcp;
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
-using testing::ScriptedHttpServer;
+using dz::testing::ScriptedHttpServer;
 
 std::string chunk(const std::string& data) {
   char size[32];

@@ -26,7 +26,6 @@ namespace {
 using Args = DarireruControlArguments;
 using boost::asio::awaitable;
 
-constexpr const char* kTag = "StreamingSyncClient";
 
 [[noreturn]] void fail(std::string message) {
   throw DarireruError::operationFailed(std::move(message));
@@ -71,11 +70,11 @@ awaitable<void> pumpLines(std::unique_ptr<SyncLineResponse> response,
 void logLine(LoggerProtocol& logger, CoreLogSeverity severity, const std::string& line) {
   switch (severity) {
     case CoreLogSeverity::debug:
-      return logger.debug(line, kTag);
+      return logger.debug(line, kSyncClientLogTag);
     case CoreLogSeverity::info:
-      return logger.info(line, kTag);
+      return logger.info(line, kSyncClientLogTag);
     case CoreLogSeverity::warning:
-      return logger.warning(line, kTag);
+      return logger.warning(line, kSyncClientLogTag);
   }
 }
 
@@ -291,10 +290,10 @@ class StreamingSyncClient::Iteration : public std::enable_shared_from_this<Itera
     if (failure) {
       logger->warning("Pre-fetching credentials that are about to expire has failed: " +
                           errorDescription(failure),
-                      kTag);
+                      kSyncClientLogTag);
       co_return;
     }
-    logger->debug("Stopping because new credentials are available", kTag);
+    logger->debug("Stopping because new credentials are available", kSyncClientLogTag);
     localEvents->send(Args::didRefreshToken());
   }
 
@@ -362,7 +361,7 @@ awaitable<void> StreamingSyncClient::streamingSync() {
       // A disconnect that ends an iteration is no download error.
       const bool cancelled = co_await isCurrentTaskCancelled();
       if (cancelled && isCancellation(failure)) co_return;
-      db->logger()->error("Error in streamingSync: " + errorDescription(failure), kTag);
+      db->logger()->error("Error in streamingSync: " + errorDescription(failure), kSyncClientLogTag);
       db->syncStatus()->downloadFailed(failure);
     } else if (hideDisconnect) {
       continue;

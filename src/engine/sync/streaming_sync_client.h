@@ -31,6 +31,9 @@ namespace dz::engine {
 
 class DarireruDatabaseImpl;
 
+// The tag of the sync client's log lines; its upload loop logs under it too.
+inline constexpr const char* kSyncClientLogTag = "StreamingSyncClient";
+
 // The application's connector with a cache of its credentials. Each connect makes a new one,
 // so cached credentials never survive a reconnect. Thread-safe.
 class CachingCredentialsConnector {

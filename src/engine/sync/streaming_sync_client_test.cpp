@@ -317,7 +317,7 @@ TEST_F(SyncCoordinatorTest, ADisconnectThatInterruptsAControlCallIsNoError) {
     waitUntil([&] { return records->count(c.held) > 0; }, c.held);
 
     run(db->disconnect());
-    EXPECT_EQ(records->names(), c.calls);
+    EXPECT_EQ(records->streamNames(), c.calls);
     EXPECT_EQ(clientLog("Error in streamingSync"), std::vector<std::string>{});
     EXPECT_FALSE(db->syncStatus()->downloadError());
     EXPECT_FALSE(db->syncStatus()->connected());

@@ -24,7 +24,6 @@ namespace {
 using boost::asio::awaitable;
 using Clock = std::chrono::steady_clock;
 
-constexpr const char* kTag = "StreamingSyncClient";
 constexpr const char* kStuckHeadWarning =
     "Potentially previously uploaded CRUD entries are still present in the upload queue.\n"
     "Make sure to handle uploads and complete CRUD transactions or batches by calling and "
@@ -69,7 +68,7 @@ awaitable<void> crudUploadLoop(std::shared_ptr<StreamingSyncClient> client, Sync
   for (;;) {
     const auto cycleStart = Clock::now();
     co_await uploadCrudStep(*client);
-    client->db->logger()->debug("crud upload: notify completion", kTag);
+    client->db->logger()->debug("crud upload: notify completion", kSyncClientLogTag);
     signals.signalCrudUploadComplete.send(true);
     // The throttle counts from the start of the cycle; a cancelled wait throws.
     co_await sleep(std::max(Clock::duration::zero(), cycleStart + throttle - Clock::now()));
@@ -95,7 +94,7 @@ awaitable<void> uploadCrudStep(StreamingSyncClient& client) {
         co_return;
       }
       if (previousHead == head) {
-        logger->warning(kStuckHeadWarning, kTag);
+        logger->warning(kStuckHeadWarning, kSyncClientLogTag);
         throw DarireruError::operationFailed("Delaying due to previously encountered CRUD item.");
       }
       status->uploadStarted();
@@ -112,7 +111,7 @@ awaitable<void> uploadCrudStep(StreamingSyncClient& client) {
       co_return;
     }
     status->uploadFailed(failure);
-    logger->error("Error uploading crud: " + errorDescription(failure), kTag);
+    logger->error("Error uploading crud: " + errorDescription(failure), kSyncClientLogTag);
     try {
       co_await sleep(toClock(client.options.retryDelay));
     } catch (const CancellationError&) {

@@ -19,7 +19,7 @@ class SecretServiceKeychainTest : public ::testing::Test {
     if (!failure.empty()) GTEST_SKIP() << "no Secret Service for this test: " << failure;
   }
 
-  testing::KeyringSession session_;
+  dz::testing::KeyringSession session_;
   SecretServiceKeychain keychain_;
 };
 

@@ -191,7 +191,7 @@ TEST(RefreshTokenWrap, AKeyThatCannotBeKeptFailsTheStore) {
 
 // The same store over the desktop's Secret Service, in a private keyring.
 TEST(KeychainStoreSecretService, StoresLoadsAndWipesRepSecrets) {
-  testing::KeyringSession session;
+  dz::testing::KeyringSession session;
   const std::string failure = session.start();
   if (!failure.empty()) GTEST_SKIP() << "no Secret Service for this test: " << failure;
   auto keychain = std::make_shared<platform::SecretServiceKeychain>();

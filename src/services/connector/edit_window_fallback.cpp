@@ -35,7 +35,7 @@ store::SupersedingOrder readOldOrder(const engine::SqlCursor& c) {
   return order;
 }
 
-store::OrderItemWrite readItem(const engine::SqlCursor& c) {
+store::OrderItemWrite readOrderItem(const engine::SqlCursor& c) {
   return store::OrderItemWrite{c.getString("product_id"), c.getInt64("quantity"),
                                c.getDoubleOptional("unit_price").value_or(0),
                                c.getStringOptional("note").value_or("")};
@@ -53,7 +53,7 @@ awaitable<void> cancelAndSupersede(const std::string& orderId,
       kSupersededSql, std::move(supersededId), [](const engine::SqlCursor&) { return true; });
   if (superseded) co_return;
   engine::SqlParameters ofOrder{orderId};
-  order->items = co_await database.getAll(kItemsSql, std::move(ofOrder), &readItem);
+  order->items = co_await database.getAll(kItemsSql, std::move(ofOrder), &readOrderItem);
   if (order->items.empty()) co_return;
 
   order->orderId = model::uuidV7String();

@@ -78,7 +78,7 @@ OrderHeader readOrderHeader(const engine::SqlCursor& c) {
 }
 
 // A NULL product id or quantity fails the read: such an order cannot be sent as it stands.
-json readItem(const engine::SqlCursor& c) {
+json readItemJson(const engine::SqlCursor& c) {
   return json{{"product_id", c.getString("product_id")},
               {"quantity", c.getInt64("quantity")},
               {"unit_price", c.getDoubleOptional("unit_price").value_or(0)},
@@ -247,7 +247,7 @@ awaitable<std::optional<MutationOperation>> orderOperation(
   }
 
   engine::SqlParameters ofOrder{orderId};
-  auto items = co_await database.getAll(kOrderItemsSql, std::move(ofOrder), &readItem);
+  auto items = co_await database.getAll(kOrderItemsSql, std::move(ofOrder), &readItemJson);
   if (items.empty()) throw CommerceUploadError::orderMissingItems(orderId);
 
   if (header->edited) {
