@@ -1,5 +1,7 @@
 #include "engine/async/test_main_executor.h"
 
+#include <stdexcept>
+
 #include <exception>
 
 #include <boost/asio/co_spawn.hpp>
@@ -26,7 +28,13 @@ void TestMainExecutor::runToEnd(boost::asio::awaitable<void> task) {
   });
   auto guard = boost::asio::make_work_guard(io_);
   if (io_.stopped()) io_.restart();
-  while (!done) io_.run_one();
+  while (!done) {
+    // run_one() returns 0 only when the context has stopped. With the guard above nothing but
+    // an unbalanced count of outstanding work stops it; looping on would spin forever.
+    if (io_.run_one() == 0 && !done) {
+      throw std::logic_error("the test executor stopped before its task finished");
+    }
+  }
   if (error) std::rethrow_exception(error);
 }
 
