@@ -9,6 +9,7 @@
 
 #include "devserver/dev_server.h"
 #include "devserver/dev_server_web_login.h"
+#include "devserver/van_product_rows.h"
 #include "engine/http/http_session.h"
 #include "state/app_state.h"
 #include "state/session_test_support.h"
@@ -26,15 +27,7 @@ constexpr const char* kPin = "2580";
 class AppStateE2E : public ::testing::Test {
  protected:
   AppStateE2E() : harness(options()) {
-    auto& data = server.data();
-    data.putRow("commerce_locations", {{"id", "van"}, {"name", "Van"}, {"type", "van"}});
-    data.putRow("commerce_customers", {{"id", "shop"}, {"name", "Shop"}});
-    data.putRow("commerce_products", {{"id", "p"}, {"name", "Product"}});
-    data.putRow("commerce_inventory_lots",
-                {{"id", "lot-p"}, {"product_id", "p"}, {"location_id", "van"}, {"unit_cost", 1.5},
-                 {"qty_received", 10}, {"qty_remaining", 10}, {"received_at", "2024-01-01"}});
-    data.putRow("commerce_inventory",
-                {{"id", "inv-p"}, {"product_id", "p"}, {"location_id", "van"}, {"qty", 10}});
+    devserver::putVanProductRows(server.data());
   }
 
   // The development server's data and login page; the login runs on the test's executor.

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <functional>
 
+#include "devserver/van_product_rows.h"
 #include "engine/db/darireru_error.h"
 
 #include "engine/async/sleep.h"
@@ -25,15 +26,7 @@ using namespace std::chrono_literals;
 class OrderRoundTrip : public test::ConnectorTest {
  protected:
   OrderRoundTrip() {
-    auto& data = server().data();
-    data.putRow("commerce_locations", {{"id", "van"}, {"name", "Van"}, {"type", "van"}});
-    data.putRow("commerce_customers", {{"id", "shop"}, {"name", "Shop"}});
-    data.putRow("commerce_products", {{"id", "p"}, {"name", "Product"}});
-    data.putRow("commerce_inventory_lots",
-                {{"id", "lot-p"}, {"product_id", "p"}, {"location_id", "van"}, {"unit_cost", 1.5},
-                 {"qty_received", 10}, {"qty_remaining", 10}, {"received_at", "2024-01-01"}});
-    data.putRow("commerce_inventory",
-                {{"id", "inv-p"}, {"product_id", "p"}, {"location_id", "van"}, {"qty", 10}});
+    devserver::putVanProductRows(server().data());
   }
 
   std::shared_ptr<engine::DarireruDatabaseImpl> database() {
