@@ -696,7 +696,8 @@ class AppState : public std::enable_shared_from_this<AppState> {
       std::function<boost::asio::awaitable<void>(AppState&)> body);
   // The session may sync: a backend, a current rep and a real (not demo) session token.
   bool computeSessionReady() const;
-  // With a connector: reconnect the engine and refresh the sync state.
+  // With a connector: reconnect the engine and refresh the sync state; disconnects again when no
+  // rep is current once the reconnect has ended (a lock came meanwhile).
   boost::asio::awaitable<void> reconnectAndRefresh();
   // Starts the reachability subscription (and the monitor, the first time).
   void startReachabilityWatch();

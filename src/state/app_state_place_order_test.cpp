@@ -5,6 +5,7 @@
 
 #include <chrono>
 
+#include "model/registries.h"
 #include "state/order_test_support.h"
 #include "state/order_texts.h"
 
@@ -18,6 +19,8 @@ using Quantities = AppState::Map<std::string, std::int64_t>;
 class PlaceOrderState : public test::ShopFixture {
  protected:
   PlaceOrderState() {
+    // The shop registry is process-wide: a customers watch of an earlier test may have filled it.
+    model::setCatalogShops({});
     state().syncedLocations.set({store::SyncedLocation{"van", "Van", "van", true, ""},
                                  store::SyncedLocation{"wh", "Store", "store", true, ""}});
     state().currentAgentId.set("rep-1");
