@@ -5,6 +5,7 @@
 #include "sqlite_core/connection_state.h"
 #include "sqlite_core/core_error.h"
 #include "sqlite_core/core_tables.h"
+#include "sqlite_core/core_triggers_off.h"
 #include "sqlite_core/downloaded_rows.h"
 #include "sqlite_core/queueing_suspended.h"
 #include "sqlite_core/schema_definition.h"
@@ -47,7 +48,7 @@ void SyncDownload::checkpoint(sqlite3* db, CheckpointLine line) {
   }
   loadCounts(db, next, current_ ? &*current_ : nullptr);
   // Operations of buckets the new checkpoint no longer lists would only be removed again.
-  std::erase_if(staged_, [&](const StagedOperation& s) { return !next.buckets.contains(s.bucket); });
+  std::erase_if(staged_, [&](const DataLine& s) { return !next.buckets.contains(s.bucket); });
   current_ = std::move(next);
   applied_ = false;
   waiting_ = false;
@@ -64,7 +65,7 @@ void SyncDownload::checkpointDiff(sqlite3* db, CheckpointDiffLine line) {
   }
   loadCounts(db, updated, &next);
   for (auto& [name, bucket] : updated.buckets) next.buckets[name] = bucket;
-  std::erase_if(staged_, [&](const StagedOperation& s) { return !next.buckets.contains(s.bucket); });
+  std::erase_if(staged_, [&](const DataLine& s) { return !next.buckets.contains(s.bucket); });
   current_ = std::move(next);
   applied_ = false;
   waiting_ = false;
@@ -77,8 +78,8 @@ void SyncDownload::data(DataLine line) {
   if (bucket == checkpoint.buckets.end()) {
     invalidLine("\"data\" for the bucket \"" + line.bucket + "\", which the checkpoint does not list");
   }
-  for (SyncOperation& op : line.ops) staged_.push_back({line.bucket, std::move(op)});
   bucket->second.sinceLast += static_cast<std::int64_t>(line.ops.size());
+  staged_.push_back(std::move(line));
 }
 
 void SyncDownload::complete(const CheckpointCompleteLine& line) {
@@ -118,11 +119,11 @@ void SyncDownload::apply(sqlite3* db, ConnectionState& state, std::optional<std:
   inSavepoint(db, "ks_apply_checkpoint", [&] {
     {
       QueueingSuspended suspended(state);
+      CoreTriggersOff triggersOff(db);
       DownloadedRows rows(db, schema);
-      for (const StagedOperation& staged : staged_) {
-        if (applies(checkpoint.buckets.at(staged.bucket).priority, priority)) {
-          rows.apply(staged.bucket, staged.op);
-        }
+      for (const DataLine& staged : staged_) {
+        if (!applies(checkpoint.buckets.at(staged.bucket).priority, priority)) continue;
+        for (const SyncOperation& op : staged.ops) rows.apply(staged.bucket, op);
       }
       if (!priority) {
         std::vector<std::string> gone;
@@ -178,7 +179,7 @@ void SyncDownload::apply(sqlite3* db, ConnectionState& state, std::optional<std:
   });
 
   if (priority) {
-    std::erase_if(staged_, [&](const StagedOperation& s) {
+    std::erase_if(staged_, [&](const DataLine& s) {
       return applies(checkpoint.buckets.at(s.bucket).priority, priority);
     });
     return;

@@ -66,10 +66,6 @@ class SyncDownload {
     std::optional<std::int64_t> writeCheckpoint;
     std::map<std::string, Bucket> buckets;
   };
-  struct StagedOperation {
-    std::string bucket;
-    SyncOperation op;
-  };
 
   // Fills in atLast from ks_buckets for buckets new to this state.
   static void loadCounts(sqlite3* db, Checkpoint& checkpoint, const Checkpoint* previous);
@@ -78,7 +74,8 @@ class SyncDownload {
   std::optional<Checkpoint> current_;
   bool applied_ = false;
   bool waiting_ = false;
-  std::vector<StagedOperation> staged_;
+  // The data lines received for the current checkpoint, in order; each holds one bucket's ops.
+  std::vector<DataLine> staged_;
 };
 
 }  // namespace dz::core
