@@ -84,7 +84,7 @@ void takeOnce(std::optional<dom::element>& slot, dom::element value) {
   slot = value;
 }
 
-SyncOperation readOperation(dom::element value) {
+SyncOperation readOperation(dom::element value, bool whole) {
   dom::object fields;
   if (value.get(fields) != simdjson::SUCCESS) notTaken();
   std::optional<dom::element> id, kind, type, rowId, data;
@@ -101,19 +101,25 @@ SyncOperation readOperation(dom::element value) {
   const std::string_view opKind = stringOf(*kind);
   if (opKind != "PUT" && opKind != "REMOVE") notTaken();
   op.put = opKind == "PUT";
-  op.type = stringOf(*type);
-  op.id = stringOf(*rowId);
-  if (op.type.empty() || op.id.empty()) notTaken();
+  const std::string_view typeName = stringOf(*type);
+  const std::string_view idText = stringOf(*rowId);
+  if (typeName.empty() || idText.empty()) notTaken();
   if (op.put) {
     dom::object row;
     if (!data || data->get(row) != simdjson::SUCCESS) notTaken();
+    if (!whole) return op;
+    op.type = typeName;
+    op.id = idText;
     op.data.reserve(row.size());
     for (dom::key_value_pair column : row) op.data.emplace_back(column.key, storedValue(column.value));
+  } else if (whole) {
+    op.type = typeName;
+    op.id = idText;
   }
   return op;
 }
 
-DataLine readDataLine(dom::element body) {
+DataLine readDataLine(dom::element body, bool whole) {
   dom::object fields;
   if (body.get(fields) != simdjson::SUCCESS) notTaken();
   std::optional<dom::element> bucket, ops;
@@ -128,7 +134,7 @@ DataLine readDataLine(dom::element body) {
   dom::array list;
   if (ops->get(list) != simdjson::SUCCESS) notTaken();
   line.ops.reserve(list.size());
-  for (dom::element op : list) line.ops.push_back(readOperation(op));
+  for (dom::element op : list) line.ops.push_back(readOperation(op, whole));
   return line;
 }
 
@@ -137,8 +143,14 @@ DataLine readDataLine(dom::element body) {
 FastLineReader::FastLineReader() : parser_(std::make_unique<dom::parser>()) {}
 
 FastLineReader::~FastLineReader() = default;
+FastLineReader::FastLineReader(FastLineReader&&) noexcept = default;
+FastLineReader& FastLineReader::operator=(FastLineReader&&) noexcept = default;
 
-std::optional<DataLine> FastLineReader::read(std::string_view line) {
+std::optional<DataLine> FastLineReader::read(std::string_view line) { return read(line, true); }
+
+std::optional<DataLine> FastLineReader::check(std::string_view line) { return read(line, false); }
+
+std::optional<DataLine> FastLineReader::read(std::string_view line, bool whole) {
   dom::element root;
   if (parser_->parse(line.data(), line.size()).get(root) != simdjson::SUCCESS) return std::nullopt;
   dom::object object;
@@ -146,7 +158,9 @@ std::optional<DataLine> FastLineReader::read(std::string_view line) {
   const dom::key_value_pair kind = *object.begin();
   if (kind.key != "data") return std::nullopt;
   try {
-    return readDataLine(kind.value);
+    DataLine data = readDataLine(kind.value, whole);
+    data.readFast = true;
+    return data;
   } catch (const NotTaken&) {
     return std::nullopt;
   }

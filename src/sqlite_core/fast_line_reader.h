@@ -21,14 +21,20 @@ class FastLineReader {
  public:
   FastLineReader();
   ~FastLineReader();
-  FastLineReader(const FastLineReader&) = delete;
-  FastLineReader& operator=(const FastLineReader&) = delete;
+  FastLineReader(FastLineReader&&) noexcept;
+  FastLineReader& operator=(FastLineReader&&) noexcept;
 
   // The data line `text` holds, or nothing when it holds another kind or anything the general
   // reader has to judge.
   std::optional<DataLine> read(std::string_view text);
 
+  // Checks the line as read() does, but returns its ops with nothing but their op ids and kinds
+  // (no type, id or data), for a caller that keeps the text and reads it again later.
+  std::optional<DataLine> check(std::string_view text);
+
  private:
+  std::optional<DataLine> read(std::string_view text, bool whole);
+
   std::unique_ptr<simdjson::dom::parser> parser_;
 };
 

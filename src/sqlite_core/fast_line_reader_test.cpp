@@ -1,8 +1,9 @@
-// The fast reader of data lines against the general reader: for every line, reading through the
-// fast reader gives what the general reader gives (the same DataLine, or the same error), and the
-// fast reader takes the lines it is made for.
+// The fast reader of data lines against the general reader: for every line, the fast reader's
+// reading is the general reader's (the same DataLine, or it leaves the line to the general
+// reader, which then reads it or words its error), and it takes the lines it is made for.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <variant>
 
@@ -100,10 +101,26 @@ TEST(SyncProtocolDataLines, TheFastReaderReadsEveryLineAsTheGeneralReaderDoes) {
   FastLineReader fast;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(fast.read(c.line).has_value(), c.taken);
     const Outcome general = outcome([&] { return parseSyncLine(c.line); });
-    const Outcome read = outcome([&] { return parseSyncLine(c.line, fast); });
-    EXPECT_EQ(read, general);
+    const std::optional<DataLine> read = fast.read(c.line);
+    EXPECT_EQ(read.has_value(), c.taken);
+    EXPECT_EQ(fast.check(c.line).has_value(), c.taken);
+    if (read) {
+      EXPECT_EQ(Outcome(*read), general);
+    }
+
+    // What the core reads: a line the fast reader takes is only checked, else the general reader
+    // reads it.
+    const Outcome checked = outcome([&] { return parseSyncLine(c.line, fast); });
+    const auto* line = std::get_if<DataLine>(&checked);
+    if (c.taken) {
+      ASSERT_TRUE(line);
+      EXPECT_TRUE(line->readFast);
+      EXPECT_EQ(line->bucket, std::get<DataLine>(general).bucket);
+      EXPECT_EQ(line->ops.size(), std::get<DataLine>(general).ops.size());
+    } else {
+      EXPECT_EQ(checked, general);
+    }
     if (const auto* error = std::get_if<std::string>(&general)) {
       EXPECT_TRUE(error->starts_with("error: darireru_control: invalid sync line: ") ||
                   error->starts_with("another kind"))

@@ -77,7 +77,11 @@ struct SyncOperation {
 struct DataLine {
   std::string bucket;
   std::vector<SyncOperation> ops;
-  friend bool operator==(const DataLine&, const DataLine&) = default;
+  // Checked by FastLineReader, which reads the same text to the whole ops.
+  bool readFast = false;
+  friend bool operator==(const DataLine& a, const DataLine& b) {
+    return a.bucket == b.bucket && a.ops == b.ops;
+  }
 };
 
 struct CheckpointCompleteLine {
@@ -107,7 +111,8 @@ inline constexpr std::string_view kInvalidLineMessage = "darireru_control: inval
 
 // Reads one line. Throws CoreError (kInvalidLineMessage + what is wrong) when it is malformed.
 SyncLine parseSyncLine(std::string_view text);
-// The same, with the data lines that `fast` takes read by it (fast_line_reader.h).
+// The same, except that a data line `fast` takes is only checked by it (FastLineReader::check):
+// its ops hold their op ids and kinds alone, and the caller reads the text again for the rest.
 SyncLine parseSyncLine(std::string_view text, FastLineReader& fast);
 
 }  // namespace dz::core
