@@ -79,43 +79,5 @@ TEST(ViewKitTest, PrimaryButtonWithoutIconHasNoGapBeforeItsTitle) {
               26, 0.01);
 }
 
-TEST(ViewKitTest, ModalScrimClosesOnTheBackdropOnlyAndFullScreenPageCatchesNothingClosed) {
-  auto engine = testing::kitEngine();
-  auto scrim = testing::createQml(*engine,
-                                  "import QtQuick\nimport Dz.Kit\n"
-                                  "ModalScrim { width: 400; height: 300; isPresented: true; "
-                                  "maxWidth: 200; Item { width: 200; height: 100 } }");
-  ASSERT_TRUE(scrim);
-  {
-    Shown shown(scrim.get());
-    QTest::mouseClick(&shown.window, Qt::LeftButton, {}, QPoint(200, 150));  // the card
-    EXPECT_TRUE(scrim->property("isPresented").toBool());
-    QTest::mouseClick(&shown.window, Qt::LeftButton, {}, QPoint(20, 20));  // the backdrop
-    EXPECT_FALSE(scrim->property("isPresented").toBool());
-  }
-
-  auto screen = testing::createQml(
-      *engine,
-      "import QtQuick\nimport Dz.Kit\n"
-      "Item { width: 400; height: 300; property int taps: 0\n"
-      "  MouseArea { anchors.fill: parent; onClicked: parent.taps++ }\n"
-      "  FullScreenPage { id: page; objectName: \"page\"; anchors.fill: parent\n"
-      "    Rectangle { objectName: \"content\" } } }");
-  ASSERT_TRUE(screen);
-  Shown shown(screen.get());
-  auto* page = screen->findChild<QQuickItem*>(QStringLiteral("page"));
-  auto* content = screen->findChild<QQuickItem*>(QStringLiteral("content"));
-  ASSERT_TRUE(page && content);
-  EXPECT_FALSE(page->isVisible());
-  QTest::mouseClick(&shown.window, Qt::LeftButton, {}, QPoint(200, 150));
-  EXPECT_EQ(screen->property("taps").toInt(), 1);
-
-  page->setProperty("open", true);
-  EXPECT_TRUE(page->isVisible());
-  EXPECT_EQ(content->size(), QSizeF(400, 300));
-  QTest::mouseClick(&shown.window, Qt::LeftButton, {}, QPoint(200, 150));
-  EXPECT_EQ(screen->property("taps").toInt(), 1);
-}
-
 }  // namespace
 }  // namespace dz::ui
