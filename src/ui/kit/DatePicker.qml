@@ -19,8 +19,6 @@ T.AbstractButton {
     property string accessibleName
     signal dayPicked(string day)
 
-    LayoutMirroring.enabled: false
-    LayoutMirroring.childrenInherit: true
     Accessible.name: accessibleName
 
     implicitWidth: label.implicitWidth + 24
@@ -28,6 +26,8 @@ T.AbstractButton {
     onClicked: popover.open = true
 
     contentItem: Item {
+        LayoutMirroring.enabled: false
+        LayoutMirroring.childrenInherit: true
         Num {
             id: label
             objectName: "datePickerLabel"

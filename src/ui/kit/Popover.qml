@@ -49,6 +49,16 @@ Item {
         duration: 160
     }
 
+    onOpenChanged: place()
+    // The anchor may move after the popover opened (its screen laid out anew).
+    Connections {
+        target: root.anchorItem
+        function onXChanged() { root.place() }
+        function onYChanged() { root.place() }
+        function onWidthChanged() { root.place() }
+        function onHeightChanged() { root.place() }
+    }
+
     MouseArea {
         anchors.fill: parent
         onClicked: root.dismissRequested()

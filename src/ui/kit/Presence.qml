@@ -13,6 +13,8 @@ QtObject {
     property real progress: 0
     // Read only: whether the content should exist.
     property bool present: false
+    // Changes of `open` while the owner is being created are its initial value, not a change.
+    property bool completed: false
 
     property NumberAnimation animation: NumberAnimation {
         target: presence
@@ -22,6 +24,8 @@ QtObject {
     }
 
     function follow() {
+        if (!completed)
+            return;
         animation.stop();
         if (open)
             present = true;
@@ -46,6 +50,7 @@ QtObject {
 
     onOpenChanged: follow()
     Component.onCompleted: {
+        completed = true;
         if (open) {
             progress = 1;
             present = true;

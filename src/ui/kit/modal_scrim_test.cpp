@@ -28,7 +28,8 @@ constexpr char kScrimScreen[] = R"(
     Rectangle {
       objectName: "cardContent"
       implicitHeight: 100
-      property int serial: ++screen.created
+      property int serial: 0
+      Component.onCompleted: serial = ++screen.created
     }
   }
 )";
@@ -87,7 +88,8 @@ constexpr char kPageScreen[] = R"(
     open: screen.open
     Rectangle {
       objectName: "pageContent"
-      property int serial: ++screen.created
+      property int serial: 0
+      Component.onCompleted: serial = ++screen.created
       property string typed: ""
     }
   }

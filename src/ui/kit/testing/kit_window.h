@@ -54,16 +54,16 @@ class KitWindow {
   bool ok() const { return root_ != nullptr; }
   QQuickItem* root() const { return root_.get(); }
 
-  // The item named `name` (objectName) anywhere inside; fails the test when there is none.
+  // The item named `name` (objectName) anywhere in the window, popups parented to the window
+  // and repeated delegates included; fails the test when there is none.
   QQuickItem* item(const char* name) const {
-    QQuickItem* found =
-        root_ ? root_->findChild<QQuickItem*>(QString::fromUtf8(name)) : nullptr;
+    QQuickItem* found = find(window.contentItem(), QString::fromUtf8(name));
     EXPECT_NE(found, nullptr) << "no item named " << name;
     return found;
   }
   // Whether an item of that name exists now (created content comes and goes).
   bool has(const char* name) const {
-    return root_ && root_->findChild<QQuickItem*>(QString::fromUtf8(name)) != nullptr;
+    return find(window.contentItem(), QString::fromUtf8(name)) != nullptr;
   }
 
   // Where `item` lies in the window.
@@ -91,6 +91,14 @@ class KitWindow {
   QQuickWindow window;
 
  private:
+  static QQuickItem* find(QQuickItem* item, const QString& name) {
+    if (item->objectName() == name) return item;
+    for (QQuickItem* child : item->childItems()) {
+      if (QQuickItem* found = find(child, name)) return found;
+    }
+    return nullptr;
+  }
+
   Qt::LayoutDirection previousDirection_;
   std::unique_ptr<QQuickItem> root_;
 };
