@@ -42,11 +42,12 @@ class WarningCollector {
   QtMessageHandler previous_ = nullptr;
 };
 
-// The screen inside an item that mirrors layouts for right-to-left.
+// The screen inside an item that mirrors layouts for right-to-left, on the app's background.
 QByteArray wrapperSource(const QUrl& source, bool rightToLeft) {
   return QByteArrayLiteral("import QtQuick\n"
+                           "import Dz.Kit\n"
                            "Rectangle {\n"
-                           "  color: \"white\"\n"
+                           "  color: Theme.paper\n"
                            "  LayoutMirroring.enabled: ") +
          (rightToLeft ? "true" : "false") +
          QByteArrayLiteral("\n  LayoutMirroring.childrenInherit: true\n"
@@ -78,6 +79,8 @@ RenderResult renderScreen(const RenderRequest& request) {
     const Qt::LayoutDirection previousDirection = QGuiApplication::layoutDirection();
     QGuiApplication::setLayoutDirection(request.direction);
 
+    // The app's default font, so that a Text without a font of its own draws as in the app.
+    ui::installAppFont();
     QQmlEngine engine;
     ui::prepareKitEngine(engine);
     QQmlComponent component(&engine);

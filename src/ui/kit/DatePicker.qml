@@ -3,8 +3,8 @@ import QtQuick.Templates as T
 import Dz.Kit
 
 // A compact date picker: a button showing the chosen day ("14 مارس 2025"); a tap opens a
-// MonthGrid in a popover pointing at it, and picking a day closes it. Laid out left to right
-// whatever the screen's direction. Days are day texts "YYYY-MM-DD".
+// MonthGrid in a popover pointing at it, and picking a day closes it. The grid is laid out left
+// to right whatever the screen's direction. Days are day texts "YYYY-MM-DD".
 //
 //   selectedDay: string     the owner's day
 //   firstDay, lastDay: string  the range that may be picked ("" for no limit); days outside
@@ -25,10 +25,9 @@ T.AbstractButton {
     implicitHeight: 34
     onClicked: popover.open = true
 
+    // The day reads as an Arabic phrase ("14 مارس 2025"), in its own direction.
     contentItem: Item {
-        LayoutMirroring.enabled: false
-        LayoutMirroring.childrenInherit: true
-        Num {
+        Text {
             id: label
             objectName: "datePickerLabel"
             anchors.centerIn: parent

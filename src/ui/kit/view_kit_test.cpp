@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "ui/kit/gui_test_environment.h"
+#include "ui/kit/testing/kit_window.h"
 
 namespace dz::ui {
 namespace {
@@ -77,6 +78,36 @@ TEST(ViewKitTest, PrimaryButtonWithoutIconHasNoGapBeforeItsTitle) {
   EXPECT_NEAR(withIcon->property("implicitWidth").toDouble() -
                   plain->property("implicitWidth").toDouble(),
               26, 0.01);
+}
+
+// In a cell wider than the amount, an amount sits at the leading edge by default; a column
+// that asks for Text.AlignRight gets its last digits lined up at the right in both directions.
+TEST(ViewKitTest, AmountsAlignAtTheLeadingEdgeOrAsAColumnAsks) {
+  auto engine = testing::kitEngine();
+  for (const auto direction : {Qt::RightToLeft, Qt::LeftToRight}) {
+    const bool rtl = direction == Qt::RightToLeft;
+    testing::KitWindow window(*engine,
+                              "Column { x: 10; width: 200\n"
+                              "  Money { objectName: \"plain\"; width: 200; value: 12.5 }\n"
+                              "  Money { objectName: \"a\"; width: 200; value: 1234.5; "
+                              "alignment: Text.AlignRight }\n"
+                              "  Money { objectName: \"b\"; width: 200; value: 7; "
+                              "alignment: Text.AlignRight } }",
+                              direction);
+    ASSERT_TRUE(window.ok());
+    const auto ink = [&](const char* name) {
+      return testing::KitWindow::inkRect(
+          window.item(name)->findChild<QQuickItem*>(QStringLiteral("numLabel")));
+    };
+    if (rtl) {
+      EXPECT_NEAR(ink("plain").right(), 210, 1);
+    } else {
+      EXPECT_NEAR(ink("plain").left(), 10, 1);
+    }
+    EXPECT_NEAR(ink("a").right(), 210, 1) << rtl;
+    EXPECT_NEAR(ink("b").right(), 210, 1) << rtl;
+    EXPECT_GT(ink("a").width(), ink("b").width());
+  }
 }
 
 }  // namespace
