@@ -1,7 +1,6 @@
 #include "tools/screens/screen_catalog.h"
 
 #include "ui/kit/kit_resources.h"
-#include "ui/shell/shell_resources.h"
 
 namespace dz::screens {
 
@@ -11,10 +10,14 @@ QList<ScreenEntry> makeCatalog() {
   QList<ScreenEntry> entries;
   entries.append({QStringLiteral("KitGallery"), QUrl(QStringLiteral("qrc:/screens/KitGallery.qml")),
                   [](QQmlEngine& engine) { ui::prepareKitEngine(engine); }, QString(), {}});
-  entries.append({QStringLiteral("RootView"),
-                  QUrl(QStringLiteral("qrc:/qt/qml/Dz/Shell/RootView.qml")),
-                  [](QQmlEngine& engine) { ui::prepareShellEngine(engine); },
-                  QStringLiteral("empty"), {}});
+  appendShellScreens(entries);
+  appendLoginScreens(entries);
+  appendCatalogScreens(entries);
+  appendOrderScreens(entries);
+  appendCustomersScreens(entries);
+  appendVanScreens(entries);
+  appendSettingsScreens(entries);
+  appendAdminScreens(entries);
   return entries;
 }
 

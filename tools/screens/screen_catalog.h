@@ -29,6 +29,16 @@ struct ScreenEntry {
   std::function<void(ui::testing::ScreenFixture&, QObject* screen)> arrange;
 };
 
+// Each screen family appends its named screens (tools/screens/<family>_screens.cpp).
+void appendShellScreens(QList<ScreenEntry>& entries);
+void appendLoginScreens(QList<ScreenEntry>& entries);
+void appendCatalogScreens(QList<ScreenEntry>& entries);
+void appendOrderScreens(QList<ScreenEntry>& entries);
+void appendCustomersScreens(QList<ScreenEntry>& entries);
+void appendVanScreens(QList<ScreenEntry>& entries);
+void appendSettingsScreens(QList<ScreenEntry>& entries);
+void appendAdminScreens(QList<ScreenEntry>& entries);
+
 // Every named screen, in the order --list prints them.
 const QList<ScreenEntry>& screenCatalog();
 std::optional<ScreenEntry> findScreen(const QString& name);

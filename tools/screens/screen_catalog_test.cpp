@@ -39,13 +39,14 @@ TEST(ScreenFixtures, TheSeededFixtureHoldsWhatItPromises) {
   EXPECT_FALSE(state.lastConfirmedReceipt.get().has_value());
 }
 
-TEST(ScreenFixtures, EveryScreenRendersOverEveryFixtureWithoutAWarning) {
+// Every named screen over its own fixture; the root view over each of the four, one per route.
+TEST(ScreenFixtures, EveryScreenRendersOverItsFixtureWithoutAWarning) {
   for (const ScreenEntry& entry : screenCatalog()) {
     const QStringList fixtures =
-        entry.defaultFixture.isEmpty()
-            ? QStringList{QString()}
-            : QStringList{QStringLiteral("empty"), QStringLiteral("seeded"),
-                          QStringLiteral("loading"), QStringLiteral("load-failed")};
+        entry.name == QLatin1String("RootView")
+            ? QStringList{QStringLiteral("empty"), QStringLiteral("seeded"),
+                          QStringLiteral("loading"), QStringLiteral("load-failed")}
+            : QStringList{entry.defaultFixture};
     for (const QString& name : fixtures) {
       std::unique_ptr<ScreenFixture> fixture;
       RenderRequest request;
