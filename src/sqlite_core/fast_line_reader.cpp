@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <limits>
+#include <new>
 
 #include <nlohmann/json.hpp>
 #include <simdjson.h>
@@ -10,6 +11,11 @@ namespace dz::core {
 namespace {
 
 namespace dom = simdjson::dom;
+
+// The deepest nesting the fast reader takes, the line's own object counting as one; a PUT's
+// column values start at depth 6. Deeper lines go to the general reader, which has a limit of
+// its own and words the refusal; this one stays well below it.
+constexpr std::size_t kFastMaxDepth = 32;
 
 // Thrown inside this file only: the line is for the general reader.
 struct NotTaken {};
@@ -36,7 +42,7 @@ std::int64_t decimalOpId(dom::element value) {
 }
 
 // A nested array or object as nlohmann::json, whose dump() the general reader stores. The
-// parser's depth limit bounds the recursion.
+// parser's depth limit (kFastMaxDepth) bounds the recursion.
 nlohmann::json nestedJson(dom::element value) {
   switch (value.type()) {
     case dom::element_type::ARRAY: {
@@ -140,7 +146,10 @@ DataLine readDataLine(dom::element body, bool whole) {
 
 }  // namespace
 
-FastLineReader::FastLineReader() : parser_(std::make_unique<dom::parser>()) {}
+FastLineReader::FastLineReader() : parser_(std::make_unique<dom::parser>()) {
+  // The parser keeps this depth when it grows its buffers for a longer line.
+  if (parser_->allocate(64 * 1024, kFastMaxDepth) != simdjson::SUCCESS) throw std::bad_alloc();
+}
 
 FastLineReader::~FastLineReader() = default;
 FastLineReader::FastLineReader(FastLineReader&&) noexcept = default;

@@ -40,7 +40,8 @@ std::string op(const std::string& fields) {
 }
 
 TEST(SyncProtocolDataLines, TheFastReaderReadsEveryLineAsTheGeneralReaderDoes) {
-  const std::string deep = std::string(1500, '[') + std::string(1500, ']');
+  // Depth 6 is the first value's own; the fast reader takes 32 levels in all.
+  const auto nested = [](int levels) { return std::string(levels, '[') + std::string(levels, ']'); };
   const Case cases[] = {
       {"scalars of every kind",
        op(R"("data":{"name":"ماء \u0645\u0000","price":12.5,"stock":7,"active":true,"gone":null,
@@ -73,7 +74,9 @@ TEST(SyncProtocolDataLines, TheFastReaderReadsEveryLineAsTheGeneralReaderDoes) {
        false},
       {"a repeated op field", op(R"("data":{},"id":"s")"), false},
       {"a repeated bucket", R"({"data":{"bucket":"a","bucket":"b","ops":[]}})", false},
-      {"nesting deeper than the fast reader's limit", op(R"("data":{"a":)" + deep + "}"), false},
+      {"nesting within the fast reader's limit", op(R"("data":{"a":)" + nested(27) + "}"), true},
+      {"nesting beyond the fast reader's limit", op(R"("data":{"a":)" + nested(28) + "}"), false},
+      {"nesting thousands deep", op(R"("data":{"a":)" + nested(5000) + "}"), false},
       // Lines the general reader refuses.
       {"no bucket", R"({"data":{"ops":[]}})", false},
       {"a client bucket", R"({"data":{"bucket":"$local","ops":[]}})", false},
