@@ -13,7 +13,7 @@ ApplicationWindow {
     visible: true
     title: appName
     color: Theme.paper
-    font: Theme.font(14)
+    font: Theme.defaultFont
 
     RootView {
         objectName: "rootView"

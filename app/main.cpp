@@ -1,7 +1,6 @@
 // Application entry point: the Qt application, the composition of the app's services, and the
 // window with the root view. Nothing here but wiring; every service lives in its own module.
 #include <QApplication>
-#include <QFont>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
 
@@ -15,7 +14,7 @@
 #include "platform/qt/weblogin/qt_web_login_session.h"
 #include "platform/secret/secret_service_keychain.h"
 #include "services/auth/auth_service.h"
-#include "ui/kit/theme.h"
+#include "ui/kit/kit_resources.h"
 #include "ui/shell/shell_resources.h"
 
 namespace {
@@ -46,10 +45,11 @@ int main(int argc, char* argv[]) {
   QApplication::setApplicationDisplayName(QStringLiteral("Dazoru Commerce"));
   QApplication::setLayoutDirection(Qt::RightToLeft);
 
+  // The same default font as the screen renderer's, so that what it shows is what runs.
+  dz::ui::installAppFont();
+
   QQmlApplicationEngine engine;
   dz::ui::prepareShellEngine(engine);
-  // Plain text anywhere in the app draws in the bundled Arabic face at 14 pixels.
-  QApplication::setFont(dz::ui::Theme::instance().font(14));
   engine.rootContext()->setContextProperty(QStringLiteral("appName"),
                                            QStringLiteral("Dazoru Commerce"));
   QObject::connect(
