@@ -1,7 +1,11 @@
 #include "app/app_composition.h"
 
+#include <QCoreApplication>
+
 #include <chrono>
 #include <cstdlib>
+
+#include <boost/asio/co_spawn.hpp>
 
 #include "engine/http/http_session.h"
 #include "model/endpoints.h"
@@ -102,9 +106,52 @@ AppComposition::AppComposition(AppCompositionOptions options)
     };
   }
   auto printer = std::make_shared<printing::PrinterManager>(main, central, *preferences_);
+  // Say once why printing cannot work when the radio is missing or off.
+  printerStateLog_ = printer->state().observe([this](printing::PrinterState state) {
+    using printing::PrinterState;
+    if (reportedRadio_ || (state != PrinterState::unsupported &&
+                           state != PrinterState::poweredOff && state != PrinterState::unauthorized)) {
+      return;
+    }
+    reportedRadio_ = true;
+    appLog().notice(std::string("no usable Bluetooth LE adapter (") + printing::toString(state) +
+                    "): printing is unavailable; DZ_SIMULATED_PRINTER=1 prints to the simulated "
+                    "printer instead");
+  });
   context_ = std::make_unique<ui::AppContext>(std::move(app), std::move(printer));
 }
 
-AppComposition::~AppComposition() { context_.reset(); }
+AppComposition::~AppComposition() {
+  // Every task of the app state runs on the main context, which goes with this object: end them
+  // first, stop the sync client and close the database, running the event loop until that is
+  // done (bounded, so a hung close cannot hold the exit for long).
+  if (context_) {
+    auto& s = context_->app();
+    for (auto* slot : {&s.syncStatusTask, &s.crudQueueTask, &s.autoRetryTask, &s.autoSyncTask,
+                       &s.manualSyncTask, &s.catalogSyncTask, &s.locationSyncTask,
+                       &s.inventoryCacheSyncTask, &s.lotSyncTask, &s.categorySyncTask,
+                       &s.tierSyncTask, &s.routeSyncTask, &s.settingsSyncTask,
+                       &s.customerSyncTask, &s.orderSyncTask, &s.paymentSyncTask}) {
+      if (*slot) (*slot)->cancel();
+    }
+    for (auto& [id, task] : s.cartWriteChains) task.cancel();
+    for (auto& [id, task] : s.productImageBackoffTasks) task.cancel();
+    auto closed = std::make_shared<bool>(false);
+    boost::asio::co_spawn(
+        main_.get_executor(),
+        [store = s.store]() -> boost::asio::awaitable<void> {
+          co_await store->disconnect();
+          co_await store->db()->close();
+        },
+        [closed](std::exception_ptr) { *closed = true; });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!*closed && std::chrono::steady_clock::now() < deadline) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    // Let the cancelled tasks unwind on the loop before their executor goes.
+    for (int turn = 0; turn < 20; ++turn) QCoreApplication::processEvents();
+  }
+  context_.reset();
+}
 
 }  // namespace dz::app

@@ -14,6 +14,8 @@
 #include <optional>
 #include <string>
 
+#include <boost/signals2/connection.hpp>
+
 #include "platform/app_paths.h"
 #include "platform/keychain.h"
 #include "platform/preferences.h"
@@ -61,6 +63,8 @@ class AppComposition {
   std::shared_ptr<platform::Keychain> keychain_;
   std::unique_ptr<ui::AppContext> context_;
   int printedJobs_ = 0;
+  bool reportedRadio_ = false;
+  boost::signals2::scoped_connection printerStateLog_;
 };
 
 }  // namespace dz::app

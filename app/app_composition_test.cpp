@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <thread>
@@ -104,6 +105,7 @@ TEST_F(AppEntry, TheSimulatedPrinterIsFoundPairedAndWritesEachJobAsAPicture) {
   const QImage image(QString::fromStdString(file.string()));
   EXPECT_EQ(image.width(), printing::kReceiptWidthDots);
   EXPECT_GT(image.height(), 200);
+  if (const char* keep = std::getenv("DZ_KEEP_PRINTED")) image.save(QString::fromLatin1(keep));
 }
 
 }  // namespace

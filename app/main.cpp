@@ -3,10 +3,12 @@
 #include <QApplication>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
+#include <QQuickWindow>
 
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <string>
 
 #include "app/app_composition.h"
 #include "platform/log.h"
@@ -29,6 +31,23 @@ void chooseOffscreenWithoutDisplay() {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     std::fprintf(stderr, "No display found: running on the offscreen platform.\n");
   }
+}
+
+// DZ_EXIT_AFTER_FIRST_FRAME=1 (the start-up benchmark): print how long the process took to
+// its window's first frame, then quit.
+void exitAfterFirstFrameWhenAsked(QQmlApplicationEngine& engine) {
+  const char* asked = std::getenv("DZ_EXIT_AFTER_FIRST_FRAME");
+  if (asked == nullptr || std::string(asked) != "1" || engine.rootObjects().isEmpty()) return;
+  auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().first());
+  if (window == nullptr) return;
+  QObject::connect(
+      window, &QQuickWindow::frameSwapped, window,
+      [] {
+        std::printf("first frame\n");
+        std::fflush(stdout);
+        QCoreApplication::quit();
+      },
+      Qt::QueuedConnection);
 }
 
 }  // namespace
@@ -71,6 +90,7 @@ int main(int argc, char* argv[]) {
   composition = std::make_unique<dz::app::AppComposition>(std::move(options));
   engine.rootContext()->setContextProperty(QStringLiteral("appContext"), composition->context());
   engine.load(QUrl(QStringLiteral("qrc:/qml/Main.qml")));
+  exitAfterFirstFrameWhenAsked(engine);
   const int status = QApplication::exec();
   // The window goes before the services it shows.
   engine.clearComponentCache();
