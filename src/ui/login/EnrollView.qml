@@ -77,6 +77,7 @@ Item {
                 anchors.rightMargin: 14
                 // The identifier reads left to right whatever the screen's direction.
                 LayoutMirroring.enabled: false
+                LayoutMirroring.childrenInherit: true
                 alignment: Text.AlignLeft
                 enabled: !enrollModel.slugLocked
                 text: enrollModel.slug
