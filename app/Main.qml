@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Dz.Kit
 
 // Start-up window: the application's name and a loading indicator, laid out right to left.
 ApplicationWindow {
@@ -9,6 +10,7 @@ ApplicationWindow {
     height: 760
     visible: true
     title: appName
+    color: Theme.paper
     LayoutMirroring.enabled: true
     LayoutMirroring.childrenInherit: true
 

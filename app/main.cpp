@@ -1,6 +1,5 @@
 // Application entry point: creates the Qt application, loads the bundled fonts, sets the
 // right-to-left layout and shows the root window.
-#include <QFont>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
@@ -8,7 +7,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/qt/bundled_fonts.h"
 #include "ui/kit/kit_resources.h"
 
 namespace {
@@ -33,12 +31,11 @@ int main(int argc, char* argv[]) {
   QGuiApplication::setApplicationName(QStringLiteral("dazoru-commerce"));
   QGuiApplication::setLayoutDirection(Qt::RightToLeft);
 
-  dz::ui::ensureKitResources();
-  QFont font(QString::fromLatin1(dz::platform::qt::kSansFamily));
-  font.setPointSize(14);
-  QGuiApplication::setFont(font);
+  // The same default font as the screen renderer's, so that what it shows is what runs.
+  dz::ui::installAppFont();
 
   QQmlApplicationEngine engine;
+  dz::ui::prepareKitEngine(engine);
   engine.rootContext()->setContextProperty(QStringLiteral("appName"),
                                            QStringLiteral("Dazoru Commerce"));
   QObject::connect(
