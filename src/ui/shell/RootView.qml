@@ -46,7 +46,7 @@ Rectangle {
     }
     Component {
         id: shellRoute
-        MainShellPlaceholder { context: root.context }
+        MainShell { context: root.context }
     }
     Component {
         id: errorRoute
