@@ -275,7 +275,7 @@ Item {
 
     WipeOverlay {
         anchors.fill: parent
-        opacity: shellModel.wiping ? 1 : 0
+        visible: shellModel.wiping
         label: shellModel.texts.wiping
     }
 

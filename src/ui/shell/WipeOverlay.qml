@@ -10,13 +10,6 @@ Rectangle {
     property string label
 
     color: Qt.rgba(0, 0, 0, 0.25)
-    visible: opacity > 0
-    Behavior on opacity {
-        NumberAnimation {
-            duration: 180
-            easing.type: Easing.OutCubic
-        }
-    }
 
     // Nothing behind the overlay reacts while it is shown.
     MouseArea {
