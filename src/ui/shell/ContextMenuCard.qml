@@ -3,6 +3,7 @@ import QtQuick.Layouts
 import QtQuick.Templates as T
 import Dz.Kit
 import Dz.Shell
+import Dz.Login
 
 // The context menu's card: the rep row, the console-mode switch, the navigation entries and
 // the two sign-out entries, stacked without spacing on a white card 260 points wide.
@@ -56,7 +57,9 @@ Rectangle {
                     spacing: 11
                     AgentAvatar {
                         initial: card.model.agentInitial
-                        agentColor: card.model.agentColor
+                        l: card.model.agentColor.l
+                        c: card.model.agentColor.c
+                        h: card.model.agentColor.h
                         size: 40
                         fontSize: 15
                     }

@@ -59,8 +59,8 @@ void ShellHeaderModel::refresh() {
   agentDetail_ = toQString((agent ? agent->role : std::string()) + st::kRoleRouteSeparator +
                            (agent ? agent->route : std::string()));
   agentInitial_ = toQString(agent ? agent->initial : placeholder);
-  agentColor_ = agent ? toQColor(model::oklchColor(agent->l, agent->c, agent->h))
-                      : toQColor(model::oklchColor(0.6, 0, 0));
+  agentColor_ = agent ? QVariantMap{{"l", agent->l}, {"c", agent->c}, {"h", agent->h}}
+                      : QVariantMap{{"l", 0.6}, {"c", 0.0}, {"h", 0.0}};
 
   menuRows_.clear();
   for (const auto& row : contextMenuRows(s.consoleMode.get() == state::AppState::ConsoleMode::move,

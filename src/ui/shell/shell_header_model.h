@@ -56,7 +56,8 @@ class ShellHeaderModel : public ViewModel {
   Q_PROPERTY(QString agentName READ agentName NOTIFY changed)
   Q_PROPERTY(QString agentDetail READ agentDetail NOTIFY changed)
   Q_PROPERTY(QString agentInitial READ agentInitial NOTIFY changed)
-  Q_PROPERTY(QColor agentColor READ agentColor NOTIFY changed)
+  // The rep's colour as OKLCH {l, c, h} (the avatar's disc).
+  Q_PROPERTY(QVariantMap agentColor READ agentColor NOTIFY changed)
   // Each row: {kind: "rep"|"divider"|"entry", key, title, icon, selected, destructive}.
   Q_PROPERTY(QVariantList menuRows READ menuRows NOTIFY changed)
 
@@ -103,7 +104,7 @@ class ShellHeaderModel : public ViewModel {
   QString agentName() const { return agentName_; }
   QString agentDetail() const { return agentDetail_; }
   QString agentInitial() const { return agentInitial_; }
-  QColor agentColor() const { return agentColor_; }
+  QVariantMap agentColor() const { return agentColor_; }
   QVariantList menuRows() const { return menuRows_; }
   QString stripLabel() const;
   QString stripHint() const;
@@ -134,7 +135,7 @@ class ShellHeaderModel : public ViewModel {
   QString agentName_;
   QString agentDetail_;
   QString agentInitial_;
-  QColor agentColor_;
+  QVariantMap agentColor_;
   QVariantList menuRows_;
   QString shopDetail_;
   QVariantMap shopColor_;
