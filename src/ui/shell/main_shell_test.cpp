@@ -253,7 +253,7 @@ TEST(MainShell, TheMenusStockTransferClearsTheCartAndTurnsTheAccent) {
   EXPECT_FALSE(imageHasColour(window.grab(), moving));
   window.click(QStringLiteral("cartButton"));
   EXPECT_TRUE(shell->cartOpen());
-  EXPECT_TRUE(window.find(QStringLiteral("orderCartDrawer"))->isVisible());
+  EXPECT_TRUE(window.waitFor([&] { return window.find(QStringLiteral("orderCartDrawer"))->isVisible(); }));
 
   // On regular width the cart flag lives on without a drawer (the order workspace sets it).
   window.resize({1024, 768});
