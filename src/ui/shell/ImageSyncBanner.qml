@@ -47,7 +47,7 @@ Rectangle {
             contentItem: Item {
                 Icon {
                     anchors.centerIn: parent
-                    name: "xmark"
+                    name: "x"
                     size: 11
                     weight: Font.Bold
                     color: Theme.ink3

@@ -29,16 +29,6 @@ Item {
                 easing.type: Easing.OutCubic
             }
         }
-        add: Transition {
-            NumberAnimation {
-                property: "opacity"
-                from: 0
-                to: 1
-                duration: 180
-                easing.type: Easing.OutCubic
-            }
-        }
-
         Repeater {
             model: toasts
             delegate: Rectangle {
