@@ -10,14 +10,14 @@ import Dz.Kit
 //   property string title        the product's name
 //   property var rows            [{locationId, name, qtyText, muted}]
 //   property string closeText    "إغلاق"
-//   property bool mirrored       lay out right to left
+//   property bool rightToLeft    lay out right to left
 //   open() / close()             (T.Popup)
 T.Popup {
     id: sheet
     property string title
     property var rows: []
     property string closeText
-    property bool mirrored: true
+    property bool rightToLeft: true
 
     parent: T.Overlay.overlay
     modal: true
@@ -44,7 +44,7 @@ T.Popup {
     }
     contentItem: Item {
         objectName: "availabilitySheet"
-        LayoutMirroring.enabled: sheet.mirrored
+        LayoutMirroring.enabled: sheet.rightToLeft
         LayoutMirroring.childrenInherit: true
 
         Item {

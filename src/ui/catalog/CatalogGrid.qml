@@ -84,14 +84,17 @@ Item {
         anchors.rightMargin: 18
         spacing: 12
 
-        RowLayout {
+        Row {
+            id: toolbar
             Layout.fillWidth: true
+            Layout.preferredHeight: 46
             spacing: 10
 
-            // Search box.
+            // Search box: what the buttons leave.
             Rectangle {
-                Layout.fillWidth: true
-                Layout.preferredHeight: 46
+                width: Math.max(0, toolbar.width - scanButton.width - sortButton.width - 20
+                                - (cartButton.visible ? cartButton.width + 10 : 0))
+                height: 46
                 radius: 6
                 color: Theme.surface
                 border.color: Theme.line
@@ -156,8 +159,9 @@ Item {
 
             // Scan button.
             T.AbstractButton {
+                id: scanButton
                 objectName: "catalogScan"
-                Layout.preferredHeight: 46
+                height: 46
                 implicitWidth: scanRow.implicitWidth + (root.compact ? 26 : 36)
                 Accessible.name: grid.texts.scan
                 onClicked: root.scanRequested()
@@ -191,7 +195,7 @@ Item {
             T.AbstractButton {
                 id: sortButton
                 objectName: "catalogSort"
-                Layout.preferredHeight: 46
+                height: 46
                 implicitWidth: sortRow.implicitWidth + 28
                 Accessible.name: grid.texts.sortLabel
                 Accessible.description: grid.sortLabel
@@ -281,9 +285,10 @@ Item {
 
             // Cart button.
             T.AbstractButton {
+                id: cartButton
                 objectName: "catalogCartToggle"
                 visible: grid.cartToggleVisible
-                Layout.preferredHeight: 46
+                height: 46
                 implicitWidth: cartRow.implicitWidth + (cartBadge.visible ? 28 : 32)
                 Accessible.name: grid.cartA11yLabel
                 onClicked: grid.openCart()
@@ -337,12 +342,12 @@ Item {
             boundsBehavior: Flickable.StopAtBounds
             model: grid.chips
             delegate: CategoryChip {
-                required property string key
-                required property string title
-                required property string countText
-                required property bool selected
-                objectName: "catalogChip_" + key
-                onClicked: grid.selectCategory(key)
+                required property var model
+                objectName: "catalogChip_" + model.key
+                title: model.title
+                countText: model.countText
+                selected: model.selected
+                onClicked: grid.selectCategory(model.key)
             }
         }
     }
@@ -418,9 +423,9 @@ Item {
                         width: rowItem.cardWidth
                         height: implicitHeight
                         context: root.context
-                        productId: used ? rowItem.productIds[index] : ""
-                        qty: used ? rowItem.quantities[index] : 0
-                        boundStock: used ? rowItem.stocks[index] : 0
+                        productId: used ? (rowItem.productIds[index] ?? "") : ""
+                        qty: used ? (rowItem.quantities[index] ?? 0) : 0
+                        boundStock: used ? (rowItem.stocks[index] ?? 0) : 0
                         sourceLocationId: grid.effectiveSourceLocationId
                         editable: grid.editable
                         cardExtra: root.cardExtra
@@ -548,12 +553,16 @@ Item {
         }
     }
 
-    ProductEditor {
+    // The editor's cover exists only while a product is being edited.
+    Loader {
         anchors.fill: parent
-        open: grid.editorOpen
-        productId: grid.editingProductId
-        title: grid.editingName
-        closeText: grid.texts.close
-        onDismissed: grid.closeEditor()
+        active: grid.editorOpen
+        sourceComponent: ProductEditor {
+            open: true
+            productId: grid.editingProductId
+            title: grid.editingName
+            closeText: grid.texts.close
+            onDismissed: grid.closeEditor()
+        }
     }
 }

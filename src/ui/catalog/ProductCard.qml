@@ -171,22 +171,22 @@ Item {
                     model: card.chips
                     Rectangle {
                         required property var modelData
-                        readonly property string style: modelData.style
+                        readonly property string chipStyle: modelData.style
                         implicitWidth: chipLabel.implicitWidth + 14
                         implicitHeight: 22
                         radius: 11
-                        color: style === "sourceStocked" ? Theme.accentTint(0.56, 0.115, Theme.accentMoveMode)
-                             : style === "otherStocked" ? Theme.accentTint(0.94, 0.035, Theme.accentMoveMode)
+                        color: chipStyle === "sourceStocked" ? Theme.accentTint(0.56, 0.115, Theme.accentMoveMode)
+                             : chipStyle === "otherStocked" ? Theme.accentTint(0.94, 0.035, Theme.accentMoveMode)
                              : Theme.dangerSoft
-                        border.width: style === "sourceEmpty" ? 1 : 0
+                        border.width: chipStyle === "sourceEmpty" ? 1 : 0
                         border.color: Theme.accentTint(0.56, 0.115, Theme.accentMoveMode)
                         Text {
                             id: chipLabel
                             anchors.centerIn: parent
                             text: modelData.label
                             font: Theme.font(10.5, Font.DemiBold)
-                            color: style === "sourceStocked" ? Theme.onAccent
-                                 : style === "otherStocked" ? Theme.accentTint(0.36, 0.075, Theme.accentMoveMode)
+                            color: chipStyle === "sourceStocked" ? Theme.onAccent
+                                 : chipStyle === "otherStocked" ? Theme.accentTint(0.36, 0.075, Theme.accentMoveMode)
                                  : Theme.danger
                         }
                     }
@@ -293,6 +293,6 @@ Item {
         title: card.name
         rows: card.breakdown
         closeText: card.closeText
-        mirrored: root.mirrored
+        rightToLeft: root.mirrored
     }
 }

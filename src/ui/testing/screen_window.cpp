@@ -51,7 +51,10 @@ ScreenWindow::ScreenWindow(ScreenOptions options)
   window_ = std::make_unique<QQuickWindow>();
   window_->resize(options_.size);
   QQmlComponent component(engine_.get(), options_.source);
-  rootObject_.reset(component.createWithInitialProperties(options_.initialProperties));
+  // Qt 6.4 crashes when asked to create a component that failed to load: report it instead.
+  if (!component.isError()) {
+    rootObject_.reset(component.createWithInitialProperties(options_.initialProperties));
+  }
   root_ = qobject_cast<QQuickItem*>(rootObject_.get());
   if (root_ == nullptr) {
     for (const QQmlError& error : component.errors()) warnings_->list.append(error.toString());
