@@ -362,7 +362,8 @@ Item {
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         clip: true
-        reuseItems: true
+        // Rows are built as they come into view and dropped as they leave it; a row that stays
+        // takes new products in place (its cards follow, see ProductImageLoader).
         spacing: 10
         topMargin: 4
         bottomMargin: 22

@@ -47,7 +47,7 @@ TEST(CatalogGrid, FiltersLiveInTheActiveTabAndChipsCountTheSearch) {
   QSignalSpy toTop(&grid, &CatalogGridModel::scrollToTop);
 
   // The search text is stored unchanged for the active customer, and does not scroll.
-  const model::Product& target = catalogue[catalogue.size() / 2];
+  const model::Product target = catalogue[catalogue.size() / 2];
   const QString fullName = QString::fromStdString(target.name);
   const std::string query = "  " + fullName.left(fullName.size() / 2 + 1).toStdString();
   grid.setSearchText(QString::fromStdString(query));
@@ -173,15 +173,16 @@ TEST(CatalogGrid, SearchChipSortAndPlusPutTheProductInTheCart) {
   auto& app = fixture->app();
   const std::string shop = app.activeTab.get();
   // A product not in the cart yet, with a category and a searchable name.
-  const model::Product* target = nullptr;
+  // A copy: the catalogue registry is rewritten whenever the catalogue syncs again.
+  std::optional<model::Product> target;
   for (const auto& p : model::catalogProducts()) {
     if (!p.cat.empty() && model::catalogCategoryIndex().count(p.cat) &&
         !app.carts->at(shop).count(p.productId) && p.name.size() >= 6) {
-      target = &p;
+      target = p;
       break;
     }
   }
-  ASSERT_NE(target, nullptr);
+  ASSERT_TRUE(target.has_value());
   const QString id = QString::fromStdString(target->productId);
   const QString name = QString::fromStdString(target->name);
 
@@ -194,7 +195,8 @@ TEST(CatalogGrid, SearchChipSortAndPlusPutTheProductInTheCart) {
   ASSERT_TRUE(window.loaded());
 
   window.type(QStringLiteral("catalogSearchInput"), name);
-  ASSERT_TRUE(window.waitFor([&] { return app.catalogSearch() == target->name; }));
+  ASSERT_TRUE(window.waitFor([&] { return app.catalogSearch() == target->name; }))
+      << app.catalogSearch() << " / " << target->name;
   EXPECT_TRUE(window.find(QStringLiteral("catalogSearchClear"))->isVisible());
 
   // The rep scrolls the chip row to the product's category, then taps it.

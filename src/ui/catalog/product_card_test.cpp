@@ -91,7 +91,7 @@ testing::ScreenOptions cardOptions(testing::ScreenFixture& fixture, QVariantMap 
 
 TEST(ProductCard, AddButtonOrStepperBadgeAndTheSheetOpensAndCloses) {
   auto fixture = testing::ScreenFixture::make("seeded");
-  const auto& product = model::catalogProducts().front();
+  const model::Product product = model::catalogProducts().front();
   const QString id = QString::fromStdString(product.productId);
   testing::ScreenWindow window(cardOptions(
       *fixture, {{"productId", id}, {"qty", 0}, {"boundStock", 3}, {"sourceLocationId", "none"}}));

@@ -1,5 +1,7 @@
 #include "ui/testing/screen_window.h"
 
+#include <vector>
+
 #include <QGuiApplication>
 #include <QQmlComponent>
 #include <QKeyEvent>
@@ -88,6 +90,18 @@ QQuickItem* ScreenWindow::find(const QString& objectName, bool required) const {
     for (QQuickItem* item : window_->contentItem()->findChildren<QQuickItem*>(objectName)) {
       if (item->isVisible()) return item;
       if (any == nullptr) any = item;
+    }
+    // Delegates of views are visual children only (no QObject parent): walk the item tree.
+    std::vector<QQuickItem*> pending{window_->contentItem()};
+    while (!pending.empty()) {
+      QQuickItem* item = pending.back();
+      pending.pop_back();
+      if (item->objectName() == objectName) {
+        if (item->isVisible()) return item;
+        if (any == nullptr) any = item;
+      }
+      const auto children = item->childItems();
+      pending.insert(pending.end(), children.begin(), children.end());
     }
   }
   if (any == nullptr && required) {
