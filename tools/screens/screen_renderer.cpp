@@ -42,7 +42,7 @@ class WarningCollector {
   QtMessageHandler previous_ = nullptr;
 };
 
-// The item that mirrors layouts for right-to-left, under the screen.
+// The item that mirrors layouts for right-to-left, under the screen, on the app's background.
 QByteArray wrapperSource(bool rightToLeft) {
   return QByteArrayLiteral("import QtQuick\n"
                            "import Dz.Kit\n"
@@ -80,6 +80,8 @@ RenderResult renderScreen(const RenderRequest& request) {
     const Qt::LayoutDirection previousDirection = QGuiApplication::layoutDirection();
     QGuiApplication::setLayoutDirection(request.direction);
 
+    // The app's default font, so that a Text without a font of its own draws as in the app.
+    ui::installAppFont();
     QQmlEngine engine;
     if (request.prepareEngine) {
       request.prepareEngine(engine);

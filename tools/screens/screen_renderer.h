@@ -48,7 +48,8 @@ std::optional<QUrl> screenSource(const QString& nameOrPath);
 // Must be called before the QGuiApplication is created: selects the software renderer.
 void useSoftwareRendering();
 
-// Loads `request.source` into a window of `request.size` and grabs one frame.
+// Loads `request.source` into a window of `request.size`, on the app's `paper` background and
+// with the app's default font (installAppFont), and grabs one frame.
 RenderResult renderScreen(const RenderRequest& request);
 
 }  // namespace dz::screens
