@@ -35,6 +35,13 @@ bool shopMatchesQuery(const model::Shop& shop, const QString& query) {
          containsLiterally(qs(shop.contact), query);
 }
 
+std::string lastOrderAge(std::string_view day, model::Instant now) {
+  // The shared label counts the days, weeks or months; the picker says "since" before a count.
+  std::string label = model::relativeDayLabel(day, now);
+  if (model::daysAgo(day, now) >= 2) label = std::string(texts::kAgoPrefix) + label;
+  return label;
+}
+
 // ---- Rows
 
 int ClientPickerRows::rowCount(const QModelIndex& parent) const {
@@ -146,8 +153,7 @@ ClientPickerRows::Row ClientPickerModel::rowFor(const model::Shop& shop) const {
         newestDay = day;
       }
     }
-    lastOrderText = std::string(texts::kLastOrderPrefix) +
-                    model::relativeDayLabel(newest->date, app.now());
+    lastOrderText = std::string(texts::kLastOrderPrefix) + lastOrderAge(newest->date, app.now());
   }
   QStringList parts;
   for (const std::string& part : {shop.area, app.tierName(shop.tier), lastOrderText}) {

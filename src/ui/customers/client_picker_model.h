@@ -12,8 +12,10 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "model/day_text.h"
 #include "model/domain_types.h"
 #include "ui/bridge/app_context.h"
 
@@ -26,6 +28,10 @@ bool shopMatchesQuery(const model::Shop& shop, const QString& query);
 
 // True when `query` occurs in `text` under the rules of shopMatchesQuery.
 bool containsLiterally(const QString& text, const QString& query);
+
+// How long ago the last order's day was: "اليوم", "أمس", or "منذ " and the days, weeks or
+// months ("منذ 3 أيام").
+std::string lastOrderAge(std::string_view day, model::Instant now);
 
 // The rows of the picker, one per matching shop.
 class ClientPickerRows : public QAbstractListModel {

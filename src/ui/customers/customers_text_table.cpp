@@ -26,6 +26,7 @@ QVariantMap CustomersText::table() const {
       {QStringLiteral("noDebt"), qs(texts::kNoDebt)},
       {QStringLiteral("summarySeparator"), qs(texts::kSummarySeparator)},
       {QStringLiteral("lastOrderPrefix"), qs(texts::kLastOrderPrefix)},
+      {QStringLiteral("agoPrefix"), qs(texts::kAgoPrefix)},
       {QStringLiteral("noMatchTitle"), qs(texts::kNoMatchTitle)},
       {QStringLiteral("noMatchSubtitle"), qs(texts::kNoMatchSubtitle)},
       {QStringLiteral("loadingCustomers"), qs(texts::kLoadingCustomers)},

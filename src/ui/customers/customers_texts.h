@@ -13,6 +13,7 @@ inline constexpr const char* kOpenNow = "مفتوح الآن";
 inline constexpr const char* kNoDebt = "لا مديونية";
 inline constexpr const char* kSummarySeparator = " · ";
 inline constexpr const char* kLastOrderPrefix = "آخر طلب ";
+inline constexpr const char* kAgoPrefix = "منذ ";
 inline constexpr const char* kNoMatchTitle = "لا يوجد زبون مطابق";
 inline constexpr const char* kNoMatchSubtitle = "جرّب اسمًا أو منطقة مختلفة.";
 inline constexpr const char* kLoadingCustomers = "جاري تحميل الزبائن…";
