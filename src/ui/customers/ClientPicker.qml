@@ -79,6 +79,7 @@ Item {
                         objectName: "pickerNewCustomer"
                         visible: root.showsCreateNew
                         primary: true
+                        showsTitle: toolbar.width >= 440
                         iconName: "plus"
                         title: CustomersText.t.newCustomer
                         Accessible.name: CustomersText.t.newCustomerLabel
@@ -91,9 +92,9 @@ Item {
                         id: manageButton
                         objectName: "pickerManage"
                         visible: root.showsManage
+                        showsTitle: toolbar.width >= 440
                         iconName: "store"
                         title: CustomersText.t.manageCustomers
-                        Accessible.name: CustomersText.t.manageCustomers
                         onClicked: {
                             root.manageRequested();
                             root.dismissRequested();

@@ -9,13 +9,14 @@ import Dz.Customers
 // question and the customer editor pushed on its own stack.
 //
 //   context: QtObject        (required) the AppContext
-//   shopId: string           (required) the customer shown: AppState's active customer
+//   shopId: string           the customer shown; "" (default) shows AppState's active customer,
+//                            for whom the shell presents the hub
 //   signal dismissRequested()  "إغلاق" or "بيع": the owner clears its cover flag ("بيع" leaves
 //                            the rep at this customer's order workspace)
 Rectangle {
     id: root
     required property QtObject context
-    required property string shopId
+    property string shopId
     signal dismissRequested()
 
     color: Theme.paper
@@ -122,6 +123,7 @@ Rectangle {
                         }
                         Row {
                             objectName: "hubDebtLine"
+                            anchors.left: parent.left
                             spacing: 6
                             Accessible.role: Accessible.StaticText
                             Accessible.name: hub.debtLabel
@@ -261,7 +263,7 @@ Rectangle {
         id: overviewTab
         CustomerOverview {
             context: root.context
-            shopId: root.shopId
+            shopId: hub.shownShopId
         }
     }
     Component {

@@ -86,24 +86,27 @@ Item {
                             border.color: Theme.line
                             border.width: 1
                             clip: true
+                            // Field, hairline, currency; the amount itself reads left to right.
                             Row {
                                 anchors.fill: parent
                                 anchors.margins: 1
-                                LayoutMirroring.enabled: false
-                                LayoutMirroring.childrenInherit: true
-                                UIKitTextField {
-                                    id: amountField
-                                    objectName: "paymentAmount"
-                                    anchors.verticalCenter: parent.verticalCenter
-                                    width: parent.width - currencyBox.width - 1 - 32
-                                    x: 16
-                                    text: payment.amountText
-                                    placeholder: CustomersText.t.amountPlaceholder
-                                    keyboard: Qt.ImhFormattedNumbersOnly
-                                    font: Theme.font(26, Font.Bold)
-                                    onTextEdited: (text) => payment.editAmount(text)
+                                Item {
+                                    width: parent.width - currencyBox.width - 1
+                                    height: parent.height
+                                    UIKitTextField {
+                                        id: amountField
+                                        objectName: "paymentAmount"
+                                        anchors.fill: parent
+                                        anchors.leftMargin: 16
+                                        anchors.rightMargin: 16
+                                        LayoutMirroring.enabled: false
+                                        text: payment.amountText
+                                        placeholder: CustomersText.t.amountPlaceholder
+                                        keyboard: Qt.ImhFormattedNumbersOnly
+                                        font: Theme.font(26, Font.Bold)
+                                        onTextEdited: (text) => payment.editAmount(text)
+                                    }
                                 }
-                                Item { width: 16; height: 1 }
                                 Rectangle { width: 1; height: parent.height; color: Theme.lineSoft }
                                 Rectangle {
                                     id: currencyBox
@@ -137,7 +140,8 @@ Item {
                                     onClicked: payment.pickChip(index)
                                     contentItem: Text {
                                         id: chipText
-                                        text: chip.modelData.text
+                                        // A left-to-right paragraph, as the chips flow.
+                                        text: "\u200E" + chip.modelData.text
                                         horizontalAlignment: Text.AlignHCenter
                                         verticalAlignment: Text.AlignVCenter
                                         font: Theme.font(13, Font.DemiBold)

@@ -61,9 +61,14 @@ void CustomerHubModel::setShopId(const QString& id) {
   refresh();
 }
 
+QString CustomerHubModel::shownShopId() const {
+  if (!shopId_.isEmpty() || !attached()) return shopId_;
+  return qs(appContext()->app().activeTab.get());
+}
+
 std::optional<model::Shop> CustomerHubModel::shop() const {
   const auto& index = model::catalogShopIndex();
-  const auto found = index.find(shopId_.toStdString());
+  const auto found = index.find(shownShopId().toStdString());
   if (found == index.end()) return std::nullopt;
   return found->second;
 }
@@ -184,7 +189,7 @@ void CustomerHubModel::chooseDialCode(const QString& code) {
 
 void CustomerHubModel::edit() {
   if (!attached()) return;
-  const std::string id = shopId_.toStdString();
+  const std::string id = shownShopId().toStdString();
   for (const auto& row : appContext()->app().syncedCustomers.get()) {
     if (row.id != id) continue;
     editingCustomerId_ = qs(row.id);

@@ -39,8 +39,11 @@ std::optional<std::string> chatLink(std::string_view phone,
 class CustomerHubModel : public ViewModel {
   Q_OBJECT
   QML_ELEMENT
-  // The customer shown (the hub is presented for the active customer).
+  // The customer shown; "" (the default) shows the active customer, for whom the hub is
+  // presented.
   Q_PROPERTY(QString shopId READ shopId WRITE setShopId NOTIFY shopChanged)
+  // The id of the customer shown.
+  Q_PROPERTY(QString shownShopId READ shownShopId NOTIFY shopChanged)
   Q_PROPERTY(QString shopName READ shopName NOTIFY shopChanged)
   Q_PROPERTY(QString subtitle READ subtitle NOTIFY shopChanged)
   Q_PROPERTY(QVariantMap mark READ mark NOTIFY shopChanged)
@@ -70,6 +73,7 @@ class CustomerHubModel : public ViewModel {
 
   QString shopId() const { return shopId_; }
   void setShopId(const QString& id);
+  QString shownShopId() const;
   QString shopName() const;
   QString subtitle() const;
   QVariantMap mark() const;
