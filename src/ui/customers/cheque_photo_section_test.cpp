@@ -15,7 +15,11 @@
 #include "platform/qt/qt_image_codec.h"
 #include "ui/customers/file_dialog_image_picker.h"
 #include "ui/customers/payment_modal_model.h"
+#include "ui/customers/customers_resources.h"
 #include "ui/customers/testing/customers_fixture.h"
+#include "ui/customers/testing/typing.h"
+#include "ui/testing/screen_fixture.h"
+#include "ui/testing/screen_window.h"
 
 namespace dz::ui {
 namespace {
@@ -172,6 +176,47 @@ TEST_F(ChequePhotoSection, AModalGoneBeforeThePickerAnswersIsLeftAlone) {
   transient.reset();
   picker->answer(pictureOf(10, 10));  // must not touch the destroyed modal
   SUCCEED();
+}
+
+}  // namespace
+}  // namespace dz::ui
+
+namespace dz::ui {
+namespace {
+
+// Without a picker of the app's own, the section opens its file dialog and takes the chosen file.
+TEST(ChequePhotoSectionScreen, TheFileDialogOpensWhereTheAppHasNoPicker) {
+  auto fixture = testing::ScreenFixture::make("seeded");
+  fixture->app().selectCustomer("cus-0003");
+  testing::ScreenOptions options;
+  options.source = QUrl(QStringLiteral("qrc:/qt/qml/Dz/Customers/PaymentModal.qml"));
+  options.initialProperties = {{"context", QVariant::fromValue<QObject*>(fixture->context())},
+                               {"isPresented", true},
+                               {"shopName", QStringLiteral("x")},
+                               {"balance", 10}};
+  options.prepareEngine = [](QQmlEngine& engine) { prepareCustomersEngine(engine); };
+  options.pump = [&] { fixture->pump(); };
+  testing::ScreenWindow window(std::move(options));
+  ASSERT_TRUE(window.loaded());
+  ASSERT_TRUE(testing::clickVisual(window, "paymentMethod2"));
+  window.click("chequeCapture");
+  auto* payment = window.root()->findChild<PaymentModalModel*>();
+  ASSERT_NE(payment, nullptr);
+  auto* files = qobject_cast<FileDialogImagePicker*>(payment->fileDialog());
+  ASSERT_NE(files, nullptr);
+  EXPECT_TRUE(files->isOpen());
+  EXPECT_TRUE(payment->capturing());
+
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("cheque.png"));
+  QImage image(300, 150, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  ASSERT_TRUE(image.save(file));
+  files->choose(QUrl::fromLocalFile(file));
+  EXPECT_TRUE(window.waitFor([&] { return window.find("chequeCard")->isVisible(); }));
+  EXPECT_FALSE(files->isOpen());
+  EXPECT_TRUE(window.find("paymentConfirm")->isEnabled() == false);  // no amount yet
+  EXPECT_TRUE(window.warnings().isEmpty()) << window.warnings().join('\n').toStdString();
 }
 
 }  // namespace

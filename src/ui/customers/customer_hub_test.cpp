@@ -281,6 +281,27 @@ TEST(CustomerHubScreen, CallsAndAsksForTheCountryCodeThroughTheDialog) {
     ASSERT_EQ(opener->opened.size(), 1u);
     EXPECT_EQ(opener->opened[0], telephoneLink(shop->phone));
   }
+  // A local number under a Palestinian tenant: the country code is asked first.
+  model::TenantSettings tenant = app.tenant.get();
+  tenant.localeIdentifier = "ar_PS";
+  app.tenant.set(tenant);
+  auto local = *shop;
+  local.phone = "059 123 4567";
+  auto shops = model::catalogShops();
+  for (auto& each : shops) {
+    if (each.id == local.id) each = local;
+  }
+  model::setCatalogShops(shops);
+  app.activeTab.set(local.id);  // the hub redraws with the state
+  opener->opened.clear();
+  window.click("hubWhatsApp");
+  EXPECT_TRUE(window.waitFor([&] { return window.find("countryCode970")->isVisible(); }));
+  EXPECT_EQ(window.textOf("countryCodeTitle").toStdString(), "اختر رمز الدولة للرقم");
+  EXPECT_TRUE(opener->opened.empty());
+  window.click("countryCode970");
+  EXPECT_EQ(opener->opened, std::vector<std::string>{"https://wa.me/970591234567?text="});
+  EXPECT_FALSE(window.find("countryCode970")->isVisible());
+
   ASSERT_TRUE(testing::clickVisual(window, "hubTab_activity"));
   EXPECT_TRUE(window.find("customerActivity")->isVisible());
   ASSERT_TRUE(testing::clickVisual(window, "hubTab_overview"));
