@@ -88,7 +88,7 @@ PaymentModalModel::PaymentModalModel(QObject* parent)
     : ViewModel(parent),
       method_(qs(texts::kMethodCash)),
       codec_(std::make_unique<platform::QtImageCodec>()),
-      fileDialog_(new FileDialogImagePicker(this)) {}
+      fileDialog_(this) {}
 
 PaymentModalModel::~PaymentModalModel() = default;
 
@@ -208,8 +208,6 @@ bool PaymentModalModel::confirmEnabled() const {
          !chequePhotoMissing() && !saving_;
 }
 
-QObject* PaymentModalModel::fileDialog() const { return fileDialog_; }
-
 void PaymentModalModel::setAmount(std::optional<double> amount, QString text) {
   amount_ = amount;
   amountText_ = std::move(text);
@@ -242,7 +240,7 @@ void PaymentModalModel::setNote(const QString& note) {
 
 platform::ImagePicker& PaymentModalModel::picker() {
   if (attached() && appContext()->imagePicker()) return *appContext()->imagePicker();
-  return *fileDialog_;
+  return fileDialog_;
 }
 
 void PaymentModalModel::capturePhoto() {

@@ -24,10 +24,9 @@
 #include "platform/image_codec.h"
 #include "platform/image_picker.h"
 #include "ui/bridge/app_context.h"
+#include "ui/customers/file_dialog_image_picker.h"
 
 namespace dz::ui {
-
-class FileDialogImagePicker;
 
 // One quick-amount chip: its label, the text it shows and its (rounded) value.
 struct QuickAmount {
@@ -122,7 +121,7 @@ class PaymentModalModel : public ViewModel {
   bool hasChequePhoto() const { return chequeImage_ != nullptr; }
   QString chequeThumbnail() const { return chequeThumbnail_; }
   bool capturing() const { return capturing_; }
-  QObject* fileDialog() const;
+  QObject* fileDialog() { return &fileDialog_; }
 
   // The locale the amount is shown and read in (the device's by default).
   void setLocale(const QLocale& locale) { locale_ = locale; }
@@ -180,7 +179,8 @@ class PaymentModalModel : public ViewModel {
 
   QLocale locale_;
   std::unique_ptr<platform::ImageCodec> codec_;
-  FileDialogImagePicker* fileDialog_ = nullptr;  // child, made when first needed
+  // Asks for the photo where the app gave no picker (QML shows its dialog).
+  FileDialogImagePicker fileDialog_;
 };
 
 }  // namespace dz::ui
