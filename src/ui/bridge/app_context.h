@@ -21,6 +21,10 @@ class AppState;
 namespace dz::printing {
 class PrinterManager;
 }
+namespace dz::platform {
+class UrlOpener;
+class DocumentCamera;
+}
 
 namespace dz::ui {
 
@@ -38,9 +42,21 @@ class AppContext : public QObject {
   printing::PrinterManager* printer() const { return printer_.get(); }
   const std::shared_ptr<printing::PrinterManager>& printerPtr() const { return printer_; }
 
+  // The desktop's browser for addresses outside the app; nothing when the window has none
+  // (such links then stay closed).
+  platform::UrlOpener* urlOpener() const { return urlOpener_.get(); }
+  void setUrlOpener(std::shared_ptr<platform::UrlOpener> opener) { urlOpener_ = std::move(opener); }
+  // Where the admin pages' file inputs get scanned documents; nothing when there is none.
+  platform::DocumentCamera* documentCamera() const { return documentCamera_.get(); }
+  void setDocumentCamera(std::shared_ptr<platform::DocumentCamera> camera) {
+    documentCamera_ = std::move(camera);
+  }
+
  private:
   std::shared_ptr<state::AppState> app_;
   std::shared_ptr<printing::PrinterManager> printer_;
+  std::shared_ptr<platform::UrlOpener> urlOpener_;
+  std::shared_ptr<platform::DocumentCamera> documentCamera_;
 };
 
 class ViewModel : public QObject {
