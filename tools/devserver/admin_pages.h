@@ -4,7 +4,9 @@
 // reports, store settings) and the upload route their file inputs post to.
 //
 //   GET  /auth/webview-session?next=/admin/...  with a bearer token: sets the session cookie and
-//                                               redirects to `next`; 401 page without a token,
+//                                               answers a page that goes on to `next` (not a
+//                                               302, which would repeat the token); a 401 page
+//                                               without a token,
 //                                               400 when `next` is not an admin path
 //   GET  /admin/commerce/purchases|reports|settings   the pages, for a session or a bearer token
 //   POST /admin/commerce/uploads                 one multipart part "file" (and "page"); 200

@@ -193,12 +193,20 @@ asio::awaitable<void> webSession(DevServer& server, RouteContext& context) {
                          next->second.find("//") == std::string::npos;
   if (!adminPath) co_return co_await context.respondJson(400, kBadAdminNext);
   // The token is not checked (see hasBearer); the session is a marker of having shown one.
+  // The hand-over to `next` is a page that replaces itself, not a 302: a browser repeats the
+  // request's Authorization header on a same-origin redirect, and the token is meant for this
+  // one request only.
   const std::string cookie =
       std::string(kWebSessionCookie) + "=web-session; Path=/; HttpOnly; SameSite=Lax";
+  nlohmann::json target = next->second;
+  const std::string page =
+      "<!DOCTYPE html><html lang=\"ar\" dir=\"rtl\"><head><meta charset=\"utf-8\">"
+      "<title>جارٍ تسجيل الدخول…</title></head><body><script>location.replace(" +
+      target.dump() + ");</script></body></html>";
   std::vector<std::pair<std::string, std::string>> headers;
-  headers.emplace_back("Location", next->second);
   headers.emplace_back("Set-Cookie", cookie);
-  co_await context.respond(302, "", "", std::move(headers));
+  headers.emplace_back("Cache-Control", "no-store");
+  co_await context.respond(200, kHtml, page, std::move(headers));
 }
 
 asio::awaitable<void> adminPage(DevServer& server, RouteContext& context, const AdminPage& page) {

@@ -41,8 +41,8 @@ TEST(DevServerAdminPages, TheWebSessionTurnsABearerTokenIntoACookieForThePages) 
 
   answer = browser.get("/auth/webview-session?next=%2Fadmin%2Fcommerce%2Fpurchases",
                        {{"Authorization", "Bearer tok"}});
-  EXPECT_EQ(answer.response.status, 302);
-  EXPECT_EQ(answer.response.header("Location"), "/admin/commerce/purchases");
+  EXPECT_EQ(answer.response.status, 200);
+  EXPECT_NE(answer.body.find(R"(location.replace("/admin/commerce/purchases"))"), std::string::npos);
   const auto cookie = answer.response.header("Set-Cookie").value_or("");
   ASSERT_TRUE(cookie.starts_with("dz_web_session=")) << cookie;
   const std::string session = cookie.substr(0, cookie.find(';'));

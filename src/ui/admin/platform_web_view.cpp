@@ -111,7 +111,9 @@ void PlatformWebViewController::loadingChanged(const QWebEngineLoadingInfo& info
       return;
     case QWebEngineLoadingInfo::LoadFailedStatus:
       setIsLoading(false);
-      setLoadFailed(true);
+      // An HTTP error status is still a page the platform answered with: it is shown, as any
+      // other page. Only a load that brought no page fails.
+      if (info.errorDomain() != QWebEngineLoadingInfo::HttpStatusCodeDomain) setLoadFailed(true);
       return;
     case QWebEngineLoadingInfo::LoadStartedStatus:
     case QWebEngineLoadingInfo::LoadStoppedStatus:
