@@ -18,6 +18,8 @@ Item {
         profile: root.controller.profile
         onNavigationRequested: (request) => root.controller.decideNavigation(request)
         onLoadingChanged: (info) => root.controller.loadingChanged(info)
+        // The pages' console is theirs: nothing of it goes to the app's log.
+        onJavaScriptConsoleMessage: {}
         Component.onCompleted: root.controller.attachView(web)
         Component.onDestruction: root.controller.dismantle()
     }
