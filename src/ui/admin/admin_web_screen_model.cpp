@@ -87,7 +87,7 @@ void AdminWebScreenModel::configureWhenReady() {
   options.executor = app->runtime().mainExecutor;
   options.reloadToken = reloadToken_;
   options.enableDocumentScan = page.documentScan;
-  options.urlOpener = context.urlOpener();
+  options.urlOpener = context.urlOpener().get();
   options.documentCamera = context.documentCamera();
   web_->configure(std::move(options));
 }

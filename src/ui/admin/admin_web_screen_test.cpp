@@ -17,7 +17,7 @@
 #include "devserver/admin_pages.h"
 #include "devserver/dev_server.h"
 #include "platform/testing/fake_document_camera.h"
-#include "platform/testing/fake_url_opener.h"
+#include "platform/url_opener.h"
 #include "ui/admin/admin_resources.h"
 #include "ui/admin/document_scan_bridge.h"
 #include "ui/admin/scan_files.h"
@@ -99,8 +99,8 @@ class AdminWebScreenTest : public ::testing::Test {
   }
 
   std::unique_ptr<ScreenFixture> fixture;
-  std::shared_ptr<platform::testing::FakeUrlOpener> opener =
-      std::make_shared<platform::testing::FakeUrlOpener>();
+  std::shared_ptr<platform::FakeUrlOpener> opener =
+      std::make_shared<platform::FakeUrlOpener>();
   std::shared_ptr<platform::testing::FakeDocumentCamera> camera =
       std::make_shared<platform::testing::FakeDocumentCamera>();
   std::unique_ptr<ScreenWindow> window;

@@ -11,7 +11,7 @@
 
 #include "devserver/dev_server.h"
 #include "engine/async/test_main_executor.h"
-#include "platform/testing/fake_url_opener.h"
+#include "platform/url_opener.h"
 #include "ui/admin/admin_resources.h"
 #include "ui/admin/navigation_policy.h"
 #include "ui/admin/testing/web_page_probe.h"
@@ -105,7 +105,7 @@ class PlatformWebViewTest : public ::testing::Test {
 
   devserver::DevServer server;
   engine::TestMainExecutor main;
-  platform::testing::FakeUrlOpener opener;
+  platform::FakeUrlOpener opener;
   int tokenRequests = 0;
   std::unique_ptr<PlatformWebViewController> controller;
   std::unique_ptr<ScreenWindow> window;
