@@ -91,10 +91,13 @@ void appendSettingsScreens(QList<ScreenEntry>& entries) {
 
   entries.append(settingsScreen("CategoriesSettings", "CategoriesSettingsView.qml", "seeded"));
   entries.append(settingsScreen("CategoryEditor", "CategoriesSettingsView.qml", "seeded",
-                                [](ui::testing::ScreenFixture&, QObject* screen) {
-                                  if (auto* page = screen->findChild<ui::CategoriesSettingsModel*>()) {
-                                    page->edit(0);
-                                  }
+                                [](ui::testing::ScreenFixture& fixture, QObject* screen) {
+                                  auto* page = screen->findChild<ui::CategoriesSettingsModel*>();
+                                  if (page == nullptr) return;
+                                  ui::testing::pumpUntil(fixture, [&] {
+                                    return page->categories()->rowCount() > 0;
+                                  });
+                                  page->edit(0);
                                 }));
 
   entries.append(settingsScreen("LocationsList", "StoresSettingsView.qml", "seeded"));

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Templates as T
-import QtQuick.Shapes
 import QtQuick.Dialogs
 import Dz.Kit
 import Dz.Settings
@@ -205,23 +204,24 @@ Column {
                 radius: 6
                 color: Theme.sunken
             }
-            Shape {
+            // The dashed outline, drawn inside the edge: 1.5 wide, 5-point dashes and gaps.
+            Canvas {
+                id: dashes
                 anchors.fill: parent
-                ShapePath {
-                    strokeColor: Theme.oklch(0.78, 0.012, 80)
-                    strokeWidth: 1.5
-                    strokeStyle: ShapePath.DashLine
-                    dashPattern: [5 / 1.5, 5 / 1.5]
-                    fillColor: "transparent"
-                    startX: 6.75; startY: 0.75
-                    PathLine { x: upload.width - 6.75; y: 0.75 }
-                    PathArc { x: upload.width - 0.75; y: 6.75; radiusX: 6; radiusY: 6 }
-                    PathLine { x: upload.width - 0.75; y: upload.height - 6.75 }
-                    PathArc { x: upload.width - 6.75; y: upload.height - 0.75; radiusX: 6; radiusY: 6 }
-                    PathLine { x: 6.75; y: upload.height - 0.75 }
-                    PathArc { x: 0.75; y: upload.height - 6.75; radiusX: 6; radiusY: 6 }
-                    PathLine { x: 0.75; y: 6.75 }
-                    PathArc { x: 6.75; y: 0.75; radiusX: 6; radiusY: 6 }
+                property color tone: Theme.oklch(0.78, 0.012, 80)
+                onWidthChanged: requestPaint()
+                onHeightChanged: requestPaint()
+                onPaint: {
+                    const ctx = getContext("2d");
+                    ctx.reset();
+                    ctx.strokeStyle = tone;
+                    ctx.lineWidth = 1.5;
+                    ctx.setLineDash([5 / 1.5, 5 / 1.5]);
+                    const inset = 0.75, r = 6 - inset;
+                    const w = width - 2 * inset, h = height - 2 * inset;
+                    ctx.beginPath();
+                    ctx.roundedRect(inset, inset, w, h, r, r);
+                    ctx.stroke();
                 }
             }
         }
