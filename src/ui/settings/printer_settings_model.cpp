@@ -170,7 +170,9 @@ void PrinterSettingsModel::stopScan() {
 void PrinterSettingsModel::connectTo(int row) {
   auto* printer = manager();
   if (printer == nullptr || !rowsEnabled() || row < 0 || row >= printers_.rowCount()) return;
-  printer->connect(printers_.at(row));
+  // A copy: connecting stops the scan, whose published list replaces the rows.
+  const printing::DiscoveredPrinter chosen = printers_.at(row);
+  printer->connect(chosen);
 }
 
 void PrinterSettingsModel::printTestPage() {
