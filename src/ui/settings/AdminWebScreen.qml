@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Templates as T
 import Dz.Kit
+import Dz.Settings
 
 // Stands in for the platform's admin web screen (the store settings page) until the web view
 // lands: a bar with the close button over an empty page.

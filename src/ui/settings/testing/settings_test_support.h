@@ -3,6 +3,8 @@
 // a synced store-settings row, and the simulated printer of the "printer" fixture brought into
 // a state (two printers found, one connected). Test-only; GUI thread only.
 #include <QQmlEngine>
+#include <QQuickItem>
+#include <QRectF>
 #include <QSize>
 #include <QUrl>
 #include <QVariant>
@@ -34,6 +36,17 @@ inline ScreenWindow settingsWindow(AppContext* context, std::function<void()> pu
   return ScreenWindow(std::move(options));
 }
 
+// Waits until the item named `objectName` is visible and lies wholly inside the window (a sheet
+// or cover has finished coming in); a test failure after the time-out.
+inline bool waitOnScreen(ScreenWindow& window, const QString& objectName) {
+  return window.waitFor([&] {
+    QQuickItem* item = window.find(objectName, false);
+    if (item == nullptr || !item->isVisible()) return false;
+    const QRectF rect = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+    return QRectF(QPointF(0, 0), window.window().size()).contains(rect);
+  });
+}
+
 // A synced store-settings row as the platform sends it.
 inline store::SyncedSettings syncedSettingsRow() {
   store::SyncedSettings row;
@@ -47,11 +60,10 @@ inline store::SyncedSettings syncedSettingsRow() {
   return row;
 }
 
-// Pumps the fixture until `done` (at most `turns` times); whether it came true.
-inline bool pumpUntil(ScreenFixture& fixture, const std::function<bool()>& done,
-                      int turns = 2000) {
-  for (int turn = 0; turn < turns && !done(); ++turn) fixture.pump();
-  return done();
+// Pumps the fixture, giving the store's threads real time, until `done` (at most 10 s of real
+// time; a test failure then); whether it came true.
+inline bool pumpUntil(ScreenFixture& fixture, const std::function<bool()>& done) {
+  return fixture.harness().waitUntil(done);
 }
 
 // The "printer" fixture's manager with Bluetooth on and a scan that found the simulated printer
