@@ -6,7 +6,11 @@
 #include <QImage>
 #include <QObject>
 
+#include <QCoreApplication>
+
+#include <chrono>
 #include <memory>
+#include <thread>
 #include <string>
 
 #include "state/app_state.h"
@@ -61,6 +65,21 @@ void attachLogo(ui::testing::ScreenFixture& fixture) {
   if (auto bytes = ui::receiptLogoPng(png.toStdString())) fixture.app().logoData.set(*bytes);
 }
 
+// Lets a sheet finish rising (its animation runs on the wall clock) before the frame is taken.
+void settle(ui::testing::ScreenFixture& fixture) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(600);
+  while (std::chrono::steady_clock::now() < until) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    fixture.pump();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+}
+
+// The page in local mode: the store settings row of the seed taken away.
+void localMode(ui::testing::ScreenFixture& fixture) {
+  fixture.app().commerceSettings.set(std::nullopt);
+}
+
 }  // namespace
 
 void appendSettingsScreens(QList<ScreenEntry>& entries) {
@@ -74,12 +93,14 @@ void appendSettingsScreens(QList<ScreenEntry>& entries) {
 
   entries.append(settingsScreen("GeneralSettings", "GeneralSettingsView.qml", "seeded",
                                 [](ui::testing::ScreenFixture& fixture, QObject*) {
+                                  localMode(fixture);
                                   auto tenant = fixture.app().tenant.get();
                                   tenant.workspaceName = "بقالة الأمل";
                                   fixture.app().tenant.set(tenant);
                                 }));
   entries.append(settingsScreen("GeneralSettingsLogo", "GeneralSettingsView.qml", "seeded",
                                 [](ui::testing::ScreenFixture& fixture, QObject*) {
+                                  localMode(fixture);
                                   attachLogo(fixture);
                                 }));
   entries.append(settingsScreen("GeneralSettingsSynced", "GeneralSettingsView.qml", "seeded",
@@ -98,6 +119,7 @@ void appendSettingsScreens(QList<ScreenEntry>& entries) {
                                     return page->categories()->rowCount() > 0;
                                   });
                                   page->edit(0);
+                                  settle(fixture);
                                 }));
 
   entries.append(settingsScreen("LocationsList", "StoresSettingsView.qml", "seeded"));
