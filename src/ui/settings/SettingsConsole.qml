@@ -10,22 +10,23 @@ import Dz.Settings
 // 280-point sidebar sits beside the selected page.
 //
 //   context: QtObject (required)  the window's AppContext; the printer page uses its printer
-//   signal menuRequested()        the brand button ("القائمة"): the owner opens its menu once
-//                                 the console has closed; dismissRequested() follows at once
-//   signal dismissRequested()     "إغلاق" or the brand button: the owner sets its flag to false
+//   signal closeRequested()       "إغلاق" or the brand button: the owner sets its flag to false.
+//                                 The brand button ("القائمة") first sets the app state's
+//                                 pendingContextMenu, so the shell opens its menu once the
+//                                 console has closed
 //
 // The console stores nothing; each page reads and writes the app state itself.
 Rectangle {
     id: root
     objectName: "settingsConsole"
     required property QtObject context
-    signal menuRequested()
-    signal dismissRequested()
+    signal closeRequested()
 
     color: Theme.paper
 
     SettingsConsoleModel {
         id: console
+        context: root.context
         availableWidth: root.width
     }
 
@@ -59,7 +60,7 @@ Rectangle {
                 horizontalAlignment: Text.AlignHCenter
                 verticalAlignment: Text.AlignVCenter
             }
-            onClicked: root.dismissRequested()
+            onClicked: root.closeRequested()
         }
         T.AbstractButton {
             objectName: "settingsBack"
@@ -104,8 +105,8 @@ Rectangle {
                 }
             }
             onClicked: {
-                root.menuRequested();
-                root.dismissRequested();
+                console.requestMenu();
+                root.closeRequested();
             }
         }
         Rectangle {

@@ -2,6 +2,7 @@
 
 #include <QVariantMap>
 
+#include "state/app_state.h"
 #include "ui/settings/settings_texts.h"
 
 namespace dz::ui {
@@ -47,7 +48,7 @@ std::optional<SettingsSection> parseSection(std::string_view raw) {
 
 bool isCompactConsole(double width) { return width < 800; }
 
-SettingsConsoleModel::SettingsConsoleModel(QObject* parent) : QObject(parent) {}
+SettingsConsoleModel::SettingsConsoleModel(QObject* parent) : ViewModel(parent) {}
 
 void SettingsConsoleModel::setAvailableWidth(double width) {
   // No width yet (the console is not laid out): no layout is chosen.
@@ -97,6 +98,10 @@ void SettingsConsoleModel::push(const QString& key) {
 }
 
 void SettingsConsoleModel::back() { setPushed(std::nullopt); }
+
+void SettingsConsoleModel::requestMenu() {
+  if (app_ != nullptr) app_->pendingContextMenu.set(true);
+}
 
 void SettingsConsoleModel::setSelected(SettingsSection section) {
   if (section == selected_) return;

@@ -4,7 +4,8 @@
 // given (compact below 800 points, wide from 800) and moves the path when the layout changes:
 // to compact pushes the selected section, to wide pops it; the first layout of the console
 // changes nothing. The console stores nothing else; each page reads and writes the app state
-// on its own. Every console starts on `general` with an empty path.
+// on its own. Every console starts on `general` with an empty path. Its context is needed only
+// for the brand button's menu request.
 //
 // GUI thread only.
 #include <QObject>
@@ -14,6 +15,8 @@
 
 #include <optional>
 #include <string_view>
+
+#include "ui/bridge/app_context.h"
 
 namespace dz::ui {
 
@@ -32,7 +35,7 @@ std::optional<SettingsSection> parseSection(std::string_view raw);
 // A console `width` points wide uses the compact layout.
 bool isCompactConsole(double width);
 
-class SettingsConsoleModel : public QObject {
+class SettingsConsoleModel : public ViewModel {
   Q_OBJECT
   QML_ELEMENT
   // The width the console is given; `compact` follows it.
@@ -68,16 +71,23 @@ class SettingsConsoleModel : public QObject {
   Q_INVOKABLE void push(const QString& key);
   // Back from a pushed page: the path empties, the selection stays.
   Q_INVOKABLE void back();
+  // The brand button: asks the shell to open its menu (the app state's pendingContextMenu),
+  // which it does once the console has closed.
+  Q_INVOKABLE void requestMenu();
 
  signals:
   void layoutChanged();
   void selectedChanged();
   void pushedChanged();
 
+ protected:
+  void attach(AppContext& context) override { app_ = &context.app(); }
+
  private:
   void setSelected(SettingsSection section);
   void setPushed(std::optional<SettingsSection> section);
 
+  state::AppState* app_ = nullptr;
   double width_ = 0;
   std::optional<bool> compact_;  // empty until the first width is given
   SettingsSection selected_ = SettingsSection::general;

@@ -136,14 +136,19 @@ TEST(SettingsConsole, TheBrandButtonAsksForTheMenuThenCloses) {
   auto window = testing::settingsWindow(fixture->context(), [&] { fixture->pump(); },
                                         QStringLiteral("SettingsConsole.qml"));
   ASSERT_TRUE(window.loaded());
-  QSignalSpy menu(window.root(), SIGNAL(menuRequested()));
-  QSignalSpy dismiss(window.root(), SIGNAL(dismissRequested()));
+  auto& app = fixture->app();
+  // The menu is asked for before the console closes.
+  std::vector<std::string> events;
+  auto watch = app.pendingContextMenu.observe([&](bool on) { if (on) events.push_back("menu"); });
+  QSignalSpy closed(window.root(), SIGNAL(closeRequested()));
   testing::tap(window, "settingsClose");
-  EXPECT_EQ(menu.count(), 0);
-  EXPECT_EQ(dismiss.count(), 1);
+  EXPECT_EQ(closed.count(), 1);
+  EXPECT_FALSE(app.pendingContextMenu.get()) << "closing alone asks for no menu";
   testing::tap(window, "settingsMenu");
-  EXPECT_EQ(menu.count(), 1);
-  EXPECT_EQ(dismiss.count(), 2);
+  EXPECT_EQ(closed.count(), 2);
+  EXPECT_TRUE(app.pendingContextMenu.get());
+  EXPECT_EQ(events, std::vector<std::string>{"menu"});
+  watch.disconnect();
 }
 
 }  // namespace
