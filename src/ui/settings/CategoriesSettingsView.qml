@@ -175,6 +175,8 @@ Rectangle {
                     }
                     Text {
                         objectName: "categoryName"
+                        // Latin names too start at the leading edge.
+                        horizontalAlignment: Text.AlignLeft
                         anchors.left: dot.right
                         anchors.leftMargin: 14
                         anchors.right: count.left

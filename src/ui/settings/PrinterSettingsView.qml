@@ -59,6 +59,8 @@ Rectangle {
                     spacing: 2
                     Text {
                         objectName: "printerName"
+                        // Latin names too start at the leading edge.
+                        horizontalAlignment: Text.AlignLeft
                         width: parent.width
                         elide: Text.ElideRight
                         text: printer.printerName
@@ -67,6 +69,7 @@ Rectangle {
                     }
                     Text {
                         objectName: "printerStatus"
+                        width: parent.width
                         text: printer.statusText
                         font: Theme.font(12)
                         color: printer.statusColor
@@ -151,6 +154,8 @@ Rectangle {
                                 }
                                 Text {
                                     objectName: "printerRowName"
+                                    // Latin names too start at the leading edge.
+                                    horizontalAlignment: Text.AlignLeft
                                     anchors.left: rowIcon.right
                                     anchors.leftMargin: 10
                                     anchors.right: rssi.left

@@ -72,6 +72,8 @@ Rectangle {
                         spacing: 2
                         Text {
                             objectName: "locationName"
+                            // Latin names too start at the leading edge.
+                            horizontalAlignment: Text.AlignLeft
                             width: parent.width
                             elide: Text.ElideRight
                             text: model.name
