@@ -6,7 +6,7 @@ import Dz.Kit
 // chevron, on a white outlined rounded rectangle. Decides nothing: the bar's model gives the
 // value, the options and whether the clear item shows.
 //
-//   caption, icon, valueText, selectedId: string
+//   caption, iconName, valueText, selectedId: string
 //   options: [{id, label}]
 //   emphasized: bool         the icon in the accent colour (else muted)
 //   clearShown: bool         the menu's "مسح الاختيار"
@@ -15,7 +15,7 @@ import Dz.Kit
 T.AbstractButton {
     id: chip
     property string caption
-    property string icon
+    property string iconName
     property string valueText
     property string selectedId
     property var options: []
@@ -43,7 +43,7 @@ T.AbstractButton {
             spacing: 6
             Icon {
                 anchors.verticalCenter: parent.verticalCenter
-                name: chip.icon
+                name: chip.iconName
                 size: 14
                 color: chip.emphasized ? Theme.accentTint(0.46, 0.10, Theme.accentMoveMode)
                                        : Theme.ink3

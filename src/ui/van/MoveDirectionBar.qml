@@ -40,7 +40,7 @@ Item {
                 objectName: "sourceChip"
                 anchors.verticalCenter: parent.verticalCenter
                 caption: direction.texts.fromCaption
-                icon: "store"
+                iconName: "store"
                 valueText: direction.sourceText
                 selectedId: direction.sourceId
                 options: direction.sourceOptions
@@ -78,7 +78,7 @@ Item {
                 objectName: "targetChip"
                 anchors.verticalCenter: parent.verticalCenter
                 caption: direction.texts.toCaption
-                icon: "truck"
+                iconName: "truck"
                 valueText: direction.targetText
                 selectedId: direction.targetId
                 options: direction.targetOptions

@@ -15,8 +15,8 @@
 #include "ui/van/stock_transfer_model.h"
 #include "ui/van/testing/van_fixture.h"
 #include "ui/van/van_rules.h"
-#include "tools/devserver/dev_server.h"
-#include "tools/devserver/server_data.h"
+#include "devserver/dev_server.h"
+#include "devserver/server_data.h"
 
 namespace dz::ui {
 namespace {
@@ -41,7 +41,7 @@ TEST(StockTransferScreen, ALineSplitsIntoWhatTheSourceHoldsAndWhatIsCreated) {
   EXPECT_EQ(van::lineUnits(lines), 12);
 }
 
-class TransferModels : public ::testing::Test {
+class StockTransferScreenModels : public ::testing::Test {
  protected:
   void SetUp() override {
     fixture = testing::ScreenFixture::make("seeded");
@@ -60,7 +60,7 @@ class TransferModels : public ::testing::Test {
   LoadListModel list;
 };
 
-TEST_F(TransferModels, ChipsLinesCountConfirmAndHintFollowTheAppState) {
+TEST_F(StockTransferScreenModels, ChipsLinesCountConfirmAndHintFollowTheAppState) {
   const std::int64_t stock = app().loadSourceStock("prd-0001");
   ASSERT_GE(stock, 3);
   // Outside the list: the source stock, in the danger colour only at 0.
@@ -113,7 +113,7 @@ TEST_F(TransferModels, ChipsLinesCountConfirmAndHintFollowTheAppState) {
   EXPECT_FALSE(list.countShown());
 }
 
-TEST_F(TransferModels, LayoutBreakpointDefaultSourceAndScans) {
+TEST_F(StockTransferScreenModels, LayoutBreakpointDefaultSourceAndScans) {
   screen.setWidth(800);
   EXPECT_FALSE(screen.compact());
   screen.setWidth(799);
@@ -130,7 +130,7 @@ TEST_F(TransferModels, LayoutBreakpointDefaultSourceAndScans) {
   EXPECT_EQ(app().loadDraft->at("prd-0004"), 3);
 }
 
-TEST_F(TransferModels, ATransferMovesTheSourcesLotsCreatesTheRestAndResets) {
+TEST_F(StockTransferScreenModels, ATransferMovesTheSourcesLotsCreatesTheRestAndResets) {
   const std::string product = "prd-0001";
   const long warehouseBefore = testing::lotUnits(*fixture, product, "loc-warehouse");
   const long vanBefore = testing::lotUnits(*fixture, product, "loc-van-1");
