@@ -12,7 +12,7 @@
 #include "devserver/van_product_rows.h"
 #include "engine/http/http_session.h"
 #include "state/app_state.h"
-#include "state/session_test_support.h"
+#include "state/testing/session_test_support.h"
 #include "state/testing/app_harness.h"
 #include "store/commerce_store.h"
 

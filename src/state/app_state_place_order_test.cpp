@@ -5,7 +5,7 @@
 
 #include <chrono>
 
-#include "state/order_test_support.h"
+#include "state/testing/order_test_support.h"
 #include "state/order_texts.h"
 
 namespace dz::state {

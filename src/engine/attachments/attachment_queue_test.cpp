@@ -12,7 +12,7 @@
 #include "engine/async/mutex.h"
 #include "engine/attachments/attachment_error.h"
 #include "engine/attachments/attachment_filename.h"
-#include "engine/attachments/attachment_test_support.h"
+#include "engine/attachments/testing/attachment_test_support.h"
 #include "engine/attachments/file_manager_storage_adapter.h"
 #include "engine/db/transaction.h"
 #include "engine/status/shared_sync_status.h"

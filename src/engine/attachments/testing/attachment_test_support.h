@@ -30,7 +30,7 @@
 #include "engine/attachments/attachment_table.h"
 #include "engine/attachments/remote_storage.h"
 #include "engine/attachments/trigger_throttle.h"
-#include "engine/db/database_test_support.h"
+#include "engine/db/testing/database_test_support.h"
 
 namespace dz::engine::testing_support {
 
