@@ -9,7 +9,7 @@
 #include "engine/http/http_session.h"
 #include "model/domain_types.h"
 #include "state/app_state.h"
-#include "state/session_test_support.h"
+#include "state/testing/session_test_support.h"
 
 namespace dz::ui::testing {
 
