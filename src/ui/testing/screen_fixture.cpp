@@ -11,7 +11,7 @@
 #include "printing/printer_manager.h"
 #include "printing/testing/simulated_printer_radio.h"
 #include "state/app_state.h"
-#include "state/session_test_support.h"
+#include "state/testing/session_test_support.h"
 
 namespace dz::ui::testing {
 
