@@ -201,7 +201,12 @@ TEST(OrderWorkspaceScreen, ARepBuildsPricesDiscountsAndConfirmsAnOrder) {
   window.pump();
   ASSERT_NE(findItem(window, "cartLine_" + id), nullptr);
   window.click(findItem(window, "linePrice_" + id));
-  ASSERT_TRUE(window.waitFor([&] { return findItem(window, "priceField") != nullptr; }));
+  // The sheet has risen: its save button stands inside the window.
+  ASSERT_TRUE(window.waitFor([&] {
+    QQuickItem* save = findItem(window, "priceSave");
+    return save != nullptr &&
+           save->mapRectToScene(QRectF(0, 0, save->width(), save->height())).bottom() <= 768;
+  }));
   typeInto(window, findItem(window, "priceField"), QString::number(newPrice));
   ASSERT_TRUE(findItem(window, "priceSave")->isEnabled());
   window.click(findItem(window, "priceSave"));
@@ -217,8 +222,9 @@ TEST(OrderWorkspaceScreen, ARepBuildsPricesDiscountsAndConfirmsAnOrder) {
   const QString totalShown = findItem(window, "footerTotal")->property("text").toString();
 
   const auto cart = app.activeCart();
+  const auto earlier = app.lastPlacedOrderId.get();
   window.click(findItem(window, "confirmOrderButton"));
-  ASSERT_TRUE(window.waitFor([&] { return app.lastPlacedOrderId.get().has_value(); }));
+  ASSERT_TRUE(window.waitFor([&] { return app.lastPlacedOrderId.get() != earlier; }));
   const std::string orderId = *app.lastPlacedOrderId.get();
   EXPECT_TRUE(app.activeCart().empty());
 
@@ -238,7 +244,6 @@ TEST(OrderWorkspaceScreen, ARepBuildsPricesDiscountsAndConfirmsAnOrder) {
   EXPECT_EQ(text("SELECT quantity || ' ' || unit_price FROM commerce_order_items WHERE order_id = '" +
                  orderId + "' AND product_id = '" + productId + "'"),
             "3 " + text("SELECT CAST(" + std::to_string(stored) + " AS REAL)"));
-  std::printf("DBG mv=%s lots=%s src=%s mode=%s\n", text("SELECT group_concat(type||':'||product_id||':'||qty) FROM commerce_inventory_movements WHERE ref_id = '" + orderId + "'").c_str(), text("SELECT group_concat(location_id||':'||qty_remaining) FROM commerce_inventory_lots WHERE product_id = '" + productId + "'").c_str(), text("SELECT group_concat(product_id||':'||location_id) FROM order_line_sources WHERE order_id = '" + orderId + "'").c_str(), text("SELECT fulfillment_mode FROM commerce_orders WHERE id = '" + orderId + "'").c_str());
   EXPECT_EQ(text("SELECT sum(qty) FROM commerce_inventory_movements WHERE type = 'sale' AND "
                  "ref_id = '" + orderId + "' AND product_id = '" + productId + "'"),
             "3");
