@@ -139,5 +139,26 @@ TEST(Startup, TokenProviderLocksTheRepWhenTheSessionExpired) {
   EXPECT_EQ(state.auth->unlockedRepId().get(), std::nullopt);
 }
 
+// A database that cannot be opened: start-up shows its own load failure once, and the watches
+// that fail with it add no toast of their own (they still log and mark their loads failed).
+TEST(StartupFailureToasts, AnUnopenableDatabaseShowsOneToast) {
+  AppHarness harness;
+  auto& state = harness.state();
+  harness.closeDatabase();
+  harness.run(state.start());
+  ASSERT_TRUE(harness.waitUntil([&] {
+    std::size_t watchFailures = 0;
+    for (const auto& message : harness.logMessages()) {
+      watchFailures += message.find(" watch failed: ") != std::string::npos;
+    }
+    return watchFailures == tableWatches(state).size();
+  }));
+  harness.poll();
+  EXPECT_TRUE(state.storeLoadFailed.get());
+  EXPECT_EQ(harness.toastTexts(), std::vector<std::string>{kLoadFailedToast});
+  EXPECT_EQ(state.catalogLoad.get(), AppState::SyncLoad::failed);
+  EXPECT_EQ(state.customerLoad.get(), AppState::SyncLoad::failed);
+}
+
 }  // namespace
 }  // namespace dz::state::testing

@@ -1,6 +1,7 @@
 import QtQuick
 import Dz.Kit
 import Dz.Shell
+import Dz.Login
 
 // The root of the window: paper under everything, the keyboard dismisser behind the content,
 // and the one screen the app state's route selects (login, main shell, error or loading). The
@@ -42,7 +43,7 @@ Rectangle {
 
     Component {
         id: loginRoute
-        LoginViewPlaceholder { context: root.context }
+        LoginView { context: root.context }
     }
     Component {
         id: shellRoute

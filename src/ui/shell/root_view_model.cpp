@@ -43,7 +43,6 @@ void RootViewModel::attach(AppContext& context) {
   bridge_.watch([this] { refreshRoute(); }, s.currentAgentId, s.isStoreReady, s.storeLoadFailed,
                 s.auth->enrolledReps());
   refreshRoute();
-  rootLog().info("root route: " + route_.value().toStdString());
   if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
     connect(gui, &QGuiApplication::applicationStateChanged, this,
             &RootViewModel::applicationStateChanged);

@@ -57,7 +57,7 @@ class RootViewModel : public ViewModel {
  private:
   void refreshRoute();
 
-  Bridged<QString> route_{QStringLiteral("loading")};
+  Bridged<QString> route_;  // empty until attached: the first route is always logged
   Bridged<bool> rightToLeft_{true};
   Bridged<QString> localeName_;
   Bridged<bool> accentMoveMode_{false};

@@ -5,7 +5,7 @@ class QQmlEngine;
 
 namespace dz::ui {
 
-// Makes `engine` able to import Dz.Shell and Dz.Kit.
+// Makes `engine` able to import Dz.Shell, Dz.Login and Dz.Kit.
 void prepareShellEngine(QQmlEngine& engine);
 
 }  // namespace dz::ui
