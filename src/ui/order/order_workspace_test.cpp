@@ -214,8 +214,14 @@ TEST(OrderWorkspaceScreen, ARepBuildsPricesDiscountsAndConfirmsAnOrder) {
   const double stored = *app.priceOverride(productId);
   EXPECT_NEAR(stored, newPrice, 1.0);  // cash-rounded with the tenant's step
 
-  // A discount of 1 through the footer's editor.
+  // A discount of 1 through the footer's editor, once the sheet has gone.
+  ASSERT_TRUE(window.waitFor([&] { return !findItem(window, "priceSheet")->isVisible(); }));
   window.click(findItem(window, "addDiscountButton"));
+  // The editor's row has been laid out: its buttons no longer stand on one another.
+  ASSERT_TRUE(window.waitFor([&] {
+    return findItem(window, "discountField")->isVisible() &&
+           window.geometryOf("confirmDiscountButton") != window.geometryOf("cancelDiscountButton");
+  }));
   typeInto(window, findItem(window, "discountField"), QStringLiteral("1"));
   window.click(findItem(window, "confirmDiscountButton"));
   ASSERT_GT(app.discounts.get().at(shopId), 0);
@@ -262,3 +268,4 @@ TEST(OrderWorkspaceScreen, ARepBuildsPricesDiscountsAndConfirmsAnOrder) {
 
 }  // namespace
 }  // namespace dz::ui
+
