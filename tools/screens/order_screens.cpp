@@ -56,6 +56,7 @@ void settle(ScreenFixture& fixture) {
 // model.
 void openPaneThen(ScreenFixture& fixture, QObject* screen, const char* action,
                   const QString& argument = {}) {
+  screen->setProperty("showsSourceControls", QVariant(true));
   screen->setProperty("embedsCartDrawer", QVariant(true));
   screen->setProperty("cartOpen", QVariant(true));
   settle(fixture);

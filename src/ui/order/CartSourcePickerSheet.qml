@@ -54,6 +54,7 @@ SheetList {
                         color: Theme.ink
                     }
                     Text {
+                        width: parent.width
                         text: row.kindText
                         font: Theme.font(11)
                         color: Theme.ink3

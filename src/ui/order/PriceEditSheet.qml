@@ -45,6 +45,7 @@ Rectangle {
                 Layout.fillWidth: true
                 spacing: 2
                 Text {
+                    width: parent.width
                     text: OrderTexts.changePrice
                     font: Theme.font(17, Font.Bold)
                     color: Theme.ink
@@ -111,6 +112,7 @@ Rectangle {
                         width: parent.width - 26
                         spacing: 3
                         Text {
+                            width: parent.width
                             text: tile.modelData.label
                             font: Theme.font(11, Font.DemiBold)
                             color: tile.modelData.labelInk
@@ -124,7 +126,8 @@ Rectangle {
                                 color: tile.modelData.ink
                             }
                             Text {
-                                anchors.baseline: parent.children[0].baseline
+                                anchors.bottom: parent.bottom
+                                bottomPadding: 2
                                 text: price.currency
                                 font: Theme.font(12)
                                 color: Qt.rgba(tile.modelData.ink.r, tile.modelData.ink.g, tile.modelData.ink.b, 0.7)
@@ -164,7 +167,8 @@ Rectangle {
                         Layout.fillWidth: true
                         keyboard: Qt.ImhFormattedNumbersOnly
                         autofocus: true
-                        alignment: Text.AlignRight
+                        // The leading edge, drawn on the right in this right-to-left sheet.
+                        alignment: Text.AlignLeft
                         font: Theme.font(20)
                         placeholder: price.currentPriceText
                         text: price.text

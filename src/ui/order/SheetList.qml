@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Templates as T
 import Dz.Kit
+import Dz.Order
 
 // The frame of a stock-source sheet: a bar with the title in the middle and "إغلاق" at the
 // leading edge, over a list of rows.
