@@ -179,6 +179,9 @@ class AppState : public std::enable_shared_from_this<AppState> {
   engine::Published<Map<std::string, std::string>> sections;
   engine::Published<ConsoleMode> consoleMode{ConsoleMode::sell};  // observer: moveModeActive
   engine::Published<std::vector<model::Toast>> toasts;
+  // Set by the brand-mark button of the settings and customer consoles as they close; the shell
+  // clears it and opens its context menu. False at start and after a reset.
+  engine::Published<bool> pendingContextMenu{false};
 
   // ---- Carts and the order being built
 
@@ -639,7 +642,7 @@ class AppState : public std::enable_shared_from_this<AppState> {
   // Removes every preference of the app's prefixes ("dazoruCommerce.", "derera.").
   void removeAppPreferences();
   // Empties the in-memory session: carts, tabs, mirrors of orders and payments, counters, the
-  // last placement, and default tenant settings without a logo.
+  // last placement, the pending context menu, and default tenant settings without a logo.
   void resetSessionState();
   // True while a logout-and-wipe holds the session (between stopping sync and its end).
   bool sessionHeld() const { return sessionHeld_; }

@@ -256,6 +256,7 @@ void AppState::resetSessionState() {
   openTabs.set({});
   activeTab.set("");
   sections.set({});
+  pendingContextMenu.set(false);
   sessionOrders.set({});
   sessionPayments.set({});
   lastSoldMapCache.clear();
