@@ -1,19 +1,21 @@
 import QtQuick
 import Dz.Kit
 
-// A row of the product editor's form card: at least 48 high, 16 points of side padding, a
-// hairline under it unless it is the last row.
+// A row of the product editor's form card: `rowHeight` high (48 by default), 16 points of side
+// padding, a hairline under it unless it is the last row.
 //
 // QML API (FormSection's rows):
 //   property bool divider        draw the hairline (default true)
+//   property real rowHeight      the row's height
 //   default property content     the row's items, laid out by the row's owner
 Item {
     id: row
     property bool divider: true
+    property real rowHeight: 48
     default property alias content: inner.data
 
     width: parent ? parent.width : 0
-    implicitHeight: Math.max(48, inner.childrenRect.height + 16)
+    implicitHeight: rowHeight
 
     Item {
         id: inner

@@ -282,6 +282,10 @@ TEST(ProductEditor, TheRealEditorCreatesAProductWithAPhotoFromAFileAndUploadsIt)
 
   window.click(QStringLiteral("productPhotoTile"));
   ASSERT_TRUE(window.waitFor([&] { return editor->showImageSourceMenu(); }));
+  // The sheet has risen.
+  ASSERT_TRUE(window.waitFor([&] {
+    return window.geometryOf(QStringLiteral("productPhotoSource_files")).bottom() <= 844;
+  }));
   window.click(QStringLiteral("productPhotoSource_files"));
   ASSERT_TRUE(window.waitFor([&] { return editor->fileDialog()->property("open").toBool(); }));
   // The rep chooses the file in the dialog.

@@ -126,7 +126,9 @@ TEST_F(ProductPhotoSectionState, SourcesPickFromTheLibraryAndFilesAndRefuseWhatI
     files->answer(c.file);
     const auto after = toasts();
     EXPECT_EQ(after.size(), before + (c.toast ? 1 : 0));
-    if (c.toast) EXPECT_EQ(after.back(), "تعذّر قراءة الملف المختار");
+    if (c.toast) {
+      EXPECT_EQ(after.back(), "تعذّر قراءة الملف المختار");
+    }
     EXPECT_EQ(editor.pickedImage()->width(), c.width);
   }
 }

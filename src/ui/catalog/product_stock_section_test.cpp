@@ -6,6 +6,7 @@
 #include <QUrl>
 #include <gtest/gtest.h>
 
+#include "model/number_format.h"
 #include "state/app_state.h"
 #include "ui/catalog/catalog_resources.h"
 #include "ui/catalog/product_editor_logic.h"
@@ -114,7 +115,7 @@ TEST_F(ProductStockSectionState, TheRealEditorListsTheActiveLocationsOfAnExistin
       .initialProperties = {{QStringLiteral("context"),
                              QVariant::fromValue<QObject*>(fixture->context())},
                             {QStringLiteral("productId"), QString::fromStdString(row.id)}},
-      .size = QSize(1024, 768),
+      .size = QSize(1024, 1400),
       .prepareEngine = [](QQmlEngine& engine) { prepareCatalogEngine(engine); },
       .pump = [&] { fixture->pump(); },
   });
