@@ -230,12 +230,6 @@ Rectangle {
                                     font: Theme.font(15)
                                     color: Theme.ink3
                                 }
-                                Icon {
-                                    anchors.verticalCenter: parent.verticalCenter
-                                    name: "chevron.down"
-                                    size: 14
-                                    color: Theme.ink3
-                                }
                             }
                         }
                     }

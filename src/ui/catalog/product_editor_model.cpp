@@ -117,6 +117,7 @@ void ProductEditorModel::edit(store::SyncedProduct product, bool isNew) {
   newCategory_.reset();
   loadPendingPreview();
   emit openedChanged();
+  emit tenantChanged();
   emit formChanged();
   emit categoriesChanged();
   emit stockChanged();
