@@ -21,7 +21,7 @@
 #include "model/endpoints.h"
 #include "services/connector/backend_connector.h"
 #include "services/connector/mutation_envelope.h"
-#include "store/test_commerce_store.h"
+#include "store/testing/test_commerce_store.h"
 #include "testing/scripted_http_server.h"
 
 namespace dz::services::connector::test {

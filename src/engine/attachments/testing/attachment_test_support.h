@@ -14,6 +14,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <boost/asio/awaitable.hpp>
@@ -29,7 +30,7 @@
 #include "engine/attachments/attachment_table.h"
 #include "engine/attachments/remote_storage.h"
 #include "engine/attachments/trigger_throttle.h"
-#include "engine/db/database_test_support.h"
+#include "engine/db/testing/database_test_support.h"
 
 namespace dz::engine::testing_support {
 
@@ -136,7 +137,11 @@ class FakeRemote final : public RemoteStorageAdapter {
       held.emplace(std::move(made.first));
       heldUploads_.push_back(made.second);
     });
-    if (held) co_await held->next();
+    if (held) {
+      // A held upload that its task's cancellation ends fails as a cancelled transfer does.
+      const auto released = co_await held->next();
+      if (!released) throw CancellationError();
+    }
     failIfAsked(uploadFailure_);
     withLock([&] { files_[attachment.id()] = std::move(data); });
   }
@@ -210,6 +215,82 @@ class FakeRemote final : public RemoteStorageAdapter {
   std::optional<std::string> uploadFailure_, downloadFailure_, deleteFailure_;
   bool holdUploads_ = false;
   std::vector<AsyncStream<bool>::Continuation> heldUploads_;
+};
+
+// A database that passes everything on to another one, but can hold a read after it has run
+// until the test releases it: the test acts between a reader's reading and its writing.
+// Watches are not passed on.
+class HoldingDatabase final : public DarireruDatabaseProtocol {
+ public:
+  explicit HoldingDatabase(std::shared_ptr<DarireruDatabaseProtocol> inner)
+      : inner_(std::move(inner)) {}
+
+  // The next read that ends waits in the database until release().
+  void holdNextRead() {
+    std::lock_guard<std::mutex> guard(lock_);
+    auto made = AsyncStream<bool>::make();
+    armed_.emplace(std::move(made.first));
+    release_ = made.second;
+  }
+  // Whether a read has run and waits.
+  bool holding() {
+    std::lock_guard<std::mutex> guard(lock_);
+    return holding_;
+  }
+  void release() {
+    std::optional<AsyncStream<bool>::Continuation> release;
+    {
+      std::lock_guard<std::mutex> guard(lock_);
+      release = std::exchange(release_, std::nullopt);
+    }
+    if (release) release->yield(true);
+  }
+
+  std::shared_ptr<SyncStatus> currentStatus() const override { return inner_->currentStatus(); }
+  std::shared_ptr<LoggerProtocol> logger() const override { return inner_->logger(); }
+  boost::asio::awaitable<void> waitForFirstSync() override { return inner_->waitForFirstSync(); }
+  boost::asio::awaitable<void> waitForFirstSync(BucketPriority priority) override {
+    return inner_->waitForFirstSync(priority);
+  }
+  boost::asio::awaitable<void> updateSchema(Schema schema) override {
+    return inner_->updateSchema(std::move(schema));
+  }
+  boost::asio::awaitable<std::string> getCoreVersion() override { return inner_->getCoreVersion(); }
+  boost::asio::awaitable<void> disconnect() override { return inner_->disconnect(); }
+  boost::asio::awaitable<void> disconnectAndClear(bool clearLocalOnlyTables,
+                                                  bool keepSyncedRows) override {
+    return inner_->disconnectAndClear(clearLocalOnlyTables, keepSyncedRows);
+  }
+  boost::asio::awaitable<void> close() override { return inner_->close(); }
+  boost::asio::awaitable<void> close(bool deleteDatabase) override {
+    return inner_->close(deleteDatabase);
+  }
+
+ protected:
+  boost::asio::awaitable<void> writeLockErased(LeaseCallback callback) override {
+    co_await inner_->writeLock([&callback](ConnectionContext& context) { callback(context); });
+  }
+  boost::asio::awaitable<void> readLockErased(LeaseCallback callback) override {
+    co_await inner_->readLock([&callback](ConnectionContext& context) { callback(context); });
+    std::optional<AsyncStream<bool>> gate;
+    {
+      std::lock_guard<std::mutex> guard(lock_);
+      gate = std::exchange(armed_, std::nullopt);
+      if (gate) holding_ = true;
+    }
+    if (!gate) co_return;
+    co_await gate->next();
+    std::lock_guard<std::mutex> guard(lock_);
+    holding_ = false;
+  }
+  WatchHost watchHost() override { throw std::logic_error("HoldingDatabase passes no watches on"); }
+
+ private:
+  const std::shared_ptr<DarireruDatabaseProtocol> inner_;
+  std::mutex lock_;
+  std::optional<AsyncStream<bool>> armed_;
+  std::optional<AsyncStream<bool>::Continuation> release_;
+  bool holding_ = false;
 };
 
 // Answers every question with `retry` and keeps "<kind> <id>: <error>" of each.

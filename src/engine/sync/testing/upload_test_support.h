@@ -20,7 +20,7 @@
 #include "engine/db/crud_completion.h"
 #include "engine/db/darireru_database_impl.h"
 #include "engine/db/database_conveniences.h"
-#include "engine/db/database_test_support.h"
+#include "engine/db/testing/database_test_support.h"
 #include "engine/sync/http_platform_client.h"
 #include "engine/sync/streaming_sync_client.h"
 #include "store/local_schema.h"
