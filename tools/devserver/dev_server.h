@@ -39,7 +39,8 @@ struct DevServerOptions {
   std::string databasePath = ":memory:";
   // Loaded when the data set is still empty; nullopt starts empty.
   std::optional<std::string> seedPath = defaultSeedPath();
-  // Silence after which an open sync stream sends a token_expires_in line as a keepalive.
+  // Time between two token_expires_in lines of an open sync stream, busy or idle (the line is
+  // both the token's notice and the keepalive).
   std::chrono::milliseconds keepaliveInterval{std::chrono::seconds(15)};
   // Validity of a sync token, counted from the opening of the stream that presents it.
   std::chrono::seconds tokenLifetime{3600};

@@ -3,7 +3,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <set>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -188,6 +190,43 @@ TEST(DevServerSyncStream, SendsACheckpointByPriorityThenKeepsTheStreamAlive) {
   const auto keepalive = client.next(*lines);
   ASSERT_TRUE(keepalive.contains("token_expires_in")) << keepalive;
   EXPECT_GT(keepalive["token_expires_in"].get<int>(), 3500);
+}
+
+// A stream that is never idle still carries the token's notice each keepalive interval: a
+// writer changes the data far more often than the interval, and notices come between the
+// checkpoints all the same.
+TEST(TokenExpiryNotice, ComesInTimeOnABusyStream) {
+  DevServer server(options(milliseconds(300)));
+  Client client{server};
+  auto lines = client.open(client.streamRequest());
+  EXPECT_EQ(client.next(*lines), json({{"token_expires_in", 3600}}));
+  client.untilComplete(*lines);
+
+  std::atomic<bool> writing{true};
+  std::thread writer([&] {
+    for (int i = 0; writing; ++i) {
+      server.data().putRow("commerce_products",
+                           {{"id", "prd-busy"}, {"name", "n" + std::to_string(i)}, {"sku", "B-1"}});
+      server.notifyChanged();
+      std::this_thread::sleep_for(milliseconds(10));
+    }
+  });
+  int notices = 0;
+  int checkpoints = 0;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (notices < 2 && std::chrono::steady_clock::now() < deadline) {
+    const json line = client.next(*lines);
+    if (line.is_null()) break;
+    if (line.contains("token_expires_in")) {
+      ++notices;
+      EXPECT_GT(line["token_expires_in"].get<int>(), 3500);
+    }
+    checkpoints += line.contains("checkpoint_diff");
+  }
+  writing = false;
+  writer.join();
+  EXPECT_EQ(notices, 2);
+  EXPECT_GT(checkpoints, notices) << "the stream was not busy";
 }
 
 TEST(DevServerSyncStream, StartsAfterTheClientsPositionsAndSendsChangesAsTheyHappen) {
