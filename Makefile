@@ -37,7 +37,7 @@ run: deps
 	    curl -sf $(DEVSERVER_URL)/_dev/health >/dev/null 2>&1 && break; sleep 0.5; \
 	  done; \
 	fi
-	./$(RUN_BUILD_DIR)/app/dazoru-commerce
+	./scripts/run-app ./$(RUN_BUILD_DIR)/app/dazoru-commerce $(RUN_BUILD_DIR)
 
 bench: build
 	for b in $(BUILD_DIR)/bench/bench_*; do [ -x "$$b" ] && "$$b"; done

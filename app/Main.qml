@@ -1,30 +1,23 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Layouts
+import Dz.Kit
+import Dz.Shell
 
-// Start-up window: the application's name and a loading indicator, laid out right to left.
+// The app's one window: a tablet's landscape size, resizable, with the root view filling it.
 ApplicationWindow {
-    id: root
-    width: 420
-    height: 760
+    id: window
+    width: 1180
+    height: 820
+    minimumWidth: 360
+    minimumHeight: 560
     visible: true
     title: appName
-    LayoutMirroring.enabled: true
-    LayoutMirroring.childrenInherit: true
+    color: Theme.paper
+    font: Theme.defaultFont
 
-    ColumnLayout {
-        anchors.centerIn: parent
-        spacing: 24
-
-        Label {
-            Layout.alignment: Qt.AlignHCenter
-            text: appName
-            font.pixelSize: 28
-            font.weight: Font.DemiBold
-        }
-        BusyIndicator {
-            Layout.alignment: Qt.AlignHCenter
-            running: true
-        }
+    RootView {
+        objectName: "rootView"
+        anchors.fill: parent
+        context: appContext
     }
 }

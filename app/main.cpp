@@ -1,15 +1,23 @@
-// Application entry point: creates the Qt application, loads the bundled fonts, sets the
-// right-to-left layout and shows the root window.
-#include <QFont>
-#include <QGuiApplication>
+// Application entry point: the Qt application, the composition of the app's services, and the
+// window with the root view. Nothing here but wiring; every service lives in its own module.
+#include <QApplication>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
+#include <QQuickWindow>
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
+#include <string>
 
+#include "app/app_composition.h"
+#include "platform/log.h"
 #include "platform/qt/bundled_fonts.h"
+#include "platform/qt/weblogin/qt_web_login_session.h"
+#include "platform/secret/secret_service_keychain.h"
+#include "services/auth/auth_service.h"
 #include "ui/kit/kit_resources.h"
+#include "ui/shell/shell_resources.h"
 
 namespace {
 
@@ -25,25 +33,69 @@ void chooseOffscreenWithoutDisplay() {
   }
 }
 
+// DZ_EXIT_AFTER_FIRST_FRAME=1 (the start-up benchmark): print how long the process took to
+// its window's first frame, then quit.
+void exitAfterFirstFrameWhenAsked(QQmlApplicationEngine& engine) {
+  const char* asked = std::getenv("DZ_EXIT_AFTER_FIRST_FRAME");
+  if (asked == nullptr || std::string(asked) != "1" || engine.rootObjects().isEmpty()) return;
+  auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().first());
+  if (window == nullptr) return;
+  QObject::connect(
+      window, &QQuickWindow::frameSwapped, window,
+      [] {
+        std::printf("first frame\n");
+        std::fflush(stdout);
+        QCoreApplication::quit();
+      },
+      Qt::QueuedConnection);
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
   chooseOffscreenWithoutDisplay();
-  QGuiApplication app(argc, argv);
-  QGuiApplication::setApplicationName(QStringLiteral("dazoru-commerce"));
-  QGuiApplication::setLayoutDirection(Qt::RightToLeft);
+  // The sign-in page (Qt WebEngine) needs its callback scheme and shared GL contexts before
+  // the application object exists.
+  dz::platform::qt::registerWebLoginCallbackScheme(
+      std::string(dz::services::auth::kCallbackScheme));
+  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("dazoru-commerce"));
+  QApplication::setApplicationDisplayName(QStringLiteral("Dazoru Commerce"));
+  QApplication::setLayoutDirection(Qt::RightToLeft);
 
-  dz::ui::ensureKitResources();
-  QFont font(QString::fromLatin1(dz::platform::qt::kSansFamily));
-  font.setPointSize(14);
-  QGuiApplication::setFont(font);
+  // The same default font as the screen renderer's, so that what it shows is what runs.
+  dz::ui::installAppFont();
 
   QQmlApplicationEngine engine;
+  dz::ui::prepareShellEngine(engine);
   engine.rootContext()->setContextProperty(QStringLiteral("appName"),
                                            QStringLiteral("Dazoru Commerce"));
   QObject::connect(
       &engine, &QQmlApplicationEngine::objectCreationFailed, &app,
       [] { QCoreApplication::exit(EXIT_FAILURE); }, Qt::QueuedConnection);
+
+  dz::app::AppCompositionOptions options = dz::app::optionsFromEnvironment();
+  std::unique_ptr<dz::app::AppComposition> composition;
+  auto keychain = std::make_shared<dz::platform::SecretServiceKeychain>();
+  if (const auto problem = dz::app::probeKeychain(*keychain)) {
+    dz::platform::Log("dazoru.platform.commerce", "App")
+        .error("no secret store answers: " + *problem);
+    engine.rootContext()->setContextProperty(QStringLiteral("keychainError"),
+                                             QString::fromStdString(*problem));
+    engine.load(QUrl(QStringLiteral("qrc:/qml/KeychainUnavailable.qml")));
+    return QApplication::exec();
+  }
+  options.keychain = keychain;
+  composition = std::make_unique<dz::app::AppComposition>(std::move(options));
+  engine.rootContext()->setContextProperty(QStringLiteral("appContext"), composition->context());
   engine.load(QUrl(QStringLiteral("qrc:/qml/Main.qml")));
-  return QGuiApplication::exec();
+  exitAfterFirstFrameWhenAsked(engine);
+  const int status = QApplication::exec();
+  // The window goes before the services it shows.
+  engine.clearComponentCache();
+  const auto roots = engine.rootObjects();
+  for (QObject* root : roots) delete root;
+  composition.reset();
+  return status;
 }

@@ -1,9 +1,12 @@
-// The first full sync of a new database: the development server's seeded catalogue (a few
-// thousand rows over the app's synced tables) streamed over loopback HTTP into a fresh database
-// file through the sync client and the core, until the database reports its first complete
-// sync. Against it, the baseline: the same rows, read from the same fixture, written into a
-// fresh file with plain prepared INSERTs in one transaction, into tables of the same columns.
-// Both time the whole job, opening the file included. The program ends with the ratio.
+// The first full sync of a new database, for two tenants: the development server's seed (a few
+// thousand rows over the app's synced tables) and a large distributor grown from it (20,000
+// products with their prices, 60,000 lots, 50,000 orders with three lines each). The rows are
+// streamed over loopback HTTP into a fresh database file through the sync client and the core,
+// until the database reports its first complete sync. Against it, the baseline: the same rows
+// written into a fresh file with plain prepared INSERTs in one transaction, into tables of the
+// same columns. Both time the whole job, opening the file included. After the last sync of each
+// tenant the program checks that the synced tables hold exactly the baseline's rows, and it ends
+// with each tenant's ratio.
 // The files go to the temporary directory: on a disk the commits' syncs weigh on both sides
 // (the sync commits once per batch of lines); TMPDIR=/dev/shm leaves the processing alone.
 #include <benchmark/benchmark.h>
@@ -11,6 +14,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -39,52 +43,119 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using boost::asio::awaitable;
 
-dz::devserver::DevServer& server() {
-  static const auto instance = std::make_unique<dz::devserver::DevServer>();
-  return *instance;
+// One data set: the rows by table, as the fixture JSON ("buckets", "tables") that seeds the
+// server, and the server that holds them.
+struct Tenant {
+  nlohmann::json fixture;
+  std::unique_ptr<dz::devserver::DevServer> server;
+
+  std::int64_t rowCount() const {
+    std::int64_t rows = 0;
+    for (const auto& [table, tableRows] : fixture.at("tables").items()) rows += tableRows.size();
+    return rows;
+  }
+};
+
+nlohmann::json seedFixture() {
+  std::ifstream file(dz::devserver::DevServerOptions::defaultSeedPath());
+  return nlohmann::json::parse(file);
 }
 
-// The seeded rows by table, as the server loaded them.
-const nlohmann::json& seededTables() {
-  static const nlohmann::json tables = [] {
-    std::ifstream file(dz::devserver::DevServerOptions::defaultSeedPath());
-    return nlohmann::json::parse(file).at("tables");
+// `count` rows made from `models` in turn: copy k of a model gets "-k" appended to its id and to
+// every reference ("..._id") it holds, so the copies stay unique and point at copies.
+nlohmann::json grown(const nlohmann::json& models, int count) {
+  nlohmann::json rows = nlohmann::json::array();
+  for (int i = 0; i < count; ++i) {
+    nlohmann::json row = models[i % models.size()];
+    const std::string suffix = "-" + std::to_string(i / models.size());
+    for (auto& [key, value] : row.items()) {
+      if (value.is_string() && (key == "id" || key.ends_with("_id"))) {
+        value = value.get<std::string>() + suffix;
+      }
+    }
+    rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
+// The large distributor: the seed's small tables as they are, its catalogue and lots grown, and
+// orders with three lines each, spread over the seed's customers and the grown products.
+nlohmann::json largeFixture() {
+  nlohmann::json fixture = seedFixture();
+  nlohmann::json& tables = fixture.at("tables");
+  constexpr int kProducts = 20'000;
+  tables["commerce_products"] = grown(tables["commerce_products"], kProducts);
+  tables["commerce_product_prices"] = grown(tables["commerce_product_prices"], kProducts);
+  tables["commerce_inventory_lots"] = grown(tables["commerce_inventory_lots"], 60'000);
+  const nlohmann::json& customers = tables["commerce_customers"];
+  const nlohmann::json& products = tables["commerce_products"];
+  nlohmann::json orders = nlohmann::json::array();
+  nlohmann::json items = nlohmann::json::array();
+  for (int i = 0; i < 50'000; ++i) {
+    const std::string id = "ord-" + std::to_string(100000 + i);
+    orders.push_back({{"id", id},
+                      {"customer_id", customers[i % customers.size()]["id"]},
+                      {"order_date", "2026-11-" + std::to_string(10 + i % 20)},
+                      {"status", i % 9 == 0 ? "delivered" : "placed"},
+                      {"paid", i % 3 == 0 ? 1 : 0},
+                      {"discount", (i % 5) * 0.25},
+                      {"number", 1000 + i},
+                      {"created_by", "rep-0001"},
+                      {"created_at", "2026-11-10T08:15:00Z"},
+                      {"supersedes_order_id", nullptr},
+                      {"fulfillment_mode", "van"},
+                      {"delivery_date", nullptr},
+                      {"loaded_location_id", "loc-van-1"},
+                      {"note", i % 4 == 0 ? "\xD8\xA8\xD8\xB9\xD8\xAF \xD8\xA7\xD9\x84\xD8\xB8\xD9\x87\xD8\xB1" : ""},
+                      {"edited", 0},
+                      {"lifecycle_op", nullptr},
+                      {"manifest_op", nullptr}});
+    for (int line = 0; line < 3; ++line) {
+      const nlohmann::json& product = products[(i * 7 + line * 13) % products.size()];
+      items.push_back({{"id", id + "-" + std::to_string(line)},
+                       {"order_id", id},
+                       {"product_id", product["id"]},
+                       {"quantity", 1 + (i + line) % 12},
+                       {"unit_price", 12.3 + (i % 17) * 0.1},
+                       {"note", nullptr}});
+    }
+  }
+  tables["commerce_orders"] = std::move(orders);
+  tables["commerce_order_items"] = std::move(items);
+  return fixture;
+}
+
+Tenant& seedTenant() {
+  static Tenant tenant{seedFixture(), std::make_unique<dz::devserver::DevServer>()};
+  return tenant;
+}
+
+Tenant& largeTenant() {
+  static Tenant tenant = [] {
+    Tenant made{largeFixture(), nullptr};
+    dz::devserver::DevServerOptions options;
+    options.seedPath.reset();
+    made.server = std::make_unique<dz::devserver::DevServer>(options);
+    made.server->data().seed(made.fixture);
+    return made;
   }();
-  return tables;
+  return tenant;
 }
 
 class Connector final : public dz::engine::DarireruBackendConnector {
  public:
+  explicit Connector(std::string baseUrl) : baseUrl_(std::move(baseUrl)) {}
   awaitable<std::optional<dz::engine::DarireruCredentials>> fetchCredentials() override {
-    co_return dz::engine::DarireruCredentials(server().baseUrl(), "token");
+    co_return dz::engine::DarireruCredentials(baseUrl_, "token");
   }
+
+ private:
+  std::string baseUrl_;
 };
 
 std::shared_ptr<dz::engine::LoggerProtocol> quietLogger() {
   return std::make_shared<dz::engine::DefaultLogger>(dz::engine::LogSeverity::fault,
                                                      dz::engine::DefaultLogger::Writers{});
-}
-
-void BM_FirstFullSyncOverLoopback(benchmark::State& state) {
-  dz::engine::TestMainExecutor main;
-  auto connector = std::make_shared<Connector>();
-  const auto logger = quietLogger();
-  std::int64_t rows = 0;
-  for (const auto& [table, tableRows] : seededTables().items()) rows += tableRows.size();
-  for (auto _ : state) {
-    dz::testing::TempDir directory;
-    const auto start = Clock::now();
-    auto db = std::dynamic_pointer_cast<dz::engine::DarireruDatabaseImpl>(
-        dz::engine::makeDatabase(dz::store::buildSyncSchema(), "bench.sqlite", logger, {},
-                                 dz::platform::AppPaths(directory.path())));
-    main.run(dz::engine::connect(db, connector, dz::engine::ConnectOptions::Seconds(1),
-                                 dz::engine::ConnectOptions::Seconds(0.05)));
-    main.run(db->waitForFirstSync());
-    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
-    main.run(db->disconnect());
-    main.run(db->close(false));
-  }
-  state.SetItemsProcessed(state.iterations() * rows);
 }
 
 // Binds one JSON value to a parameter the way SQLite would store it.
@@ -121,13 +192,13 @@ void execute(sqlite3* connection, const std::string& sql) {
 
 // The same rows into a fresh file: a table per synced table with the columns its rows carry,
 // one prepared INSERT per table, one transaction.
-void writeWithPlainInserts(const std::string& path) {
+void writeWithPlainInserts(const nlohmann::json& tables, const std::string& path) {
   auto raw =
       dz::engine::RawSqliteConnection::open(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
   sqlite3* connection = raw.connection();
   execute(connection, "PRAGMA journal_mode = WAL");
   execute(connection, "BEGIN");
-  for (const auto& [table, tableRows] : seededTables().items()) {
+  for (const auto& [table, tableRows] : tables.items()) {
     std::vector<std::string> columns;
     for (const auto& [column, value] : tableRows.at(0).items()) columns.push_back(column);
     std::string create = "CREATE TABLE " + table + " (";
@@ -157,22 +228,98 @@ void writeWithPlainInserts(const std::string& path) {
   execute(connection, "COMMIT");
 }
 
-void BM_PlainPreparedInserts(benchmark::State& state) {
-  std::int64_t rows = 0;
-  for (const auto& [table, tableRows] : seededTables().items()) rows += tableRows.size();
+void BM_PlainPreparedInserts(benchmark::State& state, Tenant& (*tenant)()) {
+  const nlohmann::json& tables = tenant().fixture.at("tables");
   for (auto _ : state) {
     dz::testing::TempDir directory;
     const auto start = Clock::now();
-    writeWithPlainInserts(directory.file("plain.sqlite").string());
+    writeWithPlainInserts(tables, directory.file("plain.sqlite").string());
     state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
   }
-  state.SetItemsProcessed(state.iterations() * rows);
+  state.SetItemsProcessed(state.iterations() * tenant().rowCount());
 }
 
-BENCHMARK(BM_PlainPreparedInserts)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FirstFullSyncOverLoopback)
+// The file of the database `directory` holds.
+std::string databaseFile(const dz::testing::TempDir& directory) {
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(directory.path())) {
+    if (entry.path().filename() == "bench.sqlite") return entry.path().string();
+  }
+  std::fprintf(stderr, "no database file in %s\n", directory.path().c_str());
+  std::abort();
+}
+
+// Checks that every table of the fixture holds the same rows, over the fixture's columns, in the
+// synced file as in a file written with plain inserts.
+void checkSameRows(const nlohmann::json& tables, const dz::testing::TempDir& directory) {
+  const std::string plain = directory.file("plain.sqlite").string();
+  writeWithPlainInserts(tables, plain);
+  auto raw = dz::engine::RawSqliteConnection::open(databaseFile(directory), SQLITE_OPEN_READWRITE);
+  sqlite3* connection = raw.connection();
+  execute(connection, "ATTACH '" + plain + "' AS plain");
+  for (const auto& [table, tableRows] : tables.items()) {
+    std::string columns;
+    for (const auto& [column, value] : tableRows.at(0).items()) {
+      columns += (columns.empty() ? "" : ", ") + column;
+    }
+    for (const auto& [from, to] : {std::pair{"main", "plain"}, std::pair{"plain", "main"}}) {
+      const std::string sql = "SELECT count(*) FROM (SELECT " + columns + " FROM " + from + "." +
+                              table + " EXCEPT SELECT " + columns + " FROM " + to + "." + table +
+                              ")";
+      sqlite3_stmt* statement = nullptr;
+      check(sqlite3_prepare_v2(connection, sql.c_str(), -1, &statement, nullptr), connection);
+      sqlite3_step(statement);
+      const auto differing = sqlite3_column_int64(statement, 0);
+      sqlite3_finalize(statement);
+      if (differing != 0) {
+        std::fprintf(stderr, "%s: %lld rows of %s are not in %s\n", table.c_str(),
+                     static_cast<long long>(differing), from, to);
+        std::abort();
+      }
+    }
+  }
+}
+
+void BM_FirstFullSyncOverLoopback(benchmark::State& state, Tenant& (*tenant)()) {
+  dz::engine::TestMainExecutor main;
+  Tenant& data = tenant();
+  auto connector = std::make_shared<Connector>(data.server->baseUrl());
+  const auto logger = quietLogger();
+  std::int64_t done = 0;
+  for (auto _ : state) {
+    dz::testing::TempDir directory;
+    const auto start = Clock::now();
+    auto db = std::dynamic_pointer_cast<dz::engine::DarireruDatabaseImpl>(
+        dz::engine::makeDatabase(dz::store::buildSyncSchema(), "bench.sqlite", logger, {},
+                                 dz::platform::AppPaths(directory.path())));
+    main.run(dz::engine::connect(db, connector, dz::engine::ConnectOptions::Seconds(1),
+                                 dz::engine::ConnectOptions::Seconds(0.05)));
+    main.run(db->waitForFirstSync());
+    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+    main.run(db->disconnect());
+    main.run(db->close(false));
+    if (++done == state.max_iterations) {
+      state.PauseTiming();
+      checkSameRows(data.fixture.at("tables"), directory);
+      state.ResumeTiming();
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * data.rowCount());
+}
+
+BENCHMARK_CAPTURE(BM_PlainPreparedInserts, seed, &seedTenant)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FirstFullSyncOverLoopback, seed, &seedTenant)
     ->UseManualTime()
     ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PlainPreparedInserts, large, &largeTenant)
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FirstFullSyncOverLoopback, large, &largeTenant)
+    ->UseManualTime()
+    ->Iterations(2)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace
@@ -182,9 +329,12 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   dz::bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.printRatio("first full sync over loopback / plain prepared inserts",
-                      "BM_FirstFullSyncOverLoopback/iterations:5/manual_time", "sync",
-                      "BM_PlainPreparedInserts/manual_time", "inserts");
+  reporter.printRatio("seed: first full sync over loopback / plain prepared inserts",
+                      "BM_FirstFullSyncOverLoopback/seed/iterations:5/manual_time", "sync",
+                      "BM_PlainPreparedInserts/seed/manual_time", "inserts");
+  reporter.printRatio("large tenant: first full sync over loopback / plain prepared inserts",
+                      "BM_FirstFullSyncOverLoopback/large/iterations:2/manual_time", "sync",
+                      "BM_PlainPreparedInserts/large/iterations:3/manual_time", "inserts");
   benchmark::Shutdown();
   return 0;
 }

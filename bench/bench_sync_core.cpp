@@ -1,6 +1,6 @@
 // Cost of queueing local writes: 10,000 inserts in one transaction into a synced table (each
 // queued in ks_crud by the core's triggers) against the same inserts into a local-only table of
-// the same shape.
+// the same shape. Prints the ratio.
 #include <benchmark/benchmark.h>
 
 #include <sqlite3.h>
@@ -13,6 +13,8 @@
 
 #include "sqlite_core/sync_core.h"
 #include "testing/temp_dir.h"
+
+#include "ratio_reporter.h"
 
 namespace {
 
@@ -97,4 +99,13 @@ BENCHMARK(BM_InsertSynced)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  dz::bench::RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.printRatio("queued insert into a synced table / insert into a local-only table (aim: <= 2)",
+                      "BM_InsertSynced", "synced", "BM_InsertLocalOnly", "local-only");
+  benchmark::Shutdown();
+  return 0;
+}

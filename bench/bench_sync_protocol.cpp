@@ -1,7 +1,8 @@
 // Cost of downloading through the sync line protocol: a checkpoint of 50,000 PUT rows fed to
 // darireru_control('line_text', ...) (start, the checkpoint, 100 data lines of 500 ops, the
 // completion that applies them) against plain prepared inserts of the same rows, in one
-// transaction, into a table of the same shape without triggers. Prints the ratio. For reference,
+// transaction, into a table of the same shape without triggers. Prints the ratio. Before it
+// ends, it checks that the download wrote exactly the rows the plain inserts write. For reference,
 // it also times the same inserts into the synced table under the no-queue switch, which is what
 // the download's own writes cost before any protocol work.
 #include <benchmark/benchmark.h>
@@ -14,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "sqlite_core/sync_core.h"
@@ -164,6 +166,60 @@ void control(sqlite3* db, sqlite3_stmt* statement, const char* op, const std::st
   sqlite3_reset(statement);
 }
 
+sqlite3_stmt* prepareInsert(sqlite3* db, const std::string& table) {
+  sqlite3_stmt* insert = nullptr;
+  sqlite3_prepare_v2(db,
+                     ("INSERT INTO " + table +
+                      "(id, name, sku, price, cost, stock, active, unit) VALUES (?, ?, ?, ?, ?, ?, ?, ?)")
+                         .c_str(),
+                     -1, &insert, nullptr);
+  return insert;
+}
+
+// Runs `insert` for every row.
+void insertRows(sqlite3_stmt* insert) {
+  for (const Row& row : rows()) {
+    sqlite3_bind_text(insert, 1, row.id.c_str(), -1, SQLITE_STATIC);
+    sqlite3_bind_text(insert, 2, row.name.c_str(), -1, SQLITE_STATIC);
+    sqlite3_bind_text(insert, 3, row.sku.c_str(), -1, SQLITE_STATIC);
+    sqlite3_bind_double(insert, 4, row.price);
+    sqlite3_bind_double(insert, 5, row.cost);
+    sqlite3_bind_int64(insert, 6, row.stock);
+    sqlite3_bind_int64(insert, 7, row.active);
+    sqlite3_bind_text(insert, 8, row.unit.c_str(), -1, SQLITE_STATIC);
+    if (sqlite3_step(insert) != SQLITE_DONE) std::abort();
+    sqlite3_reset(insert);
+  }
+}
+
+// Fills plain_products with the same rows through plain inserts and aborts unless both tables
+// hold the same rows, REALs to the bit and every value of the same type.
+void checkSameRows(sqlite3* db) {
+  exec(db, "DELETE FROM plain_products");
+  sqlite3_stmt* insert = prepareInsert(db, "plain_products");
+  exec(db, "BEGIN IMMEDIATE");
+  insertRows(insert);
+  exec(db, "COMMIT");
+  sqlite3_finalize(insert);
+  // quote() keeps every value's type; 17 significant digits keep every bit of a REAL.
+  const std::string columns =
+      "id, quote(name), quote(sku), typeof(price), printf('%!.17g', price), typeof(cost), "
+      "printf('%!.17g', cost), quote(stock), quote(active), quote(unit)";
+  for (const auto& [from, to] : {std::pair{"products", "plain_products"},
+                                 std::pair{"plain_products", "products"}}) {
+    sqlite3_stmt* differing = nullptr;
+    const std::string sql = "SELECT count(*) FROM (SELECT " + columns + " FROM " + from +
+                            " EXCEPT SELECT " + columns + " FROM " + to + ")";
+    sqlite3_prepare_v2(db, sql.c_str(), -1, &differing, nullptr);
+    if (sqlite3_step(differing) != SQLITE_ROW || sqlite3_column_int64(differing, 0) != 0) {
+      std::fprintf(stderr, "the downloaded rows differ from the plain inserts (%s not in %s)\n", from, to);
+      std::abort();
+    }
+    sqlite3_finalize(differing);
+  }
+  exec(db, "DELETE FROM plain_products");
+}
+
 void BM_DownloadThroughLineProtocol(benchmark::State& state) {
   dz::testing::TempDir dir;
   sqlite3* db = openDatabase(dir);
@@ -187,6 +243,12 @@ void BM_DownloadThroughLineProtocol(benchmark::State& state) {
   }
   syncTime = average(total, state.iterations());
   state.SetItemsProcessed(state.iterations() * kRows);
+
+  // Once more, untimed, for the check.
+  control(db, statement, "start", &start);
+  control(db, statement, "connection", &established);
+  for (const std::string& line : lines) control(db, statement, "line_text", &line);
+  checkSameRows(db);
   sqlite3_finalize(statement);
   sqlite3_close(db);
 }
@@ -194,30 +256,14 @@ void BM_DownloadThroughLineProtocol(benchmark::State& state) {
 void preparedInserts(benchmark::State& state, const std::string& table, Timing& timing) {
   dz::testing::TempDir dir;
   sqlite3* db = openDatabase(dir);
-  sqlite3_stmt* insert = nullptr;
-  sqlite3_prepare_v2(db,
-                     ("INSERT INTO " + table +
-                      "(id, name, sku, price, cost, stock, active, unit) VALUES (?, ?, ?, ?, ?, ?, ?, ?)")
-                         .c_str(),
-                     -1, &insert, nullptr);
+  sqlite3_stmt* insert = prepareInsert(db, table);
   const bool synced = table == "products";
   Timing total;
   Stopwatch watch;
   for (auto _ : state) {
     watch.start();
     exec(db, synced ? "BEGIN IMMEDIATE; SELECT darireru_queue_writes(0)" : "BEGIN IMMEDIATE");
-    for (const Row& row : rows()) {
-      sqlite3_bind_text(insert, 1, row.id.c_str(), -1, SQLITE_STATIC);
-      sqlite3_bind_text(insert, 2, row.name.c_str(), -1, SQLITE_STATIC);
-      sqlite3_bind_text(insert, 3, row.sku.c_str(), -1, SQLITE_STATIC);
-      sqlite3_bind_double(insert, 4, row.price);
-      sqlite3_bind_double(insert, 5, row.cost);
-      sqlite3_bind_int64(insert, 6, row.stock);
-      sqlite3_bind_int64(insert, 7, row.active);
-      sqlite3_bind_text(insert, 8, row.unit.c_str(), -1, SQLITE_STATIC);
-      if (sqlite3_step(insert) != SQLITE_DONE) std::abort();
-      sqlite3_reset(insert);
-    }
+    insertRows(insert);
     exec(db, "COMMIT");
     watch.stopInto(total);
 
@@ -250,7 +296,7 @@ int main(int argc, char** argv) {
   benchmark::Shutdown();
   if (plainTime.cpu > 0 && syncTime.cpu > 0) {
     std::printf("Download of %d rows through the line protocol: %.1f ms wall, %.1f ms CPU; plain "
-                "inserts: %.1f ms wall, %.1f ms CPU; ratio %.2fx wall, %.2fx CPU (aim: <= 2x)\n",
+                "inserts: %.1f ms wall, %.1f ms CPU; ratio %.2fx wall, %.2fx CPU (aim: <= 1.5x)\n",
                 kRows, syncTime.wall, syncTime.cpu, plainTime.wall, plainTime.cpu,
                 syncTime.wall / plainTime.wall, syncTime.cpu / plainTime.cpu);
   }

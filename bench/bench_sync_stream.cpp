@@ -1,7 +1,9 @@
 // Reading the sync stream: 100,000 lines served by the development server over loopback HTTP,
 // read through the sync engine's HTTP client as SyncLines, against the same bytes read from a
-// file through the same line splitter (the baseline). Both report lines per second; the program
-// ends with the ratios of the two: by wall time (what a reader waits, the server's work on the
+// file through the same line splitter (the baseline). The same client also reads the same bytes
+// recorded and served as they are by a minimal loopback server, which leaves out the
+// development server's work of producing the lines. All report lines per second; the program
+// ends with the ratios to the file: by wall time (what a reader waits, the server's work on the
 // same machine included) and by the reading thread's CPU time (what the client itself costs).
 #include <benchmark/benchmark.h>
 
@@ -11,6 +13,16 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
+
+#include <boost/asio/as_tuple.hpp>
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/detached.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/use_awaitable.hpp>
+#include <boost/beast/core/flat_buffer.hpp>
+#include <boost/beast/http.hpp>
 
 #include <nlohmann/json.hpp>
 
@@ -54,11 +66,64 @@ dz::devserver::DevServer& server() {
   return *instance;
 }
 
-// Reads one whole checkpoint from the server; returns its lines (kept when `keep`).
-std::int64_t readStream(dz::engine::TestMainExecutor& main, std::string* keep) {
+// A loopback server that answers every request with the same recorded sync stream, sent as it is.
+class RecordedStreamServer {
+ public:
+  explicit RecordedStreamServer(std::string body)
+      : body_(std::move(body)), acceptor_(io_, {asio::ip::make_address("127.0.0.1"), 0}) {
+    accept();
+    thread_ = std::thread([this] { io_.run(); });
+  }
+  ~RecordedStreamServer() {
+    io_.stop();
+    thread_.join();
+  }
+  RecordedStreamServer(const RecordedStreamServer&) = delete;
+  RecordedStreamServer& operator=(const RecordedStreamServer&) = delete;
+
+  std::string baseUrl() const {
+    return "http://127.0.0.1:" + std::to_string(acceptor_.local_endpoint().port());
+  }
+
+ private:
+  void accept() {
+    acceptor_.async_accept([this](boost::system::error_code error, asio::ip::tcp::socket socket) {
+      if (error) return;
+      asio::co_spawn(io_, serve(std::move(socket)), asio::detached);
+      accept();
+    });
+  }
+
+  asio::awaitable<void> serve(asio::ip::tcp::socket socket) {
+    namespace http = boost::beast::http;
+    boost::beast::flat_buffer buffer;
+    for (;;) {
+      http::request<http::string_body> request;
+      auto [readError, read] =
+          co_await http::async_read(socket, buffer, request, asio::as_tuple(asio::use_awaitable));
+      if (readError) co_return;
+      http::response<http::span_body<const char>> response(http::status::ok, request.version());
+      response.set(http::field::content_type, "application/x-ndjson");
+      response.body() = http::span_body<const char>::value_type(body_.data(), body_.size());
+      response.prepare_payload();
+      auto [writeError, written] =
+          co_await http::async_write(socket, response, asio::as_tuple(asio::use_awaitable));
+      if (writeError || !request.keep_alive()) co_return;
+    }
+  }
+
+  std::string body_;
+  asio::io_context io_;
+  asio::ip::tcp::acceptor acceptor_;
+  std::thread thread_;
+};
+
+// Reads one whole checkpoint from the server at `baseUrl`; returns its lines (kept when `keep`).
+std::int64_t readStream(dz::engine::TestMainExecutor& main, const std::string& baseUrl,
+                        std::string* keep) {
   dz::engine::PlatformHttpClient client(std::make_shared<dz::engine::http::HttpSession>());
   const nlohmann::json body = {{"client_id", "bench"}, {"buckets", nlohmann::json::array()}};
-  auto request = dz::engine::makeSyncStreamRequest({server().baseUrl(), "token"},
+  auto request = dz::engine::makeSyncStreamRequest({baseUrl, "token"},
                                                    "darireru/1.14.4 Linux", body.dump());
   return main.run([&]() -> asio::awaitable<std::int64_t> {
     auto lines = co_await dz::engine::openSyncStream(client, request,
@@ -82,8 +147,10 @@ double threadSeconds() {
 
 double streamRate = 0;
 double fileRate = 0;
+double recordedRate = 0;
 double streamCpuRate = 0;
 double fileCpuRate = 0;
+double recordedCpuRate = 0;
 
 void BM_DevServerStream(benchmark::State& state) {
   dz::engine::TestMainExecutor main;
@@ -91,7 +158,7 @@ void BM_DevServerStream(benchmark::State& state) {
   std::int64_t lines = 0;
   const auto start = Clock::now();
   const double cpuStart = threadSeconds();
-  for (auto _ : state) lines += readStream(main, nullptr);
+  for (auto _ : state) lines += readStream(main, server().baseUrl(), nullptr);
   streamRate = lines / std::chrono::duration<double>(Clock::now() - start).count();
   streamCpuRate = lines / (threadSeconds() - cpuStart);
   state.counters["lines_per_second"] = streamRate;
@@ -101,7 +168,7 @@ void BM_DevServerStream(benchmark::State& state) {
 void BM_FileLineSplitter(benchmark::State& state) {
   dz::engine::TestMainExecutor main;
   std::string bytes;
-  readStream(main, &bytes);
+  readStream(main, server().baseUrl(), &bytes);
   dz::testing::TempDir dir;
   const auto path = dir.file("stream.ndjson");
   std::ofstream(path, std::ios::binary) << bytes;
@@ -129,8 +196,24 @@ void BM_FileLineSplitter(benchmark::State& state) {
   state.SetItemsProcessed(lines);
 }
 
+void BM_RecordedStream(benchmark::State& state) {
+  dz::engine::TestMainExecutor main;
+  std::string bytes;
+  readStream(main, server().baseUrl(), &bytes);
+  const RecordedStreamServer recorded(std::move(bytes));
+  std::int64_t lines = 0;
+  const auto start = Clock::now();
+  const double cpuStart = threadSeconds();
+  for (auto _ : state) lines += readStream(main, recorded.baseUrl(), nullptr);
+  recordedRate = lines / std::chrono::duration<double>(Clock::now() - start).count();
+  recordedCpuRate = lines / (threadSeconds() - cpuStart);
+  state.counters["lines_per_second"] = recordedRate;
+  state.SetItemsProcessed(lines);
+}
+
 BENCHMARK(BM_FileLineSplitter)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DevServerStream)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RecordedStream)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
@@ -144,6 +227,11 @@ int main(int argc, char** argv) {
                 streamRate, fileRate);
     std::printf("ratio by wall time %.3f; by the reading thread's CPU time %.3f\n",
                 streamRate / fileRate, streamCpuRate / fileCpuRate);
+  }
+  if (recordedRate > 0 && fileRate > 0) {
+    std::printf("recorded stream: %.0f lines/s; ratio to the file by wall time %.3f (aim: >= 0.5); "
+                "by the reading thread's CPU time %.3f\n",
+                recordedRate, recordedRate / fileRate, recordedCpuRate / fileCpuRate);
   }
   return 0;
 }

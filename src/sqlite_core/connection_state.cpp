@@ -69,6 +69,8 @@ void ConnectionState::onRollback(void* self) {
 
 void ConnectionState::onUpdate(void* self, int, const char*, const char* table, sqlite3_int64) {
   auto* state = static_cast<ConnectionState*>(self);
+  // Called for every row written: the common case, a table already recorded, allocates nothing.
+  if (state->changedTables_.contains(std::string_view(table))) return;
   try {
     state->changedTables_.emplace(table);
   } catch (const std::bad_alloc&) {

@@ -77,7 +77,7 @@ class ConnectionState {
 
   sqlite3* db_;
   bool hooksInstalled_ = false;
-  std::set<std::string> changedTables_;
+  std::set<std::string, std::less<>> changedTables_;
   bool lostChange_ = false;
   std::optional<std::int64_t> transactionId_;
   // The table or view a DROP being prepared names, whose DELETE check must be allowed.

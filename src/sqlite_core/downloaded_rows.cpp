@@ -1,6 +1,8 @@
 #include "sqlite_core/downloaded_rows.h"
 
-#include <limits>
+#include <string_view>
+#include <type_traits>
+#include <variant>
 
 namespace dz::core {
 
@@ -9,9 +11,23 @@ struct DownloadedRows::TableWriter {
               std::vector<std::string> columns)
       : upsert(db, upsertSql), remove(db, deleteSql), columns(std::move(columns)) {}
 
+  // The upsert's parameter for the data key `key`, or 0 when it is no declared column. Keys
+  // mostly arrive in column order, so the column after the last match is tried first.
+  int parameterOf(std::string_view key) {
+    if (next < columns.size() && columns[next] == key) return static_cast<int>(2 + next++);
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+      if (columns[i] == key) {
+        next = i + 1;
+        return static_cast<int>(2 + i);
+      }
+    }
+    return 0;
+  }
+
   Statement upsert;
   Statement remove;
   std::vector<std::string> columns;
+  std::size_t next = 0;
 };
 
 namespace {
@@ -32,44 +48,26 @@ std::string upsertSql(const TableDefinition& table) {
          ") ON CONFLICT(id) DO UPDATE SET " + updates;
 }
 
-void bindValue(Statement& statement, int index, const nlohmann::json* value) {
-  using Type = nlohmann::json::value_t;
-  if (value == nullptr) {
-    statement.bindNull(index);
-    return;
-  }
-  switch (value->type()) {
-    case Type::string:
-      statement.bindTextUncopied(index, value->get_ref<const std::string&>());
-      return;
-    case Type::number_integer:
-      statement.bindInt64(index, value->get<std::int64_t>());
-      return;
-    case Type::number_unsigned: {
-      const auto number = value->get<std::uint64_t>();
-      if (number <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
-        statement.bindInt64(index, static_cast<std::int64_t>(number));
-      } else {
-        statement.bindDouble(index, static_cast<double>(number));
-      }
-      return;
-    }
-    case Type::number_float:
-      statement.bindDouble(index, value->get<double>());
-      return;
-    case Type::boolean:
-      statement.bindInt64(index, value->get<bool>() ? 1 : 0);
-      return;
-    case Type::null:
-    case Type::discarded:
-      statement.bindNull(index);
-      return;
-    case Type::array:
-    case Type::object:
-    case Type::binary:
-      statement.bindText(index, value->dump());
-      return;
-  }
+void bindValue(Statement& statement, int index, const RowValue& value) {
+  std::visit(
+      [&](const auto& v) {
+        using T = std::decay_t<decltype(v)>;
+        if constexpr (std::is_same_v<T, std::nullptr_t>) {
+          statement.bindNull(index);
+        } else if constexpr (std::is_same_v<T, bool>) {
+          statement.bindInt64(index, v ? 1 : 0);
+        } else if constexpr (std::is_same_v<T, std::int64_t>) {
+          statement.bindInt64(index, v);
+        } else if constexpr (std::is_same_v<T, std::uint64_t> || std::is_same_v<T, double>) {
+          // An integer beyond the int64 range is stored as the nearest REAL.
+          statement.bindDouble(index, static_cast<double>(v));
+        } else if constexpr (std::is_same_v<T, std::string>) {
+          statement.bindTextUncopied(index, v);
+        } else {
+          statement.bindTextUncopied(index, v.json);
+        }
+      },
+      value.value);
 }
 
 }  // namespace
@@ -113,10 +111,14 @@ void DownloadedRows::apply(const std::string& bucket, const SyncOperation& op) {
 void DownloadedRows::writeRow(TableWriter& writer, const SyncOperation& op) {
   Statement& upsert = writer.upsert;
   upsert.reset();
+  // Declared columns the data does not name are NULL; where a key repeats, its last value is
+  // bound last and counts.
+  upsert.clearBindings();
   upsert.bindTextUncopied(1, op.id);
-  int index = 2;
-  for (const std::string& column : writer.columns) {
-    bindValue(upsert, index++, findValue(op.data, column));
+  for (const auto& [key, value] : op.data) {
+    if (const int parameter = writer.parameterOf(key); parameter > 0) {
+      bindValue(upsert, parameter, value);
+    }
   }
   upsert.step();
 }

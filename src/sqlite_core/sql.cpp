@@ -47,6 +47,10 @@ void Statement::bindNull(int index) {
 
 void Statement::reset() { sqlite3_reset(stmt_); }
 
+void Statement::clearBindings() {
+  if (stmt_ != nullptr) sqlite3_clear_bindings(stmt_);
+}
+
 bool Statement::step() {
   // A statement without any SQL (only a comment or white space) prepares to nothing.
   if (stmt_ == nullptr) return false;

@@ -32,6 +32,8 @@ class Statement {
 
   // Makes the statement ready to run again; bindings are kept.
   void reset();
+  // Sets every parameter to NULL.
+  void clearBindings();
 
   // Steps once; true when a row is available, false when the statement is done.
   bool step();

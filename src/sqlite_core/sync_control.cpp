@@ -12,6 +12,7 @@
 #include "sqlite_core/connection_state.h"
 #include "sqlite_core/core_error.h"
 #include "sqlite_core/core_tables.h"
+#include "sqlite_core/fast_line_reader.h"
 #include "sqlite_core/sql.h"
 #include "sqlite_core/stream_subscriptions.h"
 #include "sqlite_core/sync_download.h"
@@ -198,7 +199,7 @@ class SyncControl {
 
   ordered_json line(std::string_view text) {
     if (!iteration_) fail("a sync line arrived while no sync iteration runs (send \"start\" first)");
-    SyncLine parsed = parseSyncLine(text);
+    SyncLine parsed = parseSyncLine(text, lineReader_);
     SyncDownload& download = iteration_->download;
     if (auto* checkpoint = std::get_if<CheckpointLine>(&parsed)) {
       download.checkpoint(db(), std::move(*checkpoint));
@@ -209,7 +210,7 @@ class SyncControl {
       return ordered_json::array({updateStatus(status())});
     }
     if (auto* data = std::get_if<DataLine>(&parsed)) {
-      download.data(std::move(*data));
+      download.data(std::move(*data), text);
       return ordered_json::array({updateStatus(status())});
     }
     if (auto* complete = std::get_if<CheckpointCompleteLine>(&parsed)) {
@@ -263,6 +264,7 @@ class SyncControl {
 
   std::shared_ptr<ConnectionState> state_;
   std::optional<Iteration> iteration_;
+  FastLineReader lineReader_;
 };
 
 void releaseControl(void* control) { std::unique_ptr<SyncControl> owned(static_cast<SyncControl*>(control)); }

@@ -176,6 +176,32 @@ TEST_F(SyncProtocol, AFullDownloadWritesTheRowsWithoutQueueingThemAndCompletesTh
   EXPECT_EQ(request["buckets"], (json{{{"name", "global"}, {"after", "4"}}}));
 }
 
+TEST_F(SyncProtocol, ADownloadRunsTheApplicationsOwnTriggersButQueuesNothing) {
+  // The download switches the connection's triggers off only while the core's queueing triggers
+  // are the only ones; a trigger of the application's keeps firing for the server's rows.
+  db.exec("CREATE TABLE product_log(id TEXT, name TEXT)");
+  db.exec("CREATE TRIGGER log_products AFTER INSERT ON products "
+          "BEGIN INSERT INTO product_log VALUES (NEW.id, NEW.name); END");
+  start();
+  line(checkpoint("2", {bucket("global")}));
+  line(data("global", {put("1", "products", "p1", {{"name", "ماء"}}),
+                       put("2", "customers", "c1", {{"name", "دكان"}})}));
+  line(complete("2"));
+  EXPECT_EQ(db.column("SELECT id || '=' || name FROM product_log"),
+            (std::vector<std::string>{"p1=ماء"}));
+  EXPECT_TRUE(db.crud().empty());
+
+  db.exec("DROP TRIGGER log_products");
+  line(checkpoint("3", {bucket("global")}));
+  line(data("global", {put("3", "products", "p2", {{"name", "شاي"}})}));
+  line(complete("3"));
+  EXPECT_EQ(rows("products"), (std::vector<std::string>{"p1=ماء", "p2=شاي"}));
+  EXPECT_TRUE(db.crud().empty());
+  // The triggers are on again once the checkpoint is applied.
+  db.exec("INSERT INTO customers(id, name) VALUES ('c2', 'x')");
+  EXPECT_EQ(db.crud().size(), 1u);
+}
+
 TEST_F(SyncProtocol, ALocalWriteInTheQueueHoldsTheCheckpointBackUntilTheUploadCompletes) {
   db.exec("INSERT INTO products(id, name) VALUES ('p1', 'local')");
   start();

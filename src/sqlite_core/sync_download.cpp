@@ -5,6 +5,7 @@
 #include "sqlite_core/connection_state.h"
 #include "sqlite_core/core_error.h"
 #include "sqlite_core/core_tables.h"
+#include "sqlite_core/core_triggers_off.h"
 #include "sqlite_core/downloaded_rows.h"
 #include "sqlite_core/queueing_suspended.h"
 #include "sqlite_core/schema_definition.h"
@@ -35,6 +36,14 @@ void SyncDownload::loadCounts(sqlite3* db, Checkpoint& checkpoint, const Checkpo
   }
 }
 
+const std::vector<SyncOperation>& SyncDownload::opsOf(const StagedLine& staged, DataLine& buffer) {
+  if (!staged.line.readFast) return staged.line.ops;
+  std::optional<DataLine> again = reader_.read(staged.text);
+  if (!again) throw CoreError("darireru_control: a received data line could not be read again");
+  buffer = std::move(*again);
+  return buffer.ops;
+}
+
 SyncDownload::Checkpoint& SyncDownload::requireCurrent(const char* kind) {
   if (!current_) invalidLine(std::string(kind) + " before any checkpoint");
   return *current_;
@@ -47,7 +56,7 @@ void SyncDownload::checkpoint(sqlite3* db, CheckpointLine line) {
   }
   loadCounts(db, next, current_ ? &*current_ : nullptr);
   // Operations of buckets the new checkpoint no longer lists would only be removed again.
-  std::erase_if(staged_, [&](const StagedOperation& s) { return !next.buckets.contains(s.bucket); });
+  std::erase_if(staged_, [&](const StagedLine& s) { return !next.buckets.contains(s.line.bucket); });
   current_ = std::move(next);
   applied_ = false;
   waiting_ = false;
@@ -64,21 +73,26 @@ void SyncDownload::checkpointDiff(sqlite3* db, CheckpointDiffLine line) {
   }
   loadCounts(db, updated, &next);
   for (auto& [name, bucket] : updated.buckets) next.buckets[name] = bucket;
-  std::erase_if(staged_, [&](const StagedOperation& s) { return !next.buckets.contains(s.bucket); });
+  std::erase_if(staged_, [&](const StagedLine& s) { return !next.buckets.contains(s.line.bucket); });
   current_ = std::move(next);
   applied_ = false;
   waiting_ = false;
 }
 
-void SyncDownload::data(DataLine line) {
+void SyncDownload::data(DataLine line, std::string_view text) {
   Checkpoint& checkpoint = requireCurrent("\"data\"");
   if (applied_ || waiting_) invalidLine("\"data\" after the checkpoint's completion");
   const auto bucket = checkpoint.buckets.find(line.bucket);
   if (bucket == checkpoint.buckets.end()) {
     invalidLine("\"data\" for the bucket \"" + line.bucket + "\", which the checkpoint does not list");
   }
-  for (SyncOperation& op : line.ops) staged_.push_back({line.bucket, std::move(op)});
   bucket->second.sinceLast += static_cast<std::int64_t>(line.ops.size());
+  if (line.readFast) {
+    line.ops = {};
+    staged_.push_back({std::move(line), std::string(text)});
+  } else {
+    staged_.push_back({std::move(line), {}});
+  }
 }
 
 void SyncDownload::complete(const CheckpointCompleteLine& line) {
@@ -118,11 +132,13 @@ void SyncDownload::apply(sqlite3* db, ConnectionState& state, std::optional<std:
   inSavepoint(db, "ks_apply_checkpoint", [&] {
     {
       QueueingSuspended suspended(state);
+      CoreTriggersOff triggersOff(db);
       DownloadedRows rows(db, schema);
-      for (const StagedOperation& staged : staged_) {
-        if (applies(checkpoint.buckets.at(staged.bucket).priority, priority)) {
-          rows.apply(staged.bucket, staged.op);
-        }
+      DataLine buffer;
+      for (const StagedLine& staged : staged_) {
+        const std::string& bucket = staged.line.bucket;
+        if (!applies(checkpoint.buckets.at(bucket).priority, priority)) continue;
+        for (const SyncOperation& op : opsOf(staged, buffer)) rows.apply(bucket, op);
       }
       if (!priority) {
         std::vector<std::string> gone;
@@ -178,8 +194,8 @@ void SyncDownload::apply(sqlite3* db, ConnectionState& state, std::optional<std:
   });
 
   if (priority) {
-    std::erase_if(staged_, [&](const StagedOperation& s) {
-      return applies(checkpoint.buckets.at(s.bucket).priority, priority);
+    std::erase_if(staged_, [&](const StagedLine& s) {
+      return applies(checkpoint.buckets.at(s.line.bucket).priority, priority);
     });
     return;
   }

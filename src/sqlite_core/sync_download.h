@@ -16,11 +16,13 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 #include <sqlite3.h>
 
+#include "sqlite_core/fast_line_reader.h"
 #include "sqlite_core/stream_subscriptions.h"
 #include "sqlite_core/sync_lines.h"
 
@@ -32,7 +34,8 @@ class SyncDownload {
  public:
   void checkpoint(sqlite3* db, CheckpointLine line);
   void checkpointDiff(sqlite3* db, CheckpointDiffLine line);
-  void data(DataLine line);
+  // `text` is the line `line` was read from.
+  void data(DataLine line, std::string_view text);
   // Checks the completion against the current checkpoint. A full completion marks the checkpoint
   // as waiting to be applied.
   void complete(const CheckpointCompleteLine& line);
@@ -66,10 +69,6 @@ class SyncDownload {
     std::optional<std::int64_t> writeCheckpoint;
     std::map<std::string, Bucket> buckets;
   };
-  struct StagedOperation {
-    std::string bucket;
-    SyncOperation op;
-  };
 
   // Fills in atLast from ks_buckets for buckets new to this state.
   static void loadCounts(sqlite3* db, Checkpoint& checkpoint, const Checkpoint* previous);
@@ -78,7 +77,18 @@ class SyncDownload {
   std::optional<Checkpoint> current_;
   bool applied_ = false;
   bool waiting_ = false;
-  std::vector<StagedOperation> staged_;
+  // A data line received for the current checkpoint. A line the fast reader read is kept as its
+  // text (a fraction of the memory its ops take) and read again when applied.
+  struct StagedLine {
+    DataLine line;
+    std::string text;
+  };
+  // The line's ops: its own, or those read again from its text into `buffer`.
+  const std::vector<SyncOperation>& opsOf(const StagedLine& staged, DataLine& buffer);
+
+  // The data lines received for the current checkpoint, in order; each holds one bucket's ops.
+  std::vector<StagedLine> staged_;
+  FastLineReader reader_;
 };
 
 }  // namespace dz::core

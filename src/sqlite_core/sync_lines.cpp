@@ -5,6 +5,7 @@
 #include <set>
 
 #include "sqlite_core/core_error.h"
+#include "sqlite_core/fast_line_reader.h"
 
 namespace dz::core {
 namespace {
@@ -241,7 +242,7 @@ class DataLineReader final : public json::json_sax_t {
       case Slot::op: invalidLine("an op must be an object");
       case Slot::opField: setOpField(std::move(value)); return true;
       case Slot::row: op_.hasData = !value.is_null(); op_.dataIsObject = false; return true;
-      case Slot::rowValue: op_.data.emplace_back(key_, std::move(value)); return true;
+      case Slot::rowValue: op_.data.emplace_back(key_, rowValue(value)); return true;
       case Slot::skip: return true;
     }
     return true;
@@ -325,7 +326,7 @@ class DataLineReader final : public json::json_sax_t {
     }
     if (!nested_.empty()) {
       nested_.pop_back();
-      if (nested_.empty()) op_.data.emplace_back(key_, std::move(nestedRoot_));
+      if (nested_.empty()) op_.data.emplace_back(key_, RowValue{RowValue::Nested{nestedRoot_.dump()}});
       return true;
     }
     const Where closed = where_.back();
@@ -391,7 +392,42 @@ bool blank(std::string_view text) {
 
 }  // namespace
 
-const json* findValue(const RowData& row, std::string_view key) {
+RowValue rowValue(const json& value) {
+  switch (value.type()) {
+    case json::value_t::boolean: return {value.get<bool>()};
+    case json::value_t::number_integer: return {value.get<std::int64_t>()};
+    case json::value_t::number_unsigned: {
+      const auto number = value.get<std::uint64_t>();
+      if (number <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
+        return {static_cast<std::int64_t>(number)};
+      }
+      return {number};
+    }
+    case json::value_t::number_float: return {value.get<double>()};
+    case json::value_t::string: return {value.get<std::string>()};
+    case json::value_t::array:
+    case json::value_t::object:
+    case json::value_t::binary: return {RowValue::Nested{value.dump()}};
+    case json::value_t::null:
+    case json::value_t::discarded: break;
+  }
+  return {nullptr};
+}
+
+json jsonValue(const RowValue& value) {
+  return std::visit(
+      [](const auto& v) -> json {
+        using T = std::decay_t<decltype(v)>;
+        if constexpr (std::is_same_v<T, RowValue::Nested>) {
+          return json::parse(v.json);
+        } else {
+          return json(v);
+        }
+      },
+      value.value);
+}
+
+const RowValue* findValue(const RowData& row, std::string_view key) {
   for (auto entry = row.rbegin(); entry != row.rend(); ++entry) {
     if (entry->first == key) return &entry->second;
   }
@@ -400,14 +436,14 @@ const json* findValue(const RowData& row, std::string_view key) {
 
 json rowObject(const RowData& row) {
   json object = json::object();
-  for (const auto& [key, value] : row) object[key] = value;
+  for (const auto& [key, value] : row) object[key] = jsonValue(value);
   return object;
 }
 
 RowData rowData(json object) {
   RowData row;
   if (!object.is_object()) return row;
-  for (auto& [key, value] : object.items()) row.emplace_back(key, std::move(value));
+  for (auto& [key, value] : object.items()) row.emplace_back(key, rowValue(value));
   return row;
 }
 
@@ -443,6 +479,11 @@ SyncLine parseSyncLine(std::string_view line) {
     return TokenExpiresLine{body.get<double>()};
   }
   return UnknownLine{kind};
+}
+
+SyncLine parseSyncLine(std::string_view line, FastLineReader& fast) {
+  if (std::optional<DataLine> data = fast.check(line)) return std::move(*data);
+  return parseSyncLine(line);
 }
 
 }  // namespace dz::core

@@ -15,6 +15,8 @@
 
 namespace dz::core {
 
+class FastLineReader;
+
 // The priority of a bucket that does not name one, and the code of a complete sync.
 inline constexpr std::int32_t kDefaultPriority = 3;
 inline constexpr std::int32_t kFullSyncPriority = 2147483647;
@@ -38,12 +40,28 @@ struct CheckpointDiffLine {
   std::vector<std::string> removedBuckets;
 };
 
-// A PUT's column values in the order received: each key with its value, a JSON scalar or an
-// array or object kept whole. Where a key repeats, the last value counts.
-using RowData = std::vector<std::pair<std::string, nlohmann::json>>;
+// One value of a PUT's data as it will be stored: JSON null, a boolean, an integer (one beyond
+// the int64 range is kept as unsigned), a floating-point number, a text, or a nested array or
+// object kept as its JSON text.
+struct RowValue {
+  struct Nested {
+    std::string json;
+    friend bool operator==(const Nested&, const Nested&) = default;
+  };
+  std::variant<std::nullptr_t, bool, std::int64_t, std::uint64_t, double, std::string, Nested> value;
+  friend bool operator==(const RowValue&, const RowValue&) = default;
+};
+
+// A RowValue from a JSON value (a nested array or object becomes its dump()), and back.
+RowValue rowValue(const nlohmann::json& value);
+nlohmann::json jsonValue(const RowValue& value);
+
+// A PUT's column values in the order received: each key with its value. Where a key repeats, the
+// last value counts.
+using RowData = std::vector<std::pair<std::string, RowValue>>;
 
 // The value under `key`, or nullptr.
-const nlohmann::json* findValue(const RowData& row, std::string_view key);
+const RowValue* findValue(const RowData& row, std::string_view key);
 // The values as one JSON object, and back (a non-object gives no values).
 nlohmann::json rowObject(const RowData& row);
 RowData rowData(nlohmann::json object);
@@ -54,11 +72,17 @@ struct SyncOperation {
   std::string type;
   std::string id;
   RowData data;  // PUT only
+  friend bool operator==(const SyncOperation&, const SyncOperation&) = default;
 };
 
 struct DataLine {
   std::string bucket;
   std::vector<SyncOperation> ops;
+  // Checked by FastLineReader, which reads the same text to the whole ops.
+  bool readFast = false;
+  friend bool operator==(const DataLine& a, const DataLine& b) {
+    return a.bucket == b.bucket && a.ops == b.ops;
+  }
 };
 
 struct CheckpointCompleteLine {
@@ -98,5 +122,8 @@ inline constexpr std::string_view kInvalidLineMessage = "darireru_control: inval
 // Reads one line. Throws CoreError (kInvalidLineMessage + what is wrong) when it is malformed,
 // nested deeper than kMaxLineDepth included.
 SyncLine parseSyncLine(std::string_view text);
+// The same, except that a data line `fast` takes is only checked by it (FastLineReader::check):
+// its ops hold their op ids and kinds alone, and the caller reads the text again for the rest.
+SyncLine parseSyncLine(std::string_view text, FastLineReader& fast);
 
 }  // namespace dz::core

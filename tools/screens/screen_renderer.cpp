@@ -42,17 +42,19 @@ class WarningCollector {
   QtMessageHandler previous_ = nullptr;
 };
 
-// The screen inside an item that mirrors layouts for right-to-left.
-QByteArray wrapperSource(const QUrl& source, bool rightToLeft) {
+// The item that mirrors layouts for right-to-left, under the screen, on the app's background.
+QByteArray wrapperSource(bool rightToLeft) {
   return QByteArrayLiteral("import QtQuick\n"
+                           "import Dz.Kit\n"
                            "Rectangle {\n"
-                           "  color: \"white\"\n"
+                           "  color: Theme.paper\n"
                            "  LayoutMirroring.enabled: ") +
          (rightToLeft ? "true" : "false") +
-         QByteArrayLiteral("\n  LayoutMirroring.childrenInherit: true\n"
-                           "  Loader { anchors.fill: parent; asynchronous: false; source: \"") +
-         source.toString().toUtf8() + QByteArrayLiteral("\" }\n}\n");
+         QByteArrayLiteral("\n  LayoutMirroring.childrenInherit: true\n}\n");
 }
+
+// Event-loop turns given to a screen to lay out, load and settle before the frame is grabbed.
+constexpr int kSettleTurns = 40;
 
 }  // namespace
 
@@ -78,31 +80,53 @@ RenderResult renderScreen(const RenderRequest& request) {
     const Qt::LayoutDirection previousDirection = QGuiApplication::layoutDirection();
     QGuiApplication::setLayoutDirection(request.direction);
 
+    // The app's default font, so that a Text without a font of its own draws as in the app.
+    ui::installAppFont();
     QQmlEngine engine;
-    ui::prepareKitEngine(engine);
-    QQmlComponent component(&engine);
-    component.setData(wrapperSource(request.source, request.direction == Qt::RightToLeft),
-                      QUrl(QStringLiteral("qrc:/screens/wrapper.qml")));
-    std::unique_ptr<QObject> root(component.create());
+    if (request.prepareEngine) {
+      request.prepareEngine(engine);
+    } else {
+      ui::prepareKitEngine(engine);
+    }
+    QQmlComponent wrapperComponent(&engine);
+    wrapperComponent.setData(wrapperSource(request.direction == Qt::RightToLeft),
+                             QUrl(QStringLiteral("qrc:/screens/wrapper.qml")));
+    std::unique_ptr<QObject> wrapperObject(wrapperComponent.create());
+    QQmlComponent component(&engine, request.source);
+    std::unique_ptr<QObject> root(component.createWithInitialProperties(request.initialProperties));
+    auto* wrapper = qobject_cast<QQuickItem*>(wrapperObject.get());
     auto* item = qobject_cast<QQuickItem*>(root.get());
-    if (item == nullptr) {
+    if (wrapper == nullptr || item == nullptr) {
+      for (const QQmlError& error : wrapperComponent.errors()) collector.warnings.append(error.toString());
       for (const QQmlError& error : component.errors()) collector.warnings.append(error.toString());
     } else {
       QQuickWindow window;
       window.resize(request.size);
-      item->setParentItem(window.contentItem());
+      wrapper->setParentItem(window.contentItem());
+      wrapper->setSize(request.size);
+      item->setParentItem(wrapper);
       item->setSize(request.size);
       window.show();
+      if (request.arrange) request.arrange(item);
+      for (int turn = 0; turn < kSettleTurns; ++turn) {
+        QCoreApplication::processEvents();
+        if (request.pump) request.pump();
+      }
       QCoreApplication::processEvents();
       result.image = window.grabWindow();
-      for (const QQuickItem* named : item->findChildren<QQuickItem*>()) {
+      QList<QQuickItem*> items = item->findChildren<QQuickItem*>();
+      items += window.contentItem()->findChildren<QQuickItem*>();  // popups, overlays
+      items.append(item);
+      for (const QQuickItem* named : items) {
         if (named->objectName().isEmpty()) continue;
         result.namedItems.insert(named->objectName(),
                                  named->mapRectToScene(QRectF(0, 0, named->width(), named->height())));
       }
       item->setParentItem(nullptr);
+      wrapper->setParentItem(nullptr);
     }
     root.reset();
+    wrapperObject.reset();
     QGuiApplication::setLayoutDirection(previousDirection);
   }
   result.warnings = collector.warnings;

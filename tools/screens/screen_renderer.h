@@ -10,7 +10,12 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <QVariantMap>
+
+#include <functional>
 #include <optional>
+
+class QQmlEngine;
 
 namespace dz::screens {
 
@@ -18,6 +23,14 @@ struct RenderRequest {
   QUrl source;                                      // a QML file whose root is an Item
   QSize size{420, 760};                             // the window, in device-independent pixels
   Qt::LayoutDirection direction = Qt::RightToLeft;  // mirrors layouts right to left
+  // Makes the engine able to import the screen's modules; the kit's alone when empty.
+  std::function<void(QQmlEngine&)> prepareEngine = {};
+  // The screen's initial properties (its `context`, for a screen over the app state).
+  QVariantMap initialProperties = {};
+  // Runs between event-loop turns while the screen settles (the fixture's executor).
+  std::function<void()> pump = {};
+  // Runs once on the created screen before it settles (opens a panel, raises a sheet ...).
+  std::function<void(QObject*)> arrange = {};
 };
 
 struct RenderResult {
@@ -35,7 +48,8 @@ std::optional<QUrl> screenSource(const QString& nameOrPath);
 // Must be called before the QGuiApplication is created: selects the software renderer.
 void useSoftwareRendering();
 
-// Loads `request.source` into a window of `request.size` and grabs one frame.
+// Loads `request.source` into a window of `request.size`, on the app's `paper` background and
+// with the app's default font (installAppFont), and grabs one frame.
 RenderResult renderScreen(const RenderRequest& request);
 
 }  // namespace dz::screens

@@ -1,5 +1,6 @@
 #include "tools/screens/screen_renderer.h"
 
+#include <QFile>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
@@ -141,6 +142,74 @@ TEST(KitGalleryTest, ArabicIsShapedRightToLeftAndAmountsStayLeftToRight) {
   const double toApart = difference(heading, unshaped(word, headingFont));
   EXPECT_LT(toShaped, 45);
   EXPECT_GT(toApart, 2 * toShaped);
+}
+
+// Like a real screen, the gallery mirrors: right to left, its first column stands on the right
+// and every row and title starts at its column's right edge; left to right, the reverse.
+TEST(KitGalleryTest, MirrorsRightToLeftLikeAScreen) {
+  const auto source = screenSource(QStringLiteral("KitGallery"));
+  ASSERT_TRUE(source);
+  const char* leading[] = {"paletteTitle", "paletteRow", "numbersRow", "amountColumn",
+                           "buttonsRow", "gallerySearch", "dateRow"};
+  const char* leadingB[] = {"arabicHeading", "syncTitles", "galleryModalHeader"};
+  for (const auto direction : {Qt::RightToLeft, Qt::LeftToRight}) {
+    const bool rtl = direction == Qt::RightToLeft;
+    const RenderResult result = renderScreen({*source, QSize(1000, 1400), direction});
+    EXPECT_TRUE(result.warnings.isEmpty()) << result.warnings.join('\n').toStdString();
+    const auto at = [&](const char* name) {
+      EXPECT_TRUE(result.namedItems.contains(QLatin1String(name))) << name;
+      return result.namedItems.value(QLatin1String(name));
+    };
+    const QRectF a = at("galleryColumnA");
+    const QRectF b = at("galleryColumnB");
+    EXPECT_EQ(rtl, a.left() > b.left());
+    const auto check = [&](const char* name, const QRectF& column) {
+      const QRectF item = at(name);
+      if (rtl) {
+        EXPECT_NEAR(item.right(), column.right(), 1) << name;
+      } else {
+        EXPECT_NEAR(item.left(), column.left(), 1) << name;
+      }
+      EXPECT_LE(item.right(), 1000) << name;
+      EXPECT_GE(item.left(), 0) << name;
+    };
+    for (const char* name : leading) check(name, a);
+    for (const char* name : leadingB) check(name, b);
+    // Nothing runs off the bottom of the page.
+    EXPECT_LE(a.bottom(), 1400 - 24);
+    EXPECT_LE(b.bottom(), 1400 - 24);
+
+    // The side drawer stands on the trailing edge of its stage, the sheet on its bottom.
+    const QRectF drawer = at("sideDrawer");
+    const QRectF sheet = at("bottomSheet");
+    EXPECT_EQ(rtl, drawer.left() < sheet.left() + 40);
+  }
+}
+
+// A Text that sets no font draws in the app's face, as in the app, not in a fallback face.
+TEST(KitGalleryTest, PlainTextDrawsInTheAppsDefaultFont) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("Plain.qml"));
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("import QtQuick\n"
+             "Item { Text { objectName: \"plain\"; x: 10; y: 10; text: \"بقالة النور\" } }\n");
+  file.close();
+  const RenderResult result = renderScreen({*screenSource(path), QSize(300, 100)});
+  ASSERT_FALSE(result.image.isNull());
+  ASSERT_TRUE(result.namedItems.contains(QStringLiteral("plain")));
+  const QImage drawn = result.image.copy(result.namedItems.value(QStringLiteral("plain")).toRect());
+  const QString text = QStringLiteral("بقالة النور");
+  const double toAppFont =
+      difference(drawn, reference(text, ui::Theme::instance().defaultFont(), Qt::RightToLeft));
+  QFont other(QStringLiteral("DejaVu Sans"));
+  other.setPixelSize(ui::Theme::kDefaultPixelSize);
+  const double toOther = difference(drawn, reference(text, other, Qt::RightToLeft));
+  // Small text differs from QPainter's drawing in its hinting, but its ink has the app face's
+  // size (difference() gives 255 when the ink's size differs) and not the other face's.
+  EXPECT_LT(toAppFont, 100);
+  EXPECT_LT(toAppFont, toOther);
+  EXPECT_EQ(result.image.pixel(1, 1), ui::Theme::instance().paper().rgb());
 }
 
 TEST(KitGalleryTest, UnknownScreensAndFilesAreRefused) {

@@ -22,6 +22,7 @@ SimulatedPrinter::SimulatedPrinter(boost::asio::any_io_executor main,
   peripheral_->setWriteWithoutResponseBurst(options.burst);
   peripheral_->setSink([this](const std::vector<std::uint8_t>& value) {
     received_.insert(received_.end(), value.begin(), value.end());
+    if (onReceive_) onReceive_();
   });
 }
 

@@ -4,6 +4,7 @@
 // characteristic) and reads the bytes written to it back as ESC/POS jobs, the way the printer
 // would print them. Single-threaded, like the fake it is built on.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -36,6 +37,8 @@ class SimulatedPrinter {
 
   // Every byte accepted so far, in order.
   const std::vector<std::uint8_t>& received() const { return received_; }
+  // Called after every accepted write (the bytes are in received() by then).
+  void setOnReceive(std::function<void()> onReceive) { onReceive_ = std::move(onReceive); }
   // The whole jobs received so far, decoded, in order.
   std::vector<EscPosDecodeResult> jobs() const;
   // The bytes after the last whole job, read as the start of a job: `incomplete` while a job
@@ -45,6 +48,7 @@ class SimulatedPrinter {
  private:
   std::shared_ptr<FakeBlePeripheral> peripheral_;
   std::vector<std::uint8_t> received_;
+  std::function<void()> onReceive_;
 };
 
 }  // namespace dz::printing::testing

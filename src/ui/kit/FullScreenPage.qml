@@ -1,26 +1,32 @@
 import QtQuick
 import Dz.Kit
 
-// A page shown over the screen that contains it while `open` is true: its content fills the
-// page on white, sliding in from and out to the bottom edge. Closed, it draws nothing and
-// catches no touches.
+// A page shown over the screen that contains it while `open` is true.
+//
+//   open: bool              the owner's flag; the page never writes it
+//   content: Component      (default) the page's content, stretched over the page on white;
+//                           created on each opening and destroyed once the page has left, so
+//                           its state, timers and camera never outlive an opening
+//   contentItem: Item       (read only) the content while it exists, else null
+//
+// It slides in from and out to the bottom edge. Closed, it draws nothing and catches no
+// touches; open, no touch reaches the screen below.
 Item {
     id: page
     property bool open: false
-    default property Item content
+    default property Component content
+    readonly property Item contentItem: loader.item
 
     enabled: open
-    visible: open || slide.running
+    visible: presence.present
     clip: true
 
-    onContentChanged: {
-        if (content) {
-            content.parent = sheet;
-            content.anchors.fill = sheet;
-        }
+    Presence {
+        id: presence
+        open: page.open
+        duration: 250
     }
 
-    // While open, touches never reach the screen below, even while the content slides in.
     MouseArea {
         anchors.fill: parent
     }
@@ -29,16 +35,15 @@ Item {
         id: sheet
         width: page.width
         height: page.height
-        y: page.open ? 0 : page.height
+        y: (1 - presence.progress) * page.height
         color: Theme.surface
         Accessible.role: Accessible.Dialog
 
-        Behavior on y {
-            NumberAnimation {
-                id: slide
-                duration: 250
-                easing.type: Easing.OutCubic
-            }
+        Loader {
+            id: loader
+            anchors.fill: parent
+            active: presence.present
+            sourceComponent: page.content
         }
     }
 }

@@ -1,22 +1,34 @@
 import QtQuick
 import Dz.Kit
 
-// An in-place modal: a dimmed backdrop and a centred white card holding the content. Tapping
-// the backdrop sets `isPresented` to false; the card is as high as its content and at most
-// `maxWidth` wide, keeping 24 points free on every side.
+// An in-place modal: a dimmed backdrop over the whole screen and a centred white card holding
+// the content. Lay it over the screen (anchors.fill) after the screen's other items.
+//
+//   isPresented: bool       the owner's flag; the scrim never writes it
+//   maxWidth: real          the card's largest width (default 440); 24 points stay free on
+//                           every side on a screen too narrow for it
+//   content: Component      (default) the card's content, as wide as the card and as high as
+//                           its implicitHeight; created on each presentation, destroyed after
+//   contentItem: Item       (read only) the content while it exists, else null
+//   signal dismissRequested()  a tap on the backdrop: the owner sets its flag to false
+//
+// It fades in and out. A tap on the card is the card's own and never dismisses.
 Item {
     id: scrim
     property bool isPresented: false
     property real maxWidth: 440
-    default property alias content: cardContent.data
+    default property Component content
+    readonly property Item contentItem: loader.item
+    signal dismissRequested()
 
     enabled: isPresented
-    visible: opacity > 0
-    opacity: isPresented ? 1 : 0
-    Behavior on opacity {
-        NumberAnimation {
-            duration: 180
-        }
+    visible: presence.present
+    opacity: presence.progress
+
+    Presence {
+        id: presence
+        open: scrim.isPresented
+        duration: 180
     }
 
     Rectangle {
@@ -24,29 +36,21 @@ Item {
         color: Theme.scrim
         MouseArea {
             anchors.fill: parent
-            onClicked: scrim.isPresented = false
+            onClicked: scrim.dismissRequested()
         }
     }
 
-    // A soft shadow, 16 points below the card: rings of falling opacity around its outline.
-    Repeater {
-        model: 8
-        Rectangle {
-            readonly property real spread: (index + 1) * 4
-            x: card.x - spread
-            y: card.y + 16 - spread
-            width: card.width + 2 * spread
-            height: card.height + 2 * spread
-            radius: 15 + spread
-            color: Qt.rgba(0, 0, 0, 0.22 / 8 * (1 - index / 8))
-        }
+    CardShadow {
+        target: card
     }
 
     Rectangle {
         id: card
+        objectName: "modalCard"
         anchors.centerIn: parent
         width: Math.max(0, Math.min(scrim.maxWidth, scrim.width - 48))
-        height: Math.min(cardContent.childrenRect.height, Math.max(0, scrim.height - 48))
+        height: Math.min(loader.item ? loader.item.implicitHeight : 0,
+                         Math.max(0, scrim.height - 48))
         radius: 15
         color: Theme.surface
         clip: true
@@ -55,10 +59,11 @@ Item {
         MouseArea {
             anchors.fill: parent
         }
-        Item {
-            id: cardContent
-            width: parent.width
-            height: childrenRect.height
+        Loader {
+            id: loader
+            anchors.fill: parent
+            active: presence.present
+            sourceComponent: scrim.content
         }
     }
 }

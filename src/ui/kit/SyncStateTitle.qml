@@ -1,12 +1,13 @@
 import QtQuick
 import Dz.Kit
 
-// The icon, in the state's tone, and the title of a sync state code.
+// The icon, in the state's tone, and the title of a sync state code, from the leading edge.
 Row {
     property int code: 5
     spacing: 9
 
     Icon {
+        objectName: "syncStateIcon"
         anchors.verticalCenter: parent.verticalCenter
         name: SyncStates.icon(parent.code)
         size: 20

@@ -18,6 +18,12 @@ Item {
     property bool selectAllOnFocus: false
     property font font: Theme.font(14)
     readonly property alias input: input
+    // `alignment` mirrored with the layout, applied to children that do not mirror themselves:
+    // a text input given its alignment keeps the first layout it made when the mirroring
+    // around it changes later (an item moved under a right-to-left root).
+    readonly property int drawnAlignment: !LayoutMirroring.enabled ? alignment
+        : alignment === Text.AlignLeft ? Text.AlignRight
+        : alignment === Text.AlignRight ? Text.AlignLeft : alignment
 
     signal textEdited(string text)
     signal endEditing()
@@ -39,7 +45,8 @@ Item {
         id: input
         anchors.fill: parent
         verticalAlignment: TextInput.AlignVCenter
-        horizontalAlignment: field.alignment
+        LayoutMirroring.enabled: false
+        horizontalAlignment: field.drawnAlignment
         inputMethodHints: field.keyboard
         font: field.font
         color: Theme.ink
@@ -61,7 +68,8 @@ Item {
         anchors.fill: input
         visible: input.text === ""
         verticalAlignment: Text.AlignVCenter
-        horizontalAlignment: field.alignment
+        LayoutMirroring.enabled: false
+        horizontalAlignment: field.drawnAlignment
         text: field.placeholder
         font: field.font
         color: Theme.ink4

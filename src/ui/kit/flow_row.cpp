@@ -47,6 +47,17 @@ std::vector<QPointF> flowPlace(std::span<const QSizeF> children, double spacing,
   return positions;
 }
 
+namespace {
+
+// A child's ideal size: its implicit size, or, in a dimension where it has none, the size it
+// was given (as Qt's layouts take it).
+QSizeF idealSize(const QQuickItem& child) {
+  return {child.implicitWidth() > 0 ? child.implicitWidth() : child.width(),
+          child.implicitHeight() > 0 ? child.implicitHeight() : child.height()};
+}
+
+}  // namespace
+
 FlowRow::FlowRow(QQuickItem* parent)
     : QQuickItem(parent), direction_(QGuiApplication::layoutDirection()) {}
 
@@ -76,9 +87,7 @@ void FlowRow::relayout() {
   const std::vector<QQuickItem*> children = laidOutChildren();
   std::vector<QSizeF> sizes;
   sizes.reserve(children.size());
-  for (const QQuickItem* child : children) {
-    sizes.emplace_back(child->implicitWidth(), child->implicitHeight());
-  }
+  for (const QQuickItem* child : children) sizes.push_back(idealSize(*child));
   setImplicitWidth(flowMeasure(sizes, spacing_, std::nullopt).width());
   // Without an explicit width the row is as wide as its one line, so measuring at the current
   // width agrees with measuring without a proposal.
@@ -106,6 +115,9 @@ void FlowRow::itemChange(ItemChange change, const ItemChangeData& value) {
     connect(child, &QQuickItem::implicitWidthChanged, this, &QQuickItem::polish);
     connect(child, &QQuickItem::implicitHeightChanged, this, &QQuickItem::polish);
     connect(child, &QQuickItem::visibleChanged, this, &QQuickItem::polish);
+    // Children without an implicit size are measured by their own size.
+    connect(child, &QQuickItem::widthChanged, this, &QQuickItem::polish);
+    connect(child, &QQuickItem::heightChanged, this, &QQuickItem::polish);
     polish();
   } else if (change == ItemChildRemovedChange) {
     disconnect(value.item, nullptr, this, nullptr);

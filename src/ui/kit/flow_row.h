@@ -1,7 +1,7 @@
 #pragma once
 // FlowRow: places its children one after another on a line and wraps onto further lines when
 // the width runs out ("FlowRow" in Dz.Kit). Each child is measured at its implicit (ideal)
-// size; lines are top-aligned, neither centred nor justified. Right to left, each line starts
+// size, or at its width and height where it has no implicit size; lines are top-aligned, neither centred nor justified. Right to left, each line starts
 // at the right edge. Invisible children and Repeaters take no place. GUI thread only.
 #include <QPointF>
 #include <QQuickItem>

@@ -80,5 +80,25 @@ TEST(FlowRowTest, ItemPlacesVisibleChildrenAndRepeatedOnesAtTheirImplicitSize) {
   EXPECT_EQ(flow->implicitHeight(), 10 + 5 + 14);
 }
 
+// Children sized with width and height alone (no implicit size) keep that size, as in Qt's
+// own layouts; an implicit size, where there is one, still wins.
+TEST(FlowRowTest, ChildrenWithoutAnImplicitSizeKeepTheirWidthAndHeight) {
+  auto engine = testing::kitEngine();
+  auto row = testing::createQml(*engine,
+                                "import QtQuick\nimport Dz.Kit\n"
+                                "FlowRow { width: 100; spacing: 5; layoutDirection: Qt.LeftToRight\n"
+                                "  Rectangle { width: 30; height: 12 }\n"
+                                "  Item { width: 40; height: 20 }\n"
+                                "  Rectangle { width: 99; implicitWidth: 50; height: 10 } }");
+  ASSERT_TRUE(row);
+  auto* flow = qobject_cast<FlowRow*>(row.get());
+  ASSERT_NE(flow, nullptr);
+  flow->relayout();
+  std::vector<QRectF> placed;
+  for (QQuickItem* child : flow->childItems()) placed.emplace_back(child->position(), child->size());
+  EXPECT_EQ(placed, (std::vector<QRectF>{{0, 0, 30, 12}, {35, 0, 40, 20}, {0, 25, 50, 10}}));
+  EXPECT_EQ(flow->implicitHeight(), 20 + 5 + 10);
+}
+
 }  // namespace
 }  // namespace dz::ui

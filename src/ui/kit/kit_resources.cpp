@@ -1,8 +1,10 @@
 #include "ui/kit/kit_resources.h"
 
+#include <QGuiApplication>
 #include <QQmlEngine>
 
 #include "platform/qt/bundled_fonts.h"
+#include "ui/kit/theme.h"
 
 // Generated with the module's type registrations; referring to it keeps them linked in.
 void qml_register_types_Dz_Kit();
@@ -11,6 +13,11 @@ namespace dz::ui {
 
 void ensureKitResources() {
   platform::qt::ensureBundledFonts();
+}
+
+void installAppFont() {
+  ensureKitResources();
+  QGuiApplication::setFont(Theme::instance().defaultFont());
 }
 
 void prepareKitEngine(QQmlEngine& engine) {

@@ -6,6 +6,7 @@
 #include "model/colors.h"
 #include "ui/kit/gui_test_environment.h"
 #include "ui/kit/icon_vocabulary.h"
+#include "ui/kit/testing/kit_window.h"
 #include "ui/kit/theme.h"
 
 namespace dz::ui {
@@ -84,6 +85,31 @@ TEST(SyncStateTest, DescriptionViewFollowsTheAppStatesValues) {
   view->setProperty("willAutoRetry", true);
   view->setProperty("lastSync", QStringLiteral("09:05"));
   EXPECT_EQ(text(), syncStateDescription(3, true, "09:05"));
+}
+
+// The title row and the sentence under it start at the same edge: the right one in a
+// right-to-left screen, the left one in a left-to-right screen.
+TEST(SyncStateDescriptionTest, TitleRowAndSentenceShareTheLeadingEdge) {
+  auto engine = testing::kitEngine();
+  for (const auto direction : {Qt::RightToLeft, Qt::LeftToRight}) {
+    const bool rtl = direction == Qt::RightToLeft;
+    testing::KitWindow window(*engine,
+                              "SyncStateDescription { objectName: \"description\"; x: 20; "
+                              "width: 300; code: 3; lastSync: \"09:05\" }",
+                              direction);
+    ASSERT_TRUE(window.ok());
+    const QRectF whole = testing::KitWindow::rect(window.item("description"));
+    const QRectF icon = testing::KitWindow::rect(window.item("syncStateIcon"));
+    const QRectF sentence = testing::KitWindow::inkRect(window.item("syncStateSentence"));
+    if (rtl) {
+      EXPECT_EQ(icon.right(), whole.right());
+      EXPECT_NEAR(sentence.right(), whole.right(), 1);
+    } else {
+      EXPECT_EQ(icon.left(), whole.left());
+      EXPECT_NEAR(sentence.left(), whole.left(), 1);
+    }
+    EXPECT_LT(sentence.width(), whole.width());  // the check means something: a short line
+  }
 }
 
 }  // namespace

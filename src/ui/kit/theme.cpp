@@ -43,6 +43,9 @@ QColor Theme::oklch(double l, double c, double h) const {
 QFont Theme::font(double pixelSize, int weight, double letterSpacing) const {
   QFont font;
   font.setFamilies({QString::fromLatin1(kTextFamily), QString::fromLatin1(kFallbackFamily)});
+  // Qt 6.4 draws every face at a whole pixel size: its font database rounds the requested size
+  // (given in pixels or in points alike) before it loads the face, so 11.5 would draw as 12
+  // anyway. Rounding here says so, and keeps QFont's pixel size equal to what is drawn.
   font.setPixelSize(std::max(1, static_cast<int>(std::lround(pixelSize))));
   font.setWeight(static_cast<QFont::Weight>(weight));
   if (letterSpacing != 0) font.setLetterSpacing(QFont::AbsoluteSpacing, letterSpacing);

@@ -56,6 +56,8 @@ class Theme : public QObject {
   // The accent of buttons and tones (lightness 0.56, chroma 0.115) for the current mode.
   Q_PROPERTY(QColor accent READ accent NOTIFY accentMoveModeChanged)
   Q_PROPERTY(QString textFamily READ textFamily CONSTANT)
+  // The application's default font (see defaultFont()).
+  Q_PROPERTY(QFont defaultFont READ defaultFont CONSTANT)
 
  public:
   // The process-wide theme, created on first use.
@@ -100,11 +102,16 @@ class Theme : public QObject {
   // The display colour of an OKLCH triple (a shop's or a rep's colour), fully opaque.
   Q_INVOKABLE QColor oklch(double l, double c, double h) const;
 
-  // The text face at `pixelSize` (rounded to whole pixels) and `weight` (Font.Normal,
-  // Font.DemiBold ...) with `letterSpacing` extra pixels between letters, falling back to the
-  // symbol face for characters it lacks.
+  // The text face at `pixelSize`, rounded to whole pixels (11.5 → 12: Qt 6.4 draws no
+  // fractional sizes), and `weight` (Font.Normal, Font.DemiBold ...) with `letterSpacing` extra pixels between letters, falling
+  // back to the symbol face for characters it lacks.
   Q_INVOKABLE QFont font(double pixelSize, int weight = QFont::Normal,
                          double letterSpacing = 0) const;
+
+  // The application's default font: what a plain Text without a font of its own draws with,
+  // in the app and in the screen renderer alike (installAppFont sets it).
+  QFont defaultFont() const { return font(kDefaultPixelSize); }
+  static constexpr double kDefaultPixelSize = 14;
 
  signals:
   void accentMoveModeChanged();

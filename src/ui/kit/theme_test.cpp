@@ -1,12 +1,15 @@
 #include "ui/kit/theme.h"
 
 #include <QFontInfo>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QFontMetricsF>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
 #include "model/colors.h"
 #include "ui/kit/gui_test_environment.h"
+#include "ui/kit/kit_resources.h"
 
 namespace dz::ui {
 namespace {
@@ -82,11 +85,19 @@ TEST(ThemeTest, QmlBindingsRedrawAccentColoursWhenTheModeSwitches) {
 TEST(ThemeTest, FontsUseTheBundledFacesWithTabularDigits) {
   const QFont font = Theme::instance().font(11.5, QFont::DemiBold);
   EXPECT_EQ(font.families(), (QStringList{"IBM Plex Sans Arabic", "IBM Plex Mono"}));
-  EXPECT_EQ(font.pixelSize(), 12);
   EXPECT_EQ(font.weight(), QFont::DemiBold);
   EXPECT_EQ(QFontInfo(font).family(), QStringLiteral("IBM Plex Sans Arabic"));
   EXPECT_EQ(QFontInfo(Theme::instance().font(14, QFont::Bold)).family(),
             QStringLiteral("IBM Plex Sans Arabic"));
+
+  // Qt draws whole pixel sizes only (asked for 11.5 in points, it draws 12 too): the kit's
+  // font says what is drawn.
+  EXPECT_EQ(font.pixelSize(), 12);
+  QFont inPoints = font;
+  inPoints.setPointSizeF(11.5 * 72 / QGuiApplication::primaryScreen()->logicalDotsPerInchY());
+  const QString sample = QStringLiteral("الطلبات والمدفوعات 1234567890");
+  EXPECT_EQ(QFontMetricsF(inPoints).horizontalAdvance(sample),
+            QFontMetricsF(font).horizontalAdvance(sample));
 
   // Columns of numbers line up: every digit has the same advance.
   const QFontMetricsF metrics(Theme::instance().font(14));
@@ -95,6 +106,21 @@ TEST(ThemeTest, FontsUseTheBundledFacesWithTabularDigits) {
               metrics.horizontalAdvance(QLatin1Char('0')))
         << digit;
   }
+}
+
+TEST(ThemeTest, TheAppFontIsTheBundledFaceAtTheDefaultSize) {
+  installAppFont();
+  const QFont font = QGuiApplication::font();
+  EXPECT_EQ(QFontInfo(font).family(), QStringLiteral("IBM Plex Sans Arabic"));
+  EXPECT_EQ(font, Theme::instance().defaultFont());
+  EXPECT_NEAR(QFontInfo(font).pixelSize(), Theme::kDefaultPixelSize, 0.5);
+
+  // A Text that sets no font draws with it.
+  auto engine = testing::kitEngine();
+  auto text = testing::createQml(*engine, "import QtQuick\nText { text: \"بقالة\" }");
+  ASSERT_TRUE(text);
+  EXPECT_EQ(QFontInfo(text->property("font").value<QFont>()).family(),
+            QStringLiteral("IBM Plex Sans Arabic"));
 }
 
 }  // namespace

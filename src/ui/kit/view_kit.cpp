@@ -4,6 +4,7 @@
 #include "model/tenant_settings.h"
 #include "ui/kit/icon_vocabulary.h"
 #include "ui/kit/label_tables.h"
+#include "ui/kit/popover_placement.h"
 #include "ui/kit/process_singleton.h"
 #include "ui/kit/qt_text.h"
 #include "ui/kit/theme.h"
@@ -82,6 +83,19 @@ QColor ViewKit::pillTextColor(int kind, bool moveMode) const {
 
 QColor ViewKit::pillBackground(int kind, bool moveMode) const {
   return toQColor(pillColors(pillKindOf(kind), moveMode).background);
+}
+
+QVariantMap ViewKit::popoverPlacement(const QRectF& anchor, const QSizeF& content,
+                                      const QRectF& bounds, double margin, double arrow,
+                                      double arrowInset) const {
+  const PopoverPlacement placed =
+      placePopover(anchor, content, bounds, margin, arrow, arrowInset);
+  return {{QStringLiteral("x"), placed.card.x()},
+          {QStringLiteral("y"), placed.card.y()},
+          {QStringLiteral("width"), placed.card.width()},
+          {QStringLiteral("height"), placed.card.height()},
+          {QStringLiteral("arrowX"), placed.arrowX},
+          {QStringLiteral("below"), placed.below}};
 }
 
 QString ViewKit::sectionTitleText(const QString& text) const {

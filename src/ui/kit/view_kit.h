@@ -6,6 +6,9 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QVariantMap>
+#include <QRectF>
+#include <QSizeF>
 #include <QtQml/qqmlregistration.h>
 
 class QQmlEngine;
@@ -55,6 +58,12 @@ class ViewKit : public QObject {
   // Text-and-dot colour and background of a pill `kind` in the given console mode.
   Q_INVOKABLE QColor pillTextColor(int kind, bool moveMode) const;
   Q_INVOKABLE QColor pillBackground(int kind, bool moveMode) const;
+
+  // Where a popover's card goes (placePopover): a map of the card's x, y, width and height,
+  // `arrowX` (from the card's left edge) and `below`.
+  Q_INVOKABLE QVariantMap popoverPlacement(const QRectF& anchor, const QSizeF& content,
+                                           const QRectF& bounds, double margin, double arrow,
+                                           double arrowInset) const;
 
   // A section title as shown: letters that have case in upper case, Arabic unchanged.
   Q_INVOKABLE QString sectionTitleText(const QString& text) const;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "ui/kit/gui_test_environment.h"
+#include "ui/kit/testing/kit_window.h"
 
 namespace dz::ui {
 namespace {
@@ -79,42 +80,34 @@ TEST(ViewKitTest, PrimaryButtonWithoutIconHasNoGapBeforeItsTitle) {
               26, 0.01);
 }
 
-TEST(ViewKitTest, ModalScrimClosesOnTheBackdropOnlyAndFullScreenPageCatchesNothingClosed) {
+// In a cell wider than the amount, an amount sits at the leading edge by default; a column
+// that asks for Text.AlignRight gets its last digits lined up at the right in both directions.
+TEST(ViewKitTest, AmountsAlignAtTheLeadingEdgeOrAsAColumnAsks) {
   auto engine = testing::kitEngine();
-  auto scrim = testing::createQml(*engine,
-                                  "import QtQuick\nimport Dz.Kit\n"
-                                  "ModalScrim { width: 400; height: 300; isPresented: true; "
-                                  "maxWidth: 200; Item { width: 200; height: 100 } }");
-  ASSERT_TRUE(scrim);
-  {
-    Shown shown(scrim.get());
-    QTest::mouseClick(&shown.window, Qt::LeftButton, {}, QPoint(200, 150));  // the card
-    EXPECT_TRUE(scrim->property("isPresented").toBool());
-    QTest::mouseClick(&shown.window, Qt::LeftButton, {}, QPoint(20, 20));  // the backdrop
-    EXPECT_FALSE(scrim->property("isPresented").toBool());
+  for (const auto direction : {Qt::RightToLeft, Qt::LeftToRight}) {
+    const bool rtl = direction == Qt::RightToLeft;
+    testing::KitWindow window(*engine,
+                              "Column { x: 10; width: 200\n"
+                              "  Money { objectName: \"plain\"; width: 200; value: 12.5 }\n"
+                              "  Money { objectName: \"a\"; width: 200; value: 1234.5; "
+                              "alignment: Text.AlignRight }\n"
+                              "  Money { objectName: \"b\"; width: 200; value: 7; "
+                              "alignment: Text.AlignRight } }",
+                              direction);
+    ASSERT_TRUE(window.ok());
+    const auto ink = [&](const char* name) {
+      return testing::KitWindow::inkRect(
+          window.item(name)->findChild<QQuickItem*>(QStringLiteral("numLabel")));
+    };
+    if (rtl) {
+      EXPECT_NEAR(ink("plain").right(), 210, 1);
+    } else {
+      EXPECT_NEAR(ink("plain").left(), 10, 1);
+    }
+    EXPECT_NEAR(ink("a").right(), 210, 1) << rtl;
+    EXPECT_NEAR(ink("b").right(), 210, 1) << rtl;
+    EXPECT_GT(ink("a").width(), ink("b").width());
   }
-
-  auto screen = testing::createQml(
-      *engine,
-      "import QtQuick\nimport Dz.Kit\n"
-      "Item { width: 400; height: 300; property int taps: 0\n"
-      "  MouseArea { anchors.fill: parent; onClicked: parent.taps++ }\n"
-      "  FullScreenPage { id: page; objectName: \"page\"; anchors.fill: parent\n"
-      "    Rectangle { objectName: \"content\" } } }");
-  ASSERT_TRUE(screen);
-  Shown shown(screen.get());
-  auto* page = screen->findChild<QQuickItem*>(QStringLiteral("page"));
-  auto* content = screen->findChild<QQuickItem*>(QStringLiteral("content"));
-  ASSERT_TRUE(page && content);
-  EXPECT_FALSE(page->isVisible());
-  QTest::mouseClick(&shown.window, Qt::LeftButton, {}, QPoint(200, 150));
-  EXPECT_EQ(screen->property("taps").toInt(), 1);
-
-  page->setProperty("open", true);
-  EXPECT_TRUE(page->isVisible());
-  EXPECT_EQ(content->size(), QSizeF(400, 300));
-  QTest::mouseClick(&shown.window, Qt::LeftButton, {}, QPoint(200, 150));
-  EXPECT_EQ(screen->property("taps").toInt(), 1);
 }
 
 }  // namespace

@@ -1,16 +1,27 @@
-// dz-screens: renders a component or screen offscreen to a PNG so that it can be looked at.
+// dz-screens: renders a screen of the app offscreen to a PNG so that it can be looked at.
 //
-//   dz-screens NAME|FILE.qml [--size WxH] [--ltr] [--out FILE.png]
+//   dz-screens NAME|FILE.qml [--fixture NAME] [--size WxH] [--ltr] [--out FILE.png]
 //   dz-screens --list
 //
+// A named screen over the app state is drawn over a fixture: a real app state on a temporary
+// database in a named situation ("empty", "seeded" ...; its default unless --fixture says).
 // Exits 1 when the screen cannot be rendered or Qt reported a warning while rendering it.
 #include <QCommandLineParser>
 #include <QGuiApplication>
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
+#include "tools/screens/screen_catalog.h"
 #include "tools/screens/screen_renderer.h"
+#include "ui/testing/screen_fixture.h"
+
+namespace {
+
+using dz::ui::testing::ScreenFixture;
+
+}  // namespace
 
 int main(int argc, char* argv[]) {
   if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
@@ -22,27 +33,30 @@ int main(int argc, char* argv[]) {
   parser.addHelpOption();
   parser.addPositionalArgument(QStringLiteral("screen"),
                                QStringLiteral("A built-in screen name or a .qml file."));
-  const QCommandLineOption list(QStringLiteral("list"), QStringLiteral("List built-in screens."));
+  const QCommandLineOption list(QStringLiteral("list"),
+                                QStringLiteral("List the screens and the fixtures."));
+  const QCommandLineOption fixtureOption(QStringLiteral("fixture"),
+                                         QStringLiteral("The app state to draw the screen over."),
+                                         QStringLiteral("name"));
   const QCommandLineOption size(QStringLiteral("size"), QStringLiteral("Window size, WxH."),
-                                QStringLiteral("WxH"), QStringLiteral("420x760"));
+                                QStringLiteral("WxH"), QStringLiteral("1024x768"));
   const QCommandLineOption ltr(QStringLiteral("ltr"), QStringLiteral("Lay out left to right."));
   const QCommandLineOption out(QStringLiteral("out"), QStringLiteral("PNG file to write."),
                                QStringLiteral("file"), QStringLiteral("screen.png"));
-  parser.addOptions({list, size, ltr, out});
+  parser.addOptions({list, fixtureOption, size, ltr, out});
   parser.process(app);
 
   if (parser.isSet(list)) {
-    for (const QString& name : dz::screens::screenNames()) std::printf("%s\n", qPrintable(name));
+    for (const auto& entry : dz::screens::screenCatalog()) {
+      std::printf("%s\n", qPrintable(entry.name));
+    }
+    std::printf("fixtures:");
+    for (const auto& name : ScreenFixture::names()) std::printf(" %s", name.c_str());
+    std::printf("\n");
     return 0;
   }
   if (parser.positionalArguments().size() != 1) parser.showHelp(2);
 
-  const QString screen = parser.positionalArguments().first();
-  const auto source = dz::screens::screenSource(screen);
-  if (!source) {
-    std::fprintf(stderr, "Unknown screen %s (see --list)\n", qPrintable(screen));
-    return 2;
-  }
   const QStringList dimensions = parser.value(size).split(QLatin1Char('x'));
   const int width = dimensions.size() == 2 ? dimensions[0].toInt() : 0;
   const int height = dimensions.size() == 2 ? dimensions[1].toInt() : 0;
@@ -51,8 +65,40 @@ int main(int argc, char* argv[]) {
     return 2;
   }
 
-  const dz::screens::RenderResult result = dz::screens::renderScreen(
-      {*source, QSize(width, height), parser.isSet(ltr) ? Qt::LeftToRight : Qt::RightToLeft});
+  const QString screen = parser.positionalArguments().first();
+  dz::screens::RenderRequest request;
+  request.size = QSize(width, height);
+  request.direction = parser.isSet(ltr) ? Qt::LeftToRight : Qt::RightToLeft;
+  std::unique_ptr<ScreenFixture> fixture;
+  std::optional<dz::screens::ScreenEntry> entry = dz::screens::findScreen(screen);
+  if (entry) {
+    request.source = entry->source;
+    request.prepareEngine = entry->prepareEngine;
+    const QString fixtureName =
+        parser.isSet(fixtureOption) ? parser.value(fixtureOption) : entry->defaultFixture;
+    if (!fixtureName.isEmpty()) {
+      fixture = ScreenFixture::make(fixtureName.toStdString());
+      if (!fixture) {
+        std::fprintf(stderr, "Unknown fixture %s (see --list)\n", qPrintable(fixtureName));
+        return 2;
+      }
+      request.initialProperties = {{"context", QVariant::fromValue<QObject*>(fixture->context())}};
+      request.pump = [&fixture] { fixture->pump(); };
+      if (entry->arrange) request.arrange = [&](QObject* item) { entry->arrange(*fixture, item); };
+    }
+  } else {
+    const auto source = dz::screens::screenSource(screen);
+    if (!source) {
+      std::fprintf(stderr, "Unknown screen %s (see --list)\n", qPrintable(screen));
+      return 2;
+    }
+    request.source = *source;
+  }
+
+  const dz::screens::RenderResult result = dz::screens::renderScreen(request);
+  for (const QString& warning : result.warnings) {
+    std::fprintf(stderr, "warning: %s\n", qPrintable(warning));
+  }
   if (result.image.isNull()) return 1;
   if (!result.image.save(parser.value(out), "PNG")) {
     std::fprintf(stderr, "Could not write %s\n", qPrintable(parser.value(out)));

@@ -1,0 +1,157 @@
+#include "app/app_composition.h"
+
+#include <QCoreApplication>
+
+#include <chrono>
+#include <cstdlib>
+
+#include <boost/asio/co_spawn.hpp>
+
+#include "engine/http/http_session.h"
+#include "model/endpoints.h"
+#include "model/key_migration.h"
+#include "platform/device_name.h"
+#include "platform/log.h"
+#include "platform/qt/qt_ble_central.h"
+#include "platform/qt/qt_image_codec.h"
+#include "platform/qt/qt_network_path_source.h"
+#include "platform/qt/weblogin/qt_web_login_session.h"
+#include "platform/secret/secret_service_keychain.h"
+#include "printing/printer_manager.h"
+#include "printing/testing/simulated_printer_radio.h"
+#include "state/app_state.h"
+#include "store/commerce_store.h"
+
+namespace dz::app {
+
+namespace {
+
+const platform::Log& appLog() {
+  static const platform::Log log("dazoru.platform.commerce", "App");
+  return log;
+}
+
+}  // namespace
+
+AppCompositionOptions optionsFromEnvironment() {
+  AppCompositionOptions options;
+  const char* simulated = std::getenv("DZ_SIMULATED_PRINTER");
+  if (simulated != nullptr && std::string(simulated) == "1") {
+    const char* directory = std::getenv("DZ_SIMULATED_PRINTER_DIR");
+    options.simulatedPrinterOutput = directory != nullptr && *directory != '\0'
+                                         ? std::filesystem::path(directory)
+                                         : options.paths.temporary() / "printed";
+  }
+  return options;
+}
+
+std::optional<std::string> probeKeychain(platform::Keychain& keychain) {
+  try {
+    keychain.accounts("dazoru.commerce.probe");
+    return std::nullopt;
+  } catch (const std::exception& error) {
+    return std::string(error.what());
+  }
+}
+
+AppComposition::AppComposition(AppCompositionOptions options)
+    : preferences_(options.preferences
+                       ? options.preferences
+                       : std::make_shared<platform::FilePreferences>(
+                             platform::FilePreferences::defaultFile())),
+      keychain_(options.keychain ? options.keychain
+                                 : std::make_shared<platform::SecretServiceKeychain>()) {
+  // Older builds kept their preferences under other keys: move them first, before anything
+  // reads a preference.
+  model::migrateLegacyDefaultsKeys(*preferences_);
+
+  const boost::asio::any_io_executor main = main_.get_executor();
+
+  // The app state over the commerce store, started at once.
+  state::AppRuntime runtime{
+      .mainExecutor = main,
+      .now = [] {
+        return std::chrono::time_point_cast<std::chrono::milliseconds>(
+            std::chrono::system_clock::now());
+      },
+      .sleeper = std::make_shared<state::SystemSleeper>(),
+      .preferences = preferences_,
+      .applicationSupport = options.paths.applicationSupport(),
+      .endpoints = &model::PlatformEndpoints::shared(),
+      .http = engine::http::HttpSession::shared(),
+      .reachability = std::make_unique<platform::QtNetworkPathSource>(),
+      .keychain = keychain_,
+      .webLogin = platform::qt::qtWebLoginSessionFactory(),
+      .imageCodec = std::make_shared<platform::QtImageCodec>(),
+      .deviceName = platform::deviceName(),
+  };
+  auto store = std::make_shared<store::CommerceStore>(main, options.paths);
+  auto app = state::AppState::create(std::move(runtime), std::move(store), /*autoStart=*/true);
+
+  // The printer over the Bluetooth radio, or over the simulated printer when asked for.
+  printing::PrinterManager::CentralFactory central;
+  if (options.simulatedPrinterOutput) {
+    const std::filesystem::path output = *options.simulatedPrinterOutput;
+    appLog().notice("printing to the simulated printer; jobs are written to " + output.string());
+    central = [this, output](boost::asio::any_io_executor executor) {
+      return std::make_shared<printing::testing::SimulatedPrinterRadio>(
+          executor, [this, output](const printing::EscPosDecodeResult& job) {
+            const auto file = printing::testing::writeJobImage(job, output, ++printedJobs_);
+            if (file) appLog().notice("printed " + file->string());
+          });
+    };
+  } else {
+    central = [](boost::asio::any_io_executor executor) {
+      return std::make_shared<platform::QtBleCentral>(executor);
+    };
+  }
+  auto printer = std::make_shared<printing::PrinterManager>(main, central, *preferences_);
+  // Say once why printing cannot work when the radio is missing or off.
+  printerStateLog_ = printer->state().observe([this](printing::PrinterState state) {
+    using printing::PrinterState;
+    if (reportedRadio_ || (state != PrinterState::unsupported &&
+                           state != PrinterState::poweredOff && state != PrinterState::unauthorized)) {
+      return;
+    }
+    reportedRadio_ = true;
+    appLog().notice(std::string("no usable Bluetooth LE adapter (") + printing::toString(state) +
+                    "): printing is unavailable; DZ_SIMULATED_PRINTER=1 prints to the simulated "
+                    "printer instead");
+  });
+  context_ = std::make_unique<ui::AppContext>(std::move(app), std::move(printer));
+}
+
+AppComposition::~AppComposition() {
+  // Every task of the app state runs on the main context, which goes with this object: end them
+  // first, stop the sync client and close the database, running the event loop until that is
+  // done (bounded, so a hung close cannot hold the exit for long).
+  if (context_) {
+    auto& s = context_->app();
+    for (auto* slot : {&s.syncStatusTask, &s.crudQueueTask, &s.autoRetryTask, &s.autoSyncTask,
+                       &s.manualSyncTask, &s.catalogSyncTask, &s.locationSyncTask,
+                       &s.inventoryCacheSyncTask, &s.lotSyncTask, &s.categorySyncTask,
+                       &s.tierSyncTask, &s.routeSyncTask, &s.settingsSyncTask,
+                       &s.customerSyncTask, &s.orderSyncTask, &s.paymentSyncTask}) {
+      if (*slot) (*slot)->cancel();
+    }
+    for (auto& [id, task] : s.cartWriteChains) task.cancel();
+    for (auto& [id, task] : s.productImageBackoffTasks) task.cancel();
+    auto closed = std::make_shared<bool>(false);
+    boost::asio::co_spawn(
+        main_.get_executor(),
+        [store = s.store]() -> boost::asio::awaitable<void> {
+          co_await store->disconnect();
+          co_await store->db()->close();
+        },
+        [closed](std::exception_ptr) { *closed = true; });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!*closed && std::chrono::steady_clock::now() < deadline) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    // Let the cancelled tasks unwind on the loop before their executor goes.
+    for (int turn = 0; turn < 20; ++turn) QCoreApplication::processEvents();
+  }
+  context_.reset();
+}
+
+}  // namespace dz::app

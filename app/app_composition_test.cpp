@@ -1,0 +1,112 @@
+// The app's composition root made as main() makes it, over a temporary directory, an in-memory
+// preference store and keychain: legacy preference keys moved before anything reads them, the
+// store on its file, the app state started on the Qt main executor and routed to sign-in, and
+// printing through the simulated printer into PNG files.
+#include <QCoreApplication>
+#include <QImage>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <thread>
+
+#include "app/app_composition.h"
+#include "engine/db/database_location.h"
+#include "platform/memory_keychain.h"
+#include "printing/printer_manager.h"
+#include "printing/receipt_builder.h"
+#include "state/app_state.h"
+#include "testing/failing_keychain.h"
+#include "testing/temp_dir.h"
+#include "ui/shell/root_view_model.h"
+#include "ui/testing/gui_test_main.h"
+
+namespace dz::app {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Runs the Qt event loop (the app's main executor) until `done` or 10 s.
+bool runUntil(const std::function<bool()>& done) {
+  const auto deadline = std::chrono::steady_clock::now() + 10s;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    std::this_thread::sleep_for(1ms);
+  }
+  return true;
+}
+
+class AppEntry : public ::testing::Test {
+ protected:
+  AppCompositionOptions options() {
+    AppCompositionOptions options;
+    options.preferences = preferences;
+    options.paths = platform::AppPaths(dir.path());
+    options.keychain = std::make_shared<platform::MemoryKeychain>();
+    return options;
+  }
+
+  dz::testing::TempDir dir;
+  std::shared_ptr<platform::MemoryPreferences> preferences =
+      std::make_shared<platform::MemoryPreferences>();
+};
+
+TEST_F(AppEntry, MovesLegacyKeysFirstStartsTheStateOnItsFileAndRoutesToSignIn) {
+  // A tab kept under the old prefix is read by the state as if stored under the new one.
+  preferences->set("derera.active", "cus-7");
+  AppComposition composition(options());
+  auto& state = composition.context()->app();
+  EXPECT_EQ(preferences->getString("dazoruCommerce.active"), "cus-7");
+  EXPECT_FALSE(preferences->contains("derera.active"));
+  EXPECT_EQ(state.activeTab.get(), "cus-7");
+
+  ui::RootViewModel root;
+  root.setContext(composition.context());
+  ASSERT_TRUE(runUntil([&] { return state.isStoreReady.get(); }));
+  EXPECT_EQ(root.route(), QStringLiteral("login"));
+  EXPECT_TRUE(std::filesystem::exists(engine::databaseDirectory(platform::AppPaths(dir.path())) /
+                                      "dazoru-commerce.sqlite"));
+  EXPECT_NE(composition.context()->printer(), nullptr);
+}
+
+TEST_F(AppEntry, ASecretStoreThatDoesNotAnswerIsFoundBeforeSignIn) {
+  platform::MemoryKeychain working;
+  EXPECT_EQ(probeKeychain(working), std::nullopt);
+  dz::testing::FailingKeychain failing;
+  failing.failAll = true;
+  failing.status = platform::keychain_status::notAvailable;
+  const auto problem = probeKeychain(failing);
+  ASSERT_TRUE(problem.has_value());
+  EXPECT_FALSE(problem->empty());
+}
+
+TEST_F(AppEntry, TheSimulatedPrinterIsFoundPairedAndWritesEachJobAsAPicture) {
+  auto opts = options();
+  opts.simulatedPrinterOutput = dir.path() / "printed";
+  AppComposition composition(std::move(opts));
+  printing::PrinterManager& printer = *composition.context()->printer();
+  ASSERT_TRUE(runUntil([&] { return printer.state().get() == printing::PrinterState::disconnected; }));
+  printer.startScan();
+  ASSERT_TRUE(runUntil([&] { return !printer.discovered().get().empty(); }));
+  EXPECT_EQ(printer.discovered().get().front().name, "MTP-II Simulated");
+  printer.connect(printer.discovered().get().front());
+  ASSERT_TRUE(runUntil([&] { return printer.state().get() == printing::PrinterState::ready; }));
+
+  std::optional<bool> printed;
+  printer.print(printing::makeTestReceipt(composition.context()->app().tenant.get(), {}),
+                [&](bool ok) { printed = ok; });
+  ASSERT_TRUE(runUntil([&] { return printed.has_value(); }));
+  EXPECT_TRUE(*printed);
+  const auto file = dir.path() / "printed" / "receipt-1.png";
+  ASSERT_TRUE(runUntil([&] { return std::filesystem::exists(file); }));
+  const QImage image(QString::fromStdString(file.string()));
+  EXPECT_EQ(image.width(), printing::kReceiptWidthDots);
+  EXPECT_GT(image.height(), 200);
+  if (const char* keep = std::getenv("DZ_KEEP_PRINTED")) image.save(QString::fromLatin1(keep));
+}
+
+}  // namespace
+}  // namespace dz::app

@@ -1,0 +1,86 @@
+#include "printing/testing/simulated_printer_radio.h"
+
+#include <QImage>
+#include <QString>
+
+#include <system_error>
+
+namespace dz::printing::testing {
+
+namespace {
+
+// The printer's identifier: fixed, so a printer paired in one run is the remembered one next.
+constexpr platform::BleUuid kSimulatedPrinterId = {0x5D, 0x1E, 0x00, 0x01, 0x00, 0x00, 0x40, 0x00,
+                                                   0x80, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x01};
+
+}  // namespace
+
+SimulatedPrinterRadio::SimulatedPrinterRadio(boost::asio::any_io_executor main, JobSink onJob,
+                                             std::string name)
+    : name_(std::move(name)),
+      central_(std::make_unique<FakeBleCentral>(main)),
+      onJob_(std::move(onJob)) {
+  SimulatedPrinterOptions options;
+  options.name = name_;
+  printer_ = std::make_unique<SimulatedPrinter>(main, kSimulatedPrinterId, options);
+  central_->addKnown(printer_->peripheral());
+  // The simulated printer's sink keeps the bytes; look for finished jobs after each write.
+  printer_->setOnReceive([this] { deliverNewJobs(); });
+}
+
+SimulatedPrinterRadio::~SimulatedPrinterRadio() = default;
+
+void SimulatedPrinterRadio::setDelegate(platform::BleCentralDelegate* delegate) {
+  central_->setDelegate(delegate);
+}
+
+void SimulatedPrinterRadio::scanForPeripherals(bool allowDuplicates) {
+  central_->scanForPeripherals(allowDuplicates);
+  central_->advertise(printer_->peripheral(), platform::BleAdvertisement{name_}, -52);
+}
+
+void SimulatedPrinterRadio::connect(const std::shared_ptr<platform::BlePeripheral>& peripheral) {
+  central_->connect(peripheral);
+}
+
+void SimulatedPrinterRadio::cancelConnection(
+    const std::shared_ptr<platform::BlePeripheral>& peripheral) {
+  central_->cancelConnection(peripheral);
+}
+
+std::vector<std::shared_ptr<platform::BlePeripheral>> SimulatedPrinterRadio::retrievePeripherals(
+    const std::vector<platform::BleUuid>& identifiers) {
+  return central_->retrievePeripherals(identifiers);
+}
+
+void SimulatedPrinterRadio::deliverNewJobs() {
+  const auto jobs = printer_->jobs();
+  for (; jobsDelivered_ < jobs.size(); ++jobsDelivered_) {
+    if (onJob_) onJob_(jobs[jobsDelivered_]);
+  }
+}
+
+std::optional<std::filesystem::path> writeJobImage(const EscPosDecodeResult& job,
+                                                   const std::filesystem::path& directory,
+                                                   int number) {
+  const MonoBitmap& bitmap = job.bitmap;
+  if (bitmap.width <= 0 || bitmap.height <= 0) return std::nullopt;
+  std::error_code error;
+  std::filesystem::create_directories(directory, error);
+  QImage image(bitmap.width, bitmap.height, QImage::Format_Grayscale8);
+  // The job carries the receipt turned by 180 degrees (the printer feeds it out that way);
+  // the file shows it the right way up.
+  for (int y = 0; y < bitmap.height; ++y) {
+    uchar* line = image.scanLine(bitmap.height - 1 - y);
+    for (int x = 0; x < bitmap.width; ++x) {
+      const std::uint8_t byte = bitmap.data[static_cast<std::size_t>(y * bitmap.bytesPerRow + x / 8)];
+      const bool black = (byte >> (7 - x % 8)) & 1;
+      line[bitmap.width - 1 - x] = black ? 0 : 255;
+    }
+  }
+  const auto file = directory / ("receipt-" + std::to_string(number) + ".png");
+  if (!image.save(QString::fromStdString(file.string()), "PNG")) return std::nullopt;
+  return file;
+}
+
+}  // namespace dz::printing::testing

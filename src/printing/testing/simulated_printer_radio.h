@@ -1,0 +1,56 @@
+#pragma once
+// A Bluetooth LE radio with one simulated thermal printer in range, for machines without
+// Bluetooth (`make run` with DZ_SIMULATED_PRINTER=1) and for screen tests: the printer is found
+// by every scan, connects, and each job it receives is decoded and handed to `onJob` (the app
+// writes it as a PNG). Everything runs on the main executor, like the fake radio it is built on.
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <boost/asio/any_io_executor.hpp>
+
+#include "printing/escpos_decoder.h"
+#include "printing/testing/fake_ble.h"
+#include "printing/testing/simulated_printer.h"
+
+namespace dz::printing::testing {
+
+class SimulatedPrinterRadio final : public platform::BleCentral {
+ public:
+  using JobSink = std::function<void(const EscPosDecodeResult& job)>;
+
+  SimulatedPrinterRadio(boost::asio::any_io_executor main, JobSink onJob,
+                        std::string name = "MTP-II Simulated");
+  ~SimulatedPrinterRadio() override;
+
+  SimulatedPrinter& printer() { return *printer_; }
+  FakeBleCentral& radio() { return *central_; }
+
+  platform::BleCentralState state() const override { return central_->state(); }
+  void setDelegate(platform::BleCentralDelegate* delegate) override;
+  void scanForPeripherals(bool allowDuplicates) override;
+  void stopScan() override { central_->stopScan(); }
+  void connect(const std::shared_ptr<platform::BlePeripheral>& peripheral) override;
+  void cancelConnection(const std::shared_ptr<platform::BlePeripheral>& peripheral) override;
+  std::vector<std::shared_ptr<platform::BlePeripheral>> retrievePeripherals(
+      const std::vector<platform::BleUuid>& identifiers) override;
+
+ private:
+  void deliverNewJobs();
+
+  std::string name_;
+  std::unique_ptr<FakeBleCentral> central_;
+  std::unique_ptr<SimulatedPrinter> printer_;
+  JobSink onJob_;
+  std::size_t jobsDelivered_ = 0;
+};
+
+// Writes a decoded job's raster as a PNG named "receipt-<n>.png" in `directory` (made when
+// missing); returns the file written, nothing when it could not be written.
+std::optional<std::filesystem::path> writeJobImage(const EscPosDecodeResult& job,
+                                                   const std::filesystem::path& directory,
+                                                   int number);
+
+}  // namespace dz::printing::testing

@@ -1,0 +1,25 @@
+#include "ui/bridge/app_context.h"
+
+#include <QtGlobal>
+
+namespace dz::ui {
+
+AppContext::AppContext(std::shared_ptr<state::AppState> app,
+                       std::shared_ptr<printing::PrinterManager> printer, QObject* parent)
+    : QObject(parent), app_(std::move(app)), printer_(std::move(printer)) {}
+
+AppContext::~AppContext() = default;
+
+void ViewModel::setContext(QObject* context) {
+  auto* typed = qobject_cast<AppContext*>(context);
+  if (typed == nullptr || typed == context_) return;
+  if (context_ != nullptr) {
+    qWarning("%s: the context of a view-model is set once", metaObject()->className());
+    return;
+  }
+  context_ = typed;
+  attach(*typed);
+  emit contextChanged();
+}
+
+}  // namespace dz::ui

@@ -1,0 +1,73 @@
+#pragma once
+// AppContext: the long-lived objects every screen reads, handed down the QML tree as one value
+// (the root view gets it from the app and gives it to each screen it shows). It holds the app
+// state and the printer for the life of the window.
+//
+// ViewModel: the base of every screen's view-model. QML creates the view-model and sets its
+// `context`; the view-model then attaches to the app state once (a second context is refused
+// with a warning). Tests construct a view-model and call setContext with an AppContext over a
+// harness's state.
+//
+// GUI thread only.
+#include <QObject>
+
+#include <memory>
+
+#include "ui/bridge/published_bridge.h"
+
+namespace dz::state {
+class AppState;
+}
+namespace dz::printing {
+class PrinterManager;
+}
+
+namespace dz::ui {
+
+class AppContext : public QObject {
+  Q_OBJECT
+
+ public:
+  AppContext(std::shared_ptr<state::AppState> app,
+             std::shared_ptr<printing::PrinterManager> printer, QObject* parent = nullptr);
+  ~AppContext() override;
+
+  state::AppState& app() const { return *app_; }
+  const std::shared_ptr<state::AppState>& appPtr() const { return app_; }
+  // Nothing when the window has no printer (screens then show their no-printer state).
+  printing::PrinterManager* printer() const { return printer_.get(); }
+  const std::shared_ptr<printing::PrinterManager>& printerPtr() const { return printer_; }
+
+ private:
+  std::shared_ptr<state::AppState> app_;
+  std::shared_ptr<printing::PrinterManager> printer_;
+};
+
+class ViewModel : public QObject {
+  Q_OBJECT
+  // The AppContext this view-model reads; set once, by QML or by a test.
+  Q_PROPERTY(QObject* context READ context WRITE setContext NOTIFY contextChanged)
+
+ public:
+  explicit ViewModel(QObject* parent = nullptr) : QObject(parent) {}
+
+  QObject* context() const { return context_; }
+  void setContext(QObject* context);
+  AppContext* appContext() const { return context_; }
+  bool attached() const { return context_ != nullptr; }
+
+ signals:
+  void contextChanged();
+
+ protected:
+  // Reads the app state and binds its published values; called once, when the context is set.
+  virtual void attach(AppContext& context) = 0;
+
+  // The bridge of this view-model's published values; its connections end with the view-model.
+  PublishedBridge bridge_{this};
+
+ private:
+  AppContext* context_ = nullptr;
+};
+
+}  // namespace dz::ui

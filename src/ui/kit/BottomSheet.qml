@@ -1,0 +1,77 @@
+import QtQuick
+import Dz.Kit
+
+// A sheet that rises from the bottom edge over a dimmed screen. Lay it over the screen
+// (anchors.fill) after the screen's other items.
+//
+//   open: bool              the owner's flag; the sheet never writes it
+//   sheetHeight: real       a fixed height; 0 (default) takes the content's implicitHeight.
+//                           Either way the sheet leaves `topGap` of the screen free
+//   topGap: real            the least space above the sheet (default 24)
+//   maxWidth: real          the sheet's largest width (default 640), centred on wide screens;
+//                           narrower screens get a full-width sheet
+//   content: Component      (default) the sheet's content, filling the sheet; created on each
+//                           opening and destroyed once the sheet has gone down
+//   contentItem: Item       (read only) the content while it exists, else null
+//   signal dismissRequested()  a tap on the dimmed screen: the owner sets its flag to false
+Item {
+    id: root
+    property bool open: false
+    property real sheetHeight: 0
+    property real topGap: 24
+    property real maxWidth: 640
+    default property Component content
+    readonly property Item contentItem: loader.item
+    signal dismissRequested()
+
+    enabled: open
+    visible: presence.present
+
+    Presence {
+        id: presence
+        open: root.open
+        duration: 240
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        color: Theme.scrim
+        opacity: presence.progress
+        MouseArea {
+            anchors.fill: parent
+            onClicked: root.dismissRequested()
+        }
+    }
+
+    Rectangle {
+        id: sheet
+        objectName: "bottomSheet"
+        readonly property real wanted: root.sheetHeight > 0
+            ? root.sheetHeight : (loader.item ? loader.item.implicitHeight : 0)
+        anchors.horizontalCenter: parent.horizontalCenter
+        width: Math.min(root.width, root.maxWidth)
+        height: Math.max(0, Math.min(wanted, root.height - root.topGap))
+        y: root.height - height * presence.progress
+        color: Theme.surface
+        radius: 12
+        clip: true
+
+        // Square bottom corners: the sheet stands on the screen's edge.
+        Rectangle {
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.bottom: parent.bottom
+            height: parent.radius
+            color: parent.color
+        }
+        MouseArea {
+            anchors.fill: parent
+        }
+        Loader {
+            id: loader
+            anchors.fill: parent
+            active: presence.present
+            sourceComponent: root.content
+        }
+    }
+}

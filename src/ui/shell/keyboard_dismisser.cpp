@@ -1,0 +1,116 @@
+#include "ui/shell/keyboard_dismisser.h"
+
+#include <QGuiApplication>
+#include <QInputMethod>
+#include <QMouseEvent>
+#include <QTouchEvent>
+
+namespace dz::ui {
+
+namespace {
+
+bool isTextItem(const QQuickItem* item) {
+  return item->inherits("QQuickTextInput") || item->inherits("QQuickTextEdit");
+}
+
+// Any visible text item under `scenePoint` in the tree of `item` (children may lie outside
+// their parent's bounds, so every branch is searched).
+bool textItemAt(const QQuickItem* item, QPointF scenePoint) {
+  if (!item->isVisible() || !item->isEnabled()) return false;
+  if (isTextItem(item) && item->contains(item->mapFromScene(scenePoint))) return true;
+  const auto children = item->childItems();
+  for (const QQuickItem* child : children) {
+    if (textItemAt(child, scenePoint)) return true;
+  }
+  return false;
+}
+
+constexpr const char* kWindowProperty = "dzKeyboardDismisser";
+
+}  // namespace
+
+KeyboardDismisser::KeyboardDismisser(QQuickWindow* window) : QObject(window), window_(window) {
+  window->installEventFilter(this);
+}
+
+KeyboardDismisser* KeyboardDismisser::installOn(QQuickWindow* window) {
+  if (window == nullptr) return nullptr;
+  if (auto* existing = window->property(kWindowProperty).value<KeyboardDismisser*>()) {
+    return existing;
+  }
+  auto* dismisser = new KeyboardDismisser(window);  // owned by the window
+  window->setProperty(kWindowProperty, QVariant::fromValue(dismisser));
+  return dismisser;
+}
+
+void KeyboardDismisser::removeFrom(QQuickWindow* window) {
+  if (window == nullptr) return;
+  if (auto* existing = window->property(kWindowProperty).value<KeyboardDismisser*>()) {
+    window->removeEventFilter(existing);
+    window->setProperty(kWindowProperty, QVariant());
+    delete existing;
+  }
+}
+
+int KeyboardDismisser::countOn(const QQuickWindow* window) {
+  if (window == nullptr) return 0;
+  int count = 0;
+  for (const QObject* child : window->children()) {
+    if (qobject_cast<const KeyboardDismisser*>(child) != nullptr) ++count;
+  }
+  return count;
+}
+
+bool KeyboardDismisser::pressKeepsEditing(QQuickWindow* window, QPointF scenePoint) {
+  return window != nullptr && textItemAt(window->contentItem(), scenePoint);
+}
+
+bool KeyboardDismisser::eventFilter(QObject* watched, QEvent* event) {
+  if (watched != window_) return false;
+  std::optional<QPointF> press;
+  if (event->type() == QEvent::MouseButtonPress) {
+    press = static_cast<QMouseEvent*>(event)->scenePosition();
+  } else if (event->type() == QEvent::TouchBegin) {
+    const auto* touch = static_cast<QTouchEvent*>(event);
+    if (!touch->points().isEmpty()) press = touch->points().first().scenePosition();
+  }
+  if (press && !pressKeepsEditing(window_, *press)) endEditing();
+  return false;  // the press goes on to the control under it
+}
+
+void KeyboardDismisser::endEditing() {
+  QQuickItem* focused = window_->activeFocusItem();
+  if (focused == nullptr || !isTextItem(focused)) return;
+  QGuiApplication::inputMethod()->commit();
+  focused->setFocus(false);
+  // Focus leaves the field for the window's content, so typing no longer reaches the field.
+  window_->contentItem()->forceActiveFocus();
+  QGuiApplication::inputMethod()->hide();
+}
+
+KeyboardDismissInstaller::KeyboardDismissInstaller(QQuickItem* parent) : QQuickItem(parent) {
+  setEnabled(false);  // never takes a press itself
+}
+
+KeyboardDismissInstaller::~KeyboardDismissInstaller() {
+  if (installedWindow_) KeyboardDismisser::removeFrom(installedWindow_);
+}
+
+void KeyboardDismissInstaller::itemChange(ItemChange change, const ItemChangeData& data) {
+  QQuickItem::itemChange(change, data);
+  if (change != ItemSceneChange) return;
+  // Installed later from the event loop, once the item sits in its window.
+  QPointer<KeyboardDismissInstaller> self(this);
+  QPointer<QQuickWindow> window(data.window);
+  QMetaObject::invokeMethod(
+      this, [self, window] { if (self) self->installOn(window); }, Qt::QueuedConnection);
+}
+
+void KeyboardDismissInstaller::installOn(QQuickWindow* window) {
+  if (window == nullptr || window == installedWindow_) return;
+  if (installedWindow_) KeyboardDismisser::removeFrom(installedWindow_);
+  installedWindow_ = window;
+  KeyboardDismisser::installOn(window);
+}
+
+}  // namespace dz::ui

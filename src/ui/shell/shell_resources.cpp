@@ -1,0 +1,17 @@
+#include "ui/shell/shell_resources.h"
+
+#include "ui/kit/kit_resources.h"
+#include "ui/login/login_resources.h"
+
+// Generated with the module's type registrations; referring to it keeps them linked in.
+void qml_register_types_Dz_Shell();
+
+namespace dz::ui {
+
+void prepareShellEngine(QQmlEngine& engine) {
+  [[maybe_unused]] volatile auto keepRegistrations = &qml_register_types_Dz_Shell;
+  prepareLoginEngine(engine);
+  prepareKitEngine(engine);
+}
+
+}  // namespace dz::ui

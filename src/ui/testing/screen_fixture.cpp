@@ -1,0 +1,161 @@
+#include "ui/testing/screen_fixture.h"
+
+#include <chrono>
+
+#include <gtest/gtest.h>
+
+#include "devserver/dev_server.h"
+#include "devserver/dev_server_web_login.h"
+#include "engine/http/http_session.h"
+#include "model/domain_types.h"
+#include "state/app_state.h"
+#include "state/session_test_support.h"
+
+namespace dz::ui::testing {
+
+using namespace std::chrono_literals;
+
+std::vector<std::string> ScreenFixture::names() {
+  return {"empty", "seeded", "loading", "load-failed"};
+}
+
+std::unique_ptr<ScreenFixture> ScreenFixture::make(const std::string& name) {
+  if (name == "empty") {
+    std::unique_ptr<ScreenFixture> fixture(new ScreenFixture(false));
+    fixture->setUpEmpty();
+    return fixture;
+  }
+  if (name == "seeded") {
+    std::unique_ptr<ScreenFixture> fixture(new ScreenFixture(true));
+    fixture->setUpSeeded();
+    return fixture;
+  }
+  if (name == "loading") {
+    std::unique_ptr<ScreenFixture> fixture(new ScreenFixture(false));
+    fixture->setUpLoading();
+    return fixture;
+  }
+  if (name == "load-failed") {
+    std::unique_ptr<ScreenFixture> fixture(new ScreenFixture(false));
+    fixture->setUpLoadFailed();
+    return fixture;
+  }
+  return nullptr;
+}
+
+ScreenFixture::ScreenFixture(bool withServer) {
+  if (withServer) server_ = std::make_unique<devserver::DevServer>();
+  state::testing::AppHarness::Options options;
+  if (server_) {
+    options.platformBaseURL = server_->baseUrl();
+    // The development server's login page, driven on the harness's executor as a person would.
+    options.webLogin = [this](const platform::WebLoginAnchor&) {
+      return std::make_unique<devserver::DevServerWebLogin>(
+          harness_->main().executor(), engine::http::HttpSession::shared(), kFixtureRepId);
+    };
+  }
+  harness_ = std::make_unique<state::testing::AppHarness>(std::move(options));
+  context_ = std::make_unique<AppContext>(harness_->statePtr(), nullptr);
+}
+
+ScreenFixture::~ScreenFixture() {
+  context_.reset();
+  if (harness_ && harness_->hasState() && server_) {
+    harness_->run(harness_->store().db()->disconnect());
+  }
+  harness_.reset();
+  server_.reset();
+}
+
+void ScreenFixture::unlockDirectly() {
+  auto& state = harness_->state();
+  state::testing::enrolDirectly(harness_->keychain(), kFixtureRepId, "refresh-fixture",
+                                kFixturePin);
+  state.auth->reloadRoster();
+  state.unlockRep(kFixtureRepId, kFixturePin);
+}
+
+void ScreenFixture::setUpEmpty() {
+  harness_->run(harness_->state().start());
+}
+
+void ScreenFixture::setUpLoading() { unlockDirectly(); }
+
+void ScreenFixture::setUpLoadFailed() {
+  unlockDirectly();
+  harness_->closeDatabase();
+  harness_->run(harness_->state().start());
+}
+
+void ScreenFixture::setUpSeeded() {
+  auto& state = harness_->state();
+  harness_->run(state.start());
+  harness_->run(state.enrollWorkspace("acme", kFixturePin, {}));
+  state.unlockRep(kFixtureRepId, kFixturePin);
+  harness_->waitUntil(
+      [&] {
+        return state.online.get() && state.syncedProducts->size() >= 300 &&
+               state.syncedCustomers->size() >= 60 && !state.inventoryLots->empty() &&
+               !state.syncedLocations->empty();
+      },
+      60s);
+
+  // Orders of several statuses for two shops, each placed from a cart as a rep would.
+  const auto place = [&](const std::string& shop, std::vector<std::pair<std::string, int>> lines,
+                         model::OrderStatus status) -> std::optional<std::string> {
+    state.selectCustomer(shop);
+    for (const auto& [product, qty] : lines) state.setQty(product, qty);
+    auto id = state.placeOrderFromCart(status);
+    harness_->waitUntil([&] {
+      for (const auto& order : state.activeShopOrders()) {
+        if (id && order.id == *id) return true;
+      }
+      return false;
+    });
+    return id;
+  };
+  const auto confirmed = place("cus-0003", {{"prd-0001", 2}, {"prd-0002", 3}}, model::OrderStatus::confirmed);
+  place("cus-0003", {{"prd-0005", 1}}, model::OrderStatus::pending);
+  const auto delivered = place("cus-0004", {{"prd-0003", 4}}, model::OrderStatus::confirmed);
+  const auto cancelled = place("cus-0004", {{"prd-0004", 1}}, model::OrderStatus::confirmed);
+  // Once uploaded, a cancelled order stays as a cancelled record (before, it is only deleted).
+  harness_->waitUntil([&] { return state.queueCount.get() == 0; }, 30s);
+  if (delivered) state.deliverOrderInStore(*delivered, "cus-0004");
+  if (cancelled) {
+    for (const auto& order : state.activeShopOrders()) {
+      if (order.id == *cancelled) state.cancelOrder(order);
+    }
+  }
+  harness_->run(state.recordPayment("pay-fixture-1", "cus-0003", 20, "نقدي", "", confirmed,
+                                    std::nullopt));
+  harness_->run(state.recordPayment("pay-fixture-2", "cus-0004", 15, "نقدي", "", std::nullopt,
+                                    std::nullopt));
+
+  // The delivery, the cancellation and both payments have come back through the watches.
+  harness_->waitUntil([&] {
+    std::size_t payments = 0;
+    for (const auto& [shop, list] : state.sessionPayments.get()) payments += list.size();
+    int delivered = 0;
+    int cancelledSeen = 0;
+    for (const auto& [shop, orders] : state.sessionOrders.get()) {
+      for (const auto& order : orders) {
+        delivered += order.status == model::OrderStatus::delivered ? 1 : 0;
+        cancelledSeen += order.status == model::OrderStatus::cancelled ? 1 : 0;
+      }
+    }
+    return payments == 2 && delivered == 1 && cancelledSeen == 1;
+  });
+
+  // Two shops with carts; the second stays the active tab.
+  state.selectCustomer("cus-0001");
+  state.setQty("prd-0001", 3);
+  state.setQty("prd-0007", 1);
+  state.selectCustomer("cus-0002");
+  state.setQty("prd-0002", 2);
+  state.setQty("prd-0010", 6);
+  harness_->waitUntil([&] { return state.cart("cus-0002") == 8; });
+  // The placements leave their confirmation behind; the fixture shows the shell without it.
+  state.lastConfirmedReceipt.set(std::nullopt);
+}
+
+}  // namespace dz::ui::testing

@@ -1,0 +1,63 @@
+#pragma once
+// ScreenFixture: a real app state on a temporary database, brought into a named situation, for
+// rendering screens (dz-screens) and for screen tests. Each fixture is the whole stack: the
+// AppHarness (a real SQLite file, the real store, virtual time for the state's own waits) and,
+// where the fixture syncs, an in-process development server with its seed.
+//
+//   "empty"        the store loaded, no rep enrolled (the login route)
+//   "seeded"       the development server's seed synced, one rep enrolled and unlocked, two
+//                  shops with carts, orders of several statuses and payments (the shell route)
+//   "loading"      a rep unlocked, the store not loaded yet (the loading route)
+//   "load-failed"  a rep unlocked, the database unreadable, the load failed (the error route)
+//
+// Test-only (it fails the running test when a step does not complete). GUI thread only.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "state/testing/app_harness.h"
+#include "ui/bridge/app_context.h"
+
+namespace dz::devserver {
+class DevServer;
+}
+
+namespace dz::ui::testing {
+
+// The rep the development server's login page signs in, and the PIN the fixtures give it.
+inline constexpr const char* kFixtureRepId = "5f1c2a9e-7d41-4b8e-9a3c-1e2f3a4b5c6d";
+inline constexpr const char* kFixturePin = "2580";
+
+class ScreenFixture {
+ public:
+  // The named fixture, set up; nullptr for an unknown name.
+  static std::unique_ptr<ScreenFixture> make(const std::string& name);
+  static std::vector<std::string> names();
+
+  ~ScreenFixture();
+  ScreenFixture(const ScreenFixture&) = delete;
+  ScreenFixture& operator=(const ScreenFixture&) = delete;
+
+  state::testing::AppHarness& harness() { return *harness_; }
+  state::AppState& app() { return harness_->state(); }
+  // The context a screen's QML takes (its `context` property).
+  AppContext* context() { return context_.get(); }
+  // The development server, for fixtures that sync; null otherwise.
+  devserver::DevServer* server() { return server_.get(); }
+  // Runs what the app state has ready (the harness's executor); call between event-loop turns.
+  void pump() { harness_->poll(); }
+
+ private:
+  explicit ScreenFixture(bool withServer);
+  void setUpEmpty();
+  void setUpSeeded();
+  void setUpLoading();
+  void setUpLoadFailed();
+  void unlockDirectly();
+
+  std::unique_ptr<devserver::DevServer> server_;
+  std::unique_ptr<state::testing::AppHarness> harness_;
+  std::unique_ptr<AppContext> context_;
+};
+
+}  // namespace dz::ui::testing

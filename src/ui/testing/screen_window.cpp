@@ -1,0 +1,170 @@
+#include "ui/testing/screen_window.h"
+
+#include <QGuiApplication>
+#include <QQmlComponent>
+#include <QKeyEvent>
+#include <QTest>
+
+#include <mutex>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "ui/kit/kit_resources.h"
+
+namespace dz::ui::testing {
+
+// Collects what Qt reports while the window lives and passes it on to the previous handler.
+struct ScreenWindow::Warnings {
+  Warnings() {
+    active = this;
+    previous = qInstallMessageHandler(&Warnings::handle);
+  }
+  ~Warnings() {
+    qInstallMessageHandler(previous);
+    active = nullptr;
+  }
+  static void handle(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (active != nullptr && type != QtDebugMsg && type != QtInfoMsg) {
+      const std::lock_guard lock(active->mutex);
+      active->list.append(message);
+    }
+    if (active != nullptr && active->previous != nullptr) active->previous(type, context, message);
+  }
+  static inline Warnings* active = nullptr;
+  QtMessageHandler previous = nullptr;
+  std::mutex mutex;
+  QStringList list;
+};
+
+ScreenWindow::ScreenWindow(ScreenOptions options)
+    : options_(std::move(options)),
+      previousDirection_(QGuiApplication::layoutDirection()),
+      warnings_(std::make_unique<Warnings>()) {
+  QGuiApplication::setLayoutDirection(options_.direction);
+  engine_ = std::make_unique<QQmlEngine>();
+  if (options_.prepareEngine) {
+    options_.prepareEngine(*engine_);
+  } else {
+    prepareKitEngine(*engine_);
+  }
+  window_ = std::make_unique<QQuickWindow>();
+  window_->resize(options_.size);
+  QQmlComponent component(engine_.get(), options_.source);
+  rootObject_.reset(component.createWithInitialProperties(options_.initialProperties));
+  root_ = qobject_cast<QQuickItem*>(rootObject_.get());
+  if (root_ == nullptr) {
+    for (const QQmlError& error : component.errors()) warnings_->list.append(error.toString());
+    ADD_FAILURE() << "cannot load " << options_.source.toString().toStdString() << ": "
+                  << component.errorString().toStdString();
+    return;
+  }
+  root_->setParentItem(window_->contentItem());
+  root_->setSize(options_.size);
+  window_->show();
+  pump();
+}
+
+ScreenWindow::~ScreenWindow() {
+  if (root_) root_->setParentItem(nullptr);
+  rootObject_.reset();
+  window_.reset();
+  engine_.reset();
+  QGuiApplication::setLayoutDirection(previousDirection_);
+}
+
+QQuickItem* ScreenWindow::find(const QString& objectName, bool required) const {
+  QQuickItem* any = nullptr;
+  if (root_ != nullptr) {
+    if (root_->objectName() == objectName) return root_;
+    for (QQuickItem* item : root_->findChildren<QQuickItem*>(objectName)) {
+      if (item->isVisible()) return item;
+      if (any == nullptr) any = item;
+    }
+    // Popups and drawers live under the window's overlay, outside the root's children.
+    for (QQuickItem* item : window_->contentItem()->findChildren<QQuickItem*>(objectName)) {
+      if (item->isVisible()) return item;
+      if (any == nullptr) any = item;
+    }
+  }
+  if (any == nullptr && required) {
+    ADD_FAILURE() << "no item named " << objectName.toStdString();
+  }
+  return any;
+}
+
+void ScreenWindow::click(const QString& objectName) {
+  if (QQuickItem* item = find(objectName)) click(item);
+}
+
+void ScreenWindow::click(QQuickItem* item, std::optional<QPointF> offset) {
+  const QPointF local = offset.value_or(QPointF(item->width() / 2, item->height() / 2));
+  const QPoint point = item->mapToScene(local).toPoint();
+  QTest::mouseClick(window_.get(), Qt::LeftButton, Qt::NoModifier, point);
+  pump();
+}
+
+void ScreenWindow::type(const QString& objectName, const QString& text) {
+  QQuickItem* item = find(objectName);
+  if (item == nullptr) return;
+  item->forceActiveFocus();
+  pump();
+  // One press and release per character, carrying the character as its text, as a keyboard
+  // (or an input method, for Arabic) delivers it.
+  for (const QChar ch : text) {
+    const int key = ch.unicode() < 0x80 ? int(QChar(ch).toUpper().unicode()) : int(Qt::Key_unknown);
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(ch));
+    QCoreApplication::sendEvent(window_.get(), &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(ch));
+    QCoreApplication::sendEvent(window_.get(), &release);
+  }
+  pump();
+}
+
+void ScreenWindow::resize(QSize size) {
+  window_->resize(size);
+  if (root_) root_->setSize(size);
+  pump();
+}
+
+QString ScreenWindow::textOf(const QString& objectName) const {
+  QQuickItem* item = find(objectName);
+  return item == nullptr ? QString() : item->property("text").toString();
+}
+
+QRectF ScreenWindow::geometryOf(const QString& objectName) const {
+  QQuickItem* item = find(objectName);
+  if (item == nullptr) return {};
+  return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+}
+
+void ScreenWindow::pump() {
+  QCoreApplication::processEvents(QEventLoop::AllEvents);
+  if (options_.pump) options_.pump();
+  QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+bool ScreenWindow::waitFor(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  for (;;) {
+    pump();
+    if (done()) return true;
+    if (std::chrono::steady_clock::now() > deadline) {
+      ADD_FAILURE() << "condition not reached within " << limit.count() << " ms";
+      return false;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+}
+
+QImage ScreenWindow::grab() {
+  pump();
+  return window_->grabWindow();
+}
+
+QStringList ScreenWindow::warnings() const {
+  const std::lock_guard lock(warnings_->mutex);
+  return warnings_->list;
+}
+
+}  // namespace dz::ui::testing

@@ -1,0 +1,85 @@
+#pragma once
+// ScreenWindow: one screen's real QML in an offscreen window, for tests that use it as a person
+// would. It loads the QML with its initial properties (a screen's `context`, or a view-model),
+// finds items by objectName, clicks and types with QTest, waits for a condition with a bound
+// (pumping the Qt event loop and, when given, the app state's executor), and collects every QML
+// warning. Needs the test program's QGuiApplication (ui/testing/gui_test_main.h). Not
+// thread-safe; GUI thread only.
+#include <QImage>
+#include <QPointer>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <QVariantMap>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+
+namespace dz::ui::testing {
+
+struct ScreenOptions {
+  QUrl source;                  // the screen's QML
+  QVariantMap initialProperties;
+  QSize size{1024, 768};
+  Qt::LayoutDirection direction = Qt::RightToLeft;
+  // Prepares the engine (the screen family's prepare*Engine); the kit's alone by default.
+  std::function<void(QQmlEngine&)> prepareEngine;
+  // Runs between event-loop turns while waiting (the harness's poll()).
+  std::function<void()> pump;
+};
+
+class ScreenWindow {
+ public:
+  explicit ScreenWindow(ScreenOptions options);
+  ~ScreenWindow();
+  ScreenWindow(const ScreenWindow&) = delete;
+  ScreenWindow& operator=(const ScreenWindow&) = delete;
+
+  // False (with the errors in warnings()) when the QML could not be created.
+  bool loaded() const { return root_ != nullptr; }
+  QQuickItem* root() const { return root_; }
+  QQuickWindow& window() { return *window_; }
+  QQmlEngine& engine() { return *engine_; }
+
+  // The visible item with that objectName, else any item with it; null (and a test failure
+  // when `required`) when there is none.
+  QQuickItem* find(const QString& objectName, bool required = true) const;
+  // Clicks the middle of the item (or `offset` from its top-left corner), then pumps.
+  void click(const QString& objectName);
+  void click(QQuickItem* item, std::optional<QPointF> offset = std::nullopt);
+  // Gives the item focus and types `text` as key presses, then pumps.
+  void type(const QString& objectName, const QString& text);
+  void resize(QSize size);
+
+  // The item's text property (Text, TextField ...), or "" when it has none.
+  QString textOf(const QString& objectName) const;
+  // Where the item lies in the window.
+  QRectF geometryOf(const QString& objectName) const;
+
+  // Runs the event loop and the pump once.
+  void pump();
+  // Pumps until `done()` or `limit` of real time; fails the test and returns false on time-out.
+  bool waitFor(const std::function<bool()>& done,
+               std::chrono::milliseconds limit = std::chrono::seconds(10));
+
+  QImage grab();
+  // Every warning or error Qt or QML reported since the window was made.
+  QStringList warnings() const;
+
+ private:
+  ScreenOptions options_;
+  std::unique_ptr<QQmlEngine> engine_;
+  std::unique_ptr<QQuickWindow> window_;
+  std::unique_ptr<QObject> rootObject_;
+  QPointer<QQuickItem> root_;
+  Qt::LayoutDirection previousDirection_;
+  struct Warnings;
+  std::unique_ptr<Warnings> warnings_;
+};
+
+}  // namespace dz::ui::testing

@@ -1,0 +1,46 @@
+#pragma once
+// The screens dz-screens knows by name: where each one's QML is, the QML modules it imports, and
+// the fixture (see ui/testing/screen_fixture.h) it is drawn over unless another is asked for. A
+// screen over the app state takes the fixture's AppContext as its `context` property; `arrange`
+// brings it into the state the picture should show (a panel open, a sheet up).
+#include <QList>
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+#include <optional>
+
+class QQmlEngine;
+class QObject;
+
+namespace dz::ui::testing {
+class ScreenFixture;
+}
+
+namespace dz::screens {
+
+struct ScreenEntry {
+  QString name;
+  QUrl source;
+  std::function<void(QQmlEngine&)> prepareEngine;
+  // Empty for a screen that needs no app state (the kit gallery).
+  QString defaultFixture;
+  // Runs on the fixture (and the created screen) before the frame is taken; may be empty.
+  std::function<void(ui::testing::ScreenFixture&, QObject* screen)> arrange;
+};
+
+// Each screen family appends its named screens (tools/screens/<family>_screens.cpp).
+void appendShellScreens(QList<ScreenEntry>& entries);
+void appendLoginScreens(QList<ScreenEntry>& entries);
+void appendCatalogScreens(QList<ScreenEntry>& entries);
+void appendOrderScreens(QList<ScreenEntry>& entries);
+void appendCustomersScreens(QList<ScreenEntry>& entries);
+void appendVanScreens(QList<ScreenEntry>& entries);
+void appendSettingsScreens(QList<ScreenEntry>& entries);
+void appendAdminScreens(QList<ScreenEntry>& entries);
+
+// Every named screen, in the order --list prints them.
+const QList<ScreenEntry>& screenCatalog();
+std::optional<ScreenEntry> findScreen(const QString& name);
+
+}  // namespace dz::screens
