@@ -127,6 +127,12 @@ AppComposition::~AppComposition() {
   // done (bounded, so a hung close cannot hold the exit for long).
   if (context_) {
     auto& s = context_->app();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    // A start-up still loading finishes first, so its reads do not meet a closed database.
+    while (!s.isStoreReady.get() && !s.storeLoadFailed.get() &&
+           std::chrono::steady_clock::now() < deadline) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
     for (auto* slot : {&s.syncStatusTask, &s.crudQueueTask, &s.autoRetryTask, &s.autoSyncTask,
                        &s.manualSyncTask, &s.catalogSyncTask, &s.locationSyncTask,
                        &s.inventoryCacheSyncTask, &s.lotSyncTask, &s.categorySyncTask,
@@ -144,7 +150,6 @@ AppComposition::~AppComposition() {
           co_await store->db()->close();
         },
         [closed](std::exception_ptr) { *closed = true; });
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     while (!*closed && std::chrono::steady_clock::now() < deadline) {
       QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     }

@@ -1,7 +1,7 @@
 // Process start to the first frame of the root view, over a database of a large distributor
 // (20,000 products with prices, 200 shops, 50,000 orders of two lines each): the real app binary,
 // offscreen, with a private Secret Service; each iteration spawns it with DZ_EXIT_AFTER_FIRST_FRAME
-// and waits for it to exit after its first frame. Baseline: opening the same database file and
+// and takes the time at the line it prints on its first frame. Baseline: opening the same database file and
 // reading its row counts. Prints the ratio and the absolute start time (aim: under 1 s).
 #include <benchmark/benchmark.h>
 #include <spawn.h>
@@ -114,10 +114,18 @@ void BM_AppStartToFirstFrame(benchmark::State& state) {
   const std::string binary = appBinary().string();
   for (auto _ : state) {
     const auto start = Clock::now();
+    // The app prints one line at its first frame; the time is taken when that line arrives,
+    // not when the process has shut down.
+    int output[2];
+    if (pipe(output) != 0) {
+      state.SkipWithError("no pipe");
+      break;
+    }
     pid_t pid = -1;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, output[0]);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     std::vector<char*> argv{const_cast<char*>(binary.c_str()), nullptr};
     if (posix_spawn(&pid, binary.c_str(), &actions, nullptr, argv.data(), environ) != 0) {
@@ -125,13 +133,19 @@ void BM_AppStartToFirstFrame(benchmark::State& state) {
       break;
     }
     posix_spawn_file_actions_destroy(&actions);
+    close(output[1]);
+    char ch = 0;
+    while (read(output[0], &ch, 1) == 1 && ch != '\n') {
+    }
+    const auto firstFrame = Clock::now();
+    close(output[0]);
     int status = 0;
     waitpid(pid, &status, 0);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
       state.SkipWithError("the app did not exit cleanly after its first frame");
       break;
     }
-    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+    state.SetIterationTime(std::chrono::duration<double>(firstFrame - start).count());
   }
 }
 

@@ -32,15 +32,19 @@ const SortRow& rowOf(CatalogSort sort) {
                        [sort](const SortRow& row) { return row.sort == sort; });
 }
 
-// Sorts `products` stably by a key computed once per product.
-template <typename Key, typename KeyOf, typename Before>
-std::vector<Product> sortByKey(std::vector<Product> products, KeyOf keyOf, Before before) {
+// Sorts `products` stably by a key computed once per product; `productOf` gives the Product an
+// element stands for (the element itself, or what a pointer points at).
+template <typename Key, typename Element, typename ProductOf, typename KeyOf, typename Before>
+std::vector<Element> sortByKey(std::vector<Element> products, ProductOf productOf, KeyOf keyOf,
+                               Before before) {
   std::vector<std::pair<Key, std::size_t>> keyed;
   keyed.reserve(products.size());
-  for (std::size_t i = 0; i < products.size(); ++i) keyed.emplace_back(keyOf(products[i]), i);
+  for (std::size_t i = 0; i < products.size(); ++i) {
+    keyed.emplace_back(keyOf(productOf(products[i])), i);
+  }
   std::stable_sort(keyed.begin(), keyed.end(),
                    [&before](const auto& a, const auto& b) { return before(a.first, b.first); });
-  std::vector<Product> sorted;
+  std::vector<Element> sorted;
   sorted.reserve(products.size());
   for (auto& [key, index] : keyed) sorted.push_back(std::move(products[index]));
   return sorted;
@@ -109,30 +113,50 @@ const std::vector<CatalogSort>& allCatalogSorts() {
   return all;
 }
 
-std::vector<Product> sortedProducts(std::vector<Product> products, CatalogSort sort,
-                                    const StockSource& stockOf) {
+namespace {
+
+template <typename Element, typename ProductOf>
+std::vector<Element> sortedBy(std::vector<Element> products, CatalogSort sort,
+                              const StockSource& stockOf, ProductOf productOf) {
   switch (sort) {
     case CatalogSort::category:
       return products;
     case CatalogSort::nameAsc: {
       const auto collator = nameCollator();
       return sortByKey<std::string>(
-          std::move(products), [&](const Product& p) { return sortKey(*collator, p.name); },
+          std::move(products), productOf,
+          [&](const Product& p) { return sortKey(*collator, p.name); },
           [](const std::string& a, const std::string& b) { return a < b; });
     }
     case CatalogSort::priceAsc:
     case CatalogSort::priceDesc: {
       const bool ascending = sort == CatalogSort::priceAsc;
       return sortByKey<double>(
-          std::move(products), [](const Product& p) { return p.price; },
+          std::move(products), productOf, [](const Product& p) { return p.price; },
           [ascending](double a, double b) { return priceBefore(a, b, ascending); });
     }
     case CatalogSort::stockDesc:
       return sortByKey<std::int64_t>(
-          std::move(products), [&stockOf](const Product& p) { return stockOf(p.productId); },
+          std::move(products), productOf,
+          [&stockOf](const Product& p) { return stockOf(p.productId); },
           [](std::int64_t a, std::int64_t b) { return a > b; });
   }
   return products;
+}
+
+}  // namespace
+
+std::vector<Product> sortedProducts(std::vector<Product> products, CatalogSort sort,
+                                    const StockSource& stockOf) {
+  return sortedBy(std::move(products), sort, stockOf, [](const Product& p) -> const Product& {
+    return p;
+  });
+}
+
+std::vector<const Product*> sortedProducts(std::vector<const Product*> products, CatalogSort sort,
+                                           const StockSource& stockOf) {
+  return sortedBy(std::move(products), sort, stockOf,
+                  [](const Product* p) -> const Product& { return *p; });
 }
 
 }  // namespace dz::model

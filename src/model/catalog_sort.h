@@ -44,5 +44,9 @@ using StockSource = std::function<std::int64_t(const std::string& productId)>;
 // Throws std::runtime_error when ICU has no collator for the locale.
 std::vector<Product> sortedProducts(std::vector<Product> products, CatalogSort sort,
                                     const StockSource& stockOf);
+// The same order over pointers to products (which must stay valid during the call), for lists
+// too long to copy on every keystroke.
+std::vector<const Product*> sortedProducts(std::vector<const Product*> products, CatalogSort sort,
+                                           const StockSource& stockOf);
 
 }  // namespace dz::model

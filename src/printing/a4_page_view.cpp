@@ -89,6 +89,11 @@ class InlineText {
   double width_ = 0;
 };
 
+// `text` when it fits in `width`, else as much of it as fits followed by "…".
+QString elided(const QString& text, const QFont& font, double width) {
+  return QFontMetricsF(font).elidedText(text, Qt::ElideRight, std::max(width, 0.0));
+}
+
 // A text of at most `maxLines` lines within `width`; what does not fit ends in "…".
 TextBlock limitedBlock(const QString& text, const QFont& font, QColor color, double width,
                        std::size_t maxLines) {
@@ -210,9 +215,12 @@ class A4Layout {
     }
     if (data.taxNumber) {
       next();
+      const QString label = QStringLiteral("الرقم الضريبي: ");
+      const double room = blockWidth - QFontMetricsF(sans(11)).horizontalAdvance(label);
       const InlineText tax(
-          {{QStringLiteral("الرقم الضريبي: "), sans(11), Qt::RightToLeft, black(0.6)},
-           {qs(*data.taxNumber), mono(11), Qt::LeftToRight, black(0.6)}});
+          {{label, sans(11), Qt::RightToLeft, black(0.6)},
+           {elided(qs(*data.taxNumber), mono(11), room), mono(11), Qt::LeftToRight,
+            black(0.6)}});
       tax.place(list_, right_, y);
       y += tax.height();
     }
@@ -255,34 +263,86 @@ class A4Layout {
                                     item.direction, item.color});
       return advance;
     };
+    // The title and the number keep to the width (the number is shortened when it alone is too
+    // long); the date moves to a line of its own when it would meet them.
+    const double titleWidth = QFontMetricsF(rightItems.front().font)
+                                  .horizontalAdvance(rightItems.front().text);
+    if (rightItems.size() > 1) {
+      Item& number = rightItems[1];
+      number.text = elided(number.text, number.font, width() - titleWidth - pt(10));
+    }
+    double rightWidth = 0;
+    for (const Item& item : rightItems) {
+      rightWidth += QFontMetricsF(item.font).horizontalAdvance(item.text) + pt(10);
+    }
+    Item shownDate = date;
+    shownDate.text = elided(date.text, date.font, width());
+    const double dateWidth = QFontMetricsF(date.font).horizontalAdvance(shownDate.text);
+    const bool dateBelow = rightWidth + dateWidth > width();
+
     double x = right_;
     for (const Item& item : rightItems) {
       x -= QFontMetricsF(item.font).horizontalAdvance(item.text);
       placeAt(item, x);
       x -= pt(10);
     }
-    placeAt(date, left_);
+    if (dateBelow) {
+      y_ += ascent + descent + pt(4);
+      const QFontMetricsF metrics(date.font);
+      ascent = metrics.ascent();
+      descent = metrics.descent();
+    }
+    placeAt(shownDate, left_);
     y_ += ascent + descent;
   }
 
   // "العميل: " customer and "المندوب: " rep, right to left, 18 apart, centred on one another.
+  // When the two do not fit side by side, each takes a line of its own, and a name longer than
+  // the page's width is shortened with "…".
   void partiesRow(const ReceiptData& data) {
-    std::vector<InlineText> parties;
-    auto party = [&](const char* label, const std::string& value) {
-      parties.emplace_back(std::vector<Segment>{
-          {QString::fromUtf8(label) + QStringLiteral(": "), sans(11), Qt::RightToLeft, black(0.5)},
-          {qs(value), sans(12, QFont::Medium), Qt::RightToLeft, black()}});
+    struct Party {
+      QString label;
+      QString value;
     };
-    if (!data.shopName.empty()) party("العميل", data.shopName);
-    if (!data.repName.empty()) party("المندوب", data.repName);
-    double height = 0;
-    for (const InlineText& text : parties) height = std::max(height, text.height());
-    double x = right_;
-    for (const InlineText& text : parties) {
-      text.place(list_, x, y_ + (height - text.height()) / 2);
-      x -= text.width() + pt(18);
+    std::vector<Party> parties;
+    if (!data.shopName.empty()) parties.push_back({QStringLiteral("العميل: "), qs(data.shopName)});
+    if (!data.repName.empty()) parties.push_back({QStringLiteral("المندوب: "), qs(data.repName)});
+    const QFont labelFont = sans(11);
+    const QFont valueFont = sans(12, QFont::Medium);
+    auto line = [&](const Party& party, double room) {
+      const double labelWidth = QFontMetricsF(labelFont).horizontalAdvance(party.label);
+      return InlineText(std::vector<Segment>{
+          {party.label, labelFont, Qt::RightToLeft, black(0.5)},
+          {elided(party.value, valueFont, room - labelWidth), valueFont, Qt::RightToLeft,
+           black()}});
+    };
+
+    std::vector<InlineText> texts;
+    double together = 0;
+    for (const Party& party : parties) {
+      texts.push_back(line(party, width()));
+      together += texts.back().width();
     }
-    y_ += height;
+    if (texts.size() > 1) together += pt(18) * double(texts.size() - 1);
+
+    if (together <= width()) {
+      double height = 0;
+      for (const InlineText& text : texts) height = std::max(height, text.height());
+      double x = right_;
+      for (const InlineText& text : texts) {
+        text.place(list_, x, y_ + (height - text.height()) / 2);
+        x -= text.width() + pt(18);
+      }
+      y_ += height;
+      return;
+    }
+    bool first = true;
+    for (const InlineText& text : texts) {
+      if (!first) y_ += pt(4);
+      first = false;
+      text.place(list_, right_, y_);
+      y_ += text.height();
+    }
   }
 
   // Column x ranges, from the right: name (what is left over), price, quantity, line total.

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "printing/receipt_test_support.h"
+#include "printing/testing/receipt_test_support.h"
 
 namespace dz::printing {
 namespace {
@@ -216,6 +216,96 @@ TEST_F(ReceiptPdfA4Page, LogoFitsItsFrameAtTheLeft) {
   const TextRun* name = findTextRun(list, "متجر النور");
   ASSERT_NE(name, nullptr);
   EXPECT_NEAR(name->box.right(), 559 * s, 0.01);
+}
+
+// The parties row, the title row and the tax number keep inside the page's margins, however
+// long the names: side by side while they fit, one under the other when not, and a name longer
+// than the page is shortened with "…".
+class A4PartiesRow : public ReceiptPdfA4Page {
+ protected:
+  // The header's text runs that leave the margins.
+  std::vector<QString> outside(const ReceiptA4PageView& view) {
+    std::vector<QString> texts;
+    for (const DisplayItem& item : layout(view).items) {
+      const auto* run = std::get_if<TextRun>(&item);
+      if (run == nullptr) continue;
+      if (run->box.left() < 36 * s - 0.01 || run->box.right() > (595 - 36) * s + 0.01) {
+        texts.push_back(run->text);
+      }
+    }
+    return texts;
+  }
+
+  const TextRun* runWith(const DisplayList& list, const QString& part) {
+    for (const DisplayItem& item : list.items) {
+      const auto* run = std::get_if<TextRun>(&item);
+      if (run != nullptr && run->text.contains(part)) return run;
+    }
+    return nullptr;
+  }
+};
+
+TEST_F(A4PartiesRow, LongNamesStayInsideTheMargins) {
+  std::string longRep;  // 36 characters
+  for (int i = 0; i < 6; ++i) longRep += "عبدالر";
+  std::string veryLong;
+  for (int i = 0; i < 40; ++i) veryLong += "سوبرماركت ";
+  struct Case {
+    const char* name;
+    void (*change)(ReceiptA4PageView&, const std::string&, const std::string&);
+  };
+  const Case cases[] = {
+      {"36-character rep name",
+       [](ReceiptA4PageView& v, const std::string& rep, const std::string&) {
+         v.data.repName = rep;
+         v.data.shopName = "بقالة الأمل والنور للمواد الغذائية والتموينية";
+       }},
+      {"customer name longer than the page",
+       [](ReceiptA4PageView& v, const std::string&, const std::string& long_) {
+         v.data.shopName = long_;
+       }},
+      {"rep name longer than the page",
+       [](ReceiptA4PageView& v, const std::string&, const std::string& long_) {
+         v.data.repName = long_;
+       }},
+      {"order number longer than the page",
+       [](ReceiptA4PageView& v, const std::string&, const std::string&) {
+         v.data.orderNumber = std::string(120, '7');
+       }},
+      {"tax number longer than the page",
+       [](ReceiptA4PageView& v, const std::string&, const std::string&) {
+         v.data.taxNumber = std::string(150, '5');
+       }},
+      {"date beside a long title",
+       [](ReceiptA4PageView& v, const std::string&, const std::string&) {
+         v.data.orderNumber = std::string(60, '7');
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ReceiptA4PageView view = page();
+    c.change(view, longRep, veryLong);
+    EXPECT_EQ(outside(view), std::vector<QString>{});
+  }
+
+  // The 36-character name is drawn whole, apart from the customer's.
+  ReceiptA4PageView view = page();
+  view.data.repName = longRep;
+  view.data.shopName = "بقالة الأمل والنور للمواد الغذائية والتموينية";
+  const DisplayList list = layout(view);
+  const TextRun* rep = runWith(list, QString::fromStdString(longRep));
+  const TextRun* shop = runWith(list, QStringLiteral("بقالة الأمل والنور"));
+  ASSERT_TRUE(rep != nullptr && shop != nullptr);
+  EXPECT_FALSE(rep->box.intersects(shop->box));
+}
+
+TEST_F(A4PartiesRow, ShortNamesStaySideBySide) {
+  const DisplayList list = layout(page());
+  const TextRun* rep = runWith(list, QStringLiteral("سامي"));
+  const TextRun* shop = runWith(list, QStringLiteral("بقالة الأمل"));
+  ASSERT_TRUE(rep != nullptr && shop != nullptr);
+  EXPECT_NEAR(rep->box.center().y(), shop->box.center().y(), 0.5 * s);
+  EXPECT_LT(rep->box.right(), shop->box.left());
 }
 
 }  // namespace

@@ -538,6 +538,38 @@ TEST_F(PrinterManagerPrint, WithResponseOneChunkIsInFlightUntilConfirmed) {
   EXPECT_EQ(log.states, std::vector<PrinterState>{PrinterState::ready});
 }
 
+// A job written with response succeeds only once the printer has confirmed its last chunk, and
+// fails when the printer refuses it; handing the chunk over is not enough.
+class PrinterWithResponseCompletion : public PrinterManagerTest {};
+
+TEST_F(PrinterWithResponseCompletion, TheLastChunksConfirmationDecides) {
+  for (const bool lastRefused : {false, true}) {
+    SCOPED_TRACE(lastRefused ? "last chunk refused" : "last chunk confirmed");
+    auto printer = readyPrinter(lastRefused ? 2 : 1, {.properties = kBlePropertyWrite});
+    bitmap = patternBitmap(10);  // 736 bytes: five chunks
+    auto& peripheral = *printer->peripheral();
+    peripheral.holdWriteConfirmations(true);
+    CompletionLog log;
+    manager->print(receipt, log.recorder(*manager));
+    // Each chunk goes out only after the one before was confirmed.
+    for (std::size_t sent = 1; sent < 5; ++sent) {
+      main.poll();
+      ASSERT_EQ(peripheral.writes().size(), sent);
+      EXPECT_TRUE(log.results.empty());
+      if (lastRefused && sent == 4) peripheral.failNextWriteWithResponse(BleError{"Write failed"});
+      ASSERT_EQ(peripheral.confirmHeldWrites(), 1u);
+      main.poll();
+    }
+    // The last chunk has been handed over, not confirmed: the job is still printing.
+    main.poll();
+    EXPECT_TRUE(log.results.empty());
+    EXPECT_EQ(manager->state().get(), PrinterState::printing);
+    ASSERT_EQ(peripheral.confirmHeldWrites(), 1u);
+    main.poll();
+    EXPECT_EQ(log.results, std::vector<bool>{!lastRefused});
+  }
+}
+
 TEST_F(PrinterManagerPrint, WithoutResponseFollowsFlowControl) {
   auto printer = readyPrinter(1, {.mtu = 23, .burst = 3});
   CompletionLog log;

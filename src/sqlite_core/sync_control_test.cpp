@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "sqlite_core/sync_lines.h"
-#include "sqlite_core/test_database.h"
+#include "sqlite_core/testing/test_database.h"
 #include "testing/temp_dir.h"
 
 namespace dz::core {

@@ -139,7 +139,7 @@ AppState::AppState(Private, AppRuntime runtime, std::shared_ptr<store::CommerceS
   if (!activeTab->empty()) openTabs.set({activeTab.get()});
 
   lastSync.set(ud->getString(kLastSyncKey).value_or(kNeverSynced));
-  draftOrderDate.set(model::businessDayString(tenant->timezone, runtime_.now()));
+  stampDraftOrderDate();
 
   const auto mode = ud->getString(kLastFulfillmentModeKey);
   draftFulfillmentMode.set(mode ? model::parseFulfillmentMode(*mode).value_or(
@@ -180,6 +180,10 @@ void AppState::attachObservers() {
   }));
   observers_.emplace_back(canPurchase.observe([this](bool allowed) {
     if (const auto& rep = currentAgentId.get()) ud->set(kCanPurchaseKeyPrefix + *rep, allowed);
+  }));
+  // A new lot mirror was read after the commits so far: the lots of committed sales show in it.
+  observers_.emplace_back(inventoryLots.observe([this](const auto&) {
+    std::erase_if(heldLotTakes_, [](const HeldLotTake& take) { return take.committed; });
   }));
   observers_.emplace_back(consoleMode.observe([](ConsoleMode mode) {
     moveModeFlag() = mode == ConsoleMode::move;

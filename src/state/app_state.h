@@ -179,6 +179,9 @@ class AppState : public std::enable_shared_from_this<AppState> {
   engine::Published<Map<std::string, std::string>> sections;
   engine::Published<ConsoleMode> consoleMode{ConsoleMode::sell};  // observer: moveModeActive
   engine::Published<std::vector<model::Toast>> toasts;
+  // Set by the brand-mark button of the settings and customer consoles as they close; the shell
+  // clears it and opens its context menu. False at start and after a reset.
+  engine::Published<bool> pendingContextMenu{false};
 
   // ---- Carts and the order being built
 
@@ -191,6 +194,8 @@ class AppState : public std::enable_shared_from_this<AppState> {
   engine::Published<Map<std::string, Map<std::string, std::string>>> lineSourceOverrideByShop;
   // The last queued cart save of each customer; saves of one customer run one after another.
   Map<std::string, engine::TaskHandle<void>> cartWriteChains;
+  // The order date on screen: the business day the state put there, or the rep's choice. A
+  // date the state put there follows the business day (see chosenDraftOrderDate).
   engine::Published<std::string> draftOrderDate;
   engine::Published<model::FulfillmentMode> draftFulfillmentMode{model::FulfillmentMode::van};
   // Last unit price sold per customer and product; emptied whenever the orders are rebuilt.
@@ -315,7 +320,8 @@ class AppState : public std::enable_shared_from_this<AppState> {
   // engine when the session is ready, starts the table watches, removes the legacy cart key and
   // the stale demo carts, starts watching reachability and runs the initial load. Success sets
   // isStoreReady and resumes the pending photo uploads; failure sets storeLoadFailed and shows
-  // "تعذّر تحميل البيانات". Never fails.
+  // "تعذّر تحميل البيانات". At most two toasts: the watches that fail while it runs, or after its
+  // load failed, show none of their own. Never fails.
   boost::asio::awaitable<void> start();
   // Loads carts, settings, orders, payments and the two queue counts; does nothing once the store
   // is ready. Throws the first failing load (an unreadable dead-letter count reads as 0).
@@ -507,11 +513,23 @@ class AppState : public std::enable_shared_from_this<AppState> {
   // order's id at once, or nothing when refused; a returned id does not mean the write has
   // succeeded. A failed write puts the cart back and toasts the failure.
   std::optional<std::string> placeOrderFromCart(model::OrderStatus status);
-  // The day a new order is dated now: draftOrderDate, or the tenant's business day when empty,
-  // held within 30 days of that business day.
+  // The day a new order is dated now: the rep's chosen date, or the tenant's business day when
+  // there is none, held within 30 days of that business day.
   std::string effectiveDraftOrderDate() const;
+  // The date the rep chose for the order being built; empty when draftOrderDate is empty or is
+  // the business day the state stamped itself (at creation and after each placement), so an
+  // app left open overnight dates the morning's first order on the new day.
+  std::string chosenDraftOrderDate() const;
+  // Sets draftOrderDate to the tenant's business day now, as a date that follows the day.
+  void stampDraftOrderDate();
   // Sets draftFulfillmentMode and remembers it under "dazoruCommerce.lastFulfillmentMode".
   void setDraftFulfillmentMode(model::FulfillmentMode mode);
+
+ private:
+  // The business day stampDraftOrderDate last put into draftOrderDate.
+  std::string stampedDraftOrderDate_;
+
+ public:
 
   // ---- Order lifecycle (app_state_orders.cpp)
 
@@ -624,7 +642,7 @@ class AppState : public std::enable_shared_from_this<AppState> {
   // Removes every preference of the app's prefixes ("dazoruCommerce.", "derera.").
   void removeAppPreferences();
   // Empties the in-memory session: carts, tabs, mirrors of orders and payments, counters, the
-  // last placement, and default tenant settings without a logo.
+  // last placement, the pending context menu, and default tenant settings without a logo.
   void resetSessionState();
   // True while a logout-and-wipe holds the session (between stopping sync and its end).
   bool sessionHeld() const { return sessionHeld_; }
@@ -696,7 +714,8 @@ class AppState : public std::enable_shared_from_this<AppState> {
       std::function<boost::asio::awaitable<void>(AppState&)> body);
   // The session may sync: a backend, a current rep and a real (not demo) session token.
   bool computeSessionReady() const;
-  // With a connector: reconnect the engine and refresh the sync state.
+  // With a connector: reconnect the engine and refresh the sync state; disconnects again when no
+  // rep is current once the reconnect has ended (a lock came meanwhile).
   boost::asio::awaitable<void> reconnectAndRefresh();
   // Starts the reachability subscription (and the monitor, the first time).
   void startReachabilityWatch();
@@ -782,7 +801,8 @@ class AppState : public std::enable_shared_from_this<AppState> {
 
   // ---- Sale planning (app_state_sale_planning.cpp)
 
-  // The sale of one line from inventoryLots, oldest lots first (see state::planLineSale).
+  // The sale of one line from the lots for planning, oldest lots first (see
+  // state::planLineSale).
   store::SaleLinePlan planLineSale(const std::string& productId, const std::string& locationId,
                                    std::int64_t qty, const std::string& orderId) const;
   // The sale of a stored order, one plan line per item from the sources the store recorded for
@@ -790,6 +810,28 @@ class AppState : public std::enable_shared_from_this<AppState> {
   // has none.
   boost::asio::awaitable<std::optional<std::vector<store::SaleLinePlan>>> planStoredOrderSale(
       model::Order order);
+  // inventoryLots less what placed sales took that the mirror does not show yet. The mirror
+  // catches up only after a sale's write commits and the lot watch runs again, so a sale placed
+  // right after another would otherwise plan the lots the first one took.
+  std::vector<store::InventoryLotRow> lotsForPlanning() const;
+  // Holds the lots that `plans` of order `orderId` take until the mirror shows them taken.
+  void holdLotTakes(const std::string& orderId, const std::vector<store::SaleLinePlan>& plans);
+  // After the order's write: a failed write took nothing and its hold goes at once; after a
+  // commit the lot watch starts again, and the hold goes with the next lot mirror, which was
+  // read after the commit.
+  void settleLotTakes(const std::string& orderId, bool committed);
+
+ private:
+  struct HeldLotTake {
+    std::string orderId;
+    std::vector<store::LotConsumptionSlice> slices;
+    bool committed = false;
+  };
+  std::vector<HeldLotTake> heldLotTakes_;
+  // Counts the lot watches started; a replaced watch's late rows are not applied.
+  std::uint64_t lotWatchGeneration_ = 0;
+
+ public:
 
  private:
   // The observers of the persisted properties; attached once by create().
@@ -812,6 +854,8 @@ class AppState : public std::enable_shared_from_this<AppState> {
   void restartWatchWithLoad(TaskSlot& slot, engine::Published<SyncLoad>& load,
                             boost::asio::awaitable<void> (AppState::*body)());
 
+  // True while start() runs: its watches' failures show no toast of their own then.
+  bool startingUp_ = false;
   AppRuntime runtime_;
   std::shared_ptr<services::ProductImagePrecacher> imagePrecacher_;
   std::vector<boost::signals2::scoped_connection> observers_;

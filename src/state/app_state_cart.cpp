@@ -107,7 +107,7 @@ std::string AppStateCart::today() const {
 }
 
 std::string AppStateCart::orderDate() const {
-  const std::string& chosen = state_->draftOrderDate.get();
+  const std::string chosen = state_->chosenDraftOrderDate();
   return chosen.empty() ? today() : chosen;
 }
 

@@ -5,14 +5,16 @@
 
 #include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "devserver/dev_server.h"
 #include "devserver/dev_server_web_login.h"
 #include "devserver/van_product_rows.h"
+#include "engine/db/darireru_database_impl.h"
 #include "engine/http/http_session.h"
 #include "state/app_state.h"
-#include "state/session_test_support.h"
+#include "state/testing/session_test_support.h"
 #include "state/testing/app_harness.h"
 #include "store/commerce_store.h"
 
@@ -116,6 +118,70 @@ TEST_F(AppStateE2E, StartEnrolUnlockSyncOrderLockAndWipe) {
   EXPECT_EQ(harness.texts("SELECT count(*) FROM commerce_products"), std::vector<std::string>{"0"});
 
   EXPECT_EQ(appPreferenceKeys(harness.preferences()), kKeysKeptByTheWipe);
+}
+
+// Locking while a sync run reconnects: the store's reconnect runs to its end whatever the
+// cancel, and its connect must not land after the lock's disconnect.
+class LockDuringSync : public AppStateE2E {
+ protected:
+  // Starts, enrols and unlocks the rep, and waits until the engine is online.
+  void unlockOnline() {
+    auto& state = harness.state();
+    harness.run(state.start());
+    harness.run(state.enrollWorkspace("acme", kPin, {}));
+    const auto unlocked = state.unlockRep(kSami, kPin);
+    ASSERT_TRUE(std::holds_alternative<services::auth::UnlockResult::Unlocked>(unlocked.value));
+    ASSERT_TRUE(harness.waitUntil([&] { return state.online.get() && catalogueSynced(); }, 30s));
+    ASSERT_TRUE(harness.waitUntil([&] { return !state.autoSyncTask.has_value(); }));
+  }
+
+  // No sync client runs on the database, now and still a moment later.
+  bool noSyncClientStays() {
+    auto impl = std::dynamic_pointer_cast<engine::DarireruDatabaseImpl>(harness.store().db());
+    const auto idle = [&] { return !impl->syncCoordinator().activeSync().has_value(); };
+    if (!harness.waitUntil(idle)) return false;
+    const auto until = std::chrono::steady_clock::now() + 300ms;
+    while (std::chrono::steady_clock::now() < until) {
+      harness.poll();
+      if (!idle()) return false;
+      std::this_thread::sleep_for(1ms);
+    }
+    return true;
+  }
+};
+
+TEST_F(LockDuringSync, ALockDuringAManualOrAutomaticSyncLeavesTheEngineDisconnected) {
+  unlockOnline();
+  auto& state = harness.state();
+  for (const bool manual : {true, false}) {
+    SCOPED_TRACE(manual ? "manual" : "automatic");
+    if (!state.currentAgentId.get()) {
+      const auto unlocked = state.unlockRep(kSami, kPin);
+      ASSERT_TRUE(std::holds_alternative<services::auth::UnlockResult::Unlocked>(unlocked.value));
+    }
+    if (manual) {
+      state.manualSync();
+    } else {
+      state.startAutoSync();
+    }
+    auto& slot = manual ? state.manualSyncTask : state.autoSyncTask;
+    ASSERT_TRUE(slot.has_value());
+    const auto run = *slot;
+    harness.poll();  // the run is inside the store's reconnect
+    const auto toastsBefore = harness.toastTexts();
+
+    state.lockCurrentRep();
+    try {
+      harness.run(run.join());
+    } catch (...) {
+      // Cancelled: it has ended.
+    }
+    // No sync client is left asking for the credentials of a rep who is gone.
+    EXPECT_TRUE(noSyncClientStays());
+    EXPECT_FALSE(state.online.get());
+    // The cancelled run tells nothing after the lock.
+    EXPECT_EQ(harness.toastTexts(), toastsBefore);
+  }
 }
 
 }  // namespace

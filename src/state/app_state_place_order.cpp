@@ -120,6 +120,7 @@ asio::awaitable<void> writePlacement(AppState& state, PreparedOrder prepared,
       [&order = prepared.order](engine::Transaction& transaction) {
         store::CommerceStore::placeOrder(transaction, order);
       }));
+  state.settleLotTakes(prepared.order.orderId, written);
   const bool draft = status == model::OrderStatus::pending;
   if (!written) {
     restoreCart(state, snapshot);
@@ -128,7 +129,7 @@ asio::awaitable<void> writePlacement(AppState& state, PreparedOrder prepared,
   }
   AppState::mutate(state.lineSourceOverrideByShop,
                    [&](auto& m) { m.erase(snapshot.customerId); });
-  state.draftOrderDate.set(model::businessDayString(state.tenant->timezone, state.now()));
+  state.stampDraftOrderDate();
   co_await refreshQueueCountAfterWrite(state, /*renotifyOnFailure=*/false);
   if (draft) {
     state.showToast(kToastDraftSaved);
@@ -144,7 +145,17 @@ asio::awaitable<void> writePlacement(AppState& state, PreparedOrder prepared,
 }  // namespace
 
 std::string AppState::effectiveDraftOrderDate() const {
-  return effectiveOrderDate(draftOrderDate.get(), tenant->timezone, now());
+  return effectiveOrderDate(chosenDraftOrderDate(), tenant->timezone, now());
+}
+
+std::string AppState::chosenDraftOrderDate() const {
+  const std::string& date = draftOrderDate.get();
+  return date == stampedDraftOrderDate_ ? std::string() : date;
+}
+
+void AppState::stampDraftOrderDate() {
+  stampedDraftOrderDate_ = model::businessDayString(tenant->timezone, now());
+  draftOrderDate.set(stampedDraftOrderDate_);
 }
 
 void AppState::setDraftFulfillmentMode(model::FulfillmentMode mode) {
@@ -195,6 +206,7 @@ std::optional<std::string> AppState::placeOrderFromCart(model::OrderStatus statu
   mutate(cartOrderNotes, [&](auto& m) { m.erase(customerId); });
 
   std::string orderId = decision.order->order.orderId;
+  holdLotTakes(orderId, decision.order->order.salePlans);
   enqueueCartWrite(customerId,
                     [prepared = std::move(*decision.order), snapshot = std::move(snapshot),
                      status](AppState& state) {

@@ -5,7 +5,9 @@
 
 #include <chrono>
 
-#include "state/order_test_support.h"
+#include "model/registries.h"
+#include "state/app_state_cart.h"
+#include "state/testing/order_test_support.h"
 #include "state/order_texts.h"
 
 namespace dz::state {
@@ -18,6 +20,8 @@ using Quantities = AppState::Map<std::string, std::int64_t>;
 class PlaceOrderState : public test::ShopFixture {
  protected:
   PlaceOrderState() {
+    // The shop registry is process-wide: a customers watch of an earlier test may have filled it.
+    model::setCatalogShops({});
     state().syncedLocations.set({store::SyncedLocation{"van", "Van", "van", true, ""},
                                  store::SyncedLocation{"wh", "Store", "store", true, ""}});
     state().currentAgentId.set("rep-1");
@@ -192,6 +196,116 @@ TEST_F(PlaceOrderState, TheOrderDateIsClampedAroundTheTenantsBusinessDay) {
   EXPECT_EQ(state().effectiveDraftOrderDate(), "2025-06-15");
   app.advance(1min);
   EXPECT_EQ(state().effectiveDraftOrderDate(), "2025-06-16");
+}
+
+// An app left open overnight: the draft date the state put there follows the business day; a
+// date the rep chose stays.
+class DraftDateFollowsDay : public PlaceOrderState {};
+
+TEST_F(DraftDateFollowsDay, TheFirstOrderOfTheMorningIsDatedThatDay) {
+  EXPECT_EQ(state().effectiveDraftOrderDate(), "2025-06-15");
+  app.advance(24h);  // 12:00 on the 16th, the app never closed
+  EXPECT_EQ(state().effectiveDraftOrderDate(), "2025-06-16");
+  EXPECT_EQ(AppStateCart(app.statePtr()).orderDate(), "2025-06-16");
+
+  AppState::mutate(state().carts, [](auto& m) { m["shop"] = {{"p", 1}}; });
+  const auto first = state().placeOrderFromCart(model::OrderStatus::confirmed);
+  ASSERT_TRUE(first.has_value());
+  ASSERT_TRUE(toastShown(kToastOrderSaved));
+  EXPECT_EQ(text("SELECT order_date FROM commerce_orders WHERE id = '" + *first + "'"),
+            "2025-06-16");
+
+  // A date the rep chose is kept across the day's change, and a placement stamps today again.
+  AppStateCart(app.statePtr()).setOrderDate("2025-06-14");
+  app.advance(24h);
+  EXPECT_EQ(state().effectiveDraftOrderDate(), "2025-06-14");
+  EXPECT_EQ(AppStateCart(app.statePtr()).orderDate(), "2025-06-14");
+  AppState::mutate(state().carts, [](auto& m) { m["shop"] = {{"p", 1}}; });
+  const auto second = state().placeOrderFromCart(model::OrderStatus::confirmed);
+  ASSERT_TRUE(second.has_value());
+  drainChain();
+  EXPECT_EQ(text("SELECT order_date FROM commerce_orders WHERE id = '" + *second + "'"),
+            "2025-06-14");
+  EXPECT_EQ(state().draftOrderDate.get(), "2025-06-17");
+  app.advance(24h);
+  EXPECT_EQ(state().effectiveDraftOrderDate(), "2025-06-18");
+}
+
+// Two van sales placed one right after the other, before the lot mirror has caught up with the
+// first: the second plans from what the first left.
+class BackToBackVanSales : public PlaceOrderState {
+ protected:
+  BackToBackVanSales() {
+    // lot-1 (older) holds 3, lot-2 holds 5.
+    app.exec("UPDATE commerce_inventory_lots SET qty_remaining = 3 WHERE id = 'lot-1'");
+    app.exec(
+        "INSERT INTO commerce_inventory_lots (id, product_id, location_id, unit_cost, "
+        "qty_received, qty_remaining, received_at) VALUES "
+        "('lot-2', 'p', 'van', 2.0, 5, 5, '2024-02-01')");
+    app.exec("UPDATE commerce_inventory SET qty = 8 WHERE id = 'inv-p'");
+    state().inventoryLots.set(
+        {store::InventoryLotRow{"lot-1", "p", "van", 1.5, 3, "2024-01-01"},
+         store::InventoryLotRow{"lot-2", "p", "van", 2.0, 5, "2024-02-01"}});
+  }
+
+  std::optional<std::string> sell(std::int64_t qty) {
+    AppState::mutate(state().carts, [&](auto& m) { m["shop"] = {{"p", qty}}; });
+    return state().placeOrderFromCart(model::OrderStatus::confirmed);
+  }
+
+  std::string lots() {
+    return text("SELECT group_concat(id || ':' || qty_remaining, ' ') FROM (SELECT * FROM "
+                "commerce_inventory_lots ORDER BY id)");
+  }
+
+  std::string consumed(const std::string& orderId) {
+    return text(
+        "SELECT group_concat(c.lot_id || ':' || c.qty, ' ') FROM "
+        "commerce_inventory_lot_consumptions c JOIN commerce_inventory_movements m ON "
+        "m.id = c.movement_id WHERE m.ref_id = '" + orderId + "'");
+  }
+};
+
+TEST_F(BackToBackVanSales, TheSecondSaleNeverPlansTheLotsTheFirstTook) {
+  const auto first = sell(3);
+  const auto second = sell(3);  // the mirror still shows lot-1 full
+  ASSERT_TRUE(first && second);
+  drainChain();
+  EXPECT_EQ(app.toastTexts(), (Texts{kToastOrderSaved, kToastOrderSaved}));
+  EXPECT_EQ(consumed(*first), "lot-1:3");
+  EXPECT_EQ(consumed(*second), "lot-2:3");
+  EXPECT_EQ(lots(), "lot-1:0 lot-2:2");
+
+  // A mirror read after both commits shows what they took: nothing is taken off it twice.
+  state().inventoryLots.set(
+      {store::InventoryLotRow{"lot-1", "p", "van", 1.5, 0, "2024-01-01"},
+       store::InventoryLotRow{"lot-2", "p", "van", 2.0, 2, "2024-02-01"}});
+  const auto third = sell(2);
+  ASSERT_TRUE(third.has_value());
+  drainChain();
+  EXPECT_EQ(consumed(*third), "lot-2:2");
+  EXPECT_EQ(lots(), "lot-1:0 lot-2:0");
+}
+
+TEST_F(BackToBackVanSales, WithTheLotWatchRunningEverySaleIsWritten) {
+  state().startWatchTasks();
+  ASSERT_TRUE(app.waitUntil([&] { return state().syncedProducts->size() == 2; }));
+  const auto first = sell(3);
+  const auto second = sell(3);
+  ASSERT_TRUE(first && second);
+  drainChain();
+  // Once the watch has caught up, the next sale plans from the file's lots.
+  ASSERT_TRUE(app.waitUntil([&] {
+    const auto& mirror = state().inventoryLots.get();
+    std::int64_t held = 0;
+    for (const auto& lot : mirror) held += lot.qtyRemaining;
+    return held == 2 && state().lotsForPlanning() == mirror;
+  }));
+  const auto third = sell(2);
+  ASSERT_TRUE(third.has_value());
+  drainChain();
+  EXPECT_EQ(app.toastTexts(), (Texts{kToastOrderSaved, kToastOrderSaved, kToastOrderSaved}));
+  EXPECT_EQ(lots(), "lot-1:0 lot-2:0");
 }
 
 }  // namespace

@@ -23,6 +23,29 @@ namespace dz::state {
 namespace asio = boost::asio;
 using asio::awaitable;
 
+namespace {
+
+// Waits for every task of `tasks` to end, whether it failed, was cancelled or finished.
+awaitable<void> joinAll(const std::vector<engine::TaskHandle<void>>& tasks) {
+  for (const auto& task : tasks) {
+    try {
+      co_await task.join();
+    } catch (...) {
+      // Cancelled or failed: either way it has finished.
+    }
+  }
+}
+
+// The lock's disconnect, after the sync runs it cancelled have ended. A rep unlocked meanwhile
+// owns the engine again: it is left connected for that rep.
+awaitable<void> disconnectAfter(AppState& state, std::vector<engine::TaskHandle<void>> running) {
+  co_await joinAll(running);
+  if (state.currentAgentId->has_value()) co_return;
+  co_await state.disconnectEngine();
+}
+
+}  // namespace
+
 services::auth::UnlockResult AppState::unlockRep(const std::string& repId,
                                                  const std::string& pin) {
   const double seconds = std::chrono::duration<double>(now().time_since_epoch()).count();
@@ -65,13 +88,22 @@ void AppState::resetImageCache() {
 void AppState::lockCurrentRep() {
   auth->lock();
   clearSessionIdentity();
+  // A sync run may be inside the store's reconnect, which runs to its end whatever the cancel:
+  // the engine is disconnected only once every such run has ended, or its connect would land
+  // after the disconnect and leave the engine connecting with no rep.
+  std::vector<engine::TaskHandle<void>> running;
+  for (auto* slot : {&autoSyncTask, &manualSyncTask, &autoRetryTask}) {
+    if (*slot) running.push_back(**slot);
+  }
   stopSyncTasks();
   cancelTask(autoSyncTask);
   cancelTask(manualSyncTask);
   connecting.set(false);
   resetImageCache();
   resetViewFilters();
-  spawnMainTask([](AppState& self) { return self.disconnectEngine(); });
+  spawnMainTask([running = std::move(running)](AppState& self) {
+    return disconnectAfter(self, running);
+  });
 }
 
 void AppState::resetViewFilters() {
@@ -127,6 +159,14 @@ awaitable<LogoutOutcome> AppState::logoutAndWipe(bool force) {
   LogoutWipeSteps steps;
   steps.pendingUploadCount = [this] { return store->pendingUploadCount(); };
   if (connector) steps.uploadAttempt = [this] { return reconnectAndRefresh(); };
+  steps.waitingPhotoCount = [this] {
+    return static_cast<std::int64_t>(chequePhotos().pendingChequeFiles().size() +
+                                     productImagePending.pendingIds().size());
+  };
+  steps.photoUploadAttempt = [this]() -> awaitable<void> {
+    co_await uploadPendingChequePhotos(chequePhotos().pendingChequeFiles());
+    co_await uploadPendingProductImages(productImagePending.pendingIds());
+  };
   steps.publishQueueCount = [this](std::int64_t count) { queueCount.set(count); };
   steps.stopSession = [this] { return holdSessionForWipe(); };
   steps.eraseDatabase = [this] { return eraseLocalData(); };
@@ -149,11 +189,13 @@ awaitable<void> AppState::holdSessionForWipe() {
   // From here until the wipe ends the token provider gives the engine no credentials and no
   // sync starts, so nothing is downloaded into the database being erased.
   sessionHeld_ = true;
+  // Sync runs (a retry's included) and cart writes already under way are cancelled and awaited,
+  // so none of them lands in the database after the erase (a write that has begun still
+  // commits first).
+  std::vector<engine::TaskHandle<void>> running;
+  if (autoRetryTask) running.push_back(*autoRetryTask);
   stopSyncTasks();
   connecting.set(false);
-  // Sync runs and cart writes already under way are cancelled and awaited, so none of them
-  // lands in the database after the erase (a write that has begun still commits first).
-  std::vector<engine::TaskHandle<void>> running;
   for (auto* slot : {&autoSyncTask, &manualSyncTask}) {
     if (*slot) running.push_back(**slot);
     cancelTask(*slot);
@@ -163,13 +205,7 @@ awaitable<void> AppState::holdSessionForWipe() {
     running.push_back(chain);
   }
   cartWriteChains.clear();
-  for (const auto& task : running) {
-    try {
-      co_await task.join();
-    } catch (...) {
-      // Cancelled or failed: either way it has finished.
-    }
-  }
+  co_await joinAll(running);
   // A sync run that ended meanwhile may have scheduled a retry.
   cancelTask(autoRetryTask);
 }
@@ -220,6 +256,7 @@ void AppState::resetSessionState() {
   openTabs.set({});
   activeTab.set("");
   sections.set({});
+  pendingContextMenu.set(false);
   sessionOrders.set({});
   sessionPayments.set({});
   lastSoldMapCache.clear();

@@ -11,7 +11,7 @@
 #include "services/auth/auth_error.h"
 #include "services/auth/keychain_store.h"
 #include "state/app_state.h"
-#include "state/session_test_support.h"
+#include "state/testing/session_test_support.h"
 #include "state/testing/app_harness.h"
 
 namespace dz::state::testing {
@@ -157,7 +157,8 @@ class LogoutWipeState : public ::testing::Test {
 TEST_F(LogoutWipeState, PendingUploadsOfflineChangeNothing) {
   seedEverything();
   harness.state().reachable.set(false);
-  EXPECT_EQ(logout(false), LogoutOutcome{LogoutOutcome::PendingUploads{1}});
+  // One queued customer and two waiting photos (a cheque and a product photo).
+  EXPECT_EQ(logout(false), LogoutOutcome{LogoutOutcome::PendingUploads{3}});
   EXPECT_EQ(harness.state().currentAgentId.get(), kRepId);
   EXPECT_TRUE(harness.state().syncStatusTask.has_value());
   EXPECT_TRUE(std::filesystem::exists(support() / "cheques" / "p1.jpg"));
@@ -243,6 +244,76 @@ TEST_F(LogoutWipeState, SyncIsStoppedAndTheSessionHeldBeforeTheErase) {
   EXPECT_TRUE(checked);
   EXPECT_TRUE(std::holds_alternative<LogoutOutcome::Wiped>(outcome.value));
   EXPECT_FALSE(state.sessionHeld());
+}
+
+// A wipe that reports success leaves none of the rep's data in any file of the app: not in the
+// database's free pages, not in its write-ahead log.
+class WipeLeavesNoData : public LogoutWipeState {
+ protected:
+  // The files under the harness's directory (database and application support) that hold
+  // `needle`, by path relative to it.
+  std::vector<std::string> filesHolding(const std::string& needle) {
+    std::vector<std::string> holders;
+    const auto root = harness.dir().path();
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+      if (!entry.is_regular_file()) continue;
+      std::ifstream in(entry.path(), std::ios::binary);
+      const std::string bytes((std::istreambuf_iterator<char>(in)),
+                              std::istreambuf_iterator<char>());
+      if (bytes.find(needle) != std::string::npos) {
+        holders.push_back(std::filesystem::relative(entry.path(), root).string());
+      }
+    }
+    return holders;
+  }
+};
+
+TEST_F(WipeLeavesNoData, NoFileHoldsTheRepOrTheCustomersAfterTheWipe) {
+  seedEverything();
+  const std::string customerName = "\xD8\xA8\xD9\x82\xD8\xA7\xD9\x84\xD8\xA9 Qarawi 4417";
+  for (int i = 0; i < 200; ++i) {
+    store::SyncedCustomer customer;
+    customer.id = "wiped-" + std::to_string(i);
+    customer.name = customerName + " #" + std::to_string(i);
+    customer.contact = std::string("visited by ") + kRepId;
+    harness.run(harness.store().insertCustomer(customer));
+  }
+  ASSERT_FALSE(filesHolding(customerName).empty());  // the data is on disk before the wipe
+
+  const auto outcome = logout(true);
+  ASSERT_TRUE(std::holds_alternative<LogoutOutcome::Wiped>(outcome.value));
+  EXPECT_EQ(filesHolding(customerName), std::vector<std::string>{});
+  EXPECT_EQ(filesHolding(std::string("visited by ") + kRepId), std::vector<std::string>{});
+  // The database still works for the next rep.
+  EXPECT_EQ(harness.texts("SELECT count(*) FROM commerce_customers"), std::vector<std::string>{"0"});
+}
+
+// A photo waiting to be sent is a pending upload: a logout without force does not erase it.
+class WipeCountsWaitingPhotos : public LogoutWipeState {};
+
+TEST_F(WipeCountsWaitingPhotos, WaitingPhotosStopALogoutWithoutForce) {
+  unlockRep(harness);
+  const auto cheque = support() / "cheques" / "pay-1.jpg";
+  const auto product = support() / "product_images_pending" / "prod-1.jpg";
+  for (const auto& file : {cheque, product}) {
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file) << "jpeg";
+  }
+  ASSERT_EQ(harness.texts("SELECT count(*) FROM ks_crud"), std::vector<std::string>{"0"});
+  harness.state().reachable.set(false);
+
+  EXPECT_EQ(logout(false), LogoutOutcome{LogoutOutcome::PendingUploads{2}});
+  EXPECT_TRUE(std::filesystem::exists(cheque));
+  EXPECT_TRUE(std::filesystem::exists(product));
+  EXPECT_EQ(harness.state().currentAgentId.get(), kRepId);
+  EXPECT_TRUE(revocations().empty());
+
+  std::filesystem::remove(product);
+  EXPECT_EQ(logout(false), LogoutOutcome{LogoutOutcome::PendingUploads{1}});
+
+  // The rep's confirmation erases it.
+  ASSERT_TRUE(std::holds_alternative<LogoutOutcome::Wiped>(logout(true).value));
+  EXPECT_FALSE(std::filesystem::exists(cheque));
 }
 
 }  // namespace

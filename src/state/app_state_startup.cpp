@@ -66,6 +66,7 @@ services::AccessTokenProvider AppState::connectorTokenProvider() {
 }
 
 awaitable<void> AppState::start() {
+  startingUp_ = true;
   storeLoadFailed.set(false);
   connector = makeConnector();
 
@@ -107,6 +108,7 @@ awaitable<void> AppState::start() {
   } catch (...) {
     loaded = false;  // each store load logs its own failure
   }
+  startingUp_ = false;
   if (loaded) {
     isStoreReady.set(true);
     retryPendingChequeUploads();

@@ -6,7 +6,7 @@
 #include "devserver/dev_server.h"
 #include "services/auth/auth_error.h"
 #include "state/app_state.h"
-#include "state/session_test_support.h"
+#include "state/testing/session_test_support.h"
 #include "state/testing/app_harness.h"
 
 namespace dz::state::testing {
@@ -137,6 +137,27 @@ TEST(Startup, TokenProviderLocksTheRepWhenTheSessionExpired) {
   }
   EXPECT_EQ(state.currentAgentId.get(), std::nullopt);
   EXPECT_EQ(state.auth->unlockedRepId().get(), std::nullopt);
+}
+
+// A database that cannot be opened: start-up shows its own load failure once, and the watches
+// that fail with it add no toast of their own (they still log and mark their loads failed).
+TEST(StartupFailureToasts, AnUnopenableDatabaseShowsOneToast) {
+  AppHarness harness;
+  auto& state = harness.state();
+  harness.closeDatabase();
+  harness.run(state.start());
+  ASSERT_TRUE(harness.waitUntil([&] {
+    std::size_t watchFailures = 0;
+    for (const auto& message : harness.logMessages()) {
+      watchFailures += message.find(" watch failed: ") != std::string::npos;
+    }
+    return watchFailures == tableWatches(state).size();
+  }));
+  harness.poll();
+  EXPECT_TRUE(state.storeLoadFailed.get());
+  EXPECT_EQ(harness.toastTexts(), std::vector<std::string>{kLoadFailedToast});
+  EXPECT_EQ(state.catalogLoad.get(), AppState::SyncLoad::failed);
+  EXPECT_EQ(state.customerLoad.get(), AppState::SyncLoad::failed);
 }
 
 }  // namespace

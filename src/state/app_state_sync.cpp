@@ -93,6 +93,10 @@ awaitable<void> AppState::refreshSyncState() {
 awaitable<void> AppState::reconnectAndRefresh() {
   if (!connector) co_return;
   co_await reconnectEngine(connector, *store);
+  // The reconnect runs to its end whatever the cancel. When the rep was locked meanwhile, its
+  // connect came after the lock's disconnect and would leave the engine asking for credentials
+  // no one can give: stop it again.
+  if (!currentAgentId->has_value()) co_await store->disconnect();
   co_await refreshSyncState();
 }
 
@@ -126,14 +130,19 @@ awaitable<void> AppState::runManualSync() {
   } catch (...) {
     // The store logs the failure.
   }
-  const bool replaced = co_await engine::isCurrentTaskCancelled();
+  // A run cancelled meanwhile (by a lock, a wipe or a newer press) ends without a word: its
+  // slot is cleared or holds its successor, and its toast would tell of a sync nobody awaits.
+  const bool cancelled = co_await engine::isCurrentTaskCancelled();
+  if (cancelled) co_return;
   if (!count) {
     showToast("تعذّر قراءة قائمة المزامنة");
-    if (!replaced) manualSyncTask.reset();
+    manualSyncTask.reset();
     co_return;
   }
   queueCount.set(*count);
   co_await refreshSyncState();
+  const bool cancelledWhileRefreshing = co_await engine::isCurrentTaskCancelled();
+  if (cancelledWhileRefreshing) co_return;
   if (lastSyncError->has_value()) {
     showToast("تعذّرت المزامنة");
   } else if (online.get()) {
@@ -142,8 +151,7 @@ awaitable<void> AppState::runManualSync() {
   } else {
     showToast(queueCount.get() == 0 ? "لا توجد عمليات معلّقة" : "بانتظار اتصال الخادم");
   }
-  const bool cancelled = co_await engine::isCurrentTaskCancelled();
-  if (!cancelled) manualSyncTask.reset();
+  manualSyncTask.reset();
 }
 
 awaitable<void> AppState::runUploadQueueWatch() {

@@ -127,8 +127,14 @@ asio::awaitable<void> AppState::runInventoryCacheSync() {
 }
 
 asio::awaitable<void> AppState::runLotSync() {
-  return watchLoop(&store::CommerceStore::watchLots, &AppState::applyLotRows,
-                   {"inventory lots"});
+  const std::uint64_t generation = ++lotWatchGeneration_;
+  return watchLoop(
+      &store::CommerceStore::watchLots,
+      [generation](AppState& self, std::vector<store::InventoryLotRow> rows) {
+        // A watch replaced after a sale's commit may still hand over rows read before it.
+        if (generation == self.lotWatchGeneration_) self.applyLotRows(std::move(rows));
+      },
+      {"inventory lots"});
 }
 
 asio::awaitable<void> AppState::runCategorySync() {

@@ -80,7 +80,9 @@ TEST(GroupOrderRows, StatusAndModeTextsMatchExactly) {
     auto r = row("o", "c", std::nullopt, std::nullopt);
     r.status = c.status;
     r.fulfillmentMode = c.mode;
-    const auto& o = groupOrderRows({r}, "ORD-{N}").at("c").front();
+    // The grouping is a temporary: keep it while its order is read.
+    const auto grouped = groupOrderRows({r}, "ORD-{N}");
+    const auto& o = grouped.at("c").front();
     EXPECT_EQ(o.status, c.expectedStatus) << c.status;
     EXPECT_EQ(o.fulfillmentMode, c.expectedMode) << c.mode;
   }

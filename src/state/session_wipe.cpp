@@ -17,28 +17,49 @@ awaitable<std::optional<std::int64_t>> readQueue(const LogoutWipeSteps& steps) {
   }
 }
 
+// What still waits to be sent: the upload queue (absent when unreadable) and the photos.
+struct Waiting {
+  std::optional<std::int64_t> queued;
+  std::int64_t photos = 0;
+
+  std::optional<std::int64_t> total() const {
+    if (!queued) return std::nullopt;
+    return *queued + photos;
+  }
+};
+
+awaitable<Waiting> readWaiting(const LogoutWipeSteps& steps) {
+  Waiting waiting;
+  waiting.queued = co_await readQueue(steps);
+  if (steps.waitingPhotoCount) waiting.photos = steps.waitingPhotoCount();
+  co_return waiting;
+}
+
 // The queue check and the upload attempt: nullopt when the wipe may go on, else the
-// pendingUploads answer that ends the logout.
+// pendingUploads answer that ends the logout. A photo still waiting counts as a pending upload:
+// the wipe would erase it.
 awaitable<std::optional<LogoutOutcome>> drainQueue(const LogoutWipeSteps& steps, bool force,
                                                    bool reachable) {
   using Pending = LogoutOutcome::PendingUploads;
-  const auto first = co_await readQueue(steps);
-  if (first == 0) co_return std::nullopt;
+  const Waiting first = co_await readWaiting(steps);
+  if (first.total() == 0) co_return std::nullopt;
   if (!reachable) {
     if (force) co_return std::nullopt;
-    co_return LogoutOutcome{Pending{first}};
+    co_return LogoutOutcome{Pending{first.total()}};
   }
 
   if (steps.uploadAttempt) co_await steps.uploadAttempt();
-  const auto second = co_await readQueue(steps);
-  if (second) {
-    steps.publishQueueCount(*second);
-    if (force || *second == 0) co_return std::nullopt;
-    co_return LogoutOutcome{Pending{second}};
+  if (steps.photoUploadAttempt && first.photos > 0) co_await steps.photoUploadAttempt();
+  const Waiting second = co_await readWaiting(steps);
+  if (second.queued) {
+    steps.publishQueueCount(*second.queued);
+    if (force || second.total() == 0) co_return std::nullopt;
+    co_return LogoutOutcome{Pending{second.total()}};
   }
-  if (first) steps.publishQueueCount(*first);
+  if (first.queued) steps.publishQueueCount(*first.queued);
   if (force) co_return std::nullopt;
-  co_return LogoutOutcome{Pending{first}};
+  co_return LogoutOutcome{
+      Pending{first.queued ? std::optional(*first.queued + second.photos) : std::nullopt}};
 }
 
 }  // namespace

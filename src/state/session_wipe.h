@@ -4,10 +4,12 @@
 // its own operations in as LogoutWipeSteps, so the order and the outcome matrix live here once.
 //
 // The phases, in order:
-//   queue check    read the upload queue; an empty queue goes straight to the stop;
-//   upload attempt when reachable and something is queued: one reconnect, then read again;
-//                  without force, anything still queued (or an unreadable count) ends the logout
-//                  with pendingUploads and changes nothing else;
+//   queue check    read the upload queue and count the photos waiting to be sent; when both
+//                  are empty go straight to the stop;
+//   upload attempt when reachable and something waits: one reconnect and one pass over the
+//                  waiting photos, then count again; without force, anything still waiting (or
+//                  an unreadable queue) ends the logout with pendingUploads and changes nothing
+//                  else;
 //   stop           stop every sync task and pending write and hold the session, so nothing
 //                  reaches the database between the erase and the next rep;
 //   erase          the database first, then the disk caches. A failure resumes the session and
@@ -52,7 +54,8 @@ struct LogoutOutcome {
     friend bool operator==(const Wiped&, const Wiped&) = default;
   };
   struct PendingUploads {
-    std::optional<std::int64_t> count;  // absent when the queue could not be read
+    // Queued uploads plus waiting photos; absent when the queue could not be read.
+    std::optional<std::int64_t> count;
     friend bool operator==(const PendingUploads&, const PendingUploads&) = default;
   };
   struct EraseFailed {
@@ -71,6 +74,10 @@ struct LogoutWipeSteps {
   // One attempt to upload the queue (reconnect the engine and refresh the sync state); empty
   // when there is no connector to upload through.
   std::function<boost::asio::awaitable<void>()> uploadAttempt;
+  // The photos (cheques, products) waiting to be sent; none when empty.
+  std::function<std::int64_t()> waitingPhotoCount;
+  // One pass that tries to send every waiting photo; none when empty.
+  std::function<boost::asio::awaitable<void>()> photoUploadAttempt;
   // Publishes the queue count read after the upload attempt.
   std::function<void(std::int64_t)> publishQueueCount;
   // Stops sync and pending writes and holds the session before the erase.

@@ -31,7 +31,8 @@ boost::asio::awaitable<void> AppState::watchLoop(
   appStateLog().error(std::string(failure.logLabel) +
                       " watch failed: " + engine::errorDescription(error));
   if (failure.loadState) failure.loadState->set(SyncLoad::failed);
-  if (failure.toast) showToast(failure.toast);
+  // While start-up runs, or after its load failed, the load's own toast speaks for the store.
+  if (failure.toast && !startingUp_ && !storeLoadFailed.get()) showToast(failure.toast);
 }
 
 }  // namespace dz::state

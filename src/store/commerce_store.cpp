@@ -5,6 +5,7 @@
 
 #include "engine/async/task_handle.h"
 #include "engine/db/darireru_database_impl.h"
+#include "engine/db/darireru_error.h"
 #include "engine/db/database_factory.h"
 #include "engine/sync/sync_connect.h"
 #include "engine/log/default_logger.h"
@@ -157,8 +158,22 @@ awaitable<void> CommerceStore::disconnect() {
 }
 
 awaitable<void> CommerceStore::eraseLocalData() {
-  return isolated(db_->disconnectAndClear(/*clearLocalOnlyTables=*/true,
-                                          /*keepSyncedRows=*/false));
+  auto body = [](std::shared_ptr<engine::DarireruDatabaseProtocol> db) -> awaitable<void> {
+    co_await db->disconnectAndClear(/*clearLocalOnlyTables=*/true, /*keepSyncedRows=*/false);
+    // Deleted rows stay readable in the file's free pages and in the write-ahead log until
+    // both are rewritten: rebuild the file without them, then copy the log back and empty it.
+    co_await db->writeLock([](engine::ConnectionContext& context) {
+      context.execute("VACUUM");
+      const bool blocked = context.get(
+          "PRAGMA wal_checkpoint(TRUNCATE)",
+          [](const engine::SqlCursor& cursor) { return cursor.getInt64(0) != 0; });
+      if (blocked) {
+        throw engine::DarireruError::operationFailed(
+            "the erased database's log could not be emptied: a reader held it");
+      }
+    });
+  };
+  return isolated(body(db_));
 }
 
 SyncSnapshot CommerceStore::syncSnapshot() const { return syncSnapshotOf(*db_->currentStatus()); }

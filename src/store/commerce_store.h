@@ -108,7 +108,9 @@ class CommerceStore {
   boost::asio::awaitable<void> disconnect();
 
   // Stops the sync client and clears the local database: the upload queue, the sync state and
-  // the rows of every table, synced and local-only. Engine failures reach the caller unlogged.
+  // the rows of every table, synced and local-only; then rebuilds the file and empties its
+  // write-ahead log, so no erased row stays readable in either. Engine failures (and a log that
+  // a reader keeps from being emptied) reach the caller unlogged.
   boost::asio::awaitable<void> eraseLocalData();
 
   // The engine's sync state now.

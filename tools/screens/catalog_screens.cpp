@@ -1,9 +1,64 @@
-// The named screens of the catalog family.
+// The named screens of the catalog family: the catalogue grid over the seeded app state, as
+// found, while searching, with a category chosen, with no products, and after a failed load.
+#include <QObject>
+#include <QVariant>
+
+#include "model/registries.h"
+#include "state/app_state.h"
 #include "tools/screens/screen_catalog.h"
+#include "ui/catalog/catalog_resources.h"
+#include "ui/testing/screen_fixture.h"
 
 namespace dz::screens {
 
-void appendCatalogScreens([[maybe_unused]] QList<ScreenEntry>& entries) {
+namespace {
+
+const QUrl kGrid(QStringLiteral("qrc:/qt/qml/Dz/Catalog/CatalogGrid.qml"));
+
+// As the order workspace hosts it: the cart button, shown in the compact layout.
+void asSellingHost(QObject* screen) {
+  screen->setProperty("showCartToggle", true);
+  screen->setProperty("hasCartOpen", true);
+  screen->setProperty("toggleA11yPrefix", QStringLiteral("السلة"));
+}
+
+void setFilters(state::AppState& app, const std::string& search, const std::string& category) {
+  const std::string tab = app.activeTab.get();
+  state::AppState::mutate(app.catalogSearchByShop, [&](auto& byShop) { byShop[tab] = search; });
+  state::AppState::mutate(app.catalogCategoryByShop, [&](auto& byShop) { byShop[tab] = category; });
+}
+
+}  // namespace
+
+void appendCatalogScreens(QList<ScreenEntry>& entries) {
+  const auto prepare = [](QQmlEngine& engine) { ui::prepareCatalogEngine(engine); };
+  entries.append({QStringLiteral("CatalogGrid"), kGrid, prepare, QStringLiteral("seeded"),
+                  [](ui::testing::ScreenFixture&, QObject* screen) { asSellingHost(screen); }});
+  entries.append({QStringLiteral("CatalogGridSearching"), kGrid, prepare, QStringLiteral("seeded"),
+                  [](ui::testing::ScreenFixture& fixture, QObject* screen) {
+                    asSellingHost(screen);
+                    setFilters(fixture.app(), "صابون", "all");
+                    fixture.app().setCatalogSort(model::CatalogSort::priceAsc);
+                  }});
+  entries.append({QStringLiteral("CatalogGridCategory"), kGrid, prepare, QStringLiteral("seeded"),
+                  [](ui::testing::ScreenFixture& fixture, QObject* screen) {
+                    asSellingHost(screen);
+                    const auto& categories = model::catalogCategories();
+                    setFilters(fixture.app(), "",
+                               categories.empty() ? "all" : categories[categories.size() / 2].id);
+                  }});
+  entries.append({QStringLiteral("CatalogGridEmpty"), kGrid, prepare, QStringLiteral("empty"),
+                  [](ui::testing::ScreenFixture& fixture, QObject*) {
+                    model::setCatalogProducts({});
+                    fixture.app().objectChanged();
+                    fixture.app().catalogLoad.set(state::AppState::SyncLoad::loaded);
+                  }});
+  entries.append({QStringLiteral("CatalogGridFailed"), kGrid, prepare, QStringLiteral("empty"),
+                  [](ui::testing::ScreenFixture& fixture, QObject*) {
+                    model::setCatalogProducts({});
+                    fixture.app().objectChanged();
+                    fixture.app().catalogLoad.set(state::AppState::SyncLoad::failed);
+                  }});
 }
 
 }  // namespace dz::screens

@@ -142,31 +142,41 @@ class AsyncStream {
     Waiter waiter;
     std::function<void()> onTermination;
 
+    // Waiters are resumed after the lock is released: resuming may run destructors inline (an
+    // executor that is shutting down drops the handler, and with it the waiting coroutine's
+    // frame), and those may end this very stream again.
     YieldResult yield(T element) {
-      std::lock_guard<std::mutex> guard(lock);
-      if (terminated) return YieldResult::terminated;
-      if (waiter) {
-        waiter.resume(Outcome{std::move(element), nullptr});
-      } else {
-        buffer.push_back(std::move(element));
+      Waiter resumed;
+      {
+        std::lock_guard<std::mutex> guard(lock);
+        if (terminated) return YieldResult::terminated;
+        if (waiter) {
+          resumed = std::move(waiter);
+        } else {
+          buffer.push_back(std::move(element));
+          return YieldResult::enqueued;
+        }
       }
+      resumed.resume(Outcome{std::move(element), nullptr});
       return YieldResult::enqueued;
     }
 
     void finish(std::exception_ptr finishError) {
       std::function<void()> hook;
+      Waiter resumed;
       {
         std::lock_guard<std::mutex> guard(lock);
         if (terminated) return;
         terminated = true;
         if (waiter) {
           // A waiting consumer implies an empty buffer.
-          waiter.resume(Outcome{std::nullopt, std::move(finishError)});
+          resumed = std::move(waiter);
         } else {
-          error = std::move(finishError);
+          error = finishError;
         }
         hook = std::move(onTermination);
       }
+      if (resumed) resumed.resume(Outcome{std::nullopt, std::move(finishError)});
       if (hook) hook();
     }
 
@@ -174,15 +184,18 @@ class AsyncStream {
     void terminate() {
       std::function<void()> hook;
       std::deque<T> dropped;
+      Waiter resumed;
       {
         std::lock_guard<std::mutex> guard(lock);
-        if (waiter) waiter.resume(Outcome{});
+        resumed = std::move(waiter);
         dropped.swap(buffer);
         error = nullptr;
-        if (terminated) return;
-        terminated = true;
-        hook = std::move(onTermination);
+        if (!terminated) {
+          terminated = true;
+          hook = std::move(onTermination);
+        }
       }
+      if (resumed) resumed.resume(Outcome{});
       if (hook) hook();
     }
 

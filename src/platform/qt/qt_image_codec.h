@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include <QImage>
+
 #include "platform/image_codec.h"
 
 namespace dz::platform {
@@ -20,6 +22,9 @@ class QtImageCodec final : public ImageCodec {
 
   // A codec image made from raw ARGB pixels (for callers that draw their own pictures).
   static std::shared_ptr<const Image> fromArgb(int width, int height, const std::uint32_t* pixels);
+  // The bitmap of an image this codec made, for drawing it on screen; a null QImage for an image
+  // of another codec.
+  static QImage toQImage(const Image& image);
 };
 
 }  // namespace dz::platform

@@ -91,6 +91,12 @@ int FakeBlePeripheral::maximumWriteValueLength(BleWriteType type) const {
   return platform::bleMaximumWriteValueLength(mtu_, type);
 }
 
+std::size_t FakeBlePeripheral::confirmHeldWrites() {
+  auto held = std::exchange(heldConfirmations_, {});
+  for (auto& confirmation : held) deliver(std::move(confirmation));
+  return held.size();
+}
+
 void FakeBlePeripheral::writeValue(const std::vector<std::uint8_t>& value,
                                    const platform::BleCharacteristic& characteristic,
                                    BleWriteType type) {
@@ -110,10 +116,15 @@ void FakeBlePeripheral::writeValue(const std::vector<std::uint8_t>& value,
       writes_.push_back({value, characteristic.handle, type});
       if (sink_) sink_(value);
     }
-    deliver([characteristic, error](platform::BlePeripheralDelegate& delegate,
-                                    FakeBlePeripheral& self) {
+    auto confirmation = [characteristic, error](platform::BlePeripheralDelegate& delegate,
+                                                FakeBlePeripheral& self) {
       delegate.didWriteValue(self, characteristic, error);
-    });
+    };
+    if (holdConfirmations_) {
+      heldConfirmations_.push_back(std::move(confirmation));
+    } else {
+      deliver(std::move(confirmation));
+    }
     return;
   }
   writes_.push_back({value, characteristic.handle, type});

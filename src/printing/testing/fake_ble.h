@@ -51,6 +51,10 @@ class FakeBlePeripheral : public platform::BlePeripheral,
                          std::optional<platform::BleError> connectError = std::nullopt);
   // The next write with response is confirmed with this error (and its value is lost).
   void failNextWriteWithResponse(platform::BleError error) { writeError_ = std::move(error); }
+  // While held, the confirmations of writes with response wait until confirmHeldWrites().
+  void holdWriteConfirmations(bool hold) { holdConfirmations_ = hold; }
+  // Delivers the held confirmations, in order; returns how many there were.
+  std::size_t confirmHeldWrites();
   // Flow control of writes without response: after `burst` accepted writes (0: no limit)
   // canSendWriteWithoutResponse turns false. Unless held, it turns true again, with a ready
   // callback, once the queued work before it has run.
@@ -106,6 +110,9 @@ class FakeBlePeripheral : public platform::BlePeripheral,
   ConnectOutcome connectOutcome_ = ConnectOutcome::succeed;
   std::optional<platform::BleError> connectError_;
   std::optional<platform::BleError> writeError_;
+  bool holdConfirmations_ = false;
+  std::vector<std::function<void(platform::BlePeripheralDelegate&, FakeBlePeripheral&)>>
+      heldConfirmations_;
   int burst_ = 0;
   bool hold_ = false;
   bool canSend_ = true;

@@ -53,6 +53,9 @@ std::optional<T> readItem(const KeychainStore& store, Item item, const std::stri
   return decodeJson<T>(*bytes);
 }
 
+// The shortest lock, in seconds: the answer while a rep's lockout record cannot be kept.
+constexpr double kShortestLock = 5;
+
 // The lock a wrong PIN starts: none before the third in a row, then 5 s, 15 s and 300 s.
 std::optional<double> lockSeconds(std::int64_t failures) {
   if (failures < 3) return std::nullopt;
@@ -67,9 +70,12 @@ const platform::Log& serviceLog() {
 }
 
 // The first query item named `name` that has a value; nullopt when the first has none or there
-// is none.
+// is none. Only percent-escapes are decoded: a "+" stays a "+", as the login page meant it (the
+// query is not a form, and codes and states may hold a raw "+").
 std::optional<std::string> firstValue(const boost::urls::url_view& url, std::string_view name) {
-  for (const auto& param : url.params()) {
+  boost::urls::encoding_opts plusKept;
+  plusKept.space_as_plus = false;
+  for (const auto& param : url.params(plusKept)) {
     if (param.key != name) continue;
     if (!param.has_value) return std::nullopt;
     return std::string(param.value);
@@ -141,12 +147,29 @@ void AuthService::reloadRoster() {
 }
 
 UnlockResult AuthService::unlock(const std::string& repId, std::string_view pin, double now) {
+  // A lock kept in memory because its record could not be written is met first.
+  const auto held = heldLockouts_.find(repId);
+  std::optional<LockoutState> heldLockout;
+  if (held != heldLockouts_.end()) heldLockout = held->second;
+  if (heldLockout && heldLockout->lockedUntil && now < *heldLockout->lockedUntil) {
+    return {UnlockResult::Locked{*heldLockout->lockedUntil - now}};
+  }
+
   LockoutState lockout;
-  bool lockoutReadable = true;
   try {
     lockout = readItem<LockoutState>(keychain_, Item::lockout, repId).value_or(LockoutState{});
   } catch (const KeychainError&) {
-    lockoutReadable = false;
+    // Fail closed: a record that cannot be read may hold a running lock and a count of earlier
+    // guesses. No PIN is checked and nothing is written over it until it can be read again.
+    return {UnlockResult::Locked{kShortestLock}};
+  }
+  // The count kept in memory goes on from where the unwritable record stopped.
+  if (heldLockout) {
+    if (heldLockout->failures > lockout.failures) lockout.failures = heldLockout->failures;
+    if (heldLockout->lockedUntil &&
+        (!lockout.lockedUntil || *heldLockout->lockedUntil > *lockout.lockedUntil)) {
+      lockout.lockedUntil = heldLockout->lockedUntil;
+    }
   }
   if (lockout.lockedUntil && now < *lockout.lockedUntil) {
     return {UnlockResult::Locked{*lockout.lockedUntil - now}};
@@ -171,13 +194,19 @@ UnlockResult AuthService::unlock(const std::string& repId, std::string_view pin,
     } catch (const std::exception&) {
       written = false;
     }
-    // Without a record that counts this guess (or the ones before it), the count would start
-    // again at every attempt: answer locked instead, for at least the shortest lock.
-    if (!written || !lockoutReadable) return {UnlockResult::Locked{lock.value_or(5)}};
+    if (!written) {
+      // Without a stored count every attempt would start again from nothing: keep the count in
+      // memory and lock PIN entry for at least the shortest lock, longer where the schedule says.
+      const double seconds = std::max(lock.value_or(kShortestLock), kShortestLock);
+      heldLockouts_[repId] = LockoutState{failures, now + seconds};
+      return {UnlockResult::Locked{seconds}};
+    }
+    heldLockouts_.erase(repId);
     if (failures >= 5) return {UnlockResult::Locked{*next.lockedUntil - now}};
     return {UnlockResult::WrongPin{static_cast<int>(std::max<std::int64_t>(5 - failures, 0))}};
   }
 
+  heldLockouts_.erase(repId);
   try {
     keychain_.set(encodeJson(LockoutState{}), Item::lockout, repId);
   } catch (const KeychainError&) {

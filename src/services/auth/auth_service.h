@@ -12,6 +12,7 @@
 // Logged (category "AuthService", error level): "refresh-token unwrap failed on unlock" and
 // "device revoke failed (continuing local wipe)".
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -31,6 +32,7 @@
 #include "platform/web_login_session.h"
 #include "services/auth/enrolled_rep.h"
 #include "services/auth/keychain_store.h"
+#include "services/auth/lockout_state.h"
 #include "services/auth/token_endpoint.h"
 
 namespace dz::services::auth {
@@ -101,8 +103,9 @@ class AuthService : public std::enable_shared_from_this<AuthService> {
 
   // Checks the rep's PIN at `now` (seconds since 1970), with the growing lockout: 5 s after the
   // third wrong PIN in a row, 15 s after the fourth, 300 s after each further one. Never fails.
-  // When the lockout record cannot be read or written a wrong PIN answers locked, so no failure
-  // of the store allows unlimited guesses.
+  // No failure of the keychain allows more guesses: while the lockout record cannot be read no
+  // PIN is checked (locked, 5 s); when it cannot be written the count and the lock (at least
+  // 5 s, growing as above) are kept in memory until a record is written or a right PIN comes.
   UnlockResult unlock(const std::string& repId, std::string_view pin, double now);
 
   // Forgets the unlocked rep and its tokens. A refresh under way then yields nothing.
@@ -155,6 +158,8 @@ class AuthService : public std::enable_shared_from_this<AuthService> {
   std::optional<std::string> cachedAccessTokenRepId_;
   std::optional<double> accessTokenExpiry_;
   std::optional<engine::TaskHandle<std::optional<std::string>>> refreshInFlight_;
+  // Per rep, the lockout whose record could not be written; dropped once one is written.
+  std::map<std::string, LockoutState> heldLockouts_;
 };
 
 }  // namespace dz::services::auth

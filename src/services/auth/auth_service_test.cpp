@@ -183,19 +183,85 @@ TEST_F(AuthServiceTest, AuthUnlockNotEnrolledCases) {
   EXPECT_FALSE(service->sessionRefreshToken());
 }
 
-TEST_F(AuthServiceTest, AuthUnlockFailsClosedWhenTheLockoutRecordCannotBeKept) {
-  enrolDirectly("r", "1234", "rt");
-  auto service = makeService();
-  keychain_->failWritesTo = std::string(KeychainStore::service(Item::lockout));
-  // Every wrong guess answers locked, never another try.
-  EXPECT_EQ(service->unlock("r", "0000", 10), (UnlockResult{Locked{5}}));
-  EXPECT_EQ(service->unlock("r", "0000", 10), (UnlockResult{Locked{5}}));
-  // A right PIN still unlocks: the failed reset of the count is harmless.
-  EXPECT_EQ(service->unlock("r", "1234", 10), (UnlockResult{Unlocked{}}));
+// The lockout record cannot be written (the keychain refuses writes to it): the count and the
+// lock live in memory, so guesses stay as limited as with a stored record.
+class LockoutUnwritable : public AuthServiceTest {
+ protected:
+  LockoutUnwritable() {
+    enrolDirectly("r", "1234", "rt");
+    keychain_->failWritesTo = std::string(KeychainStore::service(Item::lockout));
+  }
+};
 
+TEST_F(LockoutUnwritable, WrongGuessesLockInMemoryWithTheGrowingSchedule) {
+  auto service = makeService();
+  // Each wrong PIN locks for at least 5 s, then as the schedule grows: 15 s after the fourth
+  // and 300 s from the fifth on. Within a lock no PIN is checked, the right one included.
+  struct Step {
+    double at;
+    const char* pin;
+    UnlockResult expected;
+  };
+  const double t = 1000;
+  const Step steps[] = {
+      {t, "0000", {Locked{5}}},
+      {t + 1, "1234", {Locked{4}}},        // the right PIN waits for the lock to end
+      {t + 4, "0000", {Locked{1}}},        // not counted
+      {t + 5, "0000", {Locked{5}}},        // second wrong PIN
+      {t + 10, "0000", {Locked{5}}},       // third
+      {t + 15, "0000", {Locked{15}}},      // fourth
+      {t + 29, "1234", {Locked{1}}},
+      {t + 30, "0000", {Locked{300}}},     // fifth
+      {t + 329, "1234", {Locked{1}}},
+      {t + 330, "0000", {Locked{300}}},    // sixth
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.at - t);
+    EXPECT_EQ(service->unlock("r", step.pin, step.at), step.expected);
+  }
+  EXPECT_FALSE(service->unlockedRepId().get());
+  EXPECT_EQ(lockoutOf("r"), std::nullopt);  // nothing was ever stored
+
+  // Once the lock has run out a right PIN unlocks and ends the count.
+  EXPECT_EQ(service->unlock("r", "1234", t + 630), (UnlockResult{Unlocked{}}));
+  EXPECT_EQ(service->unlock("r", "0000", t + 631), (UnlockResult{Locked{5}}));
+}
+
+TEST_F(LockoutUnwritable, TheMemoryCountGoesOnFromTheStoredOneAndEndsWhenARecordIsWritten) {
+  keychain_->inner.set(KeychainStore::service(Item::lockout), "r",
+                       json(LockoutState{4, std::nullopt}));
+  auto service = makeService();
+  EXPECT_EQ(service->unlock("r", "0000", 100), (UnlockResult{Locked{300}}));  // fifth
+  EXPECT_EQ(service->unlock("r", "1234", 399), (UnlockResult{Locked{1}}));
+
+  // The keychain takes writes again: the next wrong PIN is stored with the whole count.
   keychain_->failWritesTo.clear();
+  EXPECT_EQ(service->unlock("r", "0000", 400), (UnlockResult{Locked{300}}));
+  EXPECT_EQ(lockoutOf("r"), (LockoutState{6, 700}));
+  EXPECT_EQ(service->unlock("r", "1234", 700), (UnlockResult{Unlocked{}}));
+  EXPECT_EQ(lockoutOf("r"), (LockoutState{}));
+}
+
+// The lockout record cannot be read (a keychain error, not an absent record): no PIN is checked
+// and the record is never overwritten with a lower count.
+class LockoutUnreadable : public AuthServiceTest {};
+
+TEST_F(LockoutUnreadable, NoPinIsCheckedAndTheRecordIsKept) {
+  enrolDirectly("r", "1234", "rt");
+  store_.set(json(LockoutState{6, 400.0}), Item::lockout, "r");
+  auto service = makeService();
   keychain_->failReadsOf = std::string(KeychainStore::service(Item::lockout));
-  EXPECT_EQ(service->unlock("r", "0000", 10), (UnlockResult{Locked{5}}));
+  for (const char* pin : {"1234", "0000"}) {
+    SCOPED_TRACE(pin);
+    EXPECT_EQ(service->unlock("r", pin, 200), (UnlockResult{Locked{5}}));
+  }
+  EXPECT_FALSE(service->unlockedRepId().get());
+  EXPECT_FALSE(service->sessionRefreshToken());
+
+  keychain_->failReadsOf.clear();
+  EXPECT_EQ(lockoutOf("r"), (LockoutState{6, 400.0}));
+  EXPECT_EQ(service->unlock("r", "1234", 250), (UnlockResult{Locked{150}}));
+  EXPECT_EQ(service->unlock("r", "1234", 400), (UnlockResult{Unlocked{}}));
 }
 
 TEST_F(AuthServiceTest, AuthAccessTokenCachesWhileMoreThanSixtySecondsRemain) {

@@ -51,6 +51,33 @@ TEST(AuthCallback, ParsesTheCodeOrFailsAsTheQuerySays) {
   }
 }
 
+// The callback's query is not a form: a "+" is a plus sign, only percent-escapes are decoded.
+TEST(CallbackPlus, APlusInTheQueryStaysAPlus) {
+  const std::string base = "dazoruacommerce://oauth/callback";
+  struct Case {
+    std::string url;
+    std::string state;
+    std::string code;
+  };
+  const Case cases[] = {
+      {base + "?code=ab+cd&state=s", "s", "ab+cd"},
+      {base + "?code=a%2Bb+c%20d&state=s", "s", "a+b+c d"},
+      {base + "?state=x+y&code=c1", "x+y", "c1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.url);
+    EXPECT_EQ(parseAuthCallback(c.url, c.state), c.code);
+  }
+  // A state whose "+" became a space would no longer match.
+  EXPECT_THROW(parseAuthCallback(base + "?state=x+y&code=c1", "x y"), AuthError);
+  try {
+    parseAuthCallback(base + "?error=denied&error_description=by+the+user", "s");
+    ADD_FAILURE() << "no error";
+  } catch (const AuthError& error) {
+    EXPECT_EQ(error, AuthError::network("by+the+user"));
+  }
+}
+
 // A keychain that records the service of every write, in order.
 class RecordingKeychain : public dz::testing::FailingKeychain {
  public:

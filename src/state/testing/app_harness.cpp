@@ -12,6 +12,9 @@ namespace dz::state::testing {
 
 namespace {
 
+// How many rounds the harness gives the tasks of a state it releases to end.
+constexpr int kEndingRounds = 1000;
+
 // The harness decodes no image: the state's tests never look at pixels.
 class NoImageCodec final : public platform::ImageCodec {
  public:
@@ -50,8 +53,20 @@ AppHarness::~AppHarness() {
     for (auto& [id, task] : state_->cartWriteChains) task.cancel();
     for (auto& [id, task] : state_->productImageBackoffTasks) task.cancel();
     poll();
+    std::weak_ptr<AppState> ending = state_;
     state_.reset();
+    // The tasks without a handle (toast removals above all) wait in virtual time, and some hold
+    // the state: cancel every wait, and what those tasks wait for next, until none is left, so
+    // that every task of the state ends and the state goes with the last of them.
+    for (int round = 0; round < kEndingRounds; ++round) {
+      poll();
+      if (time_->cancelAll() > 0) continue;
+      if (ending.expired()) break;
+      // A task still inside a store call finishes on the store's threads.
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     poll();
+    EXPECT_TRUE(ending.expired()) << "a task of the app state still holds it";
   }
   if (!closed_) main_.run(store_->db()->close());
   poll();

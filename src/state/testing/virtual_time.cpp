@@ -104,4 +104,14 @@ void VirtualTime::advanceTo(Duration elapsed) {
   }
 }
 
+std::size_t VirtualTime::cancelAll() {
+  std::lock_guard guard(state_->lock);
+  const std::size_t count = state_->waiting.size();
+  while (!state_->waiting.empty()) {
+    auto node = state_->waiting.extract(state_->waiting.begin());
+    node.mapped().second.resume(true);
+  }
+  return count;
+}
+
 }  // namespace dz::state::testing

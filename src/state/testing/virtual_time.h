@@ -40,6 +40,10 @@ class VirtualTime final : public Sleeper {
   // Moves the clock to `elapsed` (never backwards) and resumes every sleeper due by then.
   void advanceTo(Duration elapsed);
 
+  // Resumes every parked sleeper with engine::CancellationError, leaving the clock where it is;
+  // returns how many there were. For ending every timed wait when a test ends.
+  std::size_t cancelAll();
+
  private:
   struct State;
   std::shared_ptr<State> state_;

@@ -2,6 +2,9 @@
 
 #include <QtGlobal>
 
+#include "platform/image_picker.h"
+#include "platform/url_opener.h"
+
 namespace dz::ui {
 
 AppContext::AppContext(std::shared_ptr<state::AppState> app,
@@ -9,6 +12,14 @@ AppContext::AppContext(std::shared_ptr<state::AppState> app,
     : QObject(parent), app_(std::move(app)), printer_(std::move(printer)) {}
 
 AppContext::~AppContext() = default;
+
+void AppContext::setImagePicker(std::shared_ptr<platform::ImagePicker> picker) {
+  imagePicker_ = std::move(picker);
+}
+
+void AppContext::setUrlOpener(std::shared_ptr<platform::UrlOpener> opener) {
+  urlOpener_ = std::move(opener);
+}
 
 void ViewModel::setContext(QObject* context) {
   auto* typed = qobject_cast<AppContext*>(context);

@@ -1,7 +1,8 @@
 #pragma once
 // AppContext: the long-lived objects every screen reads, handed down the QML tree as one value
 // (the root view gets it from the app and gives it to each screen it shows). It holds the app
-// state and the printer for the life of the window.
+// state and the printer for the life of the window, and the platform's picture picker and link
+// opener where the app (or a test) gave them.
 //
 // ViewModel: the base of every screen's view-model. QML creates the view-model and sets its
 // `context`; the view-model then attaches to the app state once (a second context is refused
@@ -21,6 +22,11 @@ class AppState;
 namespace dz::printing {
 class PrinterManager;
 }
+namespace dz::platform {
+class ImagePicker;
+class UrlOpener;
+class DocumentCamera;
+}
 
 namespace dz::ui {
 
@@ -38,9 +44,26 @@ class AppContext : public QObject {
   printing::PrinterManager* printer() const { return printer_.get(); }
   const std::shared_ptr<printing::PrinterManager>& printerPtr() const { return printer_; }
 
+  // The camera or photo library; null when none was given (screens then ask with their own
+  // file dialog).
+  const std::shared_ptr<platform::ImagePicker>& imagePicker() const { return imagePicker_; }
+  void setImagePicker(std::shared_ptr<platform::ImagePicker> picker);
+  // Opens telephone and messaging links; null when none was given (screens then use the
+  // desktop's).
+  const std::shared_ptr<platform::UrlOpener>& urlOpener() const { return urlOpener_; }
+  void setUrlOpener(std::shared_ptr<platform::UrlOpener> opener);
+  // Where the admin pages' file inputs get scanned documents; nothing when there is none.
+  platform::DocumentCamera* documentCamera() const { return documentCamera_.get(); }
+  void setDocumentCamera(std::shared_ptr<platform::DocumentCamera> camera) {
+    documentCamera_ = std::move(camera);
+  }
+
  private:
   std::shared_ptr<state::AppState> app_;
   std::shared_ptr<printing::PrinterManager> printer_;
+  std::shared_ptr<platform::ImagePicker> imagePicker_;
+  std::shared_ptr<platform::UrlOpener> urlOpener_;
+  std::shared_ptr<platform::DocumentCamera> documentCamera_;
 };
 
 class ViewModel : public QObject {

@@ -47,7 +47,7 @@ Rectangle {
     }
     Component {
         id: shellRoute
-        MainShellPlaceholder { context: root.context }
+        MainShell { context: root.context }
     }
     Component {
         id: errorRoute

@@ -1,5 +1,7 @@
 #include "ui/testing/screen_window.h"
 
+#include <vector>
+
 #include <QGuiApplication>
 #include <QQmlComponent>
 #include <QKeyEvent>
@@ -51,7 +53,10 @@ ScreenWindow::ScreenWindow(ScreenOptions options)
   window_ = std::make_unique<QQuickWindow>();
   window_->resize(options_.size);
   QQmlComponent component(engine_.get(), options_.source);
-  rootObject_.reset(component.createWithInitialProperties(options_.initialProperties));
+  // Qt 6.4 crashes when asked to create a component that failed to load: report it instead.
+  if (!component.isError()) {
+    rootObject_.reset(component.createWithInitialProperties(options_.initialProperties));
+  }
   root_ = qobject_cast<QQuickItem*>(rootObject_.get());
   if (root_ == nullptr) {
     for (const QQmlError& error : component.errors()) warnings_->list.append(error.toString());
@@ -85,6 +90,18 @@ QQuickItem* ScreenWindow::find(const QString& objectName, bool required) const {
     for (QQuickItem* item : window_->contentItem()->findChildren<QQuickItem*>(objectName)) {
       if (item->isVisible()) return item;
       if (any == nullptr) any = item;
+    }
+    // Delegates of views are visual children only (no QObject parent): walk the item tree.
+    std::vector<QQuickItem*> pending{window_->contentItem()};
+    while (!pending.empty()) {
+      QQuickItem* item = pending.back();
+      pending.pop_back();
+      if (item->objectName() == objectName) {
+        if (item->isVisible()) return item;
+        if (any == nullptr) any = item;
+      }
+      const auto children = item->childItems();
+      pending.insert(pending.end(), children.begin(), children.end());
     }
   }
   if (any == nullptr && required) {

@@ -1,0 +1,298 @@
+import QtQuick
+import QtQuick.Layouts
+import QtQuick.Templates as T
+import Dz.Kit
+import Dz.Catalog
+
+// One product of the catalogue: the square picture with its pack, quantity and edit badges,
+// the name, the stock chips per location (which open the stock-by-location sheet), the host's
+// extra content, and the price with the add button or the stepper. It holds no business data.
+//
+// QML API (hosts: CatalogGrid; the van transfer screen and the scanner through the grid):
+//   required property QtObject context    the AppContext
+//   property string productId             the product shown
+//   property real qty                     its quantity in the host's list; below 1: not in it
+//   property real boundStock              stock of the source location, shown on its chip
+//   property string sourceLocationId      the location sales or transfers draw from
+//   property bool editable                show the edit button (selling)
+//   property Component cardExtra          extra content under the chips, created with a
+//                                         `productId` property; none by default
+//   signal qtyRequested(real qty)         the add button (1) or the stepper's request
+//   signal editRequested()                the edit button
+Item {
+    id: root
+    required property QtObject context
+    property string productId
+    property real qty: 0
+    property real boundStock: 0
+    property string sourceLocationId
+    property bool editable: false
+    property Component cardExtra: null
+    signal qtyRequested(real qty)
+    signal editRequested()
+
+    readonly property bool mirrored: LayoutMirroring.enabled
+
+    implicitWidth: 180
+    implicitHeight: picture.height + info.implicitHeight + 20
+
+    ProductCardModel {
+        id: card
+        context: root.context
+        productId: root.productId
+        qty: root.qty
+        boundStock: root.boundStock
+        sourceLocationId: root.sourceLocationId
+    }
+
+    Rectangle {
+        id: frame
+        anchors.fill: parent
+        radius: 10
+        color: Theme.surface
+    }
+
+    ProductImageView {
+        id: picture
+        width: root.width
+        height: root.width
+        context: root.context
+        productId: root.productId
+        imagePath: card.imagePath
+        category: card.category
+        abbr: card.abbr
+        name: card.name
+        abbrSize: 34
+        radius: 10
+        roundBottom: false
+
+        // Pack, bottom leading corner.
+        Rectangle {
+            anchors.left: parent.left
+            anchors.bottom: parent.bottom
+            anchors.margins: 8
+            width: packText.implicitWidth + 16
+            height: packText.implicitHeight + 6
+            radius: height / 2
+            color: Qt.rgba(0, 0, 0, 0.5)
+            Text {
+                id: packText
+                anchors.centerIn: parent
+                text: card.pack
+                font: Theme.font(11, Font.Bold)
+                color: "white"
+            }
+        }
+        // Quantity, top trailing corner.
+        Rectangle {
+            objectName: "cardQtyBadge"
+            visible: card.inCart
+            anchors.right: parent.right
+            anchors.top: parent.top
+            anchors.margins: 8
+            width: Math.max(26, badgeText.implicitWidth + 10)
+            height: 26
+            radius: 13
+            color: Theme.accentTint(0.56, 0.115, Theme.accentMoveMode)
+            Num {
+                id: badgeText
+                anchors.centerIn: parent
+                text: card.qtyBadge
+                font: Theme.font(13, Font.Bold)
+                color: "white"
+            }
+        }
+        // Edit, top leading corner.
+        T.AbstractButton {
+            objectName: "cardEdit_" + root.productId
+            visible: root.editable
+            anchors.left: parent.left
+            anchors.top: parent.top
+            anchors.margins: 8
+            width: 30
+            height: 30
+            Accessible.name: card.editLabel
+            onClicked: root.editRequested()
+            background: Rectangle {
+                radius: 15
+                color: Qt.rgba(1, 1, 1, 0.75)
+                border.color: Theme.line
+                border.width: 0.5
+            }
+            contentItem: Item {
+                Icon {
+                    anchors.centerIn: parent
+                    name: "edit"
+                    size: 13
+                    color: Theme.ink2
+                }
+            }
+        }
+    }
+
+    ColumnLayout {
+        id: info
+        anchors.top: picture.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.margins: 10
+        spacing: 8
+
+        Text {
+            objectName: "cardName"
+            Layout.fillWidth: true
+            Layout.preferredHeight: nameMetrics.height * 2
+            text: card.name
+            font: Theme.font(13, Font.DemiBold)
+            color: Theme.ink
+            wrapMode: Text.Wrap
+            maximumLineCount: 2
+            elide: Text.ElideRight
+            horizontalAlignment: Text.AlignLeft
+            verticalAlignment: Text.AlignTop
+            FontMetrics {
+                id: nameMetrics
+                font: Theme.font(13, Font.DemiBold)
+            }
+        }
+
+        T.AbstractButton {
+            objectName: "cardChips"
+            Layout.fillWidth: true
+            implicitHeight: chipFlow.implicitHeight
+            Accessible.name: card.stockLabel
+            Accessible.description: card.stockHint
+            onClicked: sheet.open()
+            contentItem: FlowRow {
+                id: chipFlow
+                spacing: 6
+                layoutDirection: root.mirrored ? Qt.RightToLeft : Qt.LeftToRight
+                Repeater {
+                    model: card.chips
+                    Rectangle {
+                        required property var modelData
+                        readonly property string chipStyle: modelData.style
+                        implicitWidth: chipLabel.implicitWidth + 14
+                        implicitHeight: 22
+                        radius: 11
+                        color: chipStyle === "sourceStocked" ? Theme.accentTint(0.56, 0.115, Theme.accentMoveMode)
+                             : chipStyle === "otherStocked" ? Theme.accentTint(0.94, 0.035, Theme.accentMoveMode)
+                             : Theme.dangerSoft
+                        border.width: chipStyle === "sourceEmpty" ? 1 : 0
+                        border.color: Theme.accentTint(0.56, 0.115, Theme.accentMoveMode)
+                        Text {
+                            id: chipLabel
+                            anchors.centerIn: parent
+                            text: modelData.label
+                            font: Theme.font(10.5, Font.DemiBold)
+                            color: chipStyle === "sourceStocked" ? Theme.onAccent
+                                 : chipStyle === "otherStocked" ? Theme.accentTint(0.36, 0.075, Theme.accentMoveMode)
+                                 : Theme.danger
+                        }
+                    }
+                }
+                Rectangle {
+                    objectName: "cardMoreChip"
+                    visible: card.moreText !== ""
+                    implicitWidth: moreLabel.implicitWidth + 14
+                    implicitHeight: 22
+                    radius: 11
+                    color: Theme.surface3
+                    Text {
+                        id: moreLabel
+                        anchors.centerIn: parent
+                        text: card.moreText
+                        font: Theme.font(10.5, Font.DemiBold)
+                        color: Theme.ink3
+                    }
+                }
+            }
+        }
+
+        Loader {
+            Layout.fillWidth: true
+            active: root.cardExtra !== null
+            visible: active
+            sourceComponent: root.cardExtra
+            onLoaded: {
+                if (item.hasOwnProperty("productId"))
+                    item.productId = Qt.binding(() => root.productId);
+            }
+        }
+
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: 6
+            // The price in bold, then " <currency> / <pack>" small and muted, on one line.
+            Item {
+                objectName: "cardPrice"
+                Layout.fillWidth: true
+                Layout.minimumWidth: 0
+                implicitHeight: priceLine.implicitHeight
+                clip: true
+                Row {
+                    id: priceLine
+                    anchors.left: parent.left
+                    anchors.verticalCenter: parent.verticalCenter
+                    Num {
+                        id: priceNumber
+                        text: card.priceText
+                        font: Theme.font(16, Font.Bold)
+                        color: Theme.ink
+                    }
+                    Text {
+                        anchors.baseline: priceNumber.bottom
+                        anchors.baselineOffset: -4
+                        text: card.priceUnitText
+                        font: Theme.font(10, Font.Medium)
+                        color: Theme.ink3
+                    }
+                }
+            }
+            T.AbstractButton {
+                objectName: "cardAdd_" + root.productId
+                visible: !card.inCart
+                implicitWidth: 40
+                implicitHeight: 36
+                Accessible.name: card.addLabel
+                onClicked: root.qtyRequested(1)
+                background: Rectangle {
+                    radius: 6
+                    color: Theme.accentTint(0.94, 0.035, Theme.accentMoveMode)
+                }
+                contentItem: Item {
+                    Icon {
+                        anchors.centerIn: parent
+                        name: "plus"
+                        size: 18
+                        weight: Font.DemiBold
+                        color: Theme.accentTint(0.36, 0.075, Theme.accentMoveMode)
+                    }
+                }
+            }
+            Stepper {
+                objectName: "cardStepper_" + root.productId
+                visible: card.inCart
+                qty: root.qty
+                onChangeRequested: (qty) => root.qtyRequested(qty)
+            }
+        }
+    }
+
+    // The border marks membership of the host's list.
+    Rectangle {
+        anchors.fill: parent
+        radius: 10
+        color: "transparent"
+        border.width: card.inCart ? 1.5 : 1
+        border.color: card.inCart ? Theme.accentTint(0.82, 0.085, Theme.accentMoveMode) : Theme.line
+    }
+
+    AvailabilityBreakdownSheet {
+        id: sheet
+        title: card.name
+        rows: card.breakdown
+        closeText: card.closeText
+        rightToLeft: root.mirrored
+    }
+}

@@ -1,0 +1,241 @@
+// The catalogue grid over a real app state: the filters that live in the app state, the chips,
+// sections, scrolling, cart button, editor and state blocks; and the real grid QML driven as a
+// rep would, down to the cart line in the app state.
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+#include "model/registries.h"
+#include "state/app_state.h"
+#include "state/testing/app_harness.h"
+#include "ui/catalog/catalog_grid_model.h"
+#include "ui/catalog/catalog_resources.h"
+#include "ui/testing/gui_test_main.h"
+#include "ui/testing/screen_fixture.h"
+#include "ui/testing/screen_window.h"
+
+namespace dz::ui {
+namespace {
+
+using testing::ScreenFixture;
+
+std::string chipKey(const CatalogGridModel& grid, int row) {
+  return grid.chipsModel().chips().at(static_cast<std::size_t>(row)).key;
+}
+
+std::int64_t chipCount(const CatalogGridModel& grid, const std::string& key) {
+  for (const auto& chip : grid.chipsModel().chips()) {
+    if (chip.key == key) return chip.count;
+  }
+  return -1;
+}
+
+TEST(CatalogGrid, FiltersLiveInTheActiveTabAndChipsCountTheSearch) {
+  auto fixture = ScreenFixture::make("seeded");
+  auto& app = fixture->app();
+  CatalogGridModel grid;
+  grid.setContentWidth(1024);
+  grid.setContext(fixture->context());
+  const auto& catalogue = model::catalogProducts();
+  ASSERT_GE(catalogue.size(), 300u);
+  EXPECT_EQ(grid.columns(), 5);
+  EXPECT_EQ(grid.block(), QString());
+  EXPECT_EQ(grid.visibleCount(), static_cast<int>(catalogue.size()));
+  EXPECT_EQ(chipKey(grid, 0), "all");
+  EXPECT_EQ(chipCount(grid, "all"), static_cast<std::int64_t>(catalogue.size()));
+  // Sort "category": the rows open with a section header.
+  EXPECT_TRUE(grid.rowsModel().rows().front().header);
+  QSignalSpy toTop(&grid, &CatalogGridModel::scrollToTop);
+
+  // The search text is stored unchanged for the active customer, and does not scroll.
+  const model::Product target = catalogue[catalogue.size() / 2];
+  const QString fullName = QString::fromStdString(target.name);
+  const std::string query = "  " + fullName.left(fullName.size() / 2 + 1).toStdString();
+  grid.setSearchText(QString::fromStdString(query));
+  EXPECT_EQ(app.catalogSearchByShop.get().at(app.activeTab.get()), query);
+  EXPECT_TRUE(grid.clearVisible());
+  const std::int64_t matches = chipCount(grid, "all");
+  EXPECT_GE(matches, 1);
+  EXPECT_EQ(toTop.count(), 0);
+
+  // A category: the list narrows, "الكل" still counts every match, and the content scrolls up.
+  grid.selectCategory(QString::fromStdString(target.cat));
+  EXPECT_EQ(app.catalogCategory(), target.cat);
+  EXPECT_EQ(chipCount(grid, "all"), matches);
+  EXPECT_EQ(grid.visibleCount(), chipCount(grid, target.cat));
+  for (const auto* p : grid.visibleProducts()) EXPECT_EQ(p->cat, target.cat);
+  EXPECT_EQ(toTop.count(), 1);
+  grid.selectCategory(QString::fromStdString(target.cat));  // the selected chip again: nothing
+  EXPECT_EQ(toTop.count(), 1);
+
+  // A sort: flat rows in price order, the dot shows, and the content scrolls up.
+  grid.chooseSort(2);  // priceAsc
+  EXPECT_EQ(app.catalogSort(), model::CatalogSort::priceAsc);
+  EXPECT_TRUE(grid.sortDotVisible());
+  EXPECT_EQ(toTop.count(), 2);
+  ASSERT_FALSE(grid.rowsModel().rows().empty());
+  EXPECT_FALSE(grid.rowsModel().rows().front().header);
+  const auto& shown = grid.visibleProducts();
+  EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end(),
+                             [](const auto* a, const auto* b) { return a->price < b->price; }));
+
+  // A chip of no match shows "no matches"; a key that names no category too.
+  grid.setSearchText(QStringLiteral("zzzz-nothing"));
+  EXPECT_EQ(grid.block(), QStringLiteral("noMatches"));
+  grid.clearSearch();
+  grid.selectCategory(QStringLiteral("deleted-category"));
+  EXPECT_EQ(grid.block(), QStringLiteral("noMatches"));
+  for (const auto& chip : grid.chipsModel().chips()) EXPECT_FALSE(chip.selected);
+
+  // Another customer has their own search, chip and (last chosen) sort.
+  const std::string before = app.activeTab.get();
+  app.selectCustomer("cus-0001");
+  EXPECT_EQ(grid.searchText(), QString());
+  EXPECT_EQ(grid.selectedCategory(), QStringLiteral("all"));
+  EXPECT_EQ(grid.sortIndex(), 2);
+  app.selectCustomer(before);
+  EXPECT_EQ(grid.selectedCategory(), QStringLiteral("deleted-category"));
+}
+
+TEST(CatalogGrid, CartButtonEditorAndHostQuantities) {
+  auto fixture = ScreenFixture::make("seeded");
+  auto& app = fixture->app();
+  CatalogGridModel grid;
+  grid.setContentWidth(390);
+  grid.setContext(fixture->context());
+  EXPECT_EQ(grid.columns(), 2);
+
+  // Compact selling asks for the button without putting it in the toolbar: it shows anyway.
+  grid.setShowCartToggle(true);
+  grid.setHasCartOpen(true);
+  grid.setToggleA11yPrefix(QStringLiteral("السلة"));
+  EXPECT_FALSE(grid.cartToggleVisible());
+  grid.setCompact(true);
+  EXPECT_TRUE(grid.cartToggleVisible());
+  EXPECT_EQ(grid.cartCount(), app.cart(app.activeTab.get()));
+  EXPECT_EQ(grid.cartA11yLabel(),
+            QStringLiteral("السلة، %1 قطعة").arg(app.cart(app.activeTab.get())));
+  grid.setToggleCount(0);
+  EXPECT_EQ(grid.cartA11yLabel(), QStringLiteral("السلة"));
+  QSignalSpy opened(&grid, &CatalogGridModel::openCartRequested);
+  grid.openCart();
+  EXPECT_EQ(opened.count(), 1);
+
+  // Editing: a product without its synced row explains by toast; one with it opens the cover.
+  grid.openEditor(QStringLiteral("no-such-product"));
+  ASSERT_FALSE(app.toasts->empty());
+  EXPECT_EQ(app.toasts->back().msg, "تعذّر فتح المنتج، انتظر اكتمال المزامنة");
+  EXPECT_FALSE(grid.editorOpen());
+  const auto& row = app.syncedProducts->front();
+  grid.openEditor(QString::fromStdString(row.id));
+  EXPECT_TRUE(grid.editorOpen());
+  EXPECT_EQ(grid.editingName(), QString::fromStdString(row.name));
+  grid.closeEditor();
+  EXPECT_FALSE(grid.editorOpen());
+  EXPECT_TRUE(grid.editable());
+  app.consoleMode.set(state::AppState::ConsoleMode::move);
+  EXPECT_FALSE(grid.editable());
+  app.consoleMode.set(state::AppState::ConsoleMode::sell);
+
+  // The default quantity source is the active cart, and a card's change is written to it.
+  const std::string id = model::catalogProducts().back().productId;
+  grid.requestQty(QString::fromStdString(id), 3);
+  EXPECT_EQ(app.carts->at(app.activeTab.get()).at(id), 3);
+  // A host that keeps its own quantities is told, and the cart is left alone.
+  grid.setHostQuantities(true);
+  grid.setQuantities({{QString::fromStdString(id), 9}});
+  QSignalSpy asked(&grid, &CatalogGridModel::qtyRequested);
+  grid.requestQty(QString::fromStdString(id), 10);
+  ASSERT_EQ(asked.count(), 1);
+  EXPECT_EQ(asked.at(0).at(1).toLongLong(), 10);
+  EXPECT_EQ(app.carts->at(app.activeTab.get()).at(id), 3);
+}
+
+TEST(CatalogGrid, StateBlocksWithoutProducts) {
+  model::setCatalogProducts({});
+  state::testing::AppHarness harness;
+  AppContext context(harness.statePtr(), nullptr);
+  auto& app = harness.state();
+  CatalogGridModel grid;
+  grid.setContext(&context);
+  EXPECT_EQ(grid.block(), QStringLiteral("loading"));
+  app.catalogLoad.set(state::AppState::SyncLoad::loaded);
+  EXPECT_EQ(grid.block(), QStringLiteral("emptyCatalog"));
+  app.catalogLoad.set(state::AppState::SyncLoad::failed);
+  EXPECT_EQ(grid.block(), QStringLiteral("failed"));
+  grid.retry();  // restarts the watch, which shows the spinner again
+  EXPECT_EQ(grid.block(), QStringLiteral("loading"));
+  harness.poll();
+}
+
+// The real grid QML over the seeded state, driven as a rep would.
+TEST(CatalogGrid, SearchChipSortAndPlusPutTheProductInTheCart) {
+  auto fixture = ScreenFixture::make("seeded");
+  auto& app = fixture->app();
+  const std::string shop = app.activeTab.get();
+  // A product not in the cart yet, with a category and a searchable name.
+  // A copy: the catalogue registry is rewritten whenever the catalogue syncs again.
+  std::optional<model::Product> target;
+  for (const auto& p : model::catalogProducts()) {
+    if (!p.cat.empty() && model::catalogCategoryIndex().count(p.cat) &&
+        !app.carts->at(shop).count(p.productId) && p.name.size() >= 6) {
+      target = p;
+      break;
+    }
+  }
+  ASSERT_TRUE(target.has_value());
+  const QString id = QString::fromStdString(target->productId);
+  const QString name = QString::fromStdString(target->name);
+
+  testing::ScreenOptions options;
+  options.source = QUrl(QStringLiteral("qrc:/qt/qml/Dz/Catalog/CatalogGrid.qml"));
+  options.initialProperties = {{"context", QVariant::fromValue<QObject*>(fixture->context())}};
+  options.prepareEngine = [](QQmlEngine& engine) { prepareCatalogEngine(engine); };
+  options.pump = [&fixture] { fixture->pump(); };
+  testing::ScreenWindow window(std::move(options));
+  ASSERT_TRUE(window.loaded());
+
+  window.type(QStringLiteral("catalogSearchInput"), name);
+  ASSERT_TRUE(window.waitFor([&] { return app.catalogSearch() == target->name; }))
+      << app.catalogSearch() << " / " << target->name;
+  EXPECT_TRUE(window.find(QStringLiteral("catalogSearchClear"))->isVisible());
+
+  // The rep scrolls the chip row to the product's category, then taps it.
+  int chipRow = 1;
+  for (const auto& category : model::catalogCategories()) {
+    if (category.id == target->cat) break;
+    ++chipRow;
+  }
+  QMetaObject::invokeMethod(window.find(QStringLiteral("catalogChips")), "positionViewAtIndex",
+                            Q_ARG(int, chipRow), Q_ARG(int, 4 /* ListView.Contain */));
+  window.pump();
+  window.click(QStringLiteral("catalogChip_") + QString::fromStdString(target->cat));
+  ASSERT_TRUE(window.waitFor([&] { return app.catalogCategory() == target->cat; }));
+
+  window.click(QStringLiteral("catalogSort"));
+  window.click(QStringLiteral("catalogSortOption3"));  // price, highest first
+  ASSERT_TRUE(window.waitFor([&] { return app.catalogSort() == model::CatalogSort::priceDesc; }));
+  EXPECT_TRUE(window.find(QStringLiteral("catalogSortDot"))->isVisible());
+
+  ASSERT_TRUE(window.waitFor([&] {
+    auto* add = window.find(QStringLiteral("cardAdd_") + id, false);
+    return add && add->isVisible();
+  }));
+  window.click(QStringLiteral("cardAdd_") + id);
+  ASSERT_TRUE(window.waitFor([&] {
+    const auto& lines = app.carts->at(shop);
+    const auto line = lines.find(target->productId);
+    return line != lines.end() && line->second == 1;
+  }));
+  // The card now shows the stepper, whose plus asks for 2.
+  ASSERT_TRUE(window.waitFor([&] {
+    auto* stepper = window.find(QStringLiteral("cardStepper_") + id, false);
+    return stepper && stepper->isVisible();
+  }));
+  window.click(window.find(QStringLiteral("cardStepper_") + id)->findChild<QQuickItem*>(
+      QStringLiteral("stepperPlus")));
+  ASSERT_TRUE(window.waitFor([&] { return app.carts->at(shop).at(target->productId) == 2; }));
+  EXPECT_TRUE(window.warnings().isEmpty()) << window.warnings().join('\n').toStdString();
+}
+
+}  // namespace
+}  // namespace dz::ui

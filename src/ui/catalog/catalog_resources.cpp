@@ -1,0 +1,15 @@
+#include "ui/catalog/catalog_resources.h"
+
+#include "ui/kit/kit_resources.h"
+
+// Generated with the module's type registrations; referring to it keeps them linked in.
+void qml_register_types_Dz_Catalog();
+
+namespace dz::ui {
+
+void prepareCatalogEngine(QQmlEngine& engine) {
+  [[maybe_unused]] volatile auto keepRegistrations = &qml_register_types_Dz_Catalog;
+  prepareKitEngine(engine);
+}
+
+}  // namespace dz::ui

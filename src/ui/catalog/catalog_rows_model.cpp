@@ -1,0 +1,135 @@
+#include "ui/catalog/catalog_rows_model.h"
+
+#include <QStringList>
+#include <QVariantList>
+
+#include <algorithm>
+
+#include "model/number_format.h"
+
+namespace dz::ui {
+
+CatalogRowsModel::CatalogRowsModel(Figure quantity, Figure stock, QObject* parent)
+    : QAbstractListModel(parent), quantity_(std::move(quantity)), stock_(std::move(stock)) {}
+
+void CatalogRowsModel::setRows(std::vector<CatalogRow> rows) {
+  const std::size_t common = std::min(rows.size(), rows_.size());
+  std::size_t firstChanged = common;
+  std::size_t lastChanged = 0;
+  for (std::size_t i = 0; i < common; ++i) {
+    if (rows[i] == rows_[i]) continue;
+    firstChanged = std::min(firstChanged, i);
+    lastChanged = i;
+  }
+  // Rows in place take the new content first, then the length follows.
+  const std::size_t oldSize = rows_.size();
+  if (rows.size() < oldSize) {
+    beginRemoveRows({}, static_cast<int>(rows.size()), static_cast<int>(oldSize) - 1);
+    rows_.resize(rows.size());
+    endRemoveRows();
+  }
+  for (std::size_t i = 0; i < common; ++i) rows_[i] = rows[i];
+  if (firstChanged < common) {
+    emit dataChanged(index(static_cast<int>(firstChanged)), index(static_cast<int>(lastChanged)));
+  }
+  if (rows.size() > oldSize) {
+    beginInsertRows({}, static_cast<int>(oldSize), static_cast<int>(rows.size()) - 1);
+    rows_.insert(rows_.end(), std::make_move_iterator(rows.begin() + static_cast<long>(oldSize)),
+                 std::make_move_iterator(rows.end()));
+    endInsertRows();
+  }
+}
+
+void CatalogRowsModel::figuresChanged() {
+  if (rows_.empty()) return;
+  emit dataChanged(index(0), index(static_cast<int>(rows_.size()) - 1),
+                   {QuantitiesRole, StocksRole});
+}
+
+int CatalogRowsModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+}
+
+QVariant CatalogRowsModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid() || index.row() >= static_cast<int>(rows_.size())) return {};
+  const CatalogRow& row = rows_[static_cast<std::size_t>(index.row())];
+  switch (role) {
+    case KindRole:
+      return row.header ? QStringLiteral("header") : QStringLiteral("cards");
+    case TitleRole:
+      return QString::fromStdString(row.title);
+    case ProductIdsRole: {
+      QStringList ids;
+      for (const auto* p : row.products) ids.append(QString::fromStdString(p->productId));
+      return ids;
+    }
+    case QuantitiesRole: {
+      QVariantList figures;
+      for (const auto* p : row.products) figures.append(QVariant::fromValue(quantity_(p->productId)));
+      return figures;
+    }
+    case StocksRole: {
+      QVariantList figures;
+      for (const auto* p : row.products) figures.append(QVariant::fromValue(stock_(p->productId)));
+      return figures;
+    }
+    default:
+      return {};
+  }
+}
+
+QHash<int, QByteArray> CatalogRowsModel::roleNames() const {
+  return {{KindRole, "kind"},
+          {TitleRole, "title"},
+          {ProductIdsRole, "productIds"},
+          {QuantitiesRole, "quantities"},
+          {StocksRole, "stocks"}};
+}
+
+CatalogChipsModel::CatalogChipsModel(QObject* parent) : QAbstractListModel(parent) {}
+
+void CatalogChipsModel::setChips(std::vector<CatalogChip> chips) {
+  const bool sameKeys = std::equal(chips.begin(), chips.end(), chips_.begin(), chips_.end(),
+                                   [](const CatalogChip& a, const CatalogChip& b) {
+                                     return a.key == b.key && a.title == b.title;
+                                   });
+  if (!sameKeys) {
+    beginResetModel();
+    chips_ = std::move(chips);
+    endResetModel();
+    return;
+  }
+  for (std::size_t i = 0; i < chips.size(); ++i) {
+    if (chips[i] == chips_[i]) continue;
+    chips_[i] = chips[i];
+    emit dataChanged(index(static_cast<int>(i)), index(static_cast<int>(i)));
+  }
+}
+
+int CatalogChipsModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : static_cast<int>(chips_.size());
+}
+
+QVariant CatalogChipsModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid() || index.row() >= static_cast<int>(chips_.size())) return {};
+  const CatalogChip& chip = chips_[static_cast<std::size_t>(index.row())];
+  switch (role) {
+    case KeyRole:
+      return QString::fromStdString(chip.key);
+    case TitleRole:
+      return QString::fromStdString(chip.title);
+    case CountTextRole:
+      return QString::fromStdString(model::formatNumber(static_cast<double>(chip.count), 0));
+    case SelectedRole:
+      return chip.selected;
+    default:
+      return {};
+  }
+}
+
+QHash<int, QByteArray> CatalogChipsModel::roleNames() const {
+  return {{KeyRole, "key"}, {TitleRole, "title"}, {CountTextRole, "countText"},
+          {SelectedRole, "selected"}};
+}
+
+}  // namespace dz::ui

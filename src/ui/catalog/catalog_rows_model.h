@@ -1,0 +1,85 @@
+#pragma once
+// The grid's two lists as Qt models. CatalogRowsModel holds the rows of the product grid: a
+// section header spanning the row, or up to `columns` cards; a new list updates only the rows
+// that differ (so a keystroke keeps the scroll position and the cells). CatalogChipsModel holds
+// the category chips. GUI thread only.
+#include <QAbstractListModel>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "model/domain_types.h"
+
+namespace dz::ui {
+
+struct CatalogRow {
+  bool header = false;
+  std::string title;                            // a header's category name
+  std::vector<const model::Product*> products;  // a card row's products, in reading order
+  friend bool operator==(const CatalogRow&, const CatalogRow&) = default;
+};
+
+class CatalogRowsModel : public QAbstractListModel {
+  Q_OBJECT
+
+ public:
+  enum Role {
+    KindRole = Qt::UserRole + 1,  // "header" or "cards"
+    TitleRole,                    // a header's title
+    ProductIdsRole,               // a card row's product ids
+    QuantitiesRole,               // the host's quantity of each, in the same order
+    StocksRole,                   // the stock figure of each, in the same order
+  };
+  using Figure = std::function<std::int64_t(const std::string& productId)>;
+
+  CatalogRowsModel(Figure quantity, Figure stock, QObject* parent = nullptr);
+
+  // Replaces the rows: rows that differ are reported changed, the rest inserted or removed at
+  // the end. The products must stay alive while they are rows.
+  void setRows(std::vector<CatalogRow> rows);
+  // The quantities and stock figures changed: every card row reports them anew.
+  void figuresChanged();
+  const std::vector<CatalogRow>& rows() const { return rows_; }
+
+  int rowCount(const QModelIndex& parent = {}) const override;
+  QVariant data(const QModelIndex& index, int role) const override;
+  QHash<int, QByteArray> roleNames() const override;
+
+ private:
+  Figure quantity_;
+  Figure stock_;
+  std::vector<CatalogRow> rows_;
+};
+
+struct CatalogChip {
+  std::string key;  // "all" or the category id
+  std::string title;
+  std::int64_t count = 0;
+  bool selected = false;
+  friend bool operator==(const CatalogChip&, const CatalogChip&) = default;
+};
+
+class CatalogChipsModel : public QAbstractListModel {
+  Q_OBJECT
+
+ public:
+  enum Role { KeyRole = Qt::UserRole + 1, TitleRole, CountTextRole, SelectedRole };
+
+  explicit CatalogChipsModel(QObject* parent = nullptr);
+
+  // The same keys in the same order update in place; other chips replace the list.
+  void setChips(std::vector<CatalogChip> chips);
+  const std::vector<CatalogChip>& chips() const { return chips_; }
+
+  int rowCount(const QModelIndex& parent = {}) const override;
+  QVariant data(const QModelIndex& index, int role) const override;
+  QHash<int, QByteArray> roleNames() const override;
+
+ private:
+  std::vector<CatalogChip> chips_;
+};
+
+}  // namespace dz::ui

@@ -1,0 +1,32 @@
+#pragma once
+// What the quantity stepper does with typed text: the reading of a typed quantity, the commit
+// when editing ends, and how the text follows a new quantity from the owner. Pure; safe from
+// any thread.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace dz::ui {
+
+// The typed text as a whole number: Arabic-Indic digits read as digits (normalizeDigits), every
+// "," removed, then the whole text must be one plain decimal number (optional sign, digits,
+// optional "." and fraction; no spaces, exponent, "inf", "nan" or hex) with no fractional part
+// ("3.0" reads 3) within the signed 64-bit range. nullopt otherwise.
+std::optional<std::int64_t> readWholeNumber(std::string_view text);
+
+struct StepperCommit {
+  std::optional<std::int64_t> report;  // the quantity to hand the owner; none: nothing reported
+  std::string text;                    // what the field shows afterwards
+};
+
+// Editing ended with `text` while the owner's quantity is `qty`: a whole number of at least 1
+// is accepted (reported only when it differs from `qty`) and shown in plain digits; anything
+// else is discarded and the field shows `qty` again.
+StepperCommit commitTypedQuantity(std::string_view text, std::int64_t qty);
+
+// The owner changed its quantity to `qty`: the text stays when it already reads as that whole
+// number (an entry being typed is not disturbed), else it becomes `qty` in plain digits.
+std::string followOwner(std::string_view text, std::int64_t qty);
+
+}  // namespace dz::ui

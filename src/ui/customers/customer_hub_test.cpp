@@ -1,0 +1,322 @@
+// The customer hub: the links it opens (exact text), the country-code question, the debt line
+// and the chips, the editor push, and the whole hub offscreen over the seeded fixture recording
+// a cheque payment with a photo that then goes up to the development server.
+#include <QFile>
+#include <QImage>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "devserver/dev_server.h"
+#include "platform/image_picker.h"
+#include "platform/qt/qt_image_codec.h"
+#include "platform/url_opener.h"
+#include "ui/customers/customer_hub_model.h"
+#include "ui/customers/customers_resources.h"
+#include "ui/customers/testing/customers_fixture.h"
+#include "ui/customers/testing/typing.h"
+#include "ui/testing/gui_test_main.h"
+#include "ui/testing/screen_fixture.h"
+#include "ui/testing/screen_window.h"
+
+namespace dz::ui {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using testing::CustomersFixture;
+using testing::makeOrder;
+using testing::makePayment;
+using testing::makeShop;
+
+TEST(CustomerHub, TheTelephoneLinkKeepsNumbersOfAnyScriptAndPlusSigns) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"+970 59-123 4567", "tel://+970591234567"},
+      {"0599 123 456", "tel://0599123456"},
+      {"٠٥٩٩١٢٣٤٥٦", "tel://٠٥٩٩١٢٣٤٥٦"},
+      {"call the owner", "tel://"},
+      {"(02) 295-1234 ext. 5", "tel://0229512345"},
+  };
+  for (const auto& [phone, link] : cases) EXPECT_EQ(telephoneLink(phone), link) << phone;
+  EXPECT_EQ(hubSubtitle("", ""), "");
+  EXPECT_EQ(hubSubtitle("", "شارع القدس"), "شارع القدس");
+  EXPECT_EQ(hubSubtitle("البيرة", "شارع القدس"), "البيرة شارع القدس");
+  EXPECT_EQ(hubSubtitle("البيرة", ""), "البيرة");
+}
+
+class CustomerHubState : public ::testing::Test, public CustomersFixture {
+ protected:
+  CustomerHubState() {
+    context.setUrlOpener(opener);
+    shop = makeShop("shop", "بقالة النور", "البيرة");
+    shop.address = "شارع القدس";
+    shop.phone = "0599 123 456";
+    setShops({shop});
+    state().syncedCustomers.set({store::SyncedCustomer{"shop", "بقالة النور (row)", "", "", "",
+                                                       "", "", "", ""}});
+    state().selectCustomer("shop");
+    model.setShopId(QStringLiteral("shop"));
+    model.setContext(&context);
+  }
+  void setLocale(const std::string& locale) {
+    model::TenantSettings tenant = state().tenant.get();
+    tenant.localeIdentifier = locale;
+    state().tenant.set(tenant);
+  }
+  void setPhone(const std::string& phone) {
+    shop.phone = phone;
+    model::setCatalogShops({shop});
+    state().activeTab.set("shop");  // any change of the state redraws the hub
+  }
+
+  std::shared_ptr<platform::FakeUrlOpener> opener = std::make_shared<platform::FakeUrlOpener>();
+  model::Shop shop;
+  CustomerHubModel model;
+};
+
+TEST_F(CustomerHubState, MessagingAsksForTheCountryCodeOfALocalPalestinianNumberOnly) {
+  struct Case {
+    const char* locale;
+    const char* phone;
+    bool asks;
+    std::vector<std::string> opened;  // at once, or after "970" when it asks
+  };
+  const Case cases[] = {
+      {"ar_PS", "0599 123 456", true, {"https://wa.me/970599123456?text="}},
+      {"ar_PS", "+972 59 123 4567", false, {"https://wa.me/972591234567?text="}},
+      {"ar_PS", "970599123456", false, {"https://wa.me/970599123456?text="}},
+      {"ar_JO", "0791 234 567", false, {"https://wa.me/962791234567?text="}},
+      {"en", "0599 123 456", false, {"https://wa.me/0599123456?text="}},
+  };
+  for (const Case& c : cases) {
+    opener->opened.clear();
+    setLocale(c.locale);
+    setPhone(c.phone);
+    model.chat();
+    EXPECT_EQ(model.waPickerOpen(), c.asks) << c.locale << " " << c.phone;
+    if (c.asks) {
+      EXPECT_TRUE(opener->opened.empty());
+      model.chooseDialCode(QStringLiteral("970"));
+      EXPECT_FALSE(model.waPickerOpen());
+    }
+    EXPECT_EQ(opener->opened, c.opened) << c.locale << " " << c.phone;
+  }
+
+  setLocale("ar_PS");
+  setPhone("0599 123 456");
+  opener->opened.clear();
+  model.chat();
+  model.chooseDialCode(QStringLiteral("972"));
+  model.chat();
+  model.chooseDialCode(QString());  // cancel opens nothing
+  EXPECT_FALSE(model.waPickerOpen());
+  EXPECT_EQ(opener->opened, std::vector<std::string>{"https://wa.me/972599123456?text="});
+
+  model.call();
+  EXPECT_EQ(opener->opened.back(), "tel://0599123456");
+}
+
+TEST_F(CustomerHubState, ChipsFollowThePhoneAndTheDebtLineFollowsTheLedger) {
+  struct PhoneCase {
+    const char* phone;
+    bool call;
+    bool chat;
+  };
+  for (const PhoneCase& c : {PhoneCase{"", false, false}, PhoneCase{"٠٥٩٩١٢٣", true, false},
+                             PhoneCase{"ask at the counter", true, false},
+                             PhoneCase{"+970-59 123", true, true}}) {
+    setPhone(c.phone);
+    EXPECT_EQ(model.showsCall(), c.call) << c.phone;
+    EXPECT_EQ(model.showsWhatsApp(), c.chat) << c.phone;
+  }
+  setPhone("ask at the counter");
+  model.call();
+  EXPECT_EQ(opener->opened, std::vector<std::string>{"tel://"});
+
+  EXPECT_EQ(model.subtitle().toStdString(), "البيرة شارع القدس");
+  EXPECT_FALSE(model.inDebt());
+  EXPECT_EQ(model.debtLabel().toStdString(), "لا مديونية على الزبون");
+  EXPECT_EQ(model.debtStatus().toStdString(), "لا مديونية");
+
+  setOrders("shop", {makeOrder("o", daysAgo(3), model::OrderStatus::delivered, 1250.456)});
+  EXPECT_TRUE(model.inDebt());
+  EXPECT_EQ(model.debtStatus().toStdString(), "مستحقّة عليه");
+  EXPECT_EQ(model.debtLabel().toStdString(), "مستحقّة على الزبون 1,250.46 ₪");
+
+  setPayments("shop", {makePayment("p", daysAgo(1), 1300.456)});  // a credit of 50
+  EXPECT_FALSE(model.inDebt());
+  EXPECT_DOUBLE_EQ(model.shownAmount(), 50);
+  EXPECT_EQ(model.debtStatus().toStdString(), "لا مديونية");
+
+  // Without an active customer the balance is 0.
+  setPayments("shop", {});
+  state().selectCustomer("");
+  EXPECT_FALSE(model.inDebt());
+  EXPECT_EQ(model.balance(), 0);
+}
+
+TEST_F(CustomerHubState, EditPushesTheSyncedRowAndTabsSwitch) {
+  QSignalSpy pushes(&model, &CustomerHubModel::editingChanged);
+  model.edit();
+  EXPECT_EQ(model.editingCustomerId().toStdString(), "shop");
+  EXPECT_EQ(model.editingCustomerName().toStdString(), "بقالة النور (row)");
+  model.editorClosed();
+  EXPECT_TRUE(model.editingCustomerId().isEmpty());
+  state().syncedCustomers.set({});
+  model.edit();  // not among the synced rows yet: nothing
+  EXPECT_TRUE(model.editingCustomerId().isEmpty());
+  EXPECT_EQ(pushes.count(), 2);
+
+  EXPECT_EQ(model.tab().toStdString(), "overview");
+  model.setTab(QStringLiteral("activity"));
+  EXPECT_EQ(model.tab().toStdString(), "activity");
+  model.setTab(QStringLiteral("elsewhere"));
+  EXPECT_EQ(model.tab().toStdString(), "activity");
+}
+
+// The hub over the seeded fixture, used as a rep would: a cheque payment with a photo from an
+// image file. The first upload of the photo fails; a sync later sends it and removes the file.
+TEST(CustomerHubScreen, RecordsAChequePaymentWithAPhotoThatGoesUpOnTheNextSync) {
+  auto fixture = testing::ScreenFixture::make("seeded");
+  auto& app = fixture->app();
+  auto picker = std::make_shared<platform::FakeImagePicker>();
+  auto opener = std::make_shared<platform::FakeUrlOpener>();
+  fixture->context()->setImagePicker(picker);
+  fixture->context()->setUrlOpener(opener);
+  fixture->server()->faults().set("cheque_upload", devserver::Fault::serverError);
+
+  // Open the shop, as the picker does.
+  app.selectCustomer("cus-0003");
+  ASSERT_GT(app.balance("cus-0003"), 0);
+  testing::ScreenOptions options;
+  options.source = QUrl(QStringLiteral("qrc:/qt/qml/Dz/Customers/CustomerHub.qml"));
+  options.initialProperties = {{"context", QVariant::fromValue<QObject*>(fixture->context())},
+                               {"shopId", QStringLiteral("cus-0003")}};
+  options.size = {390, 844};
+  options.prepareEngine = [](QQmlEngine& engine) { prepareCustomersEngine(engine); };
+  options.pump = [&] { fixture->pump(); };
+  testing::ScreenWindow window(std::move(options));
+  ASSERT_TRUE(window.loaded());
+  EXPECT_EQ(window.textOf("hubDebtStatus").toStdString(), "مستحقّة عليه");
+  EXPECT_TRUE(window.find("overviewAgeing")->isVisible());
+
+  window.click("hubPay");
+  EXPECT_TRUE(window.waitFor([&] {
+    auto* amount = window.find("paymentAmount", false);
+    return amount && amount->isVisible();
+  }));
+  testing::typeIntoField(window, "paymentAmount", QStringLiteral("٥٠"));
+  ASSERT_TRUE(testing::clickVisual(window, "paymentMethod2"));
+  EXPECT_FALSE(window.find("paymentConfirm")->isEnabled());  // no photo yet
+  window.click("chequeCapture");
+  ASSERT_EQ(picker->pendingCount(), 1u);
+
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("cheque.jpg"));
+  QImage photo(2400, 1200, QImage::Format_RGB32);
+  photo.fill(QColor(200, 220, 255));
+  ASSERT_TRUE(photo.save(file));
+  QFile input(file);
+  ASSERT_TRUE(input.open(QIODevice::ReadOnly));
+  const QByteArray bytes = input.readAll();
+  picker->answer(platform::QtImageCodec().decode(
+      std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), 8192));
+  EXPECT_TRUE(window.waitFor([&] { return window.find("chequeCard")->isVisible(); }));
+  EXPECT_TRUE(window.find("paymentConfirm")->isEnabled());
+  EXPECT_EQ(window.find("paymentConfirm")->property("title").toString().toStdString(),
+            "تأكيد الدفعة · 50 ₪");
+
+  window.click("paymentConfirm");
+  const fs::path cheques = app.chequesDirectory();
+  std::string paymentId;
+  EXPECT_TRUE(window.waitFor([&] {
+    for (const auto& payment : app.activeShopPayments()) {
+      if (payment.method == "شيك" && payment.amount == 50) paymentId = payment.id;
+    }
+    return !paymentId.empty();
+  }));
+  ASSERT_FALSE(paymentId.empty());
+  EXPECT_EQ(fixture->harness().texts("SELECT customer_id || '|' || amount || '|' || method FROM "
+                                     "commerce_payments WHERE id = '" + paymentId + "'"),
+            std::vector<std::string>{"cus-0003|50.0|شيك"});
+  const std::string uploadPath = "/api/commerce/payments/" + paymentId + "/check";
+  // The first upload was refused: the photo waits in the cheques folder.
+  EXPECT_TRUE(window.waitFor(
+      [&] { return !fixture->server()->recorder().matching(uploadPath).empty(); }, 30s));
+  EXPECT_TRUE(fs::exists(cheques / (paymentId + ".jpg")));
+  EXPECT_FALSE(window.find("hubPayment")->property("isPresented").toBool());
+
+  // The next sync sends it; the file goes once the platform has it, and the payment is there.
+  fixture->server()->faults().clear("cheque_upload");
+  app.manualSync();
+  EXPECT_TRUE(window.waitFor([&] { return !fs::exists(cheques / (paymentId + ".jpg")); }, 30s));
+  EXPECT_GE(fixture->server()->recorder().matching(uploadPath).size(), 2u);
+  EXPECT_TRUE(window.waitFor(
+      [&] { return fixture->server()->data().hasRow("commerce_payments", paymentId); }, 30s));
+  EXPECT_TRUE(window.warnings().isEmpty()) << window.warnings().join('\n').toStdString();
+}
+
+TEST(CustomerHubScreen, CallsAndAsksForTheCountryCodeThroughTheDialog) {
+  auto fixture = testing::ScreenFixture::make("seeded");
+  auto& app = fixture->app();
+  auto opener = std::make_shared<platform::FakeUrlOpener>();
+  fixture->context()->setUrlOpener(opener);
+  app.selectCustomer("cus-0004");
+  const auto shop = app.activeShop();
+  ASSERT_TRUE(shop);
+  testing::ScreenOptions options;
+  options.source = QUrl(QStringLiteral("qrc:/qt/qml/Dz/Customers/CustomerHub.qml"));
+  options.initialProperties = {{"context", QVariant::fromValue<QObject*>(fixture->context())},
+                               {"shopId", QStringLiteral("cus-0004")}};
+  options.prepareEngine = [](QQmlEngine& engine) { prepareCustomersEngine(engine); };
+  options.pump = [&] { fixture->pump(); };
+  testing::ScreenWindow window(std::move(options));
+  ASSERT_TRUE(window.loaded());
+  QSignalSpy dismissed(window.root(), SIGNAL(dismissRequested()));
+
+  if (!shop->phone.empty()) {
+    window.click("hubCall");
+    ASSERT_EQ(opener->opened.size(), 1u);
+    EXPECT_EQ(opener->opened[0], telephoneLink(shop->phone));
+  }
+  // A local number under a Palestinian tenant: the country code is asked first.
+  model::TenantSettings tenant = app.tenant.get();
+  tenant.localeIdentifier = "ar_PS";
+  app.tenant.set(tenant);
+  auto local = *shop;
+  local.phone = "059 123 4567";
+  auto shops = model::catalogShops();
+  for (auto& each : shops) {
+    if (each.id == local.id) each = local;
+  }
+  model::setCatalogShops(shops);
+  app.activeTab.set(local.id);  // the hub redraws with the state
+  opener->opened.clear();
+  window.click("hubWhatsApp");
+  EXPECT_TRUE(window.waitFor([&] { return window.find("countryCode970")->isVisible(); }));
+  EXPECT_EQ(window.textOf("countryCodeTitle").toStdString(), "اختر رمز الدولة للرقم");
+  EXPECT_TRUE(opener->opened.empty());
+  window.click("countryCode970");
+  EXPECT_EQ(opener->opened, std::vector<std::string>{"https://wa.me/970591234567?text="});
+  EXPECT_FALSE(window.find("countryCode970")->isVisible());
+
+  ASSERT_TRUE(testing::clickVisual(window, "hubTab_activity"));
+  EXPECT_TRUE(window.find("customerActivity")->isVisible());
+  ASSERT_TRUE(testing::clickVisual(window, "hubTab_overview"));
+  EXPECT_TRUE(window.find("overviewContactCard")->isVisible());
+  window.click("hubEdit");
+  EXPECT_TRUE(window.waitFor([&] {
+    auto* editor = window.find("customerEditor", false);
+    return editor && editor->isVisible();
+  }));
+  window.click("customerEditorBack");
+  EXPECT_TRUE(window.find("hubSell")->isVisible());
+  window.click("hubSell");
+  EXPECT_EQ(dismissed.count(), 1);
+  EXPECT_TRUE(window.warnings().isEmpty()) << window.warnings().join('\n').toStdString();
+}
+
+}  // namespace
+}  // namespace dz::ui

@@ -1,0 +1,11 @@
+#pragma once
+// The QML module "Dz.Customers" (client picker, payment modal with its cheque photo section,
+// customer hub and its overview tab) and what it imports. GUI thread only.
+class QQmlEngine;
+
+namespace dz::ui {
+
+// Makes `engine` able to import Dz.Customers and Dz.Kit.
+void prepareCustomersEngine(QQmlEngine& engine);
+
+}  // namespace dz::ui

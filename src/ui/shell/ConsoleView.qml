@@ -1,0 +1,43 @@
+import QtQuick
+import Dz.Kit
+import Dz.Shell
+import Dz.Van
+
+// The shell's working area: the order workspace while selling, the stock transfer screen while
+// moving stock. Switching the console mode replaces one screen by the other; the drawer flags
+// they are given belong to the shell and survive the switch.
+Item {
+    id: area
+    objectName: "consoleView"
+    property QtObject context
+    property MainShellModel shell
+    // The active customer's id; "" when none.
+    property string shopId
+
+    Loader {
+        objectName: "consoleScreen"
+        anchors.fill: parent
+        sourceComponent: area.shell.moveMode ? moveScreen : sellScreen
+    }
+
+    Component {
+        id: sellScreen
+        OrderWorkspace {
+            context: area.context
+            shopId: area.shopId
+            cartOpen: area.shell.cartOpen
+            onScanRequested: area.shell.scanOpen = true
+            onSelectCustomerRequested: area.shell.pickerOpen = true
+            onCartOpenRequested: open => area.shell.cartOpen = open
+        }
+    }
+    Component {
+        id: moveScreen
+        StockTransferScreen {
+            context: area.context
+            listOpen: area.shell.loadListOpen
+            onListOpenRequested: open => area.shell.loadListOpen = open
+            onScanRequested: area.shell.scanOpen = true
+        }
+    }
+}

@@ -1,0 +1,398 @@
+// The main shell over a real app state: its layout at the width breakpoints, its flags and
+// their reactions to the app state, the floating cart button, the context menu, the payment
+// prompts and sync now against the loopback development server.
+#include <QColor>
+#include <QCoreApplication>
+#include <QImage>
+#include <gtest/gtest.h>
+
+#include "state/app_state.h"
+#include "ui/kit/theme.h"
+#include "devserver/dev_server.h"
+#include "ui/shell/testing/shell_window.h"
+#include "ui/testing/gui_test_main.h"
+
+namespace dz::ui {
+namespace {
+
+using testing::ScreenFixture;
+
+TEST(MainShell, LoadsOverTheSeededFixtureWithoutAWarning) {
+  auto fixture = ScreenFixture::make("seeded");
+  auto window = testing::shellRootWindow(*fixture);
+  ASSERT_TRUE(window.loaded()) << window.warnings().join('\n').toStdString();
+  window.pump();
+  EXPECT_NE(window.find(QStringLiteral("mainShell")), nullptr);
+  EXPECT_TRUE(window.warnings().isEmpty()) << window.warnings().join('\n').toStdString();
+}
+
+
+// The model over the seeded fixture (a customer with a cart is active), laid out at `width`.
+struct AttachedShell {
+  explicit AttachedShell(qreal width = 1024) : fixture(ScreenFixture::make("seeded")) {
+    model.setWidth(width);
+    model.setContext(fixture->context());
+  }
+  state::AppState& s() { return fixture->app(); }
+  std::unique_ptr<ScreenFixture> fixture;
+  MainShellModel model;
+};
+
+TEST(MainShell, ReactionsToTheAppStateButNotToItsFirstValues) {
+  auto fixture = ScreenFixture::make("seeded");
+  auto& s = fixture->app();
+  // Values the shell finds when it is made are not changes.
+  s.pendingContextMenu.set(true);
+  s.canPurchase.set(false);
+  MainShellModel shell;
+  shell.setWidth(390);
+  shell.setContext(fixture->context());
+  EXPECT_FALSE(shell.contextOpen());
+  s.pendingContextMenu.set(false);
+
+  const auto openAll = [&] {
+    shell.setCartOpen(true);
+    shell.setLoadListOpen(true);
+    shell.setCustomerHubOpen(true);
+    shell.setPayOpen(true);
+    shell.setReceivingWebOpen(true);
+  };
+  // The same value assigned again is no change.
+  openAll();
+  s.activeTab.set(s.activeTab.get());
+  s.consoleMode.set(s.consoleMode.get());
+  EXPECT_TRUE(shell.cartOpen() && shell.loadListOpen() && shell.customerHubOpen());
+
+  // Another customer: both drawers and the customer's details close; the payment flag stays.
+  s.selectCustomer("cus-0003");
+  EXPECT_FALSE(shell.cartOpen());
+  EXPECT_FALSE(shell.loadListOpen());
+  EXPECT_FALSE(shell.customerHubOpen());
+  EXPECT_TRUE(shell.payOpen());
+
+  // The console mode: both drawers close, nothing else.
+  openAll();
+  s.consoleMode.set(state::AppState::ConsoleMode::move);
+  EXPECT_FALSE(shell.cartOpen());
+  EXPECT_FALSE(shell.loadListOpen());
+  EXPECT_TRUE(shell.customerHubOpen());
+
+  // The purchase permission: gaining it opens nothing, losing it closes goods receiving.
+  s.canPurchase.set(true);
+  EXPECT_TRUE(shell.receivingWebOpen());
+  s.canPurchase.set(false);
+  EXPECT_FALSE(shell.receivingWebOpen());
+
+  // A console's brand mark: the menu opens and the request is taken back; again while open.
+  s.pendingContextMenu.set(true);
+  EXPECT_FALSE(s.pendingContextMenu.get());
+  EXPECT_TRUE(shell.contextOpen());
+  s.pendingContextMenu.set(true);
+  EXPECT_FALSE(s.pendingContextMenu.get());
+  EXPECT_TRUE(shell.contextOpen());
+}
+
+TEST(MainShell, WidthBreakpointDrawersAndTheFloatingCartButton) {
+  AttachedShell shell(799);
+  auto& model = shell.model;
+  ASSERT_GT(model.cartQuantity(), 0);
+  EXPECT_TRUE(model.compact());
+  EXPECT_TRUE(model.cartButtonShown());
+  EXPECT_EQ(model.cartBadge().toStdString(), "8");
+  EXPECT_EQ(model.cartButtonLabel().toStdString(), "عرض السلة، ٨ قطعة");
+  model.openCart();
+  EXPECT_TRUE(model.cartOpen());
+  EXPECT_FALSE(model.cartButtonShown());
+  EXPECT_TRUE(model.columnCovered());
+  model.setLoadListOpen(true);
+
+  // Exactly 800 is regular: both drawers close, and shrinking back reopens neither.
+  model.setWidth(800);
+  EXPECT_FALSE(model.compact());
+  EXPECT_FALSE(model.cartOpen());
+  EXPECT_FALSE(model.loadListOpen());
+  EXPECT_FALSE(model.cartButtonShown());
+  model.setWidth(700);
+  EXPECT_FALSE(model.cartOpen());
+  EXPECT_TRUE(model.cartButtonShown());
+  EXPECT_TRUE(model.workspacePillShown());
+  model.setWidth(390);
+  EXPECT_FALSE(model.workspacePillShown());
+
+  // Moving stock or an empty cart: no button.
+  shell.s().consoleMode.set(state::AppState::ConsoleMode::move);
+  EXPECT_FALSE(model.cartButtonShown());
+  shell.s().consoleMode.set(state::AppState::ConsoleMode::sell);
+  EXPECT_TRUE(model.cartButtonShown());
+  shell.s().selectCustomer("cus-0003");  // an empty cart
+  EXPECT_EQ(model.cartQuantity(), 0);
+  EXPECT_FALSE(model.cartButtonShown());
+
+  // The payment modal needs an active customer; it shows as soon as one is active again.
+  model.setPayOpen(true);
+  EXPECT_TRUE(model.paymentShown());
+  shell.s().closeCustomerTab("cus-0003");
+  EXPECT_TRUE(model.payOpen());
+  EXPECT_FALSE(model.paymentShown());
+  shell.s().selectCustomer("cus-0001");
+  EXPECT_TRUE(model.paymentShown());
+}
+
+TEST(MainShell, MenuEntriesCloseTheMenuFirstAndSetTheirFlag) {
+  AttachedShell shell(390);
+  auto& model = shell.model;
+  shell.s().canPurchase.set(true);
+  struct Case {
+    const char* key;
+    bool (MainShellModel::*flag)() const;
+  };
+  for (const Case& c : {Case{"receiving", &MainShellModel::receivingWebOpen},
+                        Case{"newProduct", &MainShellModel::newProductOpen},
+                        Case{"customers", &MainShellModel::customersOpen},
+                        Case{"reports", &MainShellModel::reportsOpen},
+                        Case{"settings", &MainShellModel::settingsConsoleOpen},
+                        Case{"wipe", &MainShellModel::confirmWipe}}) {
+    model.toggleContextMenu();
+    ASSERT_TRUE(model.contextOpen());
+    model.chooseMenuEntry(QString::fromLatin1(c.key));
+    EXPECT_FALSE(model.contextOpen()) << c.key;
+    EXPECT_TRUE((model.*c.flag)()) << c.key;
+  }
+
+  // "البيع" leaves the cart drawer; "تحويل المخزون" closes it, also when already moving stock.
+  model.setCartOpen(true);
+  model.chooseMenuEntry(QStringLiteral("sell"));
+  EXPECT_TRUE(model.cartOpen());
+  model.chooseMenuEntry(QStringLiteral("move"));
+  EXPECT_FALSE(model.cartOpen());
+  EXPECT_EQ(shell.s().consoleMode.get(), state::AppState::ConsoleMode::move);
+  EXPECT_TRUE(state::moveModeActive());
+  model.setCartOpen(true);
+  model.chooseMenuEntry(QStringLiteral("move"));
+  EXPECT_FALSE(model.cartOpen());
+  model.chooseMenuEntry(QStringLiteral("sell"));
+  EXPECT_FALSE(state::moveModeActive());
+
+  // Plain logout locks the rep and keeps the data.
+  model.chooseMenuEntry(QStringLiteral("logout"));
+  EXPECT_EQ(shell.s().currentAgentId.get(), std::nullopt);
+  EXPECT_FALSE(shell.s().syncedCustomers->empty());
+}
+
+TEST(MainShell, ForgivenessAndPaymentAdjustPrompts) {
+  AttachedShell shell;
+  auto& model = shell.model;
+  auto& s = shell.s();
+  s.selectCustomer("cus-0003");
+  const auto orders = s.activeShopOrders();
+  ASSERT_FALSE(orders.empty());
+  const model::Order order = orders.front();
+
+  s.pendingForgiveness.set(state::AppState::ForgivenessPrompt{model::randomUuid(), order, "cus-0003", 2.5});
+  EXPECT_TRUE(model.forgivenessShown());
+  EXPECT_EQ(model.forgivenessMessage().toStdString(),
+            "المتبقي على الطلب 2.5 ₪ — إعفاؤه يجعل الطلب مسدّدًا بالكامل.");
+  EXPECT_EQ(model.forgivenessAction().toStdString(), "إعفاء 2.5 ₪");
+  // "تجاهل": the prompt goes, the order stays as it was.
+  model.dismissForgiveness();
+  EXPECT_FALSE(model.forgivenessShown());
+  shell.fixture->pump();
+  for (const auto& o : s.activeShopOrders()) {
+    if (o.id == order.id) {
+      EXPECT_EQ(o.discount, order.discount);
+    }
+  }
+
+  model::Payment payment;
+  payment.id = "pay-fixture-1";
+  payment.amount = 20;
+  s.pendingPaymentAdjust.set(
+      state::AppState::PaymentAdjustPrompt{model::randomUuid(), payment, "cus-0003", 17.25});
+  EXPECT_EQ(model.paymentAdjustMessage().toStdString(),
+            "عُدّل الطلب إلى 17.25 ₪ — هل تعدّل الدفعة المرتبطة لتطابق الإجمالي الجديد؟");
+  EXPECT_EQ(model.paymentAdjustAction().toStdString(), "تعديل إلى 17.25 ₪");
+  model.adjustPayment();
+  EXPECT_FALSE(model.paymentAdjustShown());
+
+  // Writing the remainder off raises the order's discount by it.
+  s.pendingForgiveness.set(state::AppState::ForgivenessPrompt{model::randomUuid(), order, "cus-0003", 2.5});
+  model.forgiveRemainder();
+  EXPECT_FALSE(model.forgivenessShown());
+  shell.fixture->harness().waitUntil([&] {
+    for (const auto& o : s.activeShopOrders()) {
+      if (o.id == order.id) return o.discount >= order.discount + 2.5 - 1e-9;
+    }
+    return false;
+  });
+}
+
+// True when some pixel of `image` lies within `tolerance` (per channel) of `colour`.
+bool imageHasColour(const QImage& image, QColor colour, int tolerance = 8) {
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      const QColor p = image.pixelColor(x, y);
+      if (std::abs(p.red() - colour.red()) <= tolerance &&
+          std::abs(p.green() - colour.green()) <= tolerance &&
+          std::abs(p.blue() - colour.blue()) <= tolerance) {
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+TEST(MainShell, TheMenusStockTransferClearsTheCartAndTurnsTheAccent) {
+  auto fixture = ScreenFixture::make("seeded");
+  auto window = testing::shellRootWindow(*fixture, {390, 844});
+  ASSERT_TRUE(window.loaded());
+  MainShellModel* shell = testing::shellModel(window);
+  ASSERT_NE(shell, nullptr);
+  const QColor selling = Theme::instance().accentTint(0.56, 0.115, false);
+  const QColor moving = Theme::instance().accentTint(0.56, 0.115, true);
+  EXPECT_TRUE(imageHasColour(window.grab(), selling));
+  EXPECT_FALSE(imageHasColour(window.grab(), moving));
+  window.click(QStringLiteral("cartButton"));
+  EXPECT_TRUE(shell->cartOpen());
+  EXPECT_TRUE(window.waitFor([&] { return window.find(QStringLiteral("orderCartDrawer"))->isVisible(); }));
+
+  // On regular width the cart flag lives on without a drawer (the order workspace sets it).
+  window.resize({1024, 768});
+  window.pump();
+  EXPECT_FALSE(shell->cartOpen());
+  shell->setCartOpen(true);
+  // The menu's rows are delegates: found in the visual tree.
+  const auto row = [&](const char* name) {
+    QQuickItem* item = testing::findInTree(window.root(), QString::fromLatin1(name));
+    EXPECT_NE(item, nullptr) << name;
+    return item;
+  };
+  window.click(QStringLiteral("menuButton"));
+  ASSERT_TRUE(window.find(QStringLiteral("contextMenu"))->isVisible());
+  EXPECT_EQ(row("menuAgentName")->property("text").toString().toStdString(),
+            fixture->app().currentAgent()->name);
+  window.click(row("menu_move"));
+  EXPECT_FALSE(shell->contextOpen());
+  EXPECT_FALSE(shell->cartOpen());
+  window.pump();
+  EXPECT_TRUE(window.find(QStringLiteral("moveDirectionBar"))->isVisible());
+  const QImage image = window.grab();
+  EXPECT_TRUE(imageHasColour(image, moving));
+  EXPECT_FALSE(imageHasColour(image, selling));
+
+  // Back to selling with the menu.
+  window.click(QStringLiteral("menuButton"));
+  window.click(row("menu_sell"));
+  window.pump();
+  EXPECT_TRUE(imageHasColour(window.grab(), selling));
+  EXPECT_TRUE(window.warnings().isEmpty()) << window.warnings().join('\n').toStdString();
+}
+
+TEST(MainShell, LayoutAtTheBreakpoint) {
+  auto fixture = ScreenFixture::make("seeded");
+  auto window = testing::shellRootWindow(*fixture, {800, 700});
+  ASSERT_TRUE(window.loaded());
+  // 800 is regular: the customer strip under the header, the wordmark, the pill's title.
+  EXPECT_TRUE(window.find(QStringLiteral("customerStrip"))->isVisible());
+  EXPECT_TRUE(window.find(QStringLiteral("wordmark"))->isVisible());
+  EXPECT_TRUE(window.find(QStringLiteral("syncPillTitle"))->isVisible());
+  EXPECT_FALSE(window.find(QStringLiteral("cartButton"))->isVisible());
+  EXPECT_NEAR(window.geometryOf(QStringLiteral("customerStrip")).top(), 56, 0.5);
+  // Right to left: the brand at the right, the sync pill at the left.
+  EXPECT_GT(window.geometryOf(QStringLiteral("menuButton")).left(), 700);
+  EXPECT_LT(window.geometryOf(QStringLiteral("syncPill")).right(), 200);
+
+  window.resize({799, 700});
+  window.pump();
+  EXPECT_FALSE(window.find(QStringLiteral("customerStrip"))->isVisible());
+  EXPECT_FALSE(window.find(QStringLiteral("wordmark"))->isVisible());
+  EXPECT_FALSE(window.find(QStringLiteral("syncPillTitle"))->isVisible());
+  EXPECT_TRUE(window.find(QStringLiteral("workspacePill"))->isVisible());  // a regular size class
+  // The compact pill still says what it is.
+  EXPECT_TRUE(testing::headerModel(window)->syncLabel().startsWith(QStringLiteral("المزامنة: ")));
+  EXPECT_TRUE(window.warnings().isEmpty()) << window.warnings().join('\n').toStdString();
+}
+
+TEST(MainShell, SyncNowFromThePanelBringsThePillToSynced) {
+  auto fixture = ScreenFixture::make("seeded");
+  auto& s = fixture->app();
+  auto window = testing::shellRootWindow(*fixture);
+  ASSERT_TRUE(window.loaded());
+  ShellHeaderModel* header = testing::headerModel(window);
+  ASSERT_NE(header, nullptr);
+
+  // The engine is disconnected and a payment waits in the queue.
+  fixture->harness().run(s.disconnectEngine());
+  fixture->harness().run(
+      s.recordPayment("pay-sync-now", "cus-0002", 7, "نقدي", "", std::nullopt, std::nullopt));
+  ASSERT_TRUE(window.waitFor([&] { return !s.online.get() && s.queueCount.get() >= 1; }));
+  window.pump();
+  EXPECT_NE(header->syncCode(), 0);
+  EXPECT_TRUE(window.find(QStringLiteral("syncPillBadge"))->isVisible());
+
+  window.click(QStringLiteral("syncPill"));
+  ASSERT_TRUE(window.waitFor([&] { return window.find(QStringLiteral("syncPanel"), false) != nullptr; }));
+  EXPECT_TRUE(window.find(QStringLiteral("syncQueueSection"))->isVisible());
+  QQuickItem* syncNow = window.find(QStringLiteral("syncNow"));
+  EXPECT_TRUE(syncNow->isEnabled());
+  window.click(syncNow);
+
+  ASSERT_TRUE(window.waitFor([&] { return header->syncCode() == 0; }, std::chrono::seconds(30)));
+  EXPECT_EQ(header->syncLabel().toStdString(), "المزامنة: متزامن");
+  EXPECT_EQ(window.textOf(QStringLiteral("syncPillTitle")).toStdString(), "متزامن");
+  EXPECT_FALSE(window.find(QStringLiteral("syncPillBadge"))->isVisible());
+  EXPECT_TRUE(window.find(QStringLiteral("syncAllSynced"))->isVisible());
+  // The payment reached the development server.
+  bool uploaded = false;
+  for (const auto& request : fixture->server()->recorder().matching("/")) {
+    uploaded |= request.body.find("pay-sync-now") != std::string::npos;
+  }
+  EXPECT_TRUE(uploaded);
+  // Tapping the pill again closes the panel.
+  window.click(QStringLiteral("syncPill"));
+  EXPECT_FALSE(window.find(QStringLiteral("syncPopover"))->isVisible());
+  EXPECT_TRUE(window.warnings().isEmpty()) << window.warnings().join('\n').toStdString();
+}
+
+TEST(ConsoleView, TheConsoleModeChoosesTheScreenAndTheDrawerFlagsStayTheShells) {
+  auto fixture = ScreenFixture::make("seeded");
+  auto& s = fixture->app();
+  auto window = testing::shellRootWindow(*fixture);
+  ASSERT_TRUE(window.loaded());
+  MainShellModel* shell = testing::shellModel(window);
+  ASSERT_NE(shell, nullptr);
+  QQuickItem* workspace = window.find(QStringLiteral("orderWorkspace"));
+  ASSERT_NE(workspace, nullptr);
+  EXPECT_EQ(workspace->property("shopId").toString(), QStringLiteral("cus-0002"));
+  EXPECT_EQ(window.find(QStringLiteral("stockTransferScreen"), false), nullptr);
+
+  // What the order workspace asks of the shell reaches the shell's flags.
+  QMetaObject::invokeMethod(workspace, "cartOpenRequested", Q_ARG(bool, true));
+  EXPECT_TRUE(shell->cartOpen());
+  EXPECT_TRUE(workspace->property("cartOpen").toBool());
+  QMetaObject::invokeMethod(workspace, "scanRequested");
+  EXPECT_TRUE(shell->scanOpen());
+  shell->setScanOpen(false);
+  QMetaObject::invokeMethod(workspace, "selectCustomerRequested");
+  EXPECT_TRUE(shell->pickerOpen());
+  shell->setPickerOpen(false);
+
+  // No active customer: the workspace gets none.
+  s.closeCustomerTab("cus-0002");
+  window.pump();
+  EXPECT_EQ(window.find(QStringLiteral("orderWorkspace"))->property("shopId").toString(), QString());
+
+  s.consoleMode.set(state::AppState::ConsoleMode::move);
+  EXPECT_TRUE(window.waitFor([&] {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return window.find(QStringLiteral("orderWorkspace"), false) == nullptr;
+  }));
+  QQuickItem* transfer = window.find(QStringLiteral("stockTransferScreen"));
+  ASSERT_NE(transfer, nullptr);
+  shell->setLoadListOpen(true);
+  EXPECT_TRUE(transfer->property("listOpen").toBool());
+  QMetaObject::invokeMethod(transfer, "listOpenRequested", Q_ARG(bool, false));
+  EXPECT_FALSE(shell->loadListOpen());
+  EXPECT_TRUE(window.warnings().isEmpty()) << window.warnings().join('\n').toStdString();
+}
+}  // namespace
+}  // namespace dz::ui

@@ -1,0 +1,49 @@
+#pragma once
+// Test helpers of the shell family: the root view over a screen fixture in an offscreen window
+// (the seeded fixture routes to the main shell), and the shell's model inside it.
+#include <QQuickItem>
+#include <QSize>
+#include <QString>
+#include <QUrl>
+
+#include "ui/shell/main_shell_model.h"
+#include "ui/shell/shell_header_model.h"
+#include "ui/shell/shell_resources.h"
+#include "ui/testing/screen_fixture.h"
+#include "ui/testing/screen_window.h"
+
+namespace dz::ui::testing {
+
+// The item named `objectName` in the visual tree under `item` (Repeater delegates included,
+// which are not QObject children of the tree), or null.
+inline QQuickItem* findInTree(QQuickItem* item, const QString& objectName) {
+  if (item == nullptr) return nullptr;
+  if (item->objectName() == objectName) return item;
+  for (QQuickItem* child : item->childItems()) {
+    if (QQuickItem* found = findInTree(child, objectName)) return found;
+  }
+  return nullptr;
+}
+
+inline ScreenWindow shellRootWindow(ScreenFixture& fixture, QSize size = {1024, 768}) {
+  ScreenOptions options;
+  options.source = QUrl(QStringLiteral("qrc:/qt/qml/Dz/Shell/RootView.qml"));
+  options.initialProperties = {{"context", QVariant::fromValue<QObject*>(fixture.context())}};
+  options.size = size;
+  options.prepareEngine = [](QQmlEngine& engine) { prepareShellEngine(engine); };
+  options.pump = [&fixture] { fixture.pump(); };
+  return ScreenWindow(std::move(options));
+}
+
+// The shell's model in the window; null while the root shows another screen.
+inline MainShellModel* shellModel(ScreenWindow& window) {
+  QQuickItem* shell = window.find(QStringLiteral("mainShell"), false);
+  return shell ? shell->findChild<MainShellModel*>() : nullptr;
+}
+
+inline ShellHeaderModel* headerModel(ScreenWindow& window) {
+  QQuickItem* shell = window.find(QStringLiteral("mainShell"), false);
+  return shell ? shell->findChild<ShellHeaderModel*>() : nullptr;
+}
+
+}  // namespace dz::ui::testing
