@@ -14,7 +14,7 @@
 #include "model/registries.h"
 #include "state/app_state.h"
 #include "store/edit_cart.h"
-#include "store/fake_edit_cart_host.h"
+#include "store/testing/fake_edit_cart_host.h"
 #include "ui/order/order_resources.h"
 #include "ui/order/order_workspace_model.h"
 #include "ui/order/testing/order_state_fixture.h"
