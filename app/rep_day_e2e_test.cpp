@@ -26,7 +26,7 @@
 #include "engine/db/database_location.h"
 #include "platform/memory_keychain.h"
 #include "platform/preferences.h"
-#include "platform/qt/bundled_fonts.h"
+#include "ui/kit/kit_resources.h"
 #include "platform/qt/weblogin/qt_web_login_session.h"
 #include "services/auth/auth_service.h"
 #include "state/app_state.h"
@@ -164,6 +164,8 @@ TEST_F(RepDayE2E, EnrolSyncMoveStockOfflineAndWipeThroughTheWindow) {
   }));
   EXPECT_EQ(route(), QStringLiteral("login"));
   shoot(window, "04-wrong-pin");
+  // The pad takes digits again once it has emptied the wrong PIN; the message stays.
+  ASSERT_TRUE(window.waitFor([&] { return item(window, QStringLiteral("pinDots"))->property("filled").toInt() == 0; }));
   typePin("pinKey", "2580");
   ASSERT_TRUE(window.waitFor([&] { return route() == QStringLiteral("shell"); }));
   EXPECT_EQ(app().currentAgentId.get(), std::optional<std::string>(kRep));
@@ -276,11 +278,29 @@ TEST_F(RepDayE2E, EnrolSyncMoveStockOfflineAndWipeThroughTheWindow) {
   // Nothing of the rep is left: no keychain item, no preference of the app, none of the app's
   // files, no synced row.
   EXPECT_EQ(keychain->size(), 0u);
+  // The wipe ends by settling the sync state after the roster has gone.
+  ASSERT_TRUE(window.waitFor([&] {
+    return app().lastSync.get() == state::kNeverSynced &&
+           preferences->getString(state::kLastSyncKey) == std::optional<std::string>(state::kNeverSynced);
+  }));
+  // The app's preferences left are the wiped state's own defaults; the device identifier stays.
   for (const auto& key : preferences->keys()) {
-    EXPECT_FALSE(key.starts_with("dazoruCommerce.") || key.starts_with("dazoru.commerce.") ||
-                 key.starts_with("derera."))
-        << key;
+    if (!key.starts_with("dazoruCommerce.") && !key.starts_with("derera.")) continue;
+    const nlohmann::json value = *preferences->get(key);
+    if (key == state::kLastSyncKey) {
+      EXPECT_EQ(value, state::kNeverSynced);
+    } else if (key == state::kActiveTabKey) {
+      EXPECT_EQ(value, "");
+    } else if (key == state::kOpenTabsKey) {
+      EXPECT_EQ(value, nlohmann::json::array());
+    } else if (key == "dazoruCommerce.tenant") {
+      EXPECT_EQ(value.value("workspaceName", "?"), "");
+      EXPECT_EQ(value.value("boundLocationId", "?"), "");
+    } else {
+      ADD_FAILURE() << key << " = " << value.dump();
+    }
   }
+  EXPECT_EQ(app().lastSync.get(), state::kNeverSynced);
   for (const auto name : state::kWipedDirectories) {
     EXPECT_FALSE(std::filesystem::exists(dir.path() / name)) << name;
   }
@@ -289,7 +309,10 @@ TEST_F(RepDayE2E, EnrolSyncMoveStockOfflineAndWipeThroughTheWindow) {
                             "commerce_inventory_lots"}) {
     EXPECT_EQ(localCell(dbFile, std::string("SELECT count(*) FROM ") + table), "0") << table;
   }
-  EXPECT_TRUE(window.warnings().isEmpty()) << window.warnings().join('\n').toStdString();
+  // Qt WebEngine says once that it draws without a GPU (the sign-in page runs with it disabled).
+  QStringList warnings = window.warnings();
+  warnings.removeIf([](const QString& w) { return w.trimmed() == QStringLiteral("No suitable graphics backend found"); });
+  EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
 }
 
 }  // namespace
