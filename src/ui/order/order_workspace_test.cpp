@@ -14,7 +14,7 @@
 #include "model/registries.h"
 #include "state/app_state.h"
 #include "store/edit_cart.h"
-#include "store/fake_edit_cart_host.h"
+#include "store/testing/fake_edit_cart_host.h"
 #include "ui/order/order_resources.h"
 #include "ui/order/order_workspace_model.h"
 #include "ui/order/testing/order_state_fixture.h"
@@ -155,7 +155,15 @@ TEST(OrderWorkspaceScreen, ThePaneIs364PointsWideFrom800AndGivesWayToTheCatalogu
   window.resize({799, 768});
   EXPECT_FALSE(window.find("widePane")->isVisible());
   EXPECT_TRUE(window.find("catalogCartToggle")->isVisible());
-  EXPECT_EQ(window.find("catalogCartCount")->property("text").toString(), QStringLiteral("8"));
+  // The cart button's badge counts the cart's units.
+  QQuickItem* badge = window.find("catalogCartBadge");
+  ASSERT_NE(badge, nullptr);
+  EXPECT_TRUE(badge->isVisible());
+  QString badgeText;
+  for (QQuickItem* child : badge->childItems()) {
+    if (child->property("text").isValid()) badgeText = child->property("text").toString();
+  }
+  EXPECT_EQ(badgeText, QStringLiteral("8"));
   EXPECT_TRUE(window.warnings().isEmpty()) << window.warnings().join('\n').toStdString();
 }
 

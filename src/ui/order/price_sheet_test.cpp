@@ -7,7 +7,7 @@
 
 #include "state/app_state.h"
 #include "store/edit_cart.h"
-#include "store/fake_edit_cart_host.h"
+#include "store/testing/fake_edit_cart_host.h"
 #include "ui/order/price_sheet_model.h"
 #include "ui/order/testing/order_state_fixture.h"
 
