@@ -3,6 +3,7 @@ import QtQuick.Layouts
 import Dz.Kit
 import Dz.Order
 import Dz.Shell
+import Dz.Scanning
 import Dz.Van
 
 // The signed-in screen: the header, the image banner, the customer strip (regular width, a

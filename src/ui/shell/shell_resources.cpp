@@ -3,6 +3,7 @@
 #include "ui/kit/kit_resources.h"
 #include "ui/login/login_resources.h"
 #include "ui/order/order_resources.h"
+#include "ui/scanning/scanning_resources.h"
 #include "ui/van/van_resources.h"
 
 // Generated with the module's type registrations; referring to it keeps them linked in.
@@ -14,6 +15,7 @@ void prepareShellEngine(QQmlEngine& engine) {
   [[maybe_unused]] volatile auto keepRegistrations = &qml_register_types_Dz_Shell;
   prepareLoginEngine(engine);
   prepareOrderEngine(engine);
+  prepareScanningEngine(engine);
   prepareVanEngine(engine);
   prepareKitEngine(engine);
 }

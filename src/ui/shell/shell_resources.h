@@ -6,7 +6,7 @@ class QQmlEngine;
 namespace dz::ui {
 
 // Makes `engine` able to import Dz.Shell and what its screens use: Dz.Login, Dz.Order (and
-// through it Dz.Catalog), Dz.Van and Dz.Kit.
+// through it Dz.Catalog), Dz.Scanning, Dz.Van and Dz.Kit.
 void prepareShellEngine(QQmlEngine& engine);
 
 }  // namespace dz::ui
