@@ -363,7 +363,7 @@ TEST(ConsoleView, TheConsoleModeChoosesTheScreenAndTheDrawerFlagsStayTheShells) 
   QQuickItem* workspace = window.find(QStringLiteral("orderView"));
   ASSERT_NE(workspace, nullptr);
   // The order workspace is the active customer's: its cart pane bears the customer's name.
-  ASSERT_NE(s.activeShop(), nullptr);
+  ASSERT_TRUE(s.activeShop().has_value());
   EXPECT_EQ(s.activeShop()->id, "cus-0002");
   EXPECT_EQ(window.textOf(QStringLiteral("cartTitle")), QString::fromStdString(s.activeShop()->name));
   EXPECT_EQ(window.find(QStringLiteral("stockTransferScreen"), false), nullptr);
