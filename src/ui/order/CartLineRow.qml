@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Layouts
 import QtQuick.Templates as T
 import Dz.Kit
+import Dz.Catalog
 import Dz.Order
 
 // One line of the cart: the picture, the name with the price button, pack and note button,
@@ -15,6 +16,8 @@ Item {
     required property bool inCatalog
     required property string name
     required property string pack
+    required property string imagePath
+    required property string category
     required property string abbr
     required property real qty
     required property bool showPrice
@@ -50,26 +53,34 @@ Item {
             width: parent.width
             spacing: 11
 
-            // Picture: the product's initials, or the inbox for a product not in the catalogue.
-            Rectangle {
+            // Picture: the product's thumbnail, or the inbox for a product not in the catalogue.
+            Item {
                 objectName: "lineThumb"
                 Layout.preferredWidth: 40
                 Layout.preferredHeight: 40
-                radius: 4
-                color: Theme.sunken
-                Text {
+                ProductThumb {
                     visible: row.inCatalog
-                    anchors.centerIn: parent
-                    text: row.abbr
-                    font: Theme.font(12, Font.Bold)
-                    color: Theme.ink3
+                    context: row.context
+                    productId: row.productId
+                    imagePath: row.imagePath
+                    category: row.category
+                    abbr: row.abbr
+                    name: row.name
+                    pack: row.pack
+                    size: 40
+                    radius: 4
                 }
-                Icon {
+                Rectangle {
                     visible: !row.inCatalog
-                    anchors.centerIn: parent
-                    name: "inbox"
-                    size: 16
-                    color: Theme.ink4
+                    anchors.fill: parent
+                    radius: 4
+                    color: Theme.sunken
+                    Icon {
+                        anchors.centerIn: parent
+                        name: "inbox"
+                        size: 16
+                        color: Theme.ink4
+                    }
                 }
             }
 

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import Dz.Kit
+import Dz.Catalog
 import Dz.Order
 
 // The order workspace over any cart: from 800 points wide the catalogue beside a 364-point

@@ -1,5 +1,6 @@
 #include "ui/order/order_resources.h"
 
+#include "ui/catalog/catalog_resources.h"
 #include "ui/kit/kit_resources.h"
 
 // Generated with the module's type registrations; referring to it keeps them linked in.
@@ -9,6 +10,7 @@ namespace dz::ui {
 
 void prepareOrderEngine(QQmlEngine& engine) {
   [[maybe_unused]] volatile auto keepRegistrations = &qml_register_types_Dz_Order;
+  prepareCatalogEngine(engine);
   prepareKitEngine(engine);
 }
 

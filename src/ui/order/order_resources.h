@@ -1,11 +1,12 @@
 #pragma once
 // The QML module "Dz.Order" (the order workspace, the cart pane, the price sheet and the stock
-// source sheets) and what it imports. GUI thread only.
+// source sheets) and what it imports: Dz.Catalog (the grid, the stepper, the thumbnails) and
+// Dz.Kit. GUI thread only.
 class QQmlEngine;
 
 namespace dz::ui {
 
-// Makes `engine` able to import Dz.Order and Dz.Kit.
+// Makes `engine` able to import Dz.Order, Dz.Catalog and Dz.Kit.
 void prepareOrderEngine(QQmlEngine& engine);
 
 }  // namespace dz::ui

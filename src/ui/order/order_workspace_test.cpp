@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "model/number_format.h"
 #include "model/registries.h"
@@ -155,7 +156,15 @@ TEST(OrderWorkspaceScreen, ThePaneIs364PointsWideFrom800AndGivesWayToTheCatalogu
   window.resize({799, 768});
   EXPECT_FALSE(window.find("widePane")->isVisible());
   EXPECT_TRUE(window.find("catalogCartToggle")->isVisible());
-  EXPECT_EQ(window.find("catalogCartCount")->property("text").toString(), QStringLiteral("8"));
+  // The cart button's badge counts the cart's units.
+  QQuickItem* badge = window.find("catalogCartBadge");
+  ASSERT_NE(badge, nullptr);
+  EXPECT_TRUE(badge->isVisible());
+  QString badgeText;
+  for (QQuickItem* child : badge->childItems()) {
+    if (child->property("text").isValid()) badgeText = child->property("text").toString();
+  }
+  EXPECT_EQ(badgeText, QStringLiteral("8"));
   EXPECT_TRUE(window.warnings().isEmpty()) << window.warnings().join('\n').toStdString();
 }
 
@@ -164,24 +173,35 @@ TEST(OrderWorkspaceScreen, ARepBuildsPricesDiscountsAndConfirmsAnOrder) {
   state::AppState& app = fixture->app();
   const std::string shopId = app.activeTab.get();
   ASSERT_FALSE(shopId.empty());
-  // A product on the first cards with stock at the sales location, not in the cart yet.
-  std::string productId;
-  double listPrice = 0;
-  int shown = 0;
-  for (const model::Product& product : model::catalogProducts()) {
-    if (++shown > 6) break;  // the cards in view
-    if (app.activeCart().count(product.productId) == 0 && app.storeStock(product.productId) >= 5) {
-      productId = product.productId;
-      listPrice = product.price;
-      break;
-    }
-  }
-  ASSERT_FALSE(productId.empty());
-  const QString id = QString::fromStdString(productId);
-
   ScreenWindow window = workspaceWindow(*fixture, {1024, 768});
   ASSERT_TRUE(window.loaded()) << window.warnings().join('\n').toStdString();
   window.pump();
+
+  // A product on a card in view with stock at the sales location, not in the cart yet.
+  std::vector<QString> shownIds;
+  std::function<void(QQuickItem*)> collect = [&](QQuickItem* item) {
+    if (item->objectName().startsWith(QStringLiteral("cardAdd_")) && item->isVisible()) {
+      const QRectF shape = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+      if (shape.top() >= 0 && shape.bottom() <= 768) shownIds.push_back(item->objectName().mid(8));
+    }
+    for (QQuickItem* child : item->childItems()) collect(child);
+  };
+  collect(window.window().contentItem());
+  std::string productId;
+  double listPrice = 0;
+  for (const QString& shown : shownIds) {
+    const std::string candidate = shown.toStdString();
+    if (app.activeCart().count(candidate) != 0 || app.storeStock(candidate) < 5) continue;
+    for (const model::Product& product : model::catalogProducts()) {
+      if (product.productId == candidate) {
+        productId = candidate;
+        listPrice = product.price;
+      }
+    }
+    if (!productId.empty()) break;
+  }
+  ASSERT_FALSE(productId.empty());
+  const QString id = QString::fromStdString(productId);
 
   // Three taps on the card's "+": the first adds the product, the next two step it up.
   QQuickItem* add = findItem(window, "cardAdd_" + id);

@@ -1,5 +1,6 @@
 import QtQuick
 import Dz.Kit
+import Dz.Order
 import Dz.Shell
 import Dz.Van
 
@@ -22,9 +23,8 @@ Item {
 
     Component {
         id: sellScreen
-        OrderWorkspace {
+        OrderView {
             context: area.context
-            shopId: area.shopId
             cartOpen: area.shell.cartOpen
             onScanRequested: area.shell.scanOpen = true
             onSelectCustomerRequested: area.shell.pickerOpen = true

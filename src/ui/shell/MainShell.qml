@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import Dz.Kit
+import Dz.Order
 import Dz.Shell
 import Dz.Scanning
 import Dz.Van
@@ -98,11 +99,9 @@ Item {
     // The drawer layer (compact width only).
     OrderCartDrawer {
         anchors.fill: parent
-        visible: shellModel.compact && !shellModel.moveMode && opacity > 0
         context: screen.context
-        shopId: shellModel.activeShopId
-        open: shellModel.cartOpen
-        onDismissRequested: shellModel.cartOpen = false
+        cartOpen: shellModel.compact && !shellModel.moveMode && shellModel.cartOpen
+        onCartOpenRequested: open => shellModel.cartOpen = open
         onSelectCustomerRequested: shellModel.pickerOpen = true
     }
     LoadListDrawer {

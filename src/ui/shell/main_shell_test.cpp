@@ -360,9 +360,12 @@ TEST(ConsoleView, TheConsoleModeChoosesTheScreenAndTheDrawerFlagsStayTheShells) 
   ASSERT_TRUE(window.loaded());
   MainShellModel* shell = testing::shellModel(window);
   ASSERT_NE(shell, nullptr);
-  QQuickItem* workspace = window.find(QStringLiteral("orderWorkspace"));
+  QQuickItem* workspace = window.find(QStringLiteral("orderView"));
   ASSERT_NE(workspace, nullptr);
-  EXPECT_EQ(workspace->property("shopId").toString(), QStringLiteral("cus-0002"));
+  // The order workspace is the active customer's: its cart pane bears the customer's name.
+  ASSERT_TRUE(s.activeShop().has_value());
+  EXPECT_EQ(s.activeShop()->id, "cus-0002");
+  EXPECT_EQ(window.textOf(QStringLiteral("cartTitle")), QString::fromStdString(s.activeShop()->name));
   EXPECT_EQ(window.find(QStringLiteral("stockTransferScreen"), false), nullptr);
 
   // What the order workspace asks of the shell reaches the shell's flags.
@@ -379,12 +382,12 @@ TEST(ConsoleView, TheConsoleModeChoosesTheScreenAndTheDrawerFlagsStayTheShells) 
   // No active customer: the workspace gets none.
   s.closeCustomerTab("cus-0002");
   window.pump();
-  EXPECT_EQ(window.find(QStringLiteral("orderWorkspace"))->property("shopId").toString(), QString());
+  EXPECT_EQ(window.textOf(QStringLiteral("cartTitle")), QStringLiteral("طلب جديد"));
 
   s.consoleMode.set(state::AppState::ConsoleMode::move);
   EXPECT_TRUE(window.waitFor([&] {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    return window.find(QStringLiteral("orderWorkspace"), false) == nullptr;
+    return window.find(QStringLiteral("orderView"), false) == nullptr;
   }));
   QQuickItem* transfer = window.find(QStringLiteral("stockTransferScreen"));
   ASSERT_NE(transfer, nullptr);

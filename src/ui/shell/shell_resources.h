@@ -5,7 +5,8 @@ class QQmlEngine;
 
 namespace dz::ui {
 
-// Makes `engine` able to import Dz.Shell, Dz.Login and Dz.Kit.
+// Makes `engine` able to import Dz.Shell and what its screens use: Dz.Login, Dz.Order (and
+// through it Dz.Catalog), Dz.Scanning, Dz.Van and Dz.Kit.
 void prepareShellEngine(QQmlEngine& engine);
 
 }  // namespace dz::ui
