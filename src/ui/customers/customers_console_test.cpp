@@ -1,0 +1,145 @@
+// The customers console: the list area's states (loading and failed hide the rows), the row
+// texts, the pushed editor and the menu mark; and offscreen over the seeded store, a customer
+// created from the console that then turns up in the client picker.
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+#include "state/app_state.h"
+#include "ui/customers/client_picker_model.h"
+#include "ui/customers/customers_console_model.h"
+#include "ui/customers/customers_resources.h"
+#include "ui/customers/testing/customers_fixture.h"
+#include "ui/customers/testing/typing.h"
+#include "ui/testing/screen_fixture.h"
+#include "ui/testing/screen_window.h"
+
+namespace dz::ui {
+namespace {
+
+using testing::CustomersFixture;
+using SyncLoad = state::AppState::SyncLoad;
+
+store::SyncedCustomer customer(std::string id, std::string name, std::string area,
+                               std::string phone) {
+  store::SyncedCustomer row;
+  row.id = std::move(id);
+  row.name = std::move(name);
+  row.area = std::move(area);
+  row.phone = std::move(phone);
+  return row;
+}
+
+TEST(CustomersConsole, RowTextsLeaveOutEmptyParts) {
+  struct Case {
+    store::SyncedCustomer row;
+    const char* name;
+    const char* detail;
+    const char* label;
+  };
+  const Case cases[] = {
+      {customer("a", "بقالة النور", "البيرة", "0599"), "بقالة النور", "البيرة · 0599",
+       "بقالة النور، البيرة، 0599"},
+      {customer("b", "", "البيرة", "0599"), "—", "البيرة · 0599", "البيرة، 0599"},
+      {customer("c", "  ", "رام الله", ""), "  ", "رام الله", "  ، رام الله"},
+      {customer("d", "سوق", "", ""), "سوق", "", "سوق"},
+  };
+  for (const auto& c : cases) {
+    const auto texts = consoleRowTexts(c.row);
+    EXPECT_EQ(texts.name, c.name) << c.row.id;
+    EXPECT_EQ(texts.detail, c.detail) << c.row.id;
+    EXPECT_EQ(texts.label, c.label) << c.row.id;
+  }
+}
+
+class ConsoleState : public ::testing::Test, public CustomersFixture {
+ protected:
+  ConsoleState() {
+    state().syncedCustomers.set({customer("a", "أ", "", ""), customer("b", "ب", "", "")});
+    model.setContext(&context);
+  }
+  CustomersConsoleModel model;
+};
+
+TEST_F(ConsoleState, LoadingAndFailedHideRowsLoadedShowsListOrEmpty) {
+  const std::pair<SyncLoad, const char*> cases[] = {
+      {SyncLoad::loading, "loading"}, {SyncLoad::failed, "failed"}, {SyncLoad::loaded, "list"}};
+  for (const auto& [load, expected] : cases) {
+    state().customerLoad.set(load);
+    EXPECT_EQ(model.listState().toStdString(), expected);
+  }
+  state().syncedCustomers.set({});
+  EXPECT_EQ(model.listState().toStdString(), "empty");
+  EXPECT_EQ(static_cast<QAbstractItemModel*>(model.customers())->rowCount(), 0);
+  // Retry restarts the watch: back to loading at once.
+  state().customerLoad.set(SyncLoad::failed);
+  model.retry();
+  EXPECT_EQ(model.listState().toStdString(), "loading");
+}
+
+TEST_F(ConsoleState, AddAndRowPushTheEditorMenuMarkSetsTheFlagAndCloses) {
+  model.addCustomer();
+  EXPECT_TRUE(model.editing());
+  EXPECT_TRUE(model.editingIsNew());
+  const auto draft = *model.editingCustomer();
+  EXPECT_FALSE(draft.id.empty());
+  EXPECT_EQ(draft, (store::SyncedCustomer{draft.id, "", "", "", "", "", "", "", ""}));
+  model.editorClosed();
+  EXPECT_FALSE(model.editing());
+  model.editCustomer("b");
+  EXPECT_FALSE(model.editingIsNew());
+  EXPECT_EQ(model.editingCustomerId().toStdString(), "b");
+  QSignalSpy closed(&model, &CustomersConsoleModel::closeRequested);
+  model.openMenu();
+  EXPECT_TRUE(state().pendingContextMenu.get());
+  EXPECT_EQ(closed.count(), 1);
+}
+
+TEST(CustomersConsole, OffscreenANewCustomerReachesThePicker) {
+  auto fixture = testing::ScreenFixture::make("seeded");
+  ASSERT_TRUE(fixture);
+  testing::ScreenOptions options;
+  options.source = QUrl(QStringLiteral("qrc:/qt/qml/Dz/Customers/CustomersConsole.qml"));
+  options.initialProperties = {{"context", QVariant::fromValue<QObject*>(fixture->context())}};
+  options.prepareEngine = [](QQmlEngine& engine) { prepareCustomersEngine(engine); };
+  options.pump = [&] { fixture->pump(); };
+  testing::ScreenWindow window(std::move(options));
+  ASSERT_TRUE(window.loaded());
+  ASSERT_TRUE(window.waitFor([&] { return window.find("consoleList")->isVisible(); }));
+  ASSERT_TRUE(testing::clickVisual(window, "consoleAdd"));
+  ASSERT_TRUE(window.waitFor([&] {
+    auto* title = testing::findVisual(window, "customerEditorTitle");
+    return title && title->isVisible();
+  }));
+  EXPECT_EQ(testing::findVisual(window, "customerEditorTitle")->property("text").toString(),
+            QStringLiteral("زبون جديد"));
+  EXPECT_FALSE(testing::findVisual(window, "customerEditorDelete")->isVisible());
+  EXPECT_FALSE(testing::findVisual(window, "customerEditorCancel")->isVisible());
+  EXPECT_FALSE(testing::findVisual(window, "customerEditorSave")->isEnabled());
+  testing::typeIntoField(window, "customerField_name", QStringLiteral("ميني ماركت الزيتونة"));
+  testing::typeIntoField(window, "customerField_area", QStringLiteral("نابلس"));
+  ASSERT_TRUE(window.waitFor(
+      [&] { return testing::findVisual(window, "customerEditorSave")->isEnabled(); }));
+  ASSERT_TRUE(testing::clickVisual(window, "customerEditorSave"));
+  // The editor pops and the new customer comes back through the mirror.
+  ASSERT_TRUE(window.waitFor([&] { return window.find("consoleList")->isVisible(); }));
+  auto& app = fixture->app();
+  ASSERT_TRUE(window.waitFor([&] {
+    for (const auto& row : app.syncedCustomers.get()) {
+      if (row.name == "ميني ماركت الزيتونة") return true;
+    }
+    return false;
+  }));
+
+  ClientPickerModel picker;
+  picker.setContext(fixture->context());
+  picker.setQuery(QStringLiteral("الزيتونة"));
+  ASSERT_TRUE(window.waitFor([&] {
+    picker.refresh();
+    const auto& rows = picker.rowList().rows();
+    return rows.size() == 1 && rows[0].name == QStringLiteral("ميني ماركت الزيتونة");
+  }));
+  EXPECT_TRUE(window.warnings().isEmpty()) << window.warnings().join('\n').toStdString();
+}
+
+}  // namespace
+}  // namespace dz::ui
