@@ -116,6 +116,7 @@ void ActivityFeedModel::attach(AppContext& context) {
 void ActivityFeedModel::setShopId(const QString& id) {
   if (id == shopId_) return;
   shopId_ = id;
+  pages_ = 1;  // another customer starts on the first page
   emit shopChanged();
   refresh();
 }
