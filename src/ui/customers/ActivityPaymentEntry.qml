@@ -78,7 +78,7 @@ Column {
                         id: pendingPill
                         objectName: root.objectName + "_pending"
                         visible: root.entry.pending === true
-                        kind: ViewKit.Warn
+                        kind: root.entry.pendingKind || 0
                         dot: true
                         text: CustomersText.t.pendingSync
                     }

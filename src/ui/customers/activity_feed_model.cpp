@@ -285,6 +285,7 @@ QVariantMap ActivityFeedModel::paymentRow(const model::Payment& payment) const {
       {QStringLiteral("expanded"), expanded},
       {QStringLiteral("title"), qs(texts::kPaymentTitlePrefix + payment.method)},
       {QStringLiteral("pending"), payment.pending},
+      {QStringLiteral("pendingKind"), pillKind(PillKind::warn)},
       {QStringLiteral("number"), qs(payment.number.empty() ? texts::kNoNumber : payment.number)},
       {QStringLiteral("amount"), qs(moneyText(tenant, payment.amount))},
       {QStringLiteral("accessibleLabel"), qs(paymentAccessibleLabel(tenant, payment))},
