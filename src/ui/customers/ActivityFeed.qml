@@ -17,7 +17,7 @@ Rectangle {
     color: Theme.paper
 
     ActivityFeedModel {
-        id: feed
+        id: feedModel
         context: root.context
         shopId: root.shopId
     }
@@ -31,7 +31,7 @@ Rectangle {
         boundsBehavior: Flickable.StopAtBounds
         clip: true
         // The next page joins before the rep reaches the end.
-        onContentYChanged: if (feed.hasMore && contentY + height > contentHeight - 600) feed.showMore()
+        onContentYChanged: if (feedModel.hasMore && contentY + height > contentHeight - 600) feedModel.showMore()
 
         Column {
             id: column
@@ -54,7 +54,7 @@ Rectangle {
                     objectName: "activityCounts"
                     anchors.right: parent.right
                     anchors.verticalCenter: parent.verticalCenter
-                    text: feed.countsText
+                    text: feedModel.countsText
                     font: Theme.font(12.5)
                     color: Theme.ink3
                 }
@@ -62,7 +62,7 @@ Rectangle {
 
             Rectangle {
                 objectName: "activityEmpty"
-                visible: feed.isEmpty
+                visible: feedModel.isEmpty
                 width: parent.width
                 height: emptyView.implicitHeight
                 radius: 9
@@ -81,7 +81,7 @@ Rectangle {
 
             Rectangle {
                 objectName: "activityCard"
-                visible: !feed.isEmpty
+                visible: !feedModel.isEmpty
                 width: parent.width
                 height: entriesColumn.height + 2
                 radius: 9
@@ -92,7 +92,7 @@ Rectangle {
                     y: 1
                     width: parent.width
                     Repeater {
-                        model: feed.entries
+                        model: feedModel.entries
                         delegate: Loader {
                             id: entryLoader
                             required property var entry
@@ -118,7 +118,7 @@ Rectangle {
         id: orderEntry
         ActivityOrderEntry {
             context: root.context
-            feed: feed
+            feed: feedModel
             entry: parent ? parent.entry : ({})
             objectName: "orderEntry_" + (parent ? parent.index : 0)
         }
@@ -126,7 +126,7 @@ Rectangle {
     Component {
         id: paymentEntry
         ActivityPaymentEntry {
-            feed: feed
+            feed: feedModel
             entry: parent ? parent.entry : ({})
             objectName: "paymentEntry_" + (parent ? parent.index : 0)
         }
@@ -135,46 +135,46 @@ Rectangle {
     ConfirmDialog {
         objectName: "cancelOrderDialog"
         anchors.fill: parent
-        open: feed.cancelOpen
+        open: feedModel.cancelOpen
         title: CustomersText.t.cancelOrderTitle
-        message: feed.cancelMessage
+        message: feedModel.cancelMessage
         actionTitle: CustomersText.t.confirmCancel
         cancelTitle: CustomersText.t.back
-        onAccepted: feed.confirmCancel()
-        onDismissRequested: feed.dismissCancel()
+        onAccepted: feedModel.confirmCancel()
+        onDismissRequested: feedModel.dismissCancel()
     }
 
     FullScreenPage {
         anchors.fill: parent
-        open: feed.editingOrderId !== ""
+        open: feedModel.editingOrderId !== ""
         EditOrderScreen {
             context: root.context
-            orderId: feed.editingOrderId
+            orderId: feedModel.editingOrderId
             shopId: root.shopId
-            onCloseRequested: feed.orderEditorClosed()
+            onCloseRequested: feedModel.orderEditorClosed()
         }
     }
 
     ConfirmDialog {
         objectName: "deletePaymentDialog"
         anchors.fill: parent
-        open: feed.deleteOpen
+        open: feedModel.deleteOpen
         title: CustomersText.t.deletePaymentTitle
-        message: feed.deleteMessage
+        message: feedModel.deleteMessage
         actionTitle: CustomersText.t.confirmDelete
         cancelTitle: CustomersText.t.back
-        onAccepted: feed.confirmDeletePayment()
-        onDismissRequested: feed.dismissDeletePayment()
+        onAccepted: feedModel.confirmDeletePayment()
+        onDismissRequested: feedModel.dismissDeletePayment()
     }
 
     PaymentModal {
         objectName: "activityPaymentEditor"
         anchors.fill: parent
         context: root.context
-        isPresented: feed.editingPaymentId !== ""
-        editingPaymentId: feed.editingPaymentId
-        shopName: feed.shopName
-        balance: feed.paymentBalance
-        onDismissRequested: feed.paymentEditorClosed()
+        isPresented: feedModel.editingPaymentId !== ""
+        editingPaymentId: feedModel.editingPaymentId
+        shopName: feedModel.shopName
+        balance: feedModel.paymentBalance
+        onDismissRequested: feedModel.paymentEditorClosed()
     }
 }

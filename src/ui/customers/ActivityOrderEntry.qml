@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Layouts
 import QtQuick.Templates as T
 import Dz.Kit
+import Dz.Customers
 import Dz.Catalog
 
 // One order of the activity feed: the summary (date, number, status and marks, pieces and

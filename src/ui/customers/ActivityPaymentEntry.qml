@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Layouts
 import QtQuick.Templates as T
 import Dz.Kit
+import Dz.Customers
 
 // One payment of the activity feed: the summary (date, banknote tile, method and pending pill,
 // number, the amount after a minus sign) that opens a bar with the edit and delete actions.
@@ -87,7 +88,7 @@ Column {
                     anchors.left: parent.left
                     text: root.entry.number || ""
                     font.family: "monospace"
-                    font.pixelSize: 11.5
+                    font.pixelSize: 12
                     color: Theme.ink3
                     LayoutMirroring.enabled: false
                 }

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Templates as T
 import Dz.Kit
+import Dz.Customers
 
 // Stands where the order editor goes until the order-taking screens build it, with the interface
 // the activity feed presents it through: the AppContext, the order and its customer, and a

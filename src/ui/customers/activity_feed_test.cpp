@@ -437,7 +437,7 @@ TEST_F(SeededFeed, OffscreenExpandCancelAndEditAPayment) {
   ASSERT_NE(modal, nullptr);
   ASSERT_TRUE(window.waitFor([&] { return modal->editMode(); }));
   modal->editAmount(QStringLiteral("77"));
-  modal->save();
+  ASSERT_TRUE(testing::clickVisual(window, "paymentConfirm"));
   ASSERT_TRUE(window.waitFor([&] {
     for (const auto& p : app().activeShopPayments()) {
       if (p.id == paymentId) return p.amount == 77;

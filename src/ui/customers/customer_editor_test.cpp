@@ -92,7 +92,7 @@ TEST_F(EditorState, NewCustomerIsCreatedWithEmptyCarriedFields) {
   ASSERT_TRUE(settleUntil([&] { return dismissed.count() > 0; }));
   ASSERT_EQ(created.count(), 1);
   EXPECT_EQ(created[0][0].toString().toStdString(), id);
-  EXPECT_EQ(row(id), std::vector<std::string>{"سوق الخليل||||+970 59 123||||"} );
+  EXPECT_EQ(row(id), std::vector<std::string>{"سوق الخليل|||+970 59 123||||"} );
   EXPECT_EQ(state().toasts.get().back().msg, "تمت إضافة الزبون");
 }
 
