@@ -16,6 +16,9 @@
 #include "platform/qt/weblogin/qt_web_login_session.h"
 #include "platform/secret/secret_service_keychain.h"
 #include "services/auth/auth_service.h"
+#include "platform/qt/desktop_url_opener.h"
+#include "platform/qt/widgets/file_document_camera.h"
+#include "ui/admin/admin_resources.h"
 #include "ui/kit/kit_resources.h"
 #include "ui/shell/shell_resources.h"
 
@@ -59,6 +62,7 @@ int main(int argc, char* argv[]) {
   dz::platform::qt::registerWebLoginCallbackScheme(
       std::string(dz::services::auth::kCallbackScheme));
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+  dz::ui::initializeAdminWebEngine();
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("dazoru-commerce"));
   QApplication::setApplicationDisplayName(QStringLiteral("Dazoru Commerce"));
@@ -88,6 +92,10 @@ int main(int argc, char* argv[]) {
   }
   options.keychain = keychain;
   composition = std::make_unique<dz::app::AppComposition>(std::move(options));
+  // The admin web pages: other sites in the desktop's browser, scans from picture files.
+  composition->context()->setUrlOpener(std::make_shared<dz::platform::DesktopUrlOpener>());
+  composition->context()->setDocumentCamera(
+      std::make_shared<dz::platform::qt::FileDocumentCamera>());
   engine.rootContext()->setContextProperty(QStringLiteral("appContext"), composition->context());
   engine.load(QUrl(QStringLiteral("qrc:/qml/Main.qml")));
   exitAfterFirstFrameWhenAsked(engine);

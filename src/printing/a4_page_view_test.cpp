@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "printing/receipt_test_support.h"
+#include "printing/testing/receipt_test_support.h"
 
 namespace dz::printing {
 namespace {

@@ -11,7 +11,7 @@
 #include "printing/paginate_receipt.h"
 #include "printing/receipt_file_name.h"
 #include "printing/receipt_pdf_fixup.h"
-#include "printing/receipt_test_support.h"
+#include "printing/testing/receipt_test_support.h"
 #include "printing/receipt_view.h"
 #include "testing/temp_dir.h"
 

@@ -7,7 +7,7 @@
 
 #include "printing/receipt_builder.h"
 #include "printing/receipt_fonts.h"
-#include "printing/receipt_test_support.h"
+#include "printing/testing/receipt_test_support.h"
 
 namespace dz::printing {
 namespace {

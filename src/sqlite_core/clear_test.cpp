@@ -1,7 +1,7 @@
 // darireru_clear: what each flag combination wipes.
 #include <gtest/gtest.h>
 
-#include "sqlite_core/test_database.h"
+#include "sqlite_core/testing/test_database.h"
 #include "testing/temp_dir.h"
 
 namespace dz::core {

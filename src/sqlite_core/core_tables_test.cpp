@@ -3,7 +3,7 @@
 
 #include <set>
 
-#include "sqlite_core/test_database.h"
+#include "sqlite_core/testing/test_database.h"
 #include "testing/temp_dir.h"
 
 namespace dz::core {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "sqlite_core/test_database.h"
+#include "sqlite_core/testing/test_database.h"
 #include "testing/temp_dir.h"
 
 namespace dz::core {

@@ -14,7 +14,7 @@
 #include "engine/db/darireru_database_impl.h"
 #include "engine/http/http_session.h"
 #include "state/app_state.h"
-#include "state/session_test_support.h"
+#include "state/testing/session_test_support.h"
 #include "state/testing/app_harness.h"
 #include "store/commerce_store.h"
 

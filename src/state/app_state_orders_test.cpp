@@ -6,7 +6,7 @@
 #include <limits>
 
 #include "engine/db/darireru_error.h"
-#include "state/order_test_support.h"
+#include "state/testing/order_test_support.h"
 #include "state/order_texts.h"
 
 namespace dz::state {

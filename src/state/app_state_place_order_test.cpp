@@ -7,7 +7,7 @@
 
 #include "model/registries.h"
 #include "state/app_state_cart.h"
-#include "state/order_test_support.h"
+#include "state/testing/order_test_support.h"
 #include "state/order_texts.h"
 
 namespace dz::state {

@@ -11,7 +11,7 @@
 #include "services/auth/auth_error.h"
 #include "services/auth/keychain_store.h"
 #include "state/app_state.h"
-#include "state/session_test_support.h"
+#include "state/testing/session_test_support.h"
 #include "state/testing/app_harness.h"
 
 namespace dz::state::testing {

@@ -6,7 +6,7 @@
 #include "devserver/dev_server.h"
 #include "services/auth/auth_error.h"
 #include "state/app_state.h"
-#include "state/session_test_support.h"
+#include "state/testing/session_test_support.h"
 #include "state/testing/app_harness.h"
 
 namespace dz::state::testing {

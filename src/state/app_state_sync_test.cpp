@@ -7,7 +7,7 @@
 
 #include "state/app_state.h"
 #include "state/clock_text.h"
-#include "state/session_test_support.h"
+#include "state/testing/session_test_support.h"
 #include "state/testing/app_harness.h"
 
 namespace dz::state::testing {

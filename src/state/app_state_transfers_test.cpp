@@ -4,7 +4,7 @@
 
 #include <chrono>
 
-#include "state/order_test_support.h"
+#include "state/testing/order_test_support.h"
 #include "state/stock_transfer.h"
 #include "state/transfer_texts.h"
 

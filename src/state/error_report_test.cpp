@@ -5,7 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "model/endpoints.h"
-#include "state/upload_test_support.h"
+#include "state/testing/upload_test_support.h"
 
 namespace dz::state {
 namespace {

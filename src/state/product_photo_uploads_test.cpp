@@ -10,7 +10,7 @@
 #include "services/media/cache_files.h"
 #include "state/photo_upload.h"
 #include "state/testing/virtual_time.h"
-#include "state/upload_test_support.h"
+#include "state/testing/upload_test_support.h"
 
 namespace dz::state {
 namespace {

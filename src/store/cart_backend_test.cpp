@@ -8,7 +8,7 @@
 
 #include "engine/async/test_main_executor.h"
 #include "store/edit_cart.h"
-#include "store/fake_edit_cart_host.h"
+#include "store/testing/fake_edit_cart_host.h"
 
 namespace dz::store {
 namespace {

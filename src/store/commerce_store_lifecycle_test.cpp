@@ -9,7 +9,7 @@
 
 #include "store/commerce_store.h"
 #include "store/inventory_sale_error.h"
-#include "store/test_commerce_store.h"
+#include "store/testing/test_commerce_store.h"
 
 namespace dz::store {
 namespace {

@@ -8,7 +8,7 @@
 #include "engine/db/darireru_error.h"
 #include "model/identifiers.h"
 #include "store/commerce_store.h"
-#include "store/test_commerce_store.h"
+#include "store/testing/test_commerce_store.h"
 
 namespace dz::store {
 namespace {

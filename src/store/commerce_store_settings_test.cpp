@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "store/commerce_store.h"
-#include "store/test_commerce_store.h"
+#include "store/testing/test_commerce_store.h"
 
 namespace dz::store {
 namespace {

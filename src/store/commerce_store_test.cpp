@@ -21,8 +21,8 @@
 #include "engine/db/darireru_error.h"
 #include "engine/db/sync_coordinator.h"
 #include "engine/db/database_location.h"
-#include "store/test_commerce_database.h"
-#include "store/test_commerce_store.h"
+#include "store/testing/test_commerce_database.h"
+#include "store/testing/test_commerce_store.h"
 
 namespace dz::store {
 namespace {

@@ -11,7 +11,7 @@
 
 #include "engine/async/test_main_executor.h"
 #include "model/registries.h"
-#include "store/fake_edit_cart_host.h"
+#include "store/testing/fake_edit_cart_host.h"
 
 namespace dz::store {
 namespace {

@@ -5,7 +5,7 @@
 
 #include "store/order_lifecycle.h"
 #include "store/place_order.h"
-#include "store/test_store_database.h"
+#include "store/testing/test_store_database.h"
 
 namespace dz::store {
 namespace {

@@ -3,7 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "store/test_commerce_database.h"
+#include "store/testing/test_commerce_database.h"
 
 namespace dz::store {
 namespace {

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "store/place_order.h"
-#include "store/test_store_database.h"
+#include "store/testing/test_store_database.h"
 #include "store/van_load.h"
 
 namespace dz::store {

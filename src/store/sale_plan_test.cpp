@@ -6,7 +6,7 @@
 #include "store/inventory_cache.h"
 #include "store/pending_create.h"
 #include "store/sale_sources.h"
-#include "store/test_store_database.h"
+#include "store/testing/test_store_database.h"
 
 namespace dz::store {
 namespace {

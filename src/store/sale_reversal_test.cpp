@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "store/sale_plan.h"
-#include "store/test_store_database.h"
+#include "store/testing/test_store_database.h"
 
 namespace dz::store {
 namespace {

@@ -52,6 +52,7 @@ DevServer::DevServer(DevServerOptions options)
   addImageRoutes(*this);
   addMutationRoutes(*this);
   addUploadRoutes(*this);
+  addAdminRoutes(*this);
 
   tcp::endpoint endpoint(asio::ip::make_address(options_.host), options_.port);
   acceptor_ = std::make_unique<tcp::acceptor>(io_, endpoint);

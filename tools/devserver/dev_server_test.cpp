@@ -19,7 +19,7 @@
 #include "engine/sync/http_platform_client.h"
 #include "engine/sync/sync_stream_request.h"
 #include "store/local_schema.h"
-#include "store/test_store_database.h"
+#include "store/testing/test_store_database.h"
 
 namespace dz::devserver {
 namespace {

@@ -13,5 +13,6 @@ void addOAuthRoutes(DevServer& server);       // /oauth/authorize, token, revoke
 void addImageRoutes(DevServer& server);       // GET /api/commerce/products/<id>/image, settings/logo
 void addMutationRoutes(DevServer& server);    // GET /api/commerce/sync-token, POST .../mutations
 void addUploadRoutes(DevServer& server);      // POST cheque and product photos, error reports
+void addAdminRoutes(DevServer& server);       // the web session and the admin web pages
 
 }  // namespace dz::devserver

@@ -1,9 +1,54 @@
-// The named screens of the admin family.
+// The named screens of the admin family: each admin web screen with its page loaded from the
+// development server of the "seeded" fixture, and the reports screen after a failed load. The
+// pages are real: the fixture waits until the web view has finished before the frame is taken.
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include "devserver/dev_server.h"
 #include "tools/screens/screen_catalog.h"
+#include "ui/admin/admin_resources.h"
+#include "ui/admin/admin_web_screen_model.h"
+#include "ui/testing/screen_fixture.h"
 
 namespace dz::screens {
 
-void appendAdminScreens([[maybe_unused]] QList<ScreenEntry>& entries) {
+namespace {
+
+// Runs the event loop and the fixture until the screen's page has loaded or failed (at most
+// 30 s), then a little longer so that the page has painted.
+void waitForPage(ui::testing::ScreenFixture& fixture, QObject* screen) {
+  auto* model = screen->findChild<ui::AdminWebScreenModel*>();
+  if (model == nullptr) return;
+  QElapsedTimer clock;
+  clock.start();
+  while (model->isLoading() && clock.elapsed() < 30000) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    fixture.pump();
+  }
+  const qint64 settled = clock.elapsed();
+  while (clock.elapsed() - settled < 500) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+ScreenEntry adminScreen(const char* name, const char* qml,
+                        std::function<void(ui::testing::ScreenFixture&, QObject*)> arrange) {
+  return {QString::fromLatin1(name),
+          QUrl(QStringLiteral("qrc:/qt/qml/Dz/Admin/%1.qml").arg(QLatin1String(qml))),
+          [](QQmlEngine& engine) { ui::prepareAdminEngine(engine); }, QStringLiteral("seeded"),
+          std::move(arrange)};
+}
+
+}  // namespace
+
+void appendAdminScreens(QList<ScreenEntry>& entries) {
+  entries.append(adminScreen("AdminReceiving", "ReceivingWebScreen", waitForPage));
+  entries.append(adminScreen("AdminReports", "ReportsWebScreen", waitForPage));
+  entries.append(adminScreen("AdminCommerceSettings", "CommerceSettingsWebScreen", waitForPage));
+  entries.append(adminScreen("AdminReportsFailed", "ReportsWebScreen",
+                             [](ui::testing::ScreenFixture& fixture, QObject* screen) {
+                               fixture.server()->faults().set("webview_session",
+                                                              devserver::Fault::dropStream);
+                               waitForPage(fixture, screen);
+                             }));
 }
 
 }  // namespace dz::screens

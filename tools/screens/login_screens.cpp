@@ -8,7 +8,7 @@
 #include "model/tenant_slug.h"
 #include "services/auth/enrolled_rep.h"
 #include "state/app_state.h"
-#include "state/session_test_support.h"
+#include "state/testing/session_test_support.h"
 #include "tools/screens/screen_catalog.h"
 #include "ui/login/login_resources.h"
 #include "ui/login/login_view_model.h"

@@ -13,6 +13,9 @@
 namespace dz::screens {
 namespace {
 
+// The admin screens' web views need WebEngine set up before the application object exists.
+const bool kWebEngineReady = (useSoftwareRendering(), true);
+
 using ui::testing::ScreenFixture;
 
 TEST(ScreenFixtures, TheSeededFixtureHoldsWhatItPromises) {

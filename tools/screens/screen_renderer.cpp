@@ -10,6 +10,9 @@
 
 #include <memory>
 
+#include <cstdlib>
+
+#include "ui/admin/admin_resources.h"
 #include "ui/kit/kit_resources.h"
 
 namespace dz::screens {
@@ -71,9 +74,28 @@ std::optional<QUrl> screenSource(const QString& nameOrPath) {
   return std::nullopt;
 }
 
-void useSoftwareRendering() { QQuickWindow::setGraphicsApi(QSGRendererInterface::Software); }
+void useSoftwareRendering() {
+  QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+  // The admin screens' web views: Chromium without a sandbox or GPU, set up before the
+  // application object.
+  if (std::getenv("QTWEBENGINE_CHROMIUM_FLAGS") == nullptr) {
+    setenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox --disable-gpu", 1);
+  }
+  ui::initializeAdminWebEngine();
+}
 
 RenderResult renderScreen(const RenderRequest& request) {
+  // WebEngine warns about some of its own QML types when first imported, and about the
+  // graphics of the offscreen platform when its first view starts; neither is the screen's
+  // doing, so both happen once, before anything is collected.
+  static const bool webEngineImported = [] {
+    QQmlEngine engine;
+    QQmlComponent component(&engine);
+    component.setData("import QtWebEngine\nWebEngineView {}", QUrl());
+    std::unique_ptr<QObject> object(component.create());
+    return object != nullptr;
+  }();
+  (void)webEngineImported;
   RenderResult result;
   WarningCollector collector;
   {

@@ -13,7 +13,7 @@ namespace {
 
 const QUrl kRootView(QStringLiteral("qrc:/qt/qml/Dz/Shell/RootView.qml"));
 
-void prepare(QQmlEngine& engine) { ui::prepareShellEngine(engine); }
+void prepareShellScreen(QQmlEngine& engine) { ui::prepareShellEngine(engine); }
 
 // The shell's model inside the root view (the seeded fixture routes to the shell).
 ui::MainShellModel* shellOf(QObject* root) { return root->findChild<ui::MainShellModel*>(); }
@@ -34,34 +34,34 @@ void clearToasts(ui::testing::ScreenFixture& fixture) { fixture.app().toasts.set
 }  // namespace
 
 void appendShellScreens(QList<ScreenEntry>& entries) {
-  entries.append({QStringLiteral("RootView"), kRootView, prepare, QStringLiteral("empty"), {}});
+  entries.append({QStringLiteral("RootView"), kRootView, prepareShellScreen, QStringLiteral("empty"), {}});
   // The signed-in shell: a customer with a cart is active.
-  entries.append({QStringLiteral("MainShell"), kRootView, prepare, QStringLiteral("seeded"),
+  entries.append({QStringLiteral("MainShell"), kRootView, prepareShellScreen, QStringLiteral("seeded"),
                   [](ui::testing::ScreenFixture& fixture, QObject*) { clearToasts(fixture); }});
-  entries.append({QStringLiteral("MainShellMoveStock"), kRootView, prepare,
+  entries.append({QStringLiteral("MainShellMoveStock"), kRootView, prepareShellScreen,
                   QStringLiteral("seeded"), [](ui::testing::ScreenFixture& fixture, QObject*) {
                     clearToasts(fixture);
                     fixture.app().consoleMode.set(state::AppState::ConsoleMode::move);
                   }});
-  entries.append({QStringLiteral("MainShellContextMenu"), kRootView, prepare,
+  entries.append({QStringLiteral("MainShellContextMenu"), kRootView, prepareShellScreen,
                   QStringLiteral("seeded"), [](ui::testing::ScreenFixture& fixture, QObject* root) {
                     clearToasts(fixture);
                     if (auto* shell = shellOf(root)) shell->setContextOpen(true);
                   }});
-  entries.append({QStringLiteral("MainShellSyncPanel"), kRootView, prepare,
+  entries.append({QStringLiteral("MainShellSyncPanel"), kRootView, prepareShellScreen,
                   QStringLiteral("seeded"), [](ui::testing::ScreenFixture& fixture, QObject* root) {
                     clearToasts(fixture);
                     fixture.app().imageCacheTotal.set(120);
                     fixture.app().imageCacheRemaining.set(35);
                     if (auto* shell = shellOf(root)) shell->setSyncOpen(true);
                   }});
-  entries.append({QStringLiteral("MainShellSyncFailure"), kRootView, prepare,
+  entries.append({QStringLiteral("MainShellSyncFailure"), kRootView, prepareShellScreen,
                   QStringLiteral("seeded"), [](ui::testing::ScreenFixture& fixture, QObject* root) {
                     clearToasts(fixture);
                     showFailure(fixture);
                     if (auto* shell = shellOf(root)) shell->setSyncOpen(true);
                   }});
-  entries.append({QStringLiteral("MainShellToasts"), kRootView, prepare,
+  entries.append({QStringLiteral("MainShellToasts"), kRootView, prepareShellScreen,
                   QStringLiteral("seeded"), [](ui::testing::ScreenFixture& fixture, QObject*) {
                     clearToasts(fixture);
                     auto& state = fixture.app();
@@ -71,7 +71,7 @@ void appendShellScreens(QList<ScreenEntry>& entries) {
                     state.showToast("تعذّر حفظ الطلب");
                     state.showToast("تمت المزامنة");
                   }});
-  entries.append({QStringLiteral("MainShellWipeDialog"), kRootView, prepare,
+  entries.append({QStringLiteral("MainShellWipeDialog"), kRootView, prepareShellScreen,
                   QStringLiteral("seeded"), [](ui::testing::ScreenFixture& fixture, QObject* root) {
                     clearToasts(fixture);
                     if (auto* shell = shellOf(root)) shell->setConfirmWipe(true);

@@ -5,12 +5,17 @@
 #include "engine/async/task_handle.h"
 #include "engine/async/test_main_executor.h"
 
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/detached.hpp>
+#include <boost/asio/execution_context.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/thread_pool.hpp>
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <functional>
+#include <future>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <vector>
@@ -181,6 +186,95 @@ TEST_F(AsyncStreamTest, TwoConcurrentConsumersStopTheProgram) {
         main.poll();
       },
       "AsyncStream has two concurrent consumers");
+}
+
+}  // namespace
+}  // namespace dz::engine
+
+namespace dz::engine {
+namespace {
+
+// An execution context that runs queued functions when drained, and once closed drops every
+// function handed to it at once, inline, as a main loop that is shutting down does.
+class ClosingContext : public boost::asio::execution_context {
+  struct Function {
+    virtual ~Function() = default;
+    virtual void run() = 0;
+  };
+  template <typename F>
+  struct Queued final : Function {
+    explicit Queued(F f) : f(std::move(f)) {}
+    void run() override { std::move(f)(); }
+    F f;
+  };
+
+ public:
+  class Executor {
+   public:
+    explicit Executor(ClosingContext& context) noexcept : context_(&context) {}
+    template <typename Function>
+    void execute(Function&& function) const {
+      if (context_->closed) return;  // `function` is destroyed here, inline
+      context_->queue.push_back(
+          std::make_unique<Queued<std::decay_t<Function>>>(std::forward<Function>(function)));
+    }
+    boost::asio::execution_context& query(boost::asio::execution::context_t) const noexcept {
+      return *context_;
+    }
+    static constexpr boost::asio::execution::blocking_t query(
+        boost::asio::execution::blocking_t) noexcept {
+      return boost::asio::execution::blocking.never;
+    }
+    Executor require(boost::asio::execution::blocking_t::never_t) const noexcept { return *this; }
+    friend bool operator==(const Executor& a, const Executor& b) noexcept {
+      return a.context_ == b.context_;
+    }
+    friend bool operator!=(const Executor& a, const Executor& b) noexcept { return !(a == b); }
+
+   private:
+    ClosingContext* context_;
+  };
+
+  Executor get_executor() noexcept { return Executor(*this); }
+  void drain() {
+    while (!queue.empty()) {
+      auto function = std::move(queue.front());
+      queue.erase(queue.begin());
+      function->run();
+    }
+  }
+
+  bool closed = false;
+  std::vector<std::unique_ptr<Function>> queue;
+};
+
+// A consumer waiting in next() on a context that is closing: ending the stream hands the waiter
+// to the context, which destroys it inline, and with it the consumer's frame and its end of
+// the same stream. That must not deadlock on the stream's own lock.
+TEST(AsyncStreamTeardown, AWaiterDroppedInlineMayEndTheSameStream) {
+  for (const bool byProducer : {true, false}) {
+    auto outcome = std::async(std::launch::async, [byProducer] {
+      ClosingContext context;
+      auto [consumer, producer] = AsyncStream<int>::make();
+      auto shared = std::make_shared<AsyncStream<int>>(std::move(consumer));
+      std::weak_ptr<AsyncStream<int>> watch = shared;
+      boost::asio::co_spawn(
+          context.get_executor(),
+          [stream = std::move(shared)]() -> awaitable<void> { co_await stream->next(); },
+          boost::asio::detached);
+      context.drain();  // the consumer now waits in next()
+      context.closed = true;
+      if (byProducer) {
+        producer.finish();
+      } else {
+        producer.yield(1);
+      }
+      return watch.expired();  // the consumer's frame, and its end of the stream, are gone
+    });
+    ASSERT_EQ(outcome.wait_for(10s), std::future_status::ready)
+        << "deadlock (by " << (byProducer ? "finish" : "yield") << ")";
+    EXPECT_TRUE(outcome.get());
+  }
 }
 
 }  // namespace

@@ -106,7 +106,9 @@ awaitable<std::vector<Attachment>> AttachmentContext::saveAttachmentsIfUnchanged
         const auto current = transaction.getOptional(
             stateSql, {update.attachment.id()},
             [](const SqlCursor& cursor) { return cursor.getInt("state"); });
-        if (current != rawValue(update.readState)) continue;
+        const bool unchanged = update.readState ? current == rawValue(*update.readState)
+                                                : !current.has_value();
+        if (!unchanged) continue;
         written.push_back(context.upsertAttachment(update.attachment, transaction));
       }
       return written;

@@ -35,11 +35,12 @@ namespace dz::engine {
 // queuedDownload, queuedDelete.
 SqlParameters activeAttachmentStates();
 
-// A record a pass computed, to be written only while its row is still in the state the pass
-// read it in.
+// A record computed from an earlier reading of the table, to be written only while its row is
+// still in the state it was read in; a `readState` of nullopt means the row was absent and must
+// still be.
 struct GuardedAttachmentUpdate {
   Attachment attachment;
-  AttachmentState readState;
+  std::optional<AttachmentState> readState;
 };
 
 class AttachmentContext {
@@ -81,8 +82,9 @@ class AttachmentContext {
   boost::asio::awaitable<void> saveAttachments(std::vector<Attachment> attachments);
 
   // Like saveAttachments, but in the one transaction each record is written only when its row
-  // still exists in `readState`: a result computed from an older reading never overwrites a
-  // change made meanwhile (a delete request, a reconciliation). Returns the records written.
+  // is still as it was read (in `readState`, or still absent): a result computed from an older
+  // reading never overwrites a change made meanwhile (a delete request, a reconciliation, a
+  // pass). Returns the records written.
   boost::asio::awaitable<std::vector<Attachment>> saveAttachmentsIfUnchanged(
       std::vector<GuardedAttachmentUpdate> updates);
 

@@ -8,7 +8,7 @@
 
 #include "engine/attachments/attachment_service.h"
 #include "engine/attachments/attachment_table.h"
-#include "engine/attachments/attachment_test_support.h"
+#include "engine/attachments/testing/attachment_test_support.h"
 #include "engine/db/transaction.h"
 
 namespace dz::engine {

@@ -91,7 +91,9 @@ awaitable<void> AttachmentQueue::verifyAtStartUp() {
 awaitable<void> AttachmentQueue::waitForInit() { co_await initialization_->join(); }
 
 awaitable<void> AttachmentQueue::verifyLocalFiles(AttachmentContext& context) {
-  std::vector<Attachment> updates;
+  // Guarded: a delete request or a reconciliation made while the files were checked wins over
+  // the repair computed from the older reading.
+  std::vector<GuardedAttachmentUpdate> updates;
   const std::vector<Attachment> attachments = co_await context.getAttachments();
   for (const auto& attachment : attachments) {
     if (!attachment.localUri()) continue;
@@ -102,27 +104,33 @@ awaitable<void> AttachmentQueue::verifyLocalFiles(AttachmentContext& context) {
     // The files are there, under a directory that has moved since the record was written.
     const bool presentAtFreshPath = co_await localStorage_->fileExists(freshPath);
     if (presentAtFreshPath) {
-      updates.emplace_back(attachment.id(), attachment.filename(), attachment.state(),
-                           attachment.timestamp(), attachment.hasSynced(), std::move(freshPath),
-                           attachment.mediaType(), attachment.size(), attachment.metaData());
+      updates.push_back({Attachment(attachment.id(), attachment.filename(), attachment.state(),
+                                    attachment.timestamp(), attachment.hasSynced(),
+                                    std::move(freshPath), attachment.mediaType(),
+                                    attachment.size(), attachment.metaData()),
+                         attachment.state()});
       continue;
     }
     switch (attachment.state()) {
       case AttachmentState::queuedUpload:
       case AttachmentState::archived:
         // Nothing left to upload or to keep.
-        updates.emplace_back(attachment.id(), attachment.filename(), AttachmentState::archived,
-                             attachment.timestamp(), attachment.hasSynced(), std::nullopt,
-                             attachment.mediaType(), attachment.size(), attachment.metaData());
+        updates.push_back({Attachment(attachment.id(), attachment.filename(),
+                                      AttachmentState::archived, attachment.timestamp(),
+                                      attachment.hasSynced(), std::nullopt,
+                                      attachment.mediaType(), attachment.size(),
+                                      attachment.metaData()),
+                           attachment.state()});
         break;
       case AttachmentState::synced:
-        updates.push_back(attachment.withState(AttachmentState::queuedDownload));
+        updates.push_back(
+            {attachment.withState(AttachmentState::queuedDownload), attachment.state()});
         break;
       default:
         break;
     }
   }
-  co_await context.saveAttachments(std::move(updates));
+  co_await context.saveAttachmentsIfUnchanged(std::move(updates));
 }
 
 // ---- Start, stop, close

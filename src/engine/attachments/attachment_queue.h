@@ -173,7 +173,10 @@ class AttachmentQueue : public std::enable_shared_from_this<AttachmentQueue> {
   // records that are watched again come back (synced when they had synced, else queuedUpload
   // with a local path, else queuedDownload); watched items without a record are queued for
   // download when downloadAttachments(); records no item names are archived, except queued
-  // uploads and deletes that never synced. Writes nothing when nothing changes.
+  // uploads and deletes that never synced. Writes nothing when nothing changes. A record
+  // changed since the reconciliation read the table keeps that change. An item whose id or
+  // extension gives no safe file name gets no record; it is logged (warning "Skipping watched
+  // attachment <id>: <error>") and the other items are reconciled.
   boost::asio::awaitable<void> processWatchedAttachments(WatchedAttachmentItems items);
 
  private:
@@ -181,6 +184,9 @@ class AttachmentQueue : public std::enable_shared_from_this<AttachmentQueue> {
   boost::asio::awaitable<T> isolated(boost::asio::awaitable<T> work) {
     return onActor(strand_, std::move(work));
   }
+
+  // The file name of a new record for `item`; nullopt, logged, when it would not be safe.
+  std::optional<std::string> safeNewFilename(const WatchedAttachmentItem& item) const;
 
   // Repairs records whose local file has gone (see the .cpp).
   boost::asio::awaitable<void> verifyLocalFiles(AttachmentContext& context);

@@ -2,6 +2,7 @@
 // archive and the file operations.
 #include "engine/attachments/attachment_queue.h"
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -11,7 +12,7 @@
 #include "engine/async/mutex.h"
 #include "engine/attachments/attachment_error.h"
 #include "engine/attachments/attachment_filename.h"
-#include "engine/attachments/attachment_test_support.h"
+#include "engine/attachments/testing/attachment_test_support.h"
 #include "engine/attachments/file_manager_storage_adapter.h"
 #include "engine/db/transaction.h"
 #include "engine/status/shared_sync_status.h"
@@ -25,7 +26,9 @@ using boost::asio::awaitable;
 using testing_support::AttachmentTest;
 using testing_support::bytesOf;
 using testing_support::FakeRemote;
+using testing_support::HoldingDatabase;
 using testing_support::ManualClock;
+using testing_support::RecordingErrorHandler;
 
 using ItemStream = AsyncStream<WatchedAttachmentItems>;
 
@@ -424,13 +427,6 @@ TEST_F(AttachmentQueueTest, ReconcilingRestoresArchivesAndQueuesDownloads) {
   EXPECT_EQ(row("new-no-ext")->filename(), "new-no-ext.attachment");
   EXPECT_EQ(row("never-synced")->timestamp(), 5) << "left alone, not rewritten";
   EXPECT_GT(row("old")->timestamp(), 8) << "already archived records are written again";
-
-  // A name that would leave the directory refuses the whole reconciliation.
-  const auto before = rows();
-  const auto refused = attachmentErrorOf(
-      queue->processWatchedAttachments({WatchedAttachmentItem("../../etc/x", "jpg")}));
-  EXPECT_EQ(refused.kind(), DarireruAttachmentError::Kind::invalidPath);
-  EXPECT_EQ(rows(), before);
 }
 
 TEST_F(AttachmentQueueTest, ReconcilingAMatchingListWritesNothing) {
@@ -445,6 +441,153 @@ TEST_F(AttachmentQueueTest, ReconcilingAMatchingListWritesNothing) {
                                         WatchedAttachmentItem("c", "jpg")}));
   EXPECT_EQ(rows(), before) << "no new download record while downloads are off";
   EXPECT_THROW(WatchedAttachmentItem("x", std::nullopt), std::invalid_argument);
+}
+
+
+// ---- Unsafe watched ids
+
+class AttachmentUnsafeIds : public AttachmentQueueTest {};
+
+TEST_F(AttachmentUnsafeIds, AnItemWithoutASafeFileNameIsSkippedAndLoggedAndTheRestReconciled) {
+  auto queue = makeQueue();
+  insert(Attachment("unwatched", "u.jpg", AttachmentState::synced, 1, true));
+  run(queue->processWatchedAttachments({
+      WatchedAttachmentItem("photos/1", "jpg"), WatchedAttachmentItem("good", "jpg"),
+      WatchedAttachmentItem("a/../../x", "jpg"), WatchedAttachmentItem("ext", "/../../x")}));
+  EXPECT_EQ(row("good")->state(), AttachmentState::queuedDownload);
+  EXPECT_EQ(row("unwatched")->state(), AttachmentState::archived);
+  EXPECT_EQ(rows().size(), 2u);
+  const auto logged = messages("AttachmentQueue");
+  ASSERT_EQ(logged.size(), 3u);
+  for (std::size_t i = 0; i < logged.size(); ++i) {
+    const std::string id = std::vector<std::string>{"photos/1", "a/../../x", "ext"}[i];
+    EXPECT_TRUE(logged[i].starts_with("Skipping watched attachment " + id + ": ")) << logged[i];
+  }
+}
+
+TEST_F(AttachmentUnsafeIds, TheSyncJobKeepsRunningAfterAnUnsafeId) {
+  auto queue = makeQueue();
+  remote->put("p1", "one");
+  remote->put("p2", "two");
+  run(queue->startSync());
+  ASSERT_TRUE(deliver({WatchedAttachmentItem("photos/1", "jpg"), WatchedAttachmentItem("p1", "jpg")}));
+  ASSERT_TRUE(eventuallyAdvancing([&] {
+    auto p1 = row("p1");
+    return p1 && p1->state() == AttachmentState::synced;
+  }));
+  // The job still reconciles the next list.
+  ASSERT_TRUE(deliver({WatchedAttachmentItem("p1", "jpg"), WatchedAttachmentItem("p2", "jpg")}));
+  EXPECT_TRUE(eventuallyAdvancing([&] {
+    auto p2 = row("p2");
+    return p2 && p2->state() == AttachmentState::synced;
+  }));
+  for (const auto& message : messages("AttachmentQueue")) {
+    EXPECT_FALSE(message.starts_with("Error in attachment sync job")) << message;
+  }
+  run(queue->stopSyncing());
+}
+
+// ---- Delete requests during the verification and the reconciliation
+
+class AttachmentVerifyDelete : public AttachmentQueueTest {
+ protected:
+  std::shared_ptr<HoldingDatabase> holding = std::make_shared<HoldingDatabase>(db);
+  AttachmentQueueOptions holdingOptions() {
+    auto o = options();
+    o.db = holding;
+    return o;
+  }
+};
+
+TEST_F(AttachmentVerifyDelete, ADeleteRequestedWhileTheStartUpVerificationRunsIsKept) {
+  insert(Attachment("s", "s.jpg", AttachmentState::synced, 1, true, "/gone/s.jpg"));
+  insert(Attachment("u", "u.jpg", AttachmentState::queuedUpload, 2, false, "/gone/u.jpg"));
+  insert(Attachment("r", "r.jpg", AttachmentState::synced, 3, true, "/gone/r.jpg"));
+  holding->holdNextRead();
+  auto queue = AttachmentQueue::create(executor(), holdingOptions());
+  queues.push_back(queue);
+  // The verification has read the records and is about to check their files.
+  ASSERT_TRUE(eventually([&] { return holding->holding(); }));
+  run(queue->deleteFile("s", noHook));
+  run(queue->deleteFile("u", noHook));
+  holding->release();
+  run(queue->waitForInit());
+  EXPECT_EQ(row("s")->state(), AttachmentState::queuedDelete);
+  EXPECT_EQ(row("u")->state(), AttachmentState::queuedDelete);
+  EXPECT_EQ(row("u")->localUri(), "/gone/u.jpg");
+  EXPECT_EQ(row("r")->state(), AttachmentState::queuedDownload) << "the others are repaired";
+}
+
+TEST_F(AttachmentVerifyDelete, ADeleteRequestedWhileAReconciliationRunsIsKept) {
+  auto queue = makeQueue(holdingOptions());
+  insert(Attachment("s", "s.jpg", AttachmentState::synced, 1, true));
+  insert(Attachment("back", "b.jpg", AttachmentState::archived, 2, true));
+  insert(Attachment("other", "o.jpg", AttachmentState::synced, 3, true));
+  holding->holdNextRead();
+  auto reconciliation = spawnTask(executor(), queue->processWatchedAttachments(
+                                                  {WatchedAttachmentItem("back", "jpg"),
+                                                   WatchedAttachmentItem("new", "jpg")}));
+  ASSERT_TRUE(eventually([&] { return holding->holding(); }));
+  run(queue->deleteFile("s", noHook));
+  run(queue->deleteFile("back", noHook));
+  holding->release();
+  run(reconciliation.join());
+  EXPECT_EQ(row("s")->state(), AttachmentState::queuedDelete);
+  EXPECT_EQ(row("back")->state(), AttachmentState::queuedDelete);
+  EXPECT_EQ(row("other")->state(), AttachmentState::archived) << "the others are reconciled";
+  EXPECT_EQ(row("new")->state(), AttachmentState::queuedDownload);
+}
+
+// ---- Stopping while a transfer hangs
+
+class AttachmentCloseBound : public AttachmentQueueTest {};
+
+TEST_F(AttachmentCloseBound, StopAndCloseCancelAHungTransferAfterTheBoundAndKeepItQueued) {
+  using Stop = awaitable<void> (AttachmentQueue::*)();
+  const auto bound = SyncingService::kTransferStopBound;
+  for (Stop stop : {Stop(&AttachmentQueue::stopSyncing), Stop(&AttachmentQueue::close)}) {
+    auto handler = std::make_shared<RecordingErrorHandler>(false);  // would archive a failure
+    auto o = options();
+    o.errorHandler = handler;
+    auto queue = makeQueue(o);
+    const Attachment first = run(queue->saveFile(bytesOf("one"), "image/jpeg", "jpg", noHook));
+    const Attachment second = run(queue->saveFile(bytesOf("two"), "image/jpeg", "jpg", noHook));
+    const auto callsBefore = remote->calls().size();
+    remote->holdUploads();
+    run(queue->startSync());
+    ASSERT_TRUE(eventually([&] { return remote->heldUploads() == 1; }));
+
+    const auto boundsBefore = clock.sleepsStarted(bound);
+    std::atomic<bool> stopped{false};
+    auto stopping = spawnTask(executor(), [&]() -> awaitable<void> {
+      co_await ((*queue).*stop)();
+      stopped = true;
+    });
+    const bool bounded = eventually([&] { return clock.sleepsStarted(bound) > boundsBefore; });
+    if (bounded) clock.advance(bound);
+    const bool stoppedInTime = bounded && eventually([&] { return stopped.load(); });
+    if (!stoppedInTime) remote->releaseUploads();  // lets a stop that waits for ever end
+    run(stopping.join());
+    ASSERT_TRUE(stoppedInTime);
+
+    // The hung upload and the one after it stay queued; nothing counts as a failure.
+    for (const auto& saved : {first, second}) {
+      EXPECT_EQ(row(saved.id())->state(), AttachmentState::queuedUpload);
+      EXPECT_FALSE(remote->file(saved.id()));
+    }
+    EXPECT_EQ(remote->calls().size(), callsBefore + 1) << "no transfer after the cut-off one";
+    EXPECT_TRUE(handler->questions().empty());
+    remote->releaseUploads();
+    if (queue->closed()) continue;
+
+    // The next start transfers both.
+    run(queue->startSync());
+    EXPECT_TRUE(eventuallyAdvancing([&] {
+      return row(first.id())->state() == AttachmentState::synced &&
+             row(second.id())->state() == AttachmentState::synced;
+    }));
+    run(queue->close());
+  }
 }
 
 }  // namespace

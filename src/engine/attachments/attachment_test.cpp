@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/db/database_test_support.h"
+#include "engine/db/testing/database_test_support.h"
 
 namespace dz::engine {
 namespace {

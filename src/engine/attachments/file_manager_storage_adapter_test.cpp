@@ -8,7 +8,7 @@
 
 #include "engine/async/test_main_executor.h"
 #include "engine/attachments/attachment_error.h"
-#include "engine/attachments/attachment_test_support.h"
+#include "engine/attachments/testing/attachment_test_support.h"
 #include "testing/temp_dir.h"
 
 namespace dz::engine {

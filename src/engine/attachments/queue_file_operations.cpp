@@ -30,6 +30,16 @@ bool keepsPendingWork(const Attachment& attachment) {
 
 }  // namespace
 
+std::optional<std::string> AttachmentQueue::safeNewFilename(const WatchedAttachmentItem& item) const {
+  try {
+    return resolveNewAttachmentFilename(item.id, item.fileExtension);
+  } catch (const DarireruAttachmentError& error) {
+    // One bad item of synced data must not stop the reconciliation of the others.
+    logger_->warning("Skipping watched attachment " + item.id + ": " + error.what(), logTag);
+    return std::nullopt;
+  }
+}
+
 std::string AttachmentQueue::resolveNewAttachmentFilename(
     const std::string& attachmentId, const std::optional<std::string>& fileExtension) const {
   return dz::engine::resolveNewAttachmentFilename(attachmentId, fileExtension);
@@ -78,17 +88,22 @@ awaitable<Attachment> AttachmentQueue::deleteFile(std::string attachmentId,
 awaitable<void> AttachmentQueue::processWatchedAttachments(WatchedAttachmentItems items) {
   auto reconcile = [this, &items](AttachmentContext& context) -> awaitable<void> {
     const std::vector<Attachment> attachments = co_await context.getAttachments();
-    std::vector<Attachment> updates;
+    // Guarded: a delete request, a pass or another reconciliation that changed a record since
+    // the reading above keeps its change.
+    std::vector<GuardedAttachmentUpdate> updates;
     for (const auto& item : items) {
       const auto found = std::find_if(attachments.begin(), attachments.end(),
                                       [&](const Attachment& a) { return a.id() == item.id; });
       if (found != attachments.end()) {
         if (found->state() == AttachmentState::archived) {
-          updates.push_back(found->withState(restoredState(*found)));
+          updates.push_back({found->withState(restoredState(*found)), found->state()});
         }
       } else if (downloadAttachments_) {
-        updates.emplace_back(item.id, resolveNewAttachmentFilename(item.id, item.fileExtension),
-                             AttachmentState::queuedDownload);
+        std::optional<std::string> filename = safeNewFilename(item);
+        if (!filename) continue;
+        updates.push_back(
+            {Attachment(item.id, std::move(*filename), AttachmentState::queuedDownload),
+             std::nullopt});
       }
     }
     for (const auto& attachment : attachments) {
@@ -96,9 +111,9 @@ awaitable<void> AttachmentQueue::processWatchedAttachments(WatchedAttachmentItem
         return item.id == attachment.id();
       });
       if (watched || keepsPendingWork(attachment)) continue;
-      updates.push_back(attachment.withState(AttachmentState::archived));
+      updates.push_back({attachment.withState(AttachmentState::archived), attachment.state()});
     }
-    co_await context.saveAttachments(std::move(updates));
+    co_await context.saveAttachmentsIfUnchanged(std::move(updates));
   };
   co_await attachmentsService_->withContext(std::move(reconcile));
 }

@@ -2,7 +2,9 @@
 // The two interfaces an application implements for the attachment queue's syncing service:
 // RemoteStorageAdapter, its remote file store, and SyncErrorHandler, its retry policy.
 //
-// Implementations must be safe to call from any task. The service names files to the remote
+// Implementations must be safe to call from any task, and a transfer should end promptly (with
+// CancellationError or its transport's error) when its task is cancelled: the service cancels
+// a transfer that still runs some time after a stop began. The service names files to the remote
 // store only through the Attachment record; how a record maps to a remote object is the
 // adapter's business.
 #include <exception>

@@ -49,7 +49,8 @@ SyncingService::SyncingService(PrivateTag, const boost::asio::any_io_executor& e
                                LocalUriResolver getLocalUri,
                                std::shared_ptr<SyncErrorHandler> errorHandler,
                                double syncThrottle, SleepFunction sleep)
-    : strand_(boost::asio::make_strand(executor)),
+    : executor_(executor),
+      strand_(boost::asio::make_strand(executor)),
       remoteStorage_(std::move(remoteStorage)),
       localStorage_(std::move(localStorage)),
       attachmentsService_(std::move(attachmentsService)),
@@ -110,7 +111,17 @@ awaitable<void> SyncingService::triggerSync() {
 }
 
 awaitable<void> SyncingService::stopRunning() {
-  co_await cancelAndWait(syncTask_);
+  if (syncTask_) {
+    // A running pass may finish its transfers, but one that hangs must not hold the stop (and
+    // with it a logout or a wipe) for ever.
+    auto self = shared_from_this();
+    auto cutOffLater = [self] { return self->cutOffTransfersAfterBound(); };
+    std::optional<TaskHandle<void>> bound = spawnTask(strand_, std::move(cutOffLater));
+    co_await cancelAndWait(syncTask_);
+    co_await cancelAndWait(bound);
+    // No pass runs any more: the next start transfers again.
+    transfers_.withLock([](Transfers& transfers) { transfers.cutOff = false; });
+  }
   for (const auto& subscription : cancellables_) subscription.cancel();
   cancellables_.clear();
   syncTriggerSubject_.reset();
@@ -165,6 +176,18 @@ awaitable<void> SyncingService::triggerPeriodically(std::chrono::steady_clock::d
   }
 }
 
+awaitable<void> SyncingService::cutOffTransfersAfterBound() {
+  co_await sleep_(kTransferStopBound);
+  cutOffTransfers();
+}
+
+void SyncingService::cutOffTransfers() {
+  transfers_.withLock([](Transfers& transfers) {
+    transfers.cutOff = true;
+    if (transfers.current) transfers.current->cancel();
+  });
+}
+
 // ---- Passes
 
 awaitable<void> SyncingService::runPass(AttachmentContext& context) {
@@ -176,12 +199,42 @@ awaitable<void> SyncingService::runPass(AttachmentContext& context) {
 awaitable<void> SyncingService::processQueued(std::vector<Attachment> attachments,
                                               AttachmentContext& context) {
   std::vector<GuardedAttachmentUpdate> updates;
+  bool cutOff = false;
   for (auto& attachment : attachments) {
     const AttachmentState readState = attachment.state();
-    std::optional<Attachment> result = co_await transfer(std::move(attachment));
+    std::optional<Attachment> result = co_await cancellableTransfer(std::move(attachment), cutOff);
     if (result) updates.push_back({std::move(*result), readState});
+    // The records after it keep their work for the next start.
+    if (cutOff) break;
   }
   co_await context.saveAttachmentsIfUnchanged(std::move(updates));
+}
+
+awaitable<std::optional<Attachment>> SyncingService::cancellableTransfer(Attachment attachment,
+                                                                         bool& cutOff) {
+  auto self = shared_from_this();
+  auto work = [self, attachment = std::move(attachment)] { return self->transfer(attachment); };
+  using Task = TaskHandle<std::optional<Attachment>>;
+  const std::optional<Task> task =
+      transfers_.withLock([&](Transfers& transfers) -> std::optional<Task> {
+        if (transfers.cutOff) return std::nullopt;
+        transfers.current = spawnTask(executor_, std::move(work));
+        return transfers.current;
+      });
+  if (!task) {
+    cutOff = true;
+    co_return std::nullopt;
+  }
+  std::optional<Attachment> result;
+  try {
+    result = co_await task->join();
+  } catch (...) {
+    // Only a cancelled transfer fails: its record is left as it was read.
+  }
+  transfers_.withLock([](Transfers& transfers) { transfers.current.reset(); });
+  // A transfer that completed before the cancel reached it keeps its result.
+  if (task->isCancelled()) cutOff = true;
+  co_return result;
 }
 
 awaitable<std::optional<Attachment>> SyncingService::transfer(Attachment attachment) {
@@ -246,6 +299,9 @@ awaitable<Attachment> SyncingService::attempt(
   } catch (...) {
     failure = std::current_exception();
   }
+  // A transfer cut off by a stop did not fail: the record stays queued for the next start.
+  const bool cancelled = co_await isCurrentTaskCancelled();
+  if (cancelled) std::rethrow_exception(failure);
   if (!errorHandler_) co_return attachment;
   const bool retry = co_await ((*errorHandler_).*decide)(attachment, std::move(failure));
   if (retry) co_return attachment;

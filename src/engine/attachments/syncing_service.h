@@ -15,10 +15,13 @@
 //
 // An actor: its state lives on its strand and every operation is awaited by the caller. Once
 // started, the service keeps itself alive until stopSync() or close(); stopSync() cancels the
-// sync task and waits for it, so no pass runs once it returns (a running pass finishes first:
-// passes are not interrupted). After close(), startSync, stopSync, close and triggerSync throw
-// DarireruAttachmentError::closed "Syncing service is closed"; deleteArchivedAttachments still
-// works.
+// sync task and waits for it, so no pass runs once it returns. A running pass may finish, but
+// not for ever: a transfer still under way kTransferStopBound after the stop began is
+// cancelled, its record stays as it was (queued; the error handler is not asked) and the pass
+// ends without starting another transfer, so a hung remote store cannot hold a stop. After
+// close(), startSync, stopSync, close and triggerSync throw DarireruAttachmentError::closed
+// "Syncing service is closed"; deleteArchivedAttachments still works.
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -28,6 +31,7 @@
 #include <boost/asio/any_io_executor.hpp>
 #include <boost/asio/awaitable.hpp>
 
+#include "engine/async/mutex.h"
 #include "engine/async/task_handle.h"
 #include "engine/attachments/actor.h"
 #include "engine/attachments/attachment_service.h"
@@ -48,6 +52,9 @@ class SyncingService : public std::enable_shared_from_this<SyncingService> {
 
  public:
   static constexpr const char* logTag = "AttachmentSync";
+
+  // How long stopSync() and close() let a transfer under way run on before they cancel it.
+  static constexpr std::chrono::seconds kTransferStopBound{5};
 
   // Nothing runs until startSync(). `errorHandler` may be null (keep retrying); `syncThrottle`
   // is the throttle's interval in seconds; every wait goes through `sleep`.
@@ -105,12 +112,21 @@ class SyncingService : public std::enable_shared_from_this<SyncingService> {
   boost::asio::awaitable<void> runPasses(std::shared_ptr<TriggerStream> passes);
   boost::asio::awaitable<void> watchChanges();
   boost::asio::awaitable<void> triggerPeriodically(std::chrono::steady_clock::duration period);
+  // Waits kTransferStopBound, then cutOffTransfers().
+  boost::asio::awaitable<void> cutOffTransfersAfterBound();
+  // Cancels the transfer under way and refuses to start another until the stop has ended.
+  void cutOffTransfers();
 
   // Touch only the immutable members; run wherever they are awaited.
   boost::asio::awaitable<void> runPass(AttachmentContext& context);
   boost::asio::awaitable<void> processQueued(std::vector<Attachment> attachments,
                                              AttachmentContext& context);
-  // The transfer of a record's state; nullopt for a record without work. Never fails.
+  // transfer() as a task of its own, which a stop can cancel. nullopt for a record without
+  // work and for a transfer that a stop cancelled or refused to start; `cutOff` is then set.
+  boost::asio::awaitable<std::optional<Attachment>> cancellableTransfer(Attachment attachment,
+                                                                         bool& cutOff);
+  // The transfer of a record's state; nullopt for a record without work. Fails only when its
+  // task was cancelled.
   boost::asio::awaitable<std::optional<Attachment>> transfer(Attachment attachment);
   boost::asio::awaitable<Attachment> performUpload(Attachment attachment);
   boost::asio::awaitable<Attachment> performDownload(Attachment attachment);
@@ -120,11 +136,20 @@ class SyncingService : public std::enable_shared_from_this<SyncingService> {
   boost::asio::awaitable<Attachment> download(Attachment attachment);
   boost::asio::awaitable<Attachment> remove(Attachment attachment);
   // The record `transfer` returns; when it fails, the record as the error handler decides:
-  // unchanged (retry, or no handler) or archived.
+  // unchanged (retry, or no handler) or archived. A failure of a cancelled task is rethrown
+  // without asking the handler.
   boost::asio::awaitable<Attachment> attempt(
       Attachment attachment, boost::asio::awaitable<Attachment> transfer,
       boost::asio::awaitable<bool> (SyncErrorHandler::*decide)(Attachment, std::exception_ptr));
 
+  // The transfers of the passes: the one under way, and whether a stop has cut them off. The
+  // passes (on the attachment service's strand) and the stop (on this strand) both reach it.
+  struct Transfers {
+    std::optional<TaskHandle<std::optional<Attachment>>> current;
+    bool cutOff = false;
+  };
+
+  const boost::asio::any_io_executor executor_;
   ActorStrand strand_;
   const std::shared_ptr<RemoteStorageAdapter> remoteStorage_;
   const std::shared_ptr<LocalStorageAdapter> localStorage_;
@@ -140,6 +165,8 @@ class SyncingService : public std::enable_shared_from_this<SyncingService> {
   std::optional<TriggerStream::Continuation> syncTriggerSubject_;
   std::optional<TaskHandle<void>> syncTask_;
   bool closed_ = false;
+
+  Mutex<Transfers> transfers_;
 };
 
 }  // namespace dz::engine

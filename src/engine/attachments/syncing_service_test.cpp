@@ -10,7 +10,7 @@
 #include "engine/attachments/attachment_error.h"
 #include "engine/attachments/attachment_filename.h"
 #include "engine/attachments/attachment_service.h"
-#include "engine/attachments/attachment_test_support.h"
+#include "engine/attachments/testing/attachment_test_support.h"
 #include "engine/attachments/file_manager_storage_adapter.h"
 
 namespace dz::engine {

@@ -10,7 +10,7 @@
 
 #include "engine/async/task_handle.h"
 #include "engine/async/test_main_executor.h"
-#include "engine/attachments/attachment_test_support.h"
+#include "engine/attachments/testing/attachment_test_support.h"
 
 namespace dz::engine {
 namespace {

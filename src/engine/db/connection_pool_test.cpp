@@ -14,7 +14,7 @@
 #include "engine/async/task_handle.h"
 #include "engine/db/connection_context.h"
 #include "engine/db/darireru_error.h"
-#include "engine/db/pool_test_support.h"
+#include "engine/db/testing/pool_test_support.h"
 #include "engine/db/raw_sqlite_connection.h"
 
 namespace dz::engine {

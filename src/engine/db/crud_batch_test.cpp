@@ -8,9 +8,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/db/crud_completion.h"
-#include "engine/db/crud_test_support.h"
+#include "engine/db/testing/crud_test_support.h"
 #include "engine/db/database_conveniences.h"
-#include "engine/db/database_test_support.h"
+#include "engine/db/testing/database_test_support.h"
 
 namespace dz::engine {
 namespace {

@@ -10,7 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/db/darireru_error.h"
-#include "engine/db/database_test_support.h"
+#include "engine/db/testing/database_test_support.h"
 #include "engine/db/sql_cursor.h"
 
 namespace dz::engine {

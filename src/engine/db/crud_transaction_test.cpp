@@ -9,9 +9,9 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/db/crud_completion.h"
-#include "engine/db/crud_test_support.h"
+#include "engine/db/testing/crud_test_support.h"
 #include "engine/db/crud_transactions.h"
-#include "engine/db/database_test_support.h"
+#include "engine/db/testing/database_test_support.h"
 
 namespace dz::engine {
 namespace {

@@ -15,7 +15,7 @@
 #include <sqlite3.h>
 
 #include "engine/async/task_handle.h"
-#include "engine/db/database_test_support.h"
+#include "engine/db/testing/database_test_support.h"
 #include "sqlite_core/sync_core.h"
 
 namespace dz::engine {

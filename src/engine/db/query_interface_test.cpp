@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
-#include "engine/db/database_test_support.h"
+#include "engine/db/testing/database_test_support.h"
 
 namespace dz::engine {
 namespace {

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/db/pool_test_support.h"
+#include "engine/db/testing/pool_test_support.h"
 
 namespace dz::engine {
 namespace {

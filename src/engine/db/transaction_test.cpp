@@ -7,7 +7,7 @@
 
 #include "engine/db/connection_context.h"
 #include "engine/db/darireru_error.h"
-#include "engine/db/pool_test_support.h"
+#include "engine/db/testing/pool_test_support.h"
 #include "engine/db/raw_sqlite_connection.h"
 
 // A namespace of its own: the fixture's name would hide the engine's Transaction in the other

@@ -19,8 +19,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/async/sleep.h"
-#include "engine/db/database_test_support.h"
-#include "engine/db/pool_test_support.h"
+#include "engine/db/testing/database_test_support.h"
+#include "engine/db/testing/pool_test_support.h"
 #include "engine/db/watch_triggers.h"
 #include "engine/db/watched_tables.h"
 

@@ -12,7 +12,7 @@
 
 #include "engine/async/task_handle.h"
 #include "engine/async/test_main_executor.h"
-#include "engine/status/status_test_support.h"
+#include "engine/status/testing/status_test_support.h"
 
 namespace dz::engine {
 namespace {

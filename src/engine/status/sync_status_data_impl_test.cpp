@@ -7,7 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/status/status_test_support.h"
+#include "engine/status/testing/status_test_support.h"
 
 namespace dz::engine {
 namespace {

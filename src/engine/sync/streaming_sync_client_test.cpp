@@ -14,7 +14,7 @@
 #include "engine/async/sleep.h"
 #include "engine/async/task_handle.h"
 #include "engine/db/darireru_database_impl.h"
-#include "engine/db/database_test_support.h"
+#include "engine/db/testing/database_test_support.h"
 #include "engine/sync/core_control.h"
 #include "engine/sync/http_platform_client.h"
 #include "engine/sync/sync_connect.h"

@@ -12,7 +12,7 @@
 
 #include "engine/async/task_handle.h"
 #include "engine/db/darireru_database_impl.h"
-#include "engine/db/database_test_support.h"
+#include "engine/db/testing/database_test_support.h"
 #include "engine/db/sync_coordinator.h"
 
 namespace dz::engine {

@@ -12,8 +12,8 @@
 #include "engine/async/cancellation.h"
 #include "engine/async/task_handle.h"
 #include "engine/db/crud_completion.h"
-#include "engine/db/crud_test_support.h"
-#include "engine/sync/upload_test_support.h"
+#include "engine/db/testing/crud_test_support.h"
+#include "engine/sync/testing/upload_test_support.h"
 
 namespace dz::engine {
 namespace {

@@ -10,7 +10,7 @@
 
 #include "engine/db/crud_completion.h"
 #include "engine/sync/sync_connect.h"
-#include "engine/sync/upload_test_support.h"
+#include "engine/sync/testing/upload_test_support.h"
 
 namespace dz::engine {
 namespace {

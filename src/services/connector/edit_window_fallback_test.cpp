@@ -3,7 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "services/connector/connector_test_support.h"
+#include "services/connector/testing/connector_test_support.h"
 #include "store/commerce_store.h"
 #include "engine/db/darireru_error.h"
 

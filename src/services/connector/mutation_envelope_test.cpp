@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/log_capture.h"
-#include "services/connector/connector_test_support.h"
+#include "services/connector/testing/connector_test_support.h"
 
 namespace dz::services::connector {
 namespace {

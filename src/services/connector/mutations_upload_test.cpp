@@ -3,7 +3,7 @@
 
 #include "platform/log_capture.h"
 #include "services/auth/auth_error.h"
-#include "services/connector/connector_test_support.h"
+#include "services/connector/testing/connector_test_support.h"
 #include "services/connector/op_results.h"
 
 namespace dz::services::connector {

@@ -14,7 +14,7 @@
 #include "engine/db/connect_options.h"
 #include "engine/db/darireru_database_impl.h"
 #include "engine/sync/sync_connect.h"
-#include "services/connector/connector_test_support.h"
+#include "services/connector/testing/connector_test_support.h"
 #include "store/commerce_store.h"
 
 namespace dz::services::connector {

@@ -8,7 +8,7 @@
 #include "platform/log_capture.h"
 #include "services/auth/auth_error.h"
 #include "services/connector/backend_connector.h"
-#include "services/connector/connector_test_support.h"
+#include "services/connector/testing/connector_test_support.h"
 #include "services/connector/purchase_claim.h"
 
 namespace dz::services::connector {

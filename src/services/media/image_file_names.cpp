@@ -34,6 +34,25 @@ std::string shortHash(std::string_view text) {
   return out;
 }
 
+// A file name has at most 255 bytes on the file systems the caches live on. Each sanitised
+// text of a cache name keeps at most this many bytes, so that a name with both texts and their
+// hashes stays well within that.
+constexpr std::size_t kTextBytesInName = 100;
+
+// The sanitised text cut after its last whole character that fits in kTextBytesInName bytes.
+// The hash of the whole raw text follows it in every name, so two texts that agree in their
+// first bytes still get different names.
+std::string shortenedForName(std::string sanitized) {
+  if (sanitized.size() <= kTextBytesInName) return sanitized;
+  std::size_t kept = 0;
+  for (auto cluster : model::graphemeClusters(sanitized)) {
+    if (kept + cluster.size() > kTextBytesInName) break;
+    kept += cluster.size();
+  }
+  sanitized.resize(kept);
+  return sanitized;
+}
+
 }  // namespace
 
 std::string sanitizeFileName(std::string_view text) {
@@ -49,16 +68,16 @@ std::string sanitizeFileName(std::string_view text) {
 }
 
 std::string productImageFilePrefix(std::string_view productId) {
-  return sanitizeFileName(productId) + "-" + shortHash(productId) + "-";
+  return shortenedForName(sanitizeFileName(productId)) + "-" + shortHash(productId) + "-";
 }
 
 std::string productImageFileName(std::string_view productId, std::string_view imagePath) {
-  return productImageFilePrefix(productId) + sanitizeFileName(imagePath) + "-" +
+  return productImageFilePrefix(productId) + shortenedForName(sanitizeFileName(imagePath)) + "-" +
          shortHash(imagePath);
 }
 
 std::string logoFileName(std::string_view logoPath) {
-  return sanitizeFileName(logoPath) + "-" + shortHash(logoPath);
+  return shortenedForName(sanitizeFileName(logoPath)) + "-" + shortHash(logoPath);
 }
 
 }  // namespace dz::services

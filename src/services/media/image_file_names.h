@@ -5,7 +5,9 @@
 // (grapheme cluster) into one "_". Because that maps different texts to one name ("p-1" and
 // "p_1"), the cache names below add a short SHA-256 of the raw text after a "-", which the
 // sanitised text never contains: two keys never share a file, and the per-product prefix of
-// one product never matches another product's files.
+// one product never matches another product's files. A long sanitised text is cut at a
+// character boundary (names stay far below the 255 bytes a file name may have); the hash of the
+// whole raw text after it keeps such names apart too.
 #include <string>
 #include <string_view>
 

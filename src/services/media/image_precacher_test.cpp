@@ -9,7 +9,7 @@
 #include <map>
 
 #include "engine/async/test_main_executor.h"
-#include "services/media/media_test_support.h"
+#include "services/media/testing/media_test_support.h"
 
 namespace dz::services {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "engine/async/task_handle.h"
 #include "services/media/image_file_names.h"
-#include "services/media/media_test_support.h"
+#include "services/media/testing/media_test_support.h"
 
 namespace dz::services {
 namespace {

@@ -23,14 +23,26 @@ boost::urls::url underBase(const std::string& base) {
   return url;
 }
 
+// Appends `id` as one path segment, percent-encoded. "." and ".." are encoded too: left as they
+// are, a server or proxy would resolve them as dot-segments and send the request elsewhere.
+void appendIdSegment(boost::urls::url& url, const std::string& id) {
+  if (id == ".") {
+    url.encoded_segments().push_back("%2E");
+  } else if (id == "..") {
+    url.encoded_segments().push_back("%2E%2E");
+  } else {
+    url.segments().push_back(id);  // "/" in an id stays inside its segment
+  }
+}
+
 }  // namespace
 
 std::string productImageURL(const std::string& platformBaseURL, const std::string& productId) {
   auto url = underBase(platformBaseURL);
   auto segments = url.segments();
   for (const char* s : {"api", "commerce", "products"}) segments.push_back(s);
-  segments.push_back(productId);  // encoded: "/" in an id stays inside its segment
-  segments.push_back("image");
+  appendIdSegment(url, productId);
+  url.segments().push_back("image");
   return std::string(url.buffer());
 }
 
@@ -38,8 +50,8 @@ std::string chequePhotoURL(const std::string& platformBaseURL, const std::string
   auto url = underBase(platformBaseURL);
   auto segments = url.segments();
   for (const char* s : {"api", "commerce", "payments"}) segments.push_back(s);
-  segments.push_back(paymentId);  // encoded as one segment, as for product images
-  segments.push_back("check");
+  appendIdSegment(url, paymentId);
+  url.segments().push_back("check");
   return std::string(url.buffer());
 }
 

@@ -54,7 +54,8 @@ boost::asio::awaitable<std::optional<RepAccessToken>> currentAccessToken(
 boost::asio::awaitable<PlatformFetch> fetchFromPlatform(const PlatformAccess& access,
                                                         std::string url);
 
-// "api/commerce/products/<id>/image" under the base, the id percent-encoded as one segment.
+// "api/commerce/products/<id>/image" under the base, the id percent-encoded as one segment
+// ("." and ".." as "%2E" and "%2E%2E", so that they are never dot-segments).
 std::string productImageURL(const std::string& platformBaseURL, const std::string& productId);
 
 // "api/commerce/payments/<id>/check" under the base, the id percent-encoded as one segment.

@@ -120,6 +120,10 @@ asio::awaitable<ImagePtr> ProductImageStore::load(LoadKey key, int maxPixelSize,
   auto read = [path = diskPath(productId, imagePath)] { return readCacheFile(path); };
   if (auto stored = co_await engine::runBlocking(std::move(read))) {
     if (auto image = co_await decode(std::move(*stored), maxPixelSize)) {
+      // invalidate() may have cancelled this load while the old file was read or decoded: the
+      // picture it was told to forget must not come back into memory.
+      const bool cancelled = co_await engine::isCurrentTaskCancelled();
+      if (cancelled) co_return nullptr;
       if (remember) memory_.put(memoryKey(productId, imagePath), image);
       co_return image;
     }

@@ -2,12 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <boost/url/parse.hpp>
+
+#include <algorithm>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
+#include <tuple>
 
 #include "engine/async/task_handle.h"
 #include "services/media/image_file_names.h"
-#include "services/media/media_test_support.h"
+#include "services/media/testing/media_test_support.h"
 
 namespace dz::services {
 namespace {
@@ -197,6 +203,156 @@ TEST_F(ProductImageStoreTest, InvalidateCancelsTheProductsRunningLoad) {
   store->waitForBackgroundWork();
   EXPECT_EQ(store->memoryImage(p), nullptr);
   EXPECT_NE(main.run(store->image(p)), nullptr);  // a later call loads afresh
+}
+
+// Decodes with the Qt codec, but each decode waits until the test releases it, so that a test
+// can act while a load is between its disk read and its result.
+class HeldCodec final : public platform::ImageCodec {
+ public:
+  std::shared_ptr<const platform::Image> decode(std::string_view bytes,
+                                                int maxPixelSize) const override {
+    {
+      std::unique_lock lock(mutex_);
+      ++decoding_;
+      released_.wait(lock, [&] { return released; });
+    }
+    return inner_.decode(bytes, maxPixelSize);
+  }
+  std::optional<std::string> encodeJpeg(const platform::Image& image, int width, int height,
+                                        double quality) const override {
+    return inner_.encodeJpeg(image, width, height, quality);
+  }
+
+  int decoding() const {
+    std::lock_guard lock(mutex_);
+    return decoding_;
+  }
+  void release() {
+    std::lock_guard lock(mutex_);
+    released = true;
+    released_.notify_all();
+  }
+
+ private:
+  platform::QtImageCodec inner_;
+  mutable std::mutex mutex_;
+  mutable std::condition_variable released_;
+  mutable int decoding_ = 0;
+  bool released = false;
+};
+
+class ImageInvalidateRace : public ProductImageStoreTest {};
+
+TEST_F(ImageInvalidateRace, ALoadCancelledWhileDecodingTheDiskFileKeepsNothingInMemory) {
+  const auto p = product("p1", "a.png");
+  ASSERT_EQ(main.run(store->prefetch("p1", "a.png")), ImagePrefetchOutcome::cached);
+  *online = false;  // the old file on disk is the only source
+  auto codec = std::make_shared<HeldCodec>();
+  auto held = ProductImageStore::create(main.executor(), access(), codec, support.path());
+
+  auto racing = [&]() -> boost::asio::awaitable<ImagePtr> {
+    auto load = engine::spawnTask(main.executor(), held->image(p));
+    // The load has read the file and decodes it.
+    while (codec->decoding() == 0) {
+      co_await boost::asio::post(main.executor(), boost::asio::use_awaitable);
+    }
+    held->invalidate("p1");
+    codec->release();
+    co_return co_await load.join();
+  };
+  EXPECT_EQ(main.run(racing()), nullptr);
+  held->waitForBackgroundWork();
+  EXPECT_EQ(held->memoryImage(p), nullptr);
+  EXPECT_EQ(held->memory().count(), 0u);
+  EXPECT_FALSE(held->isCachedOnDisk("p1", "a.png"));
+}
+
+// An id of 300 characters and one of 130 Arabic letters (260 bytes) each outgrow a file name on
+// their own; so do image paths that long.
+const std::string kLongLatin(300, 'x');
+std::string arabicLetters(int count) {
+  std::string out;
+  for (int i = 0; i < count; ++i) out += "\u0645";
+  return out;
+}
+
+class LongCacheNames : public ProductImageStoreTest {};
+
+TEST_F(LongCacheNames, NamesFitAFileNameAndStayApartAndPerProduct) {
+  const std::string arabic = arabicLetters(130);
+  const std::string longPath = "images/" + std::string(280, 'p') + ".png";
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {kLongLatin, "a.png"}, {arabic, "a.png"}, {"p1", longPath}, {arabic, longPath + arabic}};
+  for (const auto& [id, path] : cases) {
+    const auto name = productImageFileName(id, path);
+    EXPECT_LE(name.size(), 255u) << id;
+    EXPECT_TRUE(name.starts_with(productImageFilePrefix(id))) << id;
+    // Cut at a character boundary: the name is still whole UTF-8 text that sanitising keeps,
+    // apart from its "-" separators.
+    std::string withoutSeparators = name;
+    std::replace(withoutSeparators.begin(), withoutSeparators.end(), '-', '_');
+    EXPECT_EQ(sanitizeFileName(withoutSeparators), withoutSeparators) << id;
+  }
+  EXPECT_LE(logoFileName(longPath).size(), 255u);
+  // Short names are what they always were, so existing cache files are still found.
+  EXPECT_EQ(productImageFileName("p1", "a.png").size(), std::string("p1-").size() + 12 +
+                                                            std::string("-a_png-").size() + 12);
+
+  // Ids (and paths) that agree in everything the cut keeps still differ.
+  const std::string otherLatin = kLongLatin.substr(0, 299) + "y";
+  const std::string otherArabic = arabicLetters(129) + "\u0646";
+  for (const auto& [a, b] : {std::pair{kLongLatin, otherLatin}, {arabic, otherArabic}}) {
+    EXPECT_NE(productImageFileName(a, "a.png"), productImageFileName(b, "a.png"));
+    EXPECT_FALSE(productImageFileName(b, "a.png").starts_with(productImageFilePrefix(a)));
+    EXPECT_NE(productImageFileName("p", a), productImageFileName("p", b));
+    EXPECT_NE(logoFileName(a), logoFileName(b));
+  }
+}
+
+TEST_F(LongCacheNames, LongNamesAreWrittenAndFoundAgain) {
+  const std::string arabic = arabicLetters(130);
+  for (const auto& id : {kLongLatin, arabic}) {
+    const auto before = requestsTo(kImages);
+    EXPECT_EQ(main.run(store->prefetch(id, "a.png")), ImagePrefetchOutcome::cached);
+    EXPECT_TRUE(store->isCachedOnDisk(id, "a.png"));
+    EXPECT_EQ(main.run(store->prefetch(id, "a.png")), ImagePrefetchOutcome::cached);
+    EXPECT_EQ(requestsTo(kImages), before + 1) << "the second pass finds the file";
+  }
+  // A thumbnail load writes its file too, and a fresh store reads both offline.
+  const auto other = product(kLongLatin.substr(0, 299) + "y", "a.png");
+  ASSERT_NE(main.run(store->image(other)), nullptr);
+  store->waitForBackgroundWork();
+  EXPECT_TRUE(store->isCachedOnDisk(other.productId, other.imagePath));
+  *online = false;
+  auto fresh = makeStore();
+  for (const auto& id : {kLongLatin, arabic, other.productId}) {
+    EXPECT_NE(main.run(fresh->image(product(id, "a.png"))), nullptr);
+  }
+  // Invalidating one long id leaves the other, which shares its first 299 characters.
+  fresh->invalidate(kLongLatin);
+  fresh->waitForBackgroundWork();
+  EXPECT_FALSE(fresh->isCachedOnDisk(kLongLatin, "a.png"));
+  EXPECT_TRUE(fresh->isCachedOnDisk(other.productId, "a.png"));
+}
+
+TEST(DotSegmentIds, DotIdsAreEncodedSoTheyAreNeverDotSegments) {
+  const std::string base = "https://api.example.com/base/";
+  const std::vector<std::tuple<std::string, std::string, std::string>> cases = {
+      {".", "%2E", "products"},   {"..", "%2E%2E", "products"}, {"...", "...", "products"},
+      {"../x", "..%2Fx", "products"}, {".", "%2E", "payments"}, {"..", "%2E%2E", "payments"},
+  };
+  for (const auto& [id, segment, collection] : cases) {
+    const auto url = collection == "products" ? productImageURL(base, id) : chequePhotoURL(base, id);
+    const auto last = collection == "products" ? "/image" : "/check";
+    EXPECT_EQ(url, "https://api.example.com/base/api/commerce/" + collection + "/" + segment + last)
+        << id;
+    // Read back as a server reads a path, the id is one segment of its own.
+    auto parsed = boost::urls::parse_uri(url);
+    ASSERT_TRUE(parsed) << url;
+    std::vector<std::string> segments(parsed->segments().begin(), parsed->segments().end());
+    ASSERT_EQ(segments.size(), 6u) << url;
+    EXPECT_EQ(segments[4], id);
+  }
 }
 
 TEST(ProductImageStoreCodec, HugeImageIsNoImageAndLargeImagesAreScaledDown) {

@@ -25,6 +25,7 @@ class PrinterManager;
 namespace dz::platform {
 class ImagePicker;
 class UrlOpener;
+class DocumentCamera;
 }
 
 namespace dz::ui {
@@ -51,12 +52,18 @@ class AppContext : public QObject {
   // desktop's).
   const std::shared_ptr<platform::UrlOpener>& urlOpener() const { return urlOpener_; }
   void setUrlOpener(std::shared_ptr<platform::UrlOpener> opener);
+  // Where the admin pages' file inputs get scanned documents; nothing when there is none.
+  platform::DocumentCamera* documentCamera() const { return documentCamera_.get(); }
+  void setDocumentCamera(std::shared_ptr<platform::DocumentCamera> camera) {
+    documentCamera_ = std::move(camera);
+  }
 
  private:
   std::shared_ptr<state::AppState> app_;
   std::shared_ptr<printing::PrinterManager> printer_;
   std::shared_ptr<platform::ImagePicker> imagePicker_;
   std::shared_ptr<platform::UrlOpener> urlOpener_;
+  std::shared_ptr<platform::DocumentCamera> documentCamera_;
 };
 
 class ViewModel : public QObject {

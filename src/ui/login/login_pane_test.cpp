@@ -15,7 +15,7 @@
 #include "model/tenant_slug.h"
 #include "platform/preferences.h"
 #include "state/app_state.h"
-#include "state/session_test_support.h"
+#include "state/testing/session_test_support.h"
 #include "state/testing/app_harness.h"
 #include "ui/login/login_view_model.h"
 #include "ui/login/testing/login_test_support.h"

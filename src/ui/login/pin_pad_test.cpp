@@ -13,7 +13,7 @@
 #include "services/auth/keychain_store.h"
 #include "services/auth/lockout_state.h"
 #include "state/app_state.h"
-#include "state/session_test_support.h"
+#include "state/testing/session_test_support.h"
 #include "state/testing/app_harness.h"
 #include "ui/login/login_view_model.h"
 #include "ui/login/login_texts.h"

@@ -1,6 +1,7 @@
 import QtQuick
 import Dz.Kit
 import Dz.Shell
+import Dz.Van
 
 // The shell's working area: the order workspace while selling, the stock transfer screen while
 // moving stock. Switching the console mode replaces one screen by the other; the drawer flags
@@ -36,6 +37,7 @@ Item {
             context: area.context
             listOpen: area.shell.loadListOpen
             onListOpenRequested: open => area.shell.loadListOpen = open
+            onScanRequested: area.shell.scanOpen = true
         }
     }
 }

@@ -3,6 +3,7 @@ import QtQuick.Layouts
 import QtQuick.Templates as T
 import Dz.Kit
 import Dz.Shell
+import Dz.Van
 import Dz.Login
 
 // The bar across the top of the shell: the brand block (its mark opens the context menu), the

@@ -9,7 +9,7 @@
 #include <cmath>
 
 #include "state/app_state.h"
-#include "state/session_test_support.h"
+#include "state/testing/session_test_support.h"
 #include "state/testing/app_harness.h"
 #include "ui/kit/theme.h"
 #include "ui/shell/root_route.h"

@@ -6,7 +6,7 @@
 #include <stdexcept>
 
 #include "state/app_state.h"
-#include "state/session_test_support.h"
+#include "state/testing/session_test_support.h"
 #include "state/testing/app_harness.h"
 #include "ui/shell/shell_rules.h"
 #include "ui/shell/testing/shell_window.h"

@@ -8,15 +8,17 @@
 #include "devserver/dev_server_web_login.h"
 #include "engine/http/http_session.h"
 #include "model/domain_types.h"
+#include "printing/printer_manager.h"
+#include "printing/testing/simulated_printer_radio.h"
 #include "state/app_state.h"
-#include "state/session_test_support.h"
+#include "state/testing/session_test_support.h"
 
 namespace dz::ui::testing {
 
 using namespace std::chrono_literals;
 
 std::vector<std::string> ScreenFixture::names() {
-  return {"empty", "seeded", "loading", "load-failed"};
+  return {"empty", "seeded", "loading", "load-failed", "printer"};
 }
 
 std::unique_ptr<ScreenFixture> ScreenFixture::make(const std::string& name) {
@@ -40,10 +42,15 @@ std::unique_ptr<ScreenFixture> ScreenFixture::make(const std::string& name) {
     fixture->setUpLoadFailed();
     return fixture;
   }
+  if (name == "printer") {
+    std::unique_ptr<ScreenFixture> fixture(new ScreenFixture(false, true));
+    fixture->setUpEmpty();
+    return fixture;
+  }
   return nullptr;
 }
 
-ScreenFixture::ScreenFixture(bool withServer) {
+ScreenFixture::ScreenFixture(bool withServer, bool withPrinter) {
   if (withServer) server_ = std::make_unique<devserver::DevServer>();
   state::testing::AppHarness::Options options;
   if (server_) {
@@ -55,11 +62,23 @@ ScreenFixture::ScreenFixture(bool withServer) {
     };
   }
   harness_ = std::make_unique<state::testing::AppHarness>(std::move(options));
-  context_ = std::make_unique<AppContext>(harness_->statePtr(), nullptr);
+  if (withPrinter) {
+    printer_ = std::make_shared<printing::PrinterManager>(
+        harness_->main().executor(),
+        [this](boost::asio::any_io_executor executor) {
+          auto radio = std::make_shared<printing::testing::SimulatedPrinterRadio>(executor, nullptr);
+          printerRadio_ = radio.get();
+          return radio;
+        },
+        harness_->preferences());
+  }
+  context_ = std::make_unique<AppContext>(harness_->statePtr(), printer_);
 }
 
 ScreenFixture::~ScreenFixture() {
   context_.reset();
+  printer_.reset();
+  printerRadio_ = nullptr;
   if (harness_ && harness_->hasState() && server_) {
     harness_->run(harness_->store().db()->disconnect());
   }

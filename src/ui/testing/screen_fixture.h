@@ -9,6 +9,8 @@
 //                  shops with carts, orders of several statuses and payments (the shell route)
 //   "loading"      a rep unlocked, the store not loaded yet (the loading route)
 //   "load-failed"  a rep unlocked, the database unreadable, the load failed (the error route)
+//   "printer"      the store loaded as in "empty", and a printer manager over the simulated
+//                  printer's radio (found by every scan; its jobs are decoded): the printer page
 //
 // Test-only (it fails the running test when a step does not complete). GUI thread only.
 #include <memory>
@@ -20,6 +22,9 @@
 
 namespace dz::devserver {
 class DevServer;
+}
+namespace dz::printing::testing {
+class SimulatedPrinterRadio;
 }
 
 namespace dz::ui::testing {
@@ -44,11 +49,13 @@ class ScreenFixture {
   AppContext* context() { return context_.get(); }
   // The development server, for fixtures that sync; null otherwise.
   devserver::DevServer* server() { return server_.get(); }
+  // The simulated printer's radio of the "printer" fixture; null otherwise.
+  printing::testing::SimulatedPrinterRadio* printerRadio() { return printerRadio_; }
   // Runs what the app state has ready (the harness's executor); call between event-loop turns.
   void pump() { harness_->poll(); }
 
  private:
-  explicit ScreenFixture(bool withServer);
+  ScreenFixture(bool withServer, bool withPrinter = false);
   void setUpEmpty();
   void setUpSeeded();
   void setUpLoading();
@@ -57,6 +64,8 @@ class ScreenFixture {
 
   std::unique_ptr<devserver::DevServer> server_;
   std::unique_ptr<state::testing::AppHarness> harness_;
+  std::shared_ptr<printing::PrinterManager> printer_;
+  printing::testing::SimulatedPrinterRadio* printerRadio_ = nullptr;  // owned by printer_
   std::unique_ptr<AppContext> context_;
 };
 

@@ -1,0 +1,116 @@
+#pragma once
+// PlatformWebViewController: the logic of one embedded platform web view (PlatformWebView.qml,
+// a QML WebEngineView). It opens one start address with a bearer token on the first request
+// only, keeps the user on the start host (links to other web addresses go to the desktop's
+// browser, see navigation_policy.h), reports loading and failure through `isLoading` and
+// `loadFailed`, reloads the start address whenever the reload counter changes, and, when
+// asked, attaches the document scan bridge to the view.
+//
+// Each controller has its own off-the-record profile: cookies, cache and site data live in
+// memory for as long as this web view and are never written to disk, so every opening of a
+// screen starts a new web session.
+//
+// Lifecycle: configure() once, then the view calls attachView() when it is made (the first
+// load starts after that, asynchronously) and dismantle() when it goes. setReloadToken() with a
+// new value reloads. GUI thread only.
+#include <QObject>
+#include <QPointer>
+#include <QUrl>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <boost/asio/any_io_executor.hpp>
+#include <boost/asio/awaitable.hpp>
+
+class QQuickWebEngineProfile;
+class QQmlWebChannel;
+class QWebEngineLoadingInfo;
+class QWebEngineNavigationRequest;
+
+namespace dz::platform {
+class DocumentCamera;
+class UrlOpener;
+}  // namespace dz::platform
+
+namespace dz::ui {
+
+class BearerInterceptor;
+class DocumentScanBridge;
+
+class PlatformWebViewController : public QObject {
+  Q_OBJECT
+  // True from the start of a load until a navigation finishes or fails.
+  Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
+  // True once a navigation failed, until the next load starts.
+  Q_PROPERTY(bool loadFailed READ loadFailed NOTIFY loadFailedChanged)
+  // The view's profile (a WebEngineProfile), made with the controller.
+  Q_PROPERTY(QObject* profile READ profile CONSTANT)
+
+ public:
+  // Gives the bearer token of the first request; nullopt sends none. Awaited on `executor`.
+  using TokenProvider = std::function<boost::asio::awaitable<std::optional<std::string>>()>;
+
+  struct Options {
+    QUrl url;  // the start address
+    TokenProvider tokenProvider;
+    boost::asio::any_io_executor executor;
+    qint64 reloadToken = 0;
+    bool enableDocumentScan = false;
+    // Both may be null; when given they must outlive the controller.
+    platform::UrlOpener* urlOpener = nullptr;
+    platform::DocumentCamera* documentCamera = nullptr;
+  };
+
+  // `isLoading` starts true and `loadFailed` false, as a screen opens.
+  explicit PlatformWebViewController(QObject* parent = nullptr);
+  ~PlatformWebViewController() override;
+
+  // Takes the view's settings; only the first call counts (later changes have no effect).
+  void configure(Options options);
+  bool configured() const { return configured_; }
+
+  // The view was made: installs the bridge when asked, then starts the first load. Once.
+  Q_INVOKABLE void attachView(QObject* webView);
+  // The view goes: the bridge stops answering.
+  Q_INVOKABLE void dismantle();
+  // The host's reload counter: a value other than the last one loads the start address again.
+  Q_INVOKABLE void setReloadToken(qint64 token);
+  // Answers a navigation request of the view (allow, cancel, or cancel and open outside).
+  Q_INVOKABLE void decideNavigation(QWebEngineNavigationRequest* request);
+  // A main-frame load of the view started, finished or failed.
+  Q_INVOKABLE void loadingChanged(const QWebEngineLoadingInfo& info);
+
+  bool isLoading() const { return isLoading_; }
+  bool loadFailed() const { return loadFailed_; }
+  QObject* profile() const;
+  QUrl startUrl() const { return options_.url; }
+  DocumentScanBridge* documentScanBridge() const { return bridge_.get(); }
+  // The channel the page half of the bridge talks over; null without the bridge.
+  QQmlWebChannel* channel() const { return channel_.get(); }
+
+ signals:
+  void isLoadingChanged();
+  void loadFailedChanged();
+
+ private:
+  void load();
+  void setIsLoading(bool value);
+  void setLoadFailed(bool value);
+
+  Options options_;
+  bool configured_ = false;
+  qint64 lastReloadToken_ = 0;
+  bool isLoading_ = true;
+  bool loadFailed_ = false;
+  // The profile is released with deleteLater, after the view that uses it has gone.
+  QPointer<QQuickWebEngineProfile> profile_;
+  QPointer<BearerInterceptor> interceptor_;  // owned by the profile
+  std::unique_ptr<DocumentScanBridge> bridge_;
+  std::unique_ptr<QQmlWebChannel> channel_;
+  QPointer<QObject> view_;
+};
+
+}  // namespace dz::ui

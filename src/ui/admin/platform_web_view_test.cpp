@@ -1,0 +1,203 @@
+// The platform web view against the development server: the bearer token on the first request
+// only, the same-host policy with the desktop's browser for other hosts, the loading and failed
+// flags through a load, a failure and a reload, and the reload counter.
+#include "ui/admin/platform_web_view.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "devserver/dev_server.h"
+#include "engine/async/test_main_executor.h"
+#include "platform/url_opener.h"
+#include "ui/admin/admin_resources.h"
+#include "ui/admin/navigation_policy.h"
+#include "ui/admin/testing/web_page_probe.h"
+#include "ui/admin/testing/web_test_main.h"
+#include "ui/testing/screen_window.h"
+
+namespace dz::ui {
+namespace {
+
+using testing::ScreenOptions;
+using testing::ScreenWindow;
+using testing::WebPageProbe;
+
+TEST(PlatformWebView, NavigationStaysOnTheStartHostAndTappedLinksElsewhereGoOutside) {
+  const QUrl start(QStringLiteral("https://admin.example.com/auth/webview-session?next=/x"));
+  const QUrl devStart(QStringLiteral("http://127.0.0.1:8123/auth/webview-session"));
+  struct Case {
+    const char* target;
+    QUrl start;
+    bool tapped;
+    NavigationDecision decision;
+  };
+  using enum NavigationDecision;
+  const Case cases[] = {
+      {"https://admin.example.com/admin/commerce/reports", start, false, allow},
+      {"https://admin.example.com:8443/other", start, true, allow},  // ports are not compared
+      {"https://help.example.org/x", start, true, openExternally},
+      {"https://help.example.org/x", start, false, cancel},  // script, redirect, form, frame
+      {"https://shop.admin.example.com/", start, true, openExternally},  // a subdomain is another host
+      {"http://admin.example.com/plain", start, true, openExternally},  // only https stays inside
+      {"http://admin.example.com/plain", start, false, cancel},
+      {"mailto:someone@example.com", start, true, cancel},
+      {"data:text/html,hi", start, false, cancel},
+      {"", start, true, cancel},
+      // The development server: plain http on its loopback host stays inside, nothing else does.
+      {"http://127.0.0.1:8123/admin/commerce/purchases", devStart, false, allow},
+      {"http://127.0.0.2:8123/admin/commerce/purchases", devStart, true, openExternally},
+      {"http://127.0.0.1/x", start, false, cancel},
+  };
+  for (const Case& test : cases) {
+    EXPECT_EQ(decideNavigation(QUrl(QString::fromLatin1(test.target)), test.start, test.tapped),
+              test.decision)
+        << test.target << (test.tapped ? " tapped" : "");
+  }
+}
+
+class PlatformWebViewTest : public ::testing::Test {
+ protected:
+  // A controller on the development server's web-session address for `next`.
+  void open(const std::string& next, std::function<std::optional<std::string>()> token,
+            qint64 reloadToken = 0) {
+    PlatformWebViewController::Options options;
+    options.url = QUrl(QString::fromStdString(server.baseUrl() +
+                                              "/auth/webview-session?next=" + next));
+    options.tokenProvider = [this, token]() -> boost::asio::awaitable<std::optional<std::string>> {
+      ++tokenRequests;
+      co_return token();
+    };
+    options.executor = main.executor();
+    options.reloadToken = reloadToken;
+    options.urlOpener = &opener;
+    probe.reset();
+    window.reset();  // the view goes before its controller
+    controller = std::make_unique<PlatformWebViewController>();
+    controller->configure(std::move(options));
+    ScreenOptions screen;
+    screen.source = QUrl(QStringLiteral("qrc:/qt/qml/Dz/Admin/PlatformWebView.qml"));
+    screen.prepareEngine = [](QQmlEngine& engine) { prepareAdminEngine(engine); };
+    screen.initialProperties = {{"controller", QVariant::fromValue<QObject*>(controller.get())}};
+    screen.pump = [this] { main.poll(); };
+    window = std::make_unique<ScreenWindow>(screen);
+    ASSERT_TRUE(window->loaded()) << window->warnings().join('\n').toStdString();
+    view = window->find(QStringLiteral("platformWebEngineView"));
+    probe = std::make_unique<WebPageProbe>(*window, view);
+  }
+
+  bool waitLoaded() {
+    return window->waitFor([this] { return !controller->isLoading(); }, std::chrono::seconds(30));
+  }
+
+  QString path() const { return view->property("url").toUrl().path(); }
+
+  std::vector<devserver::RecordedRequest> sessionRequests() {
+    return server.recorder().matching("/auth/webview-session");
+  }
+
+  ~PlatformWebViewTest() override {
+    probe.reset();
+    window.reset();
+  }
+
+  devserver::DevServer server;
+  engine::TestMainExecutor main;
+  platform::FakeUrlOpener opener;
+  int tokenRequests = 0;
+  std::unique_ptr<PlatformWebViewController> controller;
+  std::unique_ptr<ScreenWindow> window;
+  QQuickItem* view = nullptr;
+  std::unique_ptr<WebPageProbe> probe;
+};
+
+TEST_F(PlatformWebViewTest, TheFirstRequestCarriesTheBearerTokenAndLaterOnesDoNot) {
+  open("/admin/commerce/reports", [] { return std::optional<std::string>("access-1"); });
+  EXPECT_TRUE(controller->isLoading()) << "loading from the first frame";
+  ASSERT_TRUE(waitLoaded());
+  EXPECT_FALSE(controller->loadFailed());
+  EXPECT_EQ(path(), "/admin/commerce/reports");
+  EXPECT_EQ(probe->evaluate("document.querySelector('h1').textContent"), QVariant("التقارير"));
+
+  const auto all = server.recorder().all();
+  ASSERT_GE(all.size(), 2u);
+  EXPECT_EQ(all[0].target, "/auth/webview-session?next=/admin/commerce/reports");
+  EXPECT_EQ(all[0].header("Authorization"), "Bearer access-1");
+  for (std::size_t i = 1; i < all.size(); ++i) {
+    EXPECT_FALSE(all[i].header("Authorization")) << all[i].target;
+  }
+  EXPECT_TRUE(server.recorder().matching("/admin/commerce/reports").at(0).header("Cookie"));
+  EXPECT_EQ(tokenRequests, 1);
+}
+
+TEST_F(PlatformWebViewTest, WithoutATokenTheStartAddressIsStillAskedForAndAnEmptyOneIsSentAsIs) {
+  open("/admin/commerce/reports", [] { return std::optional<std::string>(); });
+  ASSERT_TRUE(waitLoaded());
+  ASSERT_EQ(sessionRequests().size(), 1u);
+  EXPECT_FALSE(sessionRequests()[0].header("Authorization"));
+  EXPECT_FALSE(controller->loadFailed()) << "the platform's answer is shown as a page";
+  EXPECT_EQ(probe->evaluate("document.querySelector('h1').textContent"),
+            QVariant("تسجيل الدخول مطلوب"));
+
+  server.recorder().clear();
+  open("/admin/commerce/reports", [] { return std::optional<std::string>(""); });
+  ASSERT_TRUE(waitLoaded());
+  ASSERT_EQ(sessionRequests().size(), 1u);
+  // "Bearer " on the wire; HTTP drops the trailing blank of a header value.
+  EXPECT_EQ(sessionRequests()[0].header("Authorization"), "Bearer");
+}
+
+TEST_F(PlatformWebViewTest, ALinkToAnotherHostGoesToTheOpenerAndIsNotLoaded) {
+  open("/admin/commerce/purchases", [] { return std::optional<std::string>("access-1"); });
+  ASSERT_TRUE(waitLoaded());
+  probe->run("document.getElementById('help-link').click()");
+  ASSERT_TRUE(window->waitFor([this] { return !opener.opened.empty(); }));
+  EXPECT_EQ(opener.opened, std::vector<std::string>{"https://help.example.org/admin"});
+  // A frame from another host is cancelled without opening anything.
+  probe->run("document.body.insertAdjacentHTML('beforeend', "
+             "'<iframe src=\"https://frame.example.net/\"></iframe>')");
+  // A link on the start host loads inside.
+  probe->run("document.getElementById('reports-link').click()");
+  ASSERT_TRUE(window->waitFor([this] { return path() == "/admin/commerce/reports"; }));
+  EXPECT_EQ(probe->evaluate("location.host"),
+            QVariant(QString::fromStdString(server.baseUrl().substr(7))));
+  EXPECT_EQ(opener.opened.size(), 1u);
+  EXPECT_FALSE(controller->loadFailed());
+}
+
+TEST_F(PlatformWebViewTest, AFailureShowsUntilAReloadAndTheReloadCounterAloneReloads) {
+  server.faults().set("webview_session", devserver::Fault::dropStream, 1);
+  open("/admin/commerce/settings", [] { return std::optional<std::string>("access-1"); }, 5);
+  ASSERT_TRUE(window->waitFor([this] { return controller->loadFailed(); },
+                              std::chrono::seconds(30)));
+  EXPECT_FALSE(controller->isLoading());
+
+  // The same counter changes nothing; a new value loads the start address with a new token.
+  controller->setReloadToken(5);
+  window->pump();
+  EXPECT_TRUE(controller->loadFailed());
+  EXPECT_EQ(tokenRequests, 1);
+  controller->setReloadToken(6);
+  EXPECT_TRUE(controller->isLoading());
+  EXPECT_FALSE(controller->loadFailed());
+  ASSERT_TRUE(waitLoaded());
+  EXPECT_FALSE(controller->loadFailed());
+  EXPECT_EQ(path(), "/admin/commerce/settings");
+  EXPECT_EQ(tokenRequests, 2);
+  const auto sessions = sessionRequests();
+  ASSERT_EQ(sessions.size(), 2u);
+  EXPECT_EQ(sessions[1].header("Authorization"), "Bearer access-1");
+
+  // A reload from a later page returns to the start page.
+  probe->run("document.getElementById('reports-link').click()");
+  ASSERT_TRUE(window->waitFor([this] { return path() == "/admin/commerce/reports"; }));
+  controller->setReloadToken(7);
+  ASSERT_TRUE(window->waitFor([this] { return path() == "/admin/commerce/settings"; }));
+  ASSERT_TRUE(waitLoaded());
+  EXPECT_EQ(sessionRequests().size(), 3u);
+}
+
+}  // namespace
+}  // namespace dz::ui

@@ -1,0 +1,11 @@
+#pragma once
+// The QML module "Dz.Settings" (the settings console, its pages and the category editor) and
+// what it imports. GUI thread only.
+class QQmlEngine;
+
+namespace dz::ui {
+
+// Makes `engine` able to import Dz.Settings, Dz.Login (the brand mark) and Dz.Kit.
+void prepareSettingsEngine(QQmlEngine& engine);
+
+}  // namespace dz::ui

@@ -1,0 +1,32 @@
+import QtQuick
+import Dz.Kit
+import Dz.Van
+
+// The transfer list as a full-screen page on compact widths. Its close button and a successful
+// transfer both ask the shell to clear its flag; the page slides away.
+//
+//   context: the AppContext
+//   open: bool                  the shell's list flag
+//   signal dismissRequested()
+Item {
+    id: drawer
+    objectName: "loadListDrawer"
+    required property QtObject context
+    property bool open: false
+    signal dismissRequested()
+
+    LayoutMirroring.enabled: true
+    LayoutMirroring.childrenInherit: true
+
+    FullScreenPage {
+        anchors.fill: parent
+        open: drawer.open
+        LoadListPane {
+            context: drawer.context
+            sheetLayer: drawer
+            closable: true
+            onCloseRequested: drawer.dismissRequested()
+            onConfirmed: drawer.dismissRequested()
+        }
+    }
+}
