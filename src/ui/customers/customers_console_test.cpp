@@ -2,6 +2,7 @@
 // texts, the pushed editor and the menu mark; and offscreen over the seeded store, a customer
 // created from the console that then turns up in the client picker.
 #include <QSignalSpy>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include "state/app_state.h"
@@ -123,21 +124,34 @@ TEST(CustomersConsole, OffscreenANewCustomerReachesThePicker) {
   // The editor pops and the new customer comes back through the mirror.
   ASSERT_TRUE(window.waitFor([&] { return window.find("consoleList")->isVisible(); }));
   auto& app = fixture->app();
+  std::string savedId;
   ASSERT_TRUE(window.waitFor([&] {
     for (const auto& row : app.syncedCustomers.get()) {
-      if (row.name == "ميني ماركت الزيتونة") return true;
+      if (row.name == "ميني ماركت الزيتونة") savedId = row.id;
     }
-    return false;
+    return !savedId.empty();
   }));
+  const auto& saved = *std::find_if(app.syncedCustomers->begin(), app.syncedCustomers->end(),
+                                    [&](const auto& row) { return row.id == savedId; });
+  EXPECT_EQ(saved.area, "نابلس");
 
+  // The seeded shops share words with the new name ("بقالة الزيتونة 1"), so the search is the
+  // whole name: it must find the new customer and nothing else.
   ClientPickerModel picker;
   picker.setContext(fixture->context());
-  picker.setQuery(QStringLiteral("الزيتونة"));
+  picker.setQuery(QStringLiteral("ميني ماركت الزيتونة"));
   ASSERT_TRUE(window.waitFor([&] {
     picker.refresh();
-    const auto& rows = picker.rowList().rows();
-    return rows.size() == 1 && rows[0].name == QStringLiteral("ميني ماركت الزيتونة");
+    return picker.listState() == QStringLiteral("rows");
   }));
+  const auto& rows = picker.rowList().rows();
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].shopId.toStdString(), savedId);
+  EXPECT_EQ(rows[0].name, QStringLiteral("ميني ماركت الزيتونة"));
+  // A shorter search finds it among the seeded namesakes.
+  picker.setQuery(QStringLiteral("الزيتونة"));
+  EXPECT_TRUE(std::any_of(picker.rowList().rows().begin(), picker.rowList().rows().end(),
+                          [&](const auto& row) { return row.shopId.toStdString() == savedId; }));
   EXPECT_TRUE(window.warnings().isEmpty()) << window.warnings().join('\n').toStdString();
 }
 
