@@ -129,6 +129,7 @@ void arrangeFeed(ui::testing::ScreenFixture& fixture, QObject* screen) {
       }
     }
   }
+  finishPresentation();
 }
 
 // Forty shops in the customer mirror.
@@ -144,6 +145,7 @@ void arrangeConsole(ui::testing::ScreenFixture& fixture, QObject*) {
     row.phone = i % 3 ? "059" + std::to_string(1000000 + i * 37) : "";
     customers.push_back(std::move(row));
   }
+  customers.resize(40);  // the seed may hold more
   app.syncedCustomers.set(customers);
 }
 

@@ -148,70 +148,80 @@ Column {
                 y: 12
                 width: parent.width - 36
 
-                Flow {
+                // The actions from the leading edge, wrapping on a narrow screen; cancel keeps
+                // to the trailing end.
+                Item {
                     width: parent.width
-                    spacing: 8
-                    bottomPadding: 12
+                    height: Math.max(actionFlow.height, cancelChip.visible ? cancelChip.height : 0) + 12
+                    Flow {
+                        id: actionFlow
+                        anchors.left: parent.left
+                        width: parent.width - (cancelChip.visible ? cancelChip.width + 8 : 0)
+                        spacing: 8
+                        ActionChip {
+                            objectName: root.objectName + "_print"
+                            iconName: "printer"
+                            iconSize: 16
+                            title: CustomersText.t.print
+                            enabled: root.feed.printReady
+                            tint: root.feed.printReady ? root.accentInk : Theme.ink4
+                            opacity: root.feed.printReady ? 1 : 0.55
+                            Accessible.name: CustomersText.t.printLabel
+                            Accessible.description: root.feed.printHint
+                            onClicked: root.feed.print(root.entry.rawId)
+                        }
+                        ShareReceiptButton {
+                            objectName: root.objectName + "_pdf"
+                            context: root.context
+                            orderId: root.entry.rawId || ""
+                            format: "thermal80"
+                            title: CustomersText.t.sharePdf
+                            Accessible.name: CustomersText.t.sharePdfLabel
+                        }
+                        ShareReceiptButton {
+                            objectName: root.objectName + "_a4"
+                            context: root.context
+                            orderId: root.entry.rawId || ""
+                            format: "a4"
+                            title: CustomersText.t.shareA4
+                            Accessible.name: CustomersText.t.shareA4Label
+                        }
+                        ActionChip {
+                            objectName: root.objectName + "_edit"
+                            visible: root.entry.canEdit === true
+                            iconName: "edit"
+                            title: CustomersText.t.edit
+                            tint: root.accentInk
+                            Accessible.name: CustomersText.t.editOrderLabel
+                            Accessible.description: CustomersText.t.editOrderHint
+                            onClicked: root.feed.editOrder(root.entry.rawId)
+                        }
+                        ActionChip {
+                            objectName: root.objectName + "_confirm"
+                            visible: root.entry.canConfirm === true
+                            iconName: "checkCircle"
+                            title: CustomersText.t.confirmDraft
+                            tint: root.accentInk
+                            Accessible.name: CustomersText.t.confirmDraftLabel
+                            Accessible.description: CustomersText.t.confirmDraftHint
+                            onClicked: root.feed.confirmDraft(root.entry.rawId)
+                        }
+                        ActionChip {
+                            objectName: root.objectName + "_deliver"
+                            visible: root.entry.canDeliver === true
+                            iconName: "truck"
+                            title: CustomersText.t.deliver
+                            tint: root.accentInk
+                            Accessible.name: CustomersText.t.deliverLabel
+                            Accessible.description: CustomersText.t.deliverHint
+                            onClicked: root.feed.deliver(root.entry.rawId)
+                        }
+                    }
                     ActionChip {
-                        objectName: root.objectName + "_print"
-                        iconName: "printer"
-                        iconSize: 16
-                        title: CustomersText.t.print
-                        enabled: root.feed.printReady
-                        tint: root.feed.printReady ? root.accentInk : Theme.ink4
-                        opacity: root.feed.printReady ? 1 : 0.55
-                        Accessible.name: CustomersText.t.printLabel
-                        Accessible.description: root.feed.printHint
-                        onClicked: root.feed.print(root.entry.rawId)
-                    }
-                    ShareReceiptButton {
-                        objectName: root.objectName + "_pdf"
-                        context: root.context
-                        orderId: root.entry.rawId || ""
-                        format: "thermal80"
-                        title: CustomersText.t.sharePdf
-                        Accessible.name: CustomersText.t.sharePdfLabel
-                    }
-                    ShareReceiptButton {
-                        objectName: root.objectName + "_a4"
-                        context: root.context
-                        orderId: root.entry.rawId || ""
-                        format: "a4"
-                        title: CustomersText.t.shareA4
-                        Accessible.name: CustomersText.t.shareA4Label
-                    }
-                    ActionChip {
-                        objectName: root.objectName + "_edit"
-                        visible: root.entry.canEdit === true
-                        iconName: "edit"
-                        title: CustomersText.t.edit
-                        tint: root.accentInk
-                        Accessible.name: CustomersText.t.editOrderLabel
-                        Accessible.description: CustomersText.t.editOrderHint
-                        onClicked: root.feed.editOrder(root.entry.rawId)
-                    }
-                    ActionChip {
-                        objectName: root.objectName + "_confirm"
-                        visible: root.entry.canConfirm === true
-                        iconName: "checkCircle"
-                        title: CustomersText.t.confirmDraft
-                        tint: root.accentInk
-                        Accessible.name: CustomersText.t.confirmDraftLabel
-                        Accessible.description: CustomersText.t.confirmDraftHint
-                        onClicked: root.feed.confirmDraft(root.entry.rawId)
-                    }
-                    ActionChip {
-                        objectName: root.objectName + "_deliver"
-                        visible: root.entry.canDeliver === true
-                        iconName: "truck"
-                        title: CustomersText.t.deliver
-                        tint: root.accentInk
-                        Accessible.name: CustomersText.t.deliverLabel
-                        Accessible.description: CustomersText.t.deliverHint
-                        onClicked: root.feed.deliver(root.entry.rawId)
-                    }
-                    ActionChip {
+                        id: cancelChip
                         objectName: root.objectName + "_cancel"
+                        anchors.right: parent.right
+                        anchors.top: parent.top
                         visible: root.entry.canCancel === true
                         iconName: "trash"
                         iconSize: 16
@@ -308,22 +318,33 @@ Column {
                                                            : Theme.font(12.5, Font.DemiBold)
                                 color: modelData.emphasised ? Theme.ink : Theme.ink3
                             }
-                            Row {
+                            // The amount sits at the trailing edge and reads left to right:
+                            // sign, number, then the currency.
+                            Item {
                                 id: totalAmount
                                 anchors.right: parent.right
                                 anchors.verticalCenter: parent.verticalCenter
-                                LayoutMirroring.enabled: false
-                                Num {
-                                    anchors.baseline: parent.children[1].baseline
-                                    text: modelData.minus + modelData.amount
-                                    font: modelData.emphasised ? Theme.font(14, Font.Bold)
-                                                               : Theme.font(12.5, Font.DemiBold)
-                                    color: modelData.ok ? Theme.ok : Theme.ink
-                                }
-                                Text {
-                                    text: " " + ViewKit.currency
-                                    font: Theme.font(10.5)
-                                    color: Theme.ink3
+                                implicitWidth: amountRow.implicitWidth
+                                implicitHeight: amountRow.implicitHeight
+                                width: implicitWidth
+                                height: implicitHeight
+                                Row {
+                                    id: amountRow
+                                    LayoutMirroring.enabled: false
+                                    Num {
+                                        objectName: "totalAmount"
+                                        anchors.verticalCenter: parent.verticalCenter
+                                        text: modelData.minus + modelData.amount
+                                        font: modelData.emphasised ? Theme.font(14, Font.Bold)
+                                                                   : Theme.font(12.5, Font.DemiBold)
+                                        color: modelData.ok ? Theme.ok : Theme.ink
+                                    }
+                                    Text {
+                                        anchors.verticalCenter: parent.verticalCenter
+                                        text: " " + ViewKit.currency
+                                        font: Theme.font(10.5)
+                                        color: Theme.ink3
+                                    }
                                 }
                             }
                         }

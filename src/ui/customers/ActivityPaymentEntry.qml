@@ -84,13 +84,14 @@ Column {
                         text: CustomersText.t.pendingSync
                     }
                 }
+                // Left to right in itself, at the leading edge of the column.
                 Text {
+                    objectName: root.objectName + "_number"
                     anchors.left: parent.left
                     text: root.entry.number || ""
                     font.family: "monospace"
                     font.pixelSize: 12
                     color: Theme.ink3
-                    LayoutMirroring.enabled: false
                 }
             }
             Num {

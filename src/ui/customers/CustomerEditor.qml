@@ -135,6 +135,8 @@ Rectangle {
                 width: parent.width
                 spacing: 6
                 Text {
+                    width: parent.width
+                    horizontalAlignment: Text.AlignLeft
                     text: CustomersText.t.editorSection
                     font: Theme.font(12.5, Font.DemiBold)
                     color: Theme.ink3
@@ -162,6 +164,9 @@ Rectangle {
                                 topPadding: 4
                                 bottomPadding: 4
                                 Text {
+                                    objectName: "customerLabel_" + fieldRow.modelData.key
+                                    width: parent.width
+                                    horizontalAlignment: Text.AlignLeft
                                     text: fieldRow.modelData.label
                                     font: Theme.font(12, Font.DemiBold)
                                     color: Theme.ink3
@@ -174,8 +179,11 @@ Rectangle {
                                     font: Theme.font(15)
                                     keyboard: fieldRow.modelData.phone ? Qt.ImhDialableCharactersOnly
                                                                        : Qt.ImhNone
-                                    alignment: fieldRow.modelData.phone ? Text.AlignRight
-                                                                        : (LayoutMirroring.enabled ? Text.AlignRight : Text.AlignLeft)
+                                    // The field's alignment is logical (left = leading); the
+                                    // phone sits at the right edge in either direction.
+                                    alignment: !fieldRow.modelData.phone ? Text.AlignLeft
+                                             : LayoutMirroring.enabled ? Text.AlignLeft
+                                             : Text.AlignRight
                                     Accessible.name: fieldRow.modelData.label
                                     Accessible.description: fieldRow.modelData.hint
                                     onTextEdited: (text) => { editor[fieldRow.modelData.key] = text }

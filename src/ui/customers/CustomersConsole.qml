@@ -237,6 +237,7 @@ Rectangle {
                     required property string customerId
                     required property string name
                     required property string detail
+                    required property string shownDetail
                     required property string accessibleLabel
                     required property int index
                     objectName: "consoleRow_" + index
@@ -274,7 +275,7 @@ Rectangle {
                                 width: parent.width
                                 elide: Text.ElideRight
                                 horizontalAlignment: Text.AlignLeft
-                                text: row.detail
+                                text: row.shownDetail
                                 font: Theme.font(12.5)
                                 color: Theme.ink3
                             }

@@ -24,11 +24,14 @@ std::string joinPresent(std::initializer_list<const std::string*> parts, const c
 }  // namespace
 
 ConsoleRowTexts consoleRowTexts(const store::SyncedCustomer& customer) {
+  const std::string shownPhone =
+      customer.phone.empty() ? std::string() : "\u200E" + customer.phone;
   return ConsoleRowTexts{
       .name = customer.name.empty() ? std::string(texts::kNoNumber) : customer.name,
       .detail = joinPresent({&customer.area, &customer.phone}, texts::kRowDetailJoin),
       .label = joinPresent({&customer.name, &customer.area, &customer.phone},
                            texts::kRowLabelJoin),
+      .shownDetail = joinPresent({&customer.area, &shownPhone}, texts::kRowDetailJoin),
   };
 }
 
@@ -50,6 +53,8 @@ QVariant ConsoleCustomerList::data(const QModelIndex& index, int role) const {
       return qs(consoleRowTexts(customer).detail);
     case LabelRole:
       return qs(consoleRowTexts(customer).label);
+    case ShownDetailRole:
+      return qs(consoleRowTexts(customer).shownDetail);
     default:
       return {};
   }
@@ -59,6 +64,7 @@ QHash<int, QByteArray> ConsoleCustomerList::roleNames() const {
   return {{IdRole, "customerId"},
           {NameRole, "name"},
           {DetailRole, "detail"},
+          {ShownDetailRole, "shownDetail"},
           {LabelRole, "accessibleLabel"}};
 }
 

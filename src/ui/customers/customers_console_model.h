@@ -25,14 +25,17 @@ struct ConsoleRowTexts {
   std::string name;    // the name as stored, "—" when empty
   std::string detail;  // area and phone, the empty ones left out, joined by " · "
   std::string label;   // name, area and phone, the empty ones left out, joined by "، "
+  // The detail line as drawn: the phone after a left-to-right mark, so that a leading "+"
+  // stays before its digits inside the right-to-left line.
+  std::string shownDetail;
 };
 ConsoleRowTexts consoleRowTexts(const store::SyncedCustomer& customer);
 
-// The customers, one row each (roles: customerId, name, detail, accessibleLabel).
+// The customers, one row each (roles: customerId, name, detail, shownDetail, accessibleLabel).
 class ConsoleCustomerList : public QAbstractListModel {
   Q_OBJECT
  public:
-  enum Role { IdRole = Qt::UserRole + 1, NameRole, DetailRole, LabelRole };
+  enum Role { IdRole = Qt::UserRole + 1, NameRole, DetailRole, LabelRole, ShownDetailRole };
   using QAbstractListModel::QAbstractListModel;
 
   int rowCount(const QModelIndex& parent = {}) const override;

@@ -50,6 +50,12 @@ TEST(CustomersConsole, RowTextsLeaveOutEmptyParts) {
     EXPECT_EQ(texts.detail, c.detail) << c.row.id;
     EXPECT_EQ(texts.label, c.label) << c.row.id;
   }
+  // Drawn, the phone keeps a leading "+" before its digits; the spoken label stays as stored.
+  const auto international = consoleRowTexts(customer("e", "سوق", "جنين", "+970599948191"));
+  EXPECT_EQ(international.detail, "جنين · +970599948191");
+  EXPECT_EQ(international.shownDetail, "جنين · \u200E+970599948191");
+  EXPECT_EQ(international.label, "سوق، جنين، +970599948191");
+  EXPECT_EQ(consoleRowTexts(customer("f", "سوق", "جنين", "")).shownDetail, "جنين");
 }
 
 class ConsoleState : public ::testing::Test, public CustomersFixture {
@@ -116,6 +122,20 @@ TEST(CustomersConsole, OffscreenANewCustomerReachesThePicker) {
   EXPECT_FALSE(testing::findVisual(window, "customerEditorDelete")->isVisible());
   EXPECT_FALSE(testing::findVisual(window, "customerEditorCancel")->isVisible());
   EXPECT_FALSE(testing::findVisual(window, "customerEditorSave")->isEnabled());
+  // Right to left: each label starts at the right edge of its field, and the typed name too.
+  for (const char* key : {"name", "area", "address", "phone", "contact"}) {
+    auto* label = testing::findVisual(window, QStringLiteral("customerLabel_%1").arg(key));
+    auto* field = testing::findVisual(window, QStringLiteral("customerField_%1").arg(key));
+    ASSERT_TRUE(label && field) << key;
+    const QRectF fieldBox = field->mapRectToScene(QRectF(0, 0, field->width(), field->height()));
+    // The drawn text: right-aligned in a right-to-left layout.
+    const qreal textWidth = label->property("contentWidth").toReal();
+    ASSERT_GT(textWidth, 0) << key;
+    const QRectF labelBox =
+        label->mapRectToScene(QRectF(label->width() - textWidth, 0, textWidth, label->height()));
+    EXPECT_NEAR(labelBox.right(), fieldBox.right(), 1.0) << key;
+    EXPECT_GT(labelBox.left(), fieldBox.center().x()) << key;
+  }
   testing::typeIntoField(window, "customerField_name", QStringLiteral("ميني ماركت الزيتونة"));
   testing::typeIntoField(window, "customerField_area", QStringLiteral("نابلس"));
   ASSERT_TRUE(window.waitFor(

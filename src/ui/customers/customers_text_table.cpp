@@ -96,7 +96,6 @@ QVariantMap CustomersText::table() const {
       {QStringLiteral("feedPaymentsSuffix"), qs(texts::kFeedPaymentsSuffix)},
       {QStringLiteral("feedEmptyTitle"), qs(texts::kFeedEmptyTitle)},
       {QStringLiteral("feedEmptySubtitle"), qs(texts::kFeedEmptySubtitle)},
-      {QStringLiteral("feedShowMore"), qs(texts::kFeedShowMore)},
       {QStringLiteral("cancelOrderTitle"), qs(texts::kCancelOrderTitle)},
       {QStringLiteral("cancelOrderNumbered"), qs(texts::kCancelOrderNumbered)},
       {QStringLiteral("cancelOrderNumberedEnd"), qs(texts::kCancelOrderNumberedEnd)},

@@ -94,7 +94,6 @@ inline constexpr const char* kFeedOrdersSuffix = " طلب · ";
 inline constexpr const char* kFeedPaymentsSuffix = " دفعة";
 inline constexpr const char* kFeedEmptyTitle = "لا توجد معاملات بعد";
 inline constexpr const char* kFeedEmptySubtitle = "طلبات هذا الزبون ودفعاته ستظهر هنا.";
-inline constexpr const char* kFeedShowMore = "عرض المزيد";
 inline constexpr const char* kCancelOrderTitle = "إلغاء الطلب؟";
 inline constexpr const char* kCancelOrderNumbered = "سيُلغى الطلب ";
 inline constexpr const char* kCancelOrderNumberedEnd =
