@@ -1,6 +1,8 @@
 #include "ui/customers/activity_feed.h"
 
 #include <algorithm>
+#include <string_view>
+#include <unordered_map>
 
 #include "model/day_text.h"
 #include "model/number_format.h"
@@ -19,30 +21,43 @@ std::string FeedItem::feedId() const {
 
 const std::string& FeedItem::date() const { return isOrder() ? order().date : payment().date; }
 
-std::vector<FeedItem> buildFeed(const std::vector<model::Order>& orders,
-                                const std::vector<model::Payment>& payments) {
-  // Each day text is parsed once; "now" is taken once so that every unreadable date sorts
+std::vector<FeedItem> buildFeed(std::vector<model::Order> orders,
+                                std::vector<model::Payment> payments) {
+  // Each distinct day text is parsed once (a parse looks up the device's time zone, and a
+  // customer's items share few days); "now" is taken once so that every unreadable date sorts
   // equal to the others rather than by the microseconds between parses.
   const auto now = model::currentInstant();
+  std::unordered_map<std::string_view, model::Instant> parsed;
+  const auto when = [&](const std::string& day) {
+    auto [at, added] = parsed.try_emplace(day, now);
+    if (added) at->second = model::tryParseDayString(day).value_or(now);
+    return at->second;
+  };
+  // The sort moves small keys; each item is moved into the feed once, in the sorted order.
   struct Keyed {
     model::Instant when;
-    FeedItem item;
+    bool isOrder;
+    std::size_t index;
   };
   std::vector<Keyed> keyed;
   keyed.reserve(orders.size() + payments.size());
-  for (const auto& order : orders) {
-    keyed.push_back({model::tryParseDayString(order.date).value_or(now), FeedItem{order}});
-  }
-  for (const auto& payment : payments) {
-    keyed.push_back({model::tryParseDayString(payment.date).value_or(now), FeedItem{payment}});
+  for (std::size_t i = 0; i < orders.size(); ++i) keyed.push_back({when(orders[i].date), true, i});
+  for (std::size_t i = 0; i < payments.size(); ++i) {
+    keyed.push_back({when(payments[i].date), false, i});
   }
   std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
-    if (a.when == b.when) return !a.item.isOrder() && b.item.isOrder();
+    if (a.when == b.when) return !a.isOrder && b.isOrder;
     return a.when > b.when;
   });
   std::vector<FeedItem> feed;
   feed.reserve(keyed.size());
-  for (auto& entry : keyed) feed.push_back(std::move(entry.item));
+  for (const auto& key : keyed) {
+    if (key.isOrder) {
+      feed.push_back(FeedItem{std::move(orders[key.index])});
+    } else {
+      feed.push_back(FeedItem{std::move(payments[key.index])});
+    }
+  }
   return feed;
 }
 

@@ -28,9 +28,10 @@ struct FeedItem {
 };
 
 // Orders then payments, stable-sorted: later day first (an unreadable date counts as now), and
-// on one day every payment before every order; otherwise the lists' own order is kept.
-std::vector<FeedItem> buildFeed(const std::vector<model::Order>& orders,
-                                const std::vector<model::Payment>& payments);
+// on one day every payment before every order; otherwise the lists' own order is kept. The
+// items are moved from the two lists into the feed.
+std::vector<FeedItem> buildFeed(std::vector<model::Order> orders,
+                                std::vector<model::Payment> payments);
 
 // What an order offers besides print and the two exports.
 struct OrderActions {

@@ -149,9 +149,8 @@ void ActivityFeedModel::scheduleRefresh() {
 void ActivityFeedModel::refresh() {
   if (!attached()) return;
   auto& app = appContext()->app();
-  const auto orders = app.activeShopOrders();
-  const auto payments = app.activeShopPayments();
-  feed_ = buildFeed(orders, payments);
+  auto orders = app.activeShopOrders();
+  auto payments = app.activeShopPayments();
   replacedIds_.clear();
   for (const auto& order : orders) {
     if (order.supersedesOrderId) replacedIds_.push_back(*order.supersedesOrderId);
@@ -159,6 +158,7 @@ void ActivityFeedModel::refresh() {
   std::sort(replacedIds_.begin(), replacedIds_.end());
   countsText_ = qs(feedCountsText(orders.size(), payments.size(),
                                   static_cast<int>(app.tenant.get().currencyDecimals)));
+  feed_ = buildFeed(std::move(orders), std::move(payments));
   rebuildRows();
   emit feedChanged();
   // The payment editor's balance follows the ledger.
