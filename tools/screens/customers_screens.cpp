@@ -27,7 +27,7 @@ QUrl customersQml(const char* file) {
   return QUrl(QStringLiteral("qrc:/qt/qml/Dz/Customers/%1").arg(QLatin1String(file)));
 }
 
-void prepare(QQmlEngine& engine) { ui::prepareCustomersEngine(engine); }
+void prepareCustomers(QQmlEngine& engine) { ui::prepareCustomersEngine(engine); }
 
 // Lets a modal that was opened after its creation finish its fade-in (a few hundred
 // milliseconds of the event loop), so the frame shows it in full.
@@ -152,7 +152,7 @@ void arrangeConsole(ui::testing::ScreenFixture& fixture, QObject*) {
 }  // namespace
 
 void appendCustomersScreens(QList<ScreenEntry>& entries) {
-  entries.append({QStringLiteral("ClientPicker"), customersQml("ClientPicker.qml"), prepare,
+  entries.append({QStringLiteral("ClientPicker"), customersQml("ClientPicker.qml"), prepareCustomers,
                   QStringLiteral("seeded"),
                   [](ui::testing::ScreenFixture&, QObject* screen) {
                     screen->setProperty("showsCreateNew", true);
@@ -163,13 +163,13 @@ void appendCustomersScreens(QList<ScreenEntry>& entries) {
                     }
                     finishPresentation();
                   }});
-  entries.append({QStringLiteral("PaymentModal"), customersQml("PaymentModal.qml"), prepare,
+  entries.append({QStringLiteral("PaymentModal"), customersQml("PaymentModal.qml"), prepareCustomers,
                   QStringLiteral("seeded"),
                   [](ui::testing::ScreenFixture& fixture, QObject* screen) {
                     if (auto* payment = openPayment(fixture, screen)) payment->pickChip(0);
                     finishPresentation();
                   }});
-  entries.append({QStringLiteral("PaymentModalCheque"), customersQml("PaymentModal.qml"), prepare,
+  entries.append({QStringLiteral("PaymentModalCheque"), customersQml("PaymentModal.qml"), prepareCustomers,
                   QStringLiteral("seeded"),
                   [](ui::testing::ScreenFixture& fixture, QObject* screen) {
                     if (auto* payment = openPayment(fixture, screen)) {
@@ -180,7 +180,7 @@ void appendCustomersScreens(QList<ScreenEntry>& entries) {
                     }
                     finishPresentation();
                   }});
-  entries.append({QStringLiteral("CustomerHub"), customersQml("CustomerHub.qml"), prepare,
+  entries.append({QStringLiteral("CustomerHub"), customersQml("CustomerHub.qml"), prepareCustomers,
                   QStringLiteral("seeded"),
                   [](ui::testing::ScreenFixture& fixture, QObject*) {
                     fixture.app().selectCustomer(kShopInDebt);

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Layouts
 import Dz.Kit
 import Dz.Shell
+import Dz.Scanning
 import Dz.Van
 
 // The signed-in screen: the header, the image banner, the customer strip (regular width, a

@@ -3,6 +3,7 @@
 #include "ui/customers/customers_resources.h"
 #include "ui/kit/kit_resources.h"
 #include "ui/login/login_resources.h"
+#include "ui/scanning/scanning_resources.h"
 #include "ui/van/van_resources.h"
 
 // Generated with the module's type registrations; referring to it keeps them linked in.
@@ -14,6 +15,7 @@ void prepareShellEngine(QQmlEngine& engine) {
   [[maybe_unused]] volatile auto keepRegistrations = &qml_register_types_Dz_Shell;
   prepareCustomersEngine(engine);
   prepareLoginEngine(engine);
+  prepareScanningEngine(engine);
   prepareVanEngine(engine);
   prepareKitEngine(engine);
 }
