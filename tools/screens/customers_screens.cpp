@@ -185,17 +185,17 @@ void appendCustomersScreens(QList<ScreenEntry>& entries) {
                   [](ui::testing::ScreenFixture& fixture, QObject*) {
                     fixture.app().selectCustomer(kShopInDebt);
                   }});
-  entries.append({QStringLiteral("ActivityFeed"), customersQml("ActivityFeed.qml"), prepare,
+  entries.append({QStringLiteral("ActivityFeed"), customersQml("ActivityFeed.qml"), prepareCustomers,
                   QStringLiteral("seeded"), arrangeFeed});
   entries.append({QStringLiteral("CustomersConsole"), customersQml("CustomersConsole.qml"),
-                  prepare, QStringLiteral("seeded"), arrangeConsole});
+                  prepareCustomers, QStringLiteral("seeded"), arrangeConsole});
   entries.append({QStringLiteral("CustomerEditorNew"), customersQml("CustomerEditor.qml"),
-                  prepare, QStringLiteral("seeded"),
+                  prepareCustomers, QStringLiteral("seeded"),
                   [](ui::testing::ScreenFixture&, QObject* screen) {
                     screen->setProperty("isNew", true);
                     screen->setProperty("showsCancelButton", true);
                   }});
-  entries.append({QStringLiteral("CustomerEditor"), customersQml("CustomerEditor.qml"), prepare,
+  entries.append({QStringLiteral("CustomerEditor"), customersQml("CustomerEditor.qml"), prepareCustomers,
                   QStringLiteral("seeded"),
                   [](ui::testing::ScreenFixture& fixture, QObject* screen) {
                     const auto& customers = fixture.app().syncedCustomers.get();
