@@ -8,10 +8,12 @@
 #include <map>
 #include <vector>
 
+#include "model/day_text.h"
 #include "model/registries.h"
 #include "platform/qt/qt_image_codec.h"
 #include "state/app_state.h"
 #include "tools/screens/screen_catalog.h"
+#include "ui/customers/activity_feed_model.h"
 #include "ui/customers/client_picker_model.h"
 #include "ui/customers/customers_resources.h"
 #include "ui/customers/payment_modal_model.h"
@@ -81,6 +83,72 @@ std::shared_ptr<const platform::Image> samplePhoto() {
   return platform::QtImageCodec::fromArgb(kWidth, kHeight, pixels.data());
 }
 
+// Sixty entries for the shop in debt: the seeded ones and made-up orders and payments on the
+// days before, with the newest order expanded.
+void arrangeFeed(ui::testing::ScreenFixture& fixture, QObject* screen) {
+  auto& app = fixture.app();
+  app.selectCustomer(kShopInDebt);
+  auto orders = app.activeShopOrders();
+  auto payments = app.activeShopPayments();
+  const auto& products = model::catalogProducts();
+  const auto now = app.now();
+  for (int i = 0; orders.size() + payments.size() < 60; ++i) {
+    const auto day = model::dayString(now - std::chrono::hours(24 * (3 + i)));
+    if (i % 3 == 2) {
+      model::Payment payment;
+      payment.id = "screen-pay-" + std::to_string(i);
+      payment.number = "PAY-" + std::to_string(2400 + i);
+      payment.date = day;
+      payment.amount = 150 + 25 * i;
+      payment.method = i % 2 ? "تحويل" : "نقدًا";
+      payments.push_back(std::move(payment));
+      continue;
+    }
+    model::Order order;
+    order.id = "screen-order-" + std::to_string(i);
+    order.number = "SO-" + std::to_string(5100 + i);
+    order.date = day;
+    order.status = i % 5 == 0 ? model::OrderStatus::delivered : model::OrderStatus::confirmed;
+    order.fulfillmentMode = i % 4 == 0 ? model::FulfillmentMode::delivery
+                                       : model::FulfillmentMode::van;
+    for (int line = 0; line < 1 + i % 5 && !products.empty(); ++line) {
+      const auto& product = products[static_cast<std::size_t>((i * 7 + line) % products.size())];
+      order.items.push_back({product.productId, 1 + (i + line) % 6, std::nullopt, ""});
+    }
+    orders.push_back(std::move(order));
+  }
+  state::AppState::mutate(app.sessionOrders, [&](auto& map) { map[kShopInDebt] = orders; });
+  state::AppState::mutate(app.sessionPayments, [&](auto& map) { map[kShopInDebt] = payments; });
+  screen->setProperty("shopId", QString::fromLatin1(kShopInDebt));
+  QCoreApplication::processEvents();
+  if (auto* feed = screen->findChild<ui::ActivityFeedModel*>()) {
+    for (const auto& item : feed->feed()) {
+      if (item.isOrder()) {
+        feed->toggle(QString::fromStdString(item.rawId()));
+        break;
+      }
+    }
+  }
+  finishPresentation();
+}
+
+// Forty shops in the customer mirror.
+void arrangeConsole(ui::testing::ScreenFixture& fixture, QObject*) {
+  auto& app = fixture.app();
+  auto customers = app.syncedCustomers.get();
+  const char* areas[] = {"رام الله", "البيرة", "نابلس", "الخليل", "بيت لحم", ""};
+  for (int i = static_cast<int>(customers.size()); i < 40; ++i) {
+    store::SyncedCustomer row;
+    row.id = "screen-customer-" + std::to_string(i);
+    row.name = "ميني ماركت " + std::to_string(i + 1);
+    row.area = areas[i % 6];
+    row.phone = i % 3 ? "059" + std::to_string(1000000 + i * 37) : "";
+    customers.push_back(std::move(row));
+  }
+  customers.resize(40);  // the seed may hold more
+  app.syncedCustomers.set(customers);
+}
+
 }  // namespace
 
 void appendCustomersScreens(QList<ScreenEntry>& entries) {
@@ -116,6 +184,25 @@ void appendCustomersScreens(QList<ScreenEntry>& entries) {
                   QStringLiteral("seeded"),
                   [](ui::testing::ScreenFixture& fixture, QObject*) {
                     fixture.app().selectCustomer(kShopInDebt);
+                  }});
+  entries.append({QStringLiteral("ActivityFeed"), customersQml("ActivityFeed.qml"), prepareCustomers,
+                  QStringLiteral("seeded"), arrangeFeed});
+  entries.append({QStringLiteral("CustomersConsole"), customersQml("CustomersConsole.qml"),
+                  prepareCustomers, QStringLiteral("seeded"), arrangeConsole});
+  entries.append({QStringLiteral("CustomerEditorNew"), customersQml("CustomerEditor.qml"),
+                  prepareCustomers, QStringLiteral("seeded"),
+                  [](ui::testing::ScreenFixture&, QObject* screen) {
+                    screen->setProperty("isNew", true);
+                    screen->setProperty("showsCancelButton", true);
+                  }});
+  entries.append({QStringLiteral("CustomerEditor"), customersQml("CustomerEditor.qml"), prepareCustomers,
+                  QStringLiteral("seeded"),
+                  [](ui::testing::ScreenFixture& fixture, QObject* screen) {
+                    const auto& customers = fixture.app().syncedCustomers.get();
+                    if (!customers.empty()) {
+                      screen->setProperty("customerId",
+                                          QString::fromStdString(customers.front().id));
+                    }
                   }});
 }
 

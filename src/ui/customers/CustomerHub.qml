@@ -268,7 +268,11 @@ Rectangle {
     }
     Component {
         id: activityTab
-        CustomerActivityPlaceholder {}
+        ActivityFeed {
+            objectName: "customerActivity"
+            context: root.context
+            shopId: hub.shownShopId
+        }
     }
 
     // The customer editor, pushed over the hub's page.
@@ -276,9 +280,9 @@ Rectangle {
         anchors.fill: parent
         active: hub.editingCustomerId !== ""
         sourceComponent: CustomerEditor {
+            context: root.context
             customerId: hub.editingCustomerId
-            customerName: hub.editingCustomerName
-            onBackRequested: hub.editorClosed()
+            onDismissRequested: hub.editorClosed()
         }
     }
 

@@ -1,6 +1,8 @@
 #include "ui/customers/customers_resources.h"
 
+#include "ui/catalog/catalog_resources.h"
 #include "ui/kit/kit_resources.h"
+#include "ui/login/login_resources.h"
 
 // Generated with the module's type registrations; referring to it keeps them linked in.
 void qml_register_types_Dz_Customers();
@@ -9,6 +11,8 @@ namespace dz::ui {
 
 void prepareCustomersEngine(QQmlEngine& engine) {
   [[maybe_unused]] volatile auto keepRegistrations = &qml_register_types_Dz_Customers;
+  prepareCatalogEngine(engine);
+  prepareLoginEngine(engine);
   prepareKitEngine(engine);
 }
 

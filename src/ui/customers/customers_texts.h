@@ -89,4 +89,109 @@ inline constexpr const char* kAgeing31 = "٣١–٦٠ يوم";
 inline constexpr const char* kAgeing61 = "٦١–٩٠ يوم";
 inline constexpr const char* kAgeing90 = "أكثر من ٩٠ يوم";
 
+// ---- Activity feed
+inline constexpr const char* kFeedOrdersSuffix = " طلب · ";
+inline constexpr const char* kFeedPaymentsSuffix = " دفعة";
+inline constexpr const char* kFeedEmptyTitle = "لا توجد معاملات بعد";
+inline constexpr const char* kFeedEmptySubtitle = "طلبات هذا الزبون ودفعاته ستظهر هنا.";
+inline constexpr const char* kCancelOrderTitle = "إلغاء الطلب؟";
+inline constexpr const char* kCancelOrderNumbered = "سيُلغى الطلب ";
+inline constexpr const char* kCancelOrderNumberedEnd =
+    " ولن يُحتسب في رصيد الحساب. لا يمكن التراجع.";
+inline constexpr const char* kCancelOrderUnnumbered =
+    "سيُلغى هذا الطلب ولن يُحتسب في رصيد الحساب. لا يمكن التراجع.";
+inline constexpr const char* kConfirmCancel = "تأكيد الإلغاء";
+inline constexpr const char* kBack = "رجوع";
+inline constexpr const char* kDeletePaymentTitle = "حذف الدفعة؟";
+inline constexpr const char* kDeletePaymentPrefix = "ستُحذف دفعة ";
+inline constexpr const char* kDeletePaymentEnd =
+    " وسيُعاد احتسابها في رصيد الحساب. لا يمكن التراجع.";
+inline constexpr const char* kConfirmDelete = "تأكيد الحذف";
+
+// ---- Activity order entry
+inline constexpr const char* kShowOrderDetails = "عرض تفاصيل الطلب";
+inline constexpr const char* kHideOrderDetails = "إخفاء تفاصيل الطلب";
+inline constexpr const char* kNoNumber = "—";
+inline constexpr const char* kPaidMark = "مدفوع";
+inline constexpr const char* kPendingSync = "بانتظار المزامنة";
+inline constexpr const char* kReplacedMark = "استُبدل";
+inline constexpr const char* kCorrectionMark = "تصحيح";
+inline constexpr const char* kPiecesSuffix = " قطعة · ";
+inline constexpr const char* kNamesJoin = "، ";
+inline constexpr const char* kEllipsis = "…";
+inline constexpr const char* kTimes = " × ";
+inline constexpr const char* kMinus = "−";
+inline constexpr const char* kSubtotal = "المجموع الفرعي";
+inline constexpr const char* kOrderDiscount = "خصم الطلب";
+inline constexpr const char* kGrandTotal = "الإجمالي";
+inline constexpr const char* kNoteTitle = "ملاحظة";
+inline constexpr const char* kPrint = "طباعة";
+inline constexpr const char* kPrintLabel = "طباعة الإيصال";
+inline constexpr const char* kPrintHintPrinting = "جارٍ الطباعة";
+inline constexpr const char* kPrintHintReady = "طباعة إيصال هذا الطلب على الطابعة المتصلة";
+inline constexpr const char* kPrintHintNoPrinter =
+    "لا توجد طابعة متصلة — اربط طابعة من قائمة الحساب ← الطابعة";
+inline constexpr const char* kPrintFailed = "تعذّرت الطباعة";
+inline constexpr const char* kSharePdf = "مشاركة";
+inline constexpr const char* kSharePdfLabel = "تصدير الإيصال كملف PDF ومشاركته";
+inline constexpr const char* kShareA4 = "A4";
+inline constexpr const char* kShareA4Label = "تصدير الفاتورة بحجم A4 ومشاركتها أو طباعتها";
+inline constexpr const char* kEdit = "تعديل";
+inline constexpr const char* kEditOrderLabel = "تعديل الطلب";
+inline constexpr const char* kEditOrderHint =
+    "يفتح شاشة تعديل الطلب لإضافة أصناف أو تغيير الكميات والأسعار والخصم";
+inline constexpr const char* kConfirmDraft = "تأكيد";
+inline constexpr const char* kConfirmDraftLabel = "تأكيد المسودة";
+inline constexpr const char* kConfirmDraftHint =
+    "يضع المسودة كطلب مؤكد ويخصم المخزون إن كان من السيارة";
+inline constexpr const char* kDeliver = "توصيل";
+inline constexpr const char* kDeliverLabel = "تم التوصيل";
+inline constexpr const char* kDeliverHint = "يسجّل توصيل الطلب ويخصم المخزون إن كان وضع التوصيل";
+inline constexpr const char* kCancelOrderLabel = "إلغاء الطلب";
+inline constexpr const char* kCancelOrderHint =
+    "إجراء لا يمكن التراجع عنه؛ يفتح تأكيدًا قبل إلغاء الطلب";
+
+// ---- Activity payment entry
+inline constexpr const char* kPaymentTitlePrefix = "دفعة ";
+inline constexpr const char* kPendingSuffix = "، بانتظار المزامنة";
+inline constexpr const char* kShowPaymentActions = "عرض إجراءات تعديل وحذف الدفعة";
+inline constexpr const char* kHidePaymentActions = "إخفاء إجراءات الدفعة";
+inline constexpr const char* kEditPaymentLabel = "تعديل الدفعة";
+inline constexpr const char* kEditPaymentHint =
+    "يفتح شاشة تعديل الدفعة لتغيير المبلغ أو طريقة الدفع أو الملاحظة";
+inline constexpr const char* kDeletePaymentLabel = "حذف الدفعة";
+inline constexpr const char* kDeletePaymentHint =
+    "إجراء لا يمكن التراجع عنه؛ يفتح تأكيدًا قبل حذف الدفعة";
+
+// ---- Customers console
+inline constexpr const char* kConsoleTitle = "إدارة الزبائن";
+inline constexpr const char* kMenuLabel = "القائمة";
+inline constexpr const char* kAddCustomer = "إضافة زبون";
+inline constexpr const char* kBackToSelling = "العودة للبيع";
+inline constexpr const char* kConsoleLoadFailedTitle = "تعذّر تحميل الزبائن";
+inline constexpr const char* kConsoleLoadFailedSubtitle = "حدث خطأ في قراءة البيانات المحلية";
+inline constexpr const char* kConsoleEmptyTitle = "لا يوجد زبائن بعد";
+inline constexpr const char* kConsoleEmptySubtitle = "أضف أول زبون ليبدأ المزامنة مع المنصّة";
+inline constexpr const char* kRowDetailJoin = " · ";
+inline constexpr const char* kRowLabelJoin = "، ";
+inline constexpr const char* kRowHint = "اضغط للتعديل";
+
+// ---- Customer editor
+inline constexpr const char* kEditorNewTitle = "زبون جديد";
+inline constexpr const char* kEditorEditTitle = "تعديل الزبون";
+inline constexpr const char* kEditorSection = "بيانات الزبون";
+inline constexpr const char* kFieldName = "الاسم";
+inline constexpr const char* kFieldArea = "المنطقة";
+inline constexpr const char* kFieldAreaHint = "المدينة و/أو البلدة";
+inline constexpr const char* kFieldAddress = "العنوان";
+inline constexpr const char* kFieldAddressHint = "العنوان داخل البلدة: اسم الشارع ورقم البناية";
+inline constexpr const char* kFieldPhone = "الهاتف";
+inline constexpr const char* kFieldContact = "جهة الاتصال";
+inline constexpr const char* kDeleteCustomer = "حذف الزبون";
+inline constexpr const char* kSave = "حفظ";
+inline constexpr const char* kDeleteCustomerTitle = "حذف الزبون؟";
+inline constexpr const char* kDeleteCustomerPrefix = "سيتم حذف ";
+inline constexpr const char* kDeleteCustomerEnd = " نهائيًا";
+inline constexpr const char* kDelete = "حذف";
+
 }  // namespace dz::ui::customers_texts

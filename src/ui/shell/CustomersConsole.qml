@@ -1,12 +1,8 @@
 import QtQuick
-import Dz.Kit
+import Dz.Customers as Customers
 
-// Stands where the CustomersConsole screen goes until its own family builds it, with the interface the
-// shell presents it through: the AppContext, and a request to close (the shell clears its flag).
-ScreenPlaceholder {
+// The customers console of the customers family, presented by the shell as a cover: the
+// AppContext in, and a request to close (the shell clears its flag).
+Customers.CustomersConsole {
     objectName: "customersConsole"
-    property QtObject context
-
-    title: "إدارة الزبائن"
-    closable: true
 }

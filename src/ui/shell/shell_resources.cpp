@@ -1,5 +1,6 @@
 #include "ui/shell/shell_resources.h"
 
+#include "ui/customers/customers_resources.h"
 #include "ui/kit/kit_resources.h"
 #include "ui/login/login_resources.h"
 #include "ui/order/order_resources.h"
@@ -13,6 +14,7 @@ namespace dz::ui {
 
 void prepareShellEngine(QQmlEngine& engine) {
   [[maybe_unused]] volatile auto keepRegistrations = &qml_register_types_Dz_Shell;
+  prepareCustomersEngine(engine);
   prepareLoginEngine(engine);
   prepareOrderEngine(engine);
   prepareScanningEngine(engine);

@@ -1,0 +1,378 @@
+import QtQuick
+import QtQuick.Layouts
+import QtQuick.Templates as T
+import Dz.Kit
+import Dz.Customers
+import Dz.Catalog
+
+// One order of the activity feed: the summary (date, number, status and marks, pieces and
+// names, total) that expands in place to the actions, the lines, the totals and the note. Every
+// text and every offered action comes from the feed's row.
+//
+//   context: QtObject        the AppContext (product thumbnails)
+//   feed: QtObject           the ActivityFeedModel
+//   entry: var               the row: {rawId, day, month, expanded, toggleLabel, number,
+//                            statusText, statusKind, marks, piecesLine, total, canEdit,
+//                            canConfirm, canDeliver, canCancel, lines, totals, note}
+Column {
+    id: root
+    property QtObject context
+    property QtObject feed
+    property var entry: ({})
+    readonly property color accentInk: Theme.accentTint(0.46, 0.10, Theme.accentMoveMode)
+
+    T.AbstractButton {
+        id: summary
+        objectName: root.objectName + "_summary"
+        width: root.width
+        height: summaryRow.implicitHeight + 30
+        Accessible.name: root.entry.toggleLabel || ""
+        onClicked: root.feed.toggle(root.entry.rawId)
+        contentItem: Item {}
+        RowLayout {
+            id: summaryRow
+            x: 18
+            y: 15
+            width: parent.width - 36
+            spacing: 14
+            Column {
+                Layout.preferredWidth: 50
+                Layout.alignment: Qt.AlignVCenter
+                spacing: 3
+                Num {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    text: root.entry.day || ""
+                    font: Theme.font(19, Font.Bold)
+                    color: Theme.ink
+                }
+                Text {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    text: root.entry.month || ""
+                    font: Theme.font(11)
+                    color: Theme.ink3
+                }
+            }
+            Column {
+                Layout.fillWidth: true
+                Layout.alignment: Qt.AlignVCenter
+                spacing: 3
+                Flow {
+                    width: parent.width
+                    spacing: 9
+                    Text {
+                        objectName: root.objectName + "_number"
+                        height: statusPill.height
+                        verticalAlignment: Text.AlignVCenter
+                        text: root.entry.number || ""
+                        font.family: "monospace"
+                        font.pixelSize: 14
+                        font.bold: true
+                        color: Theme.ink
+                        LayoutMirroring.enabled: false
+                    }
+                    Pill {
+                        id: statusPill
+                        objectName: root.objectName + "_status"
+                        kind: root.entry.statusKind || 0
+                        dot: true
+                        text: root.entry.statusText || ""
+                    }
+                    Repeater {
+                        model: root.entry.marks || []
+                        delegate: Pill {
+                            required property var modelData
+                            kind: modelData.kind
+                            dot: modelData.dot
+                            text: modelData.text
+                        }
+                    }
+                }
+                Text {
+                    width: parent.width
+                    elide: Text.ElideRight
+                    maximumLineCount: 1
+                    horizontalAlignment: Text.AlignLeft
+                    text: root.entry.piecesLine || ""
+                    font: Theme.font(12)
+                    color: Theme.ink3
+                }
+            }
+            Num {
+                objectName: root.objectName + "_total"
+                Layout.leftMargin: 8
+                Layout.alignment: Qt.AlignVCenter
+                text: root.entry.total || ""
+                font: Theme.font(15, Font.Bold)
+                color: Theme.ink
+            }
+            Icon {
+                Layout.alignment: Qt.AlignVCenter
+                name: "chevronDown"
+                size: 17
+                color: Theme.ink4
+                rotation: root.entry.expanded ? 180 : 0
+                Behavior on rotation {
+                    NumberAnimation { duration: 150; easing.type: Easing.OutCubic }
+                }
+            }
+        }
+    }
+
+    Loader {
+        objectName: root.objectName + "_details"
+        width: root.width
+        active: root.entry.expanded === true
+        visible: active
+        sourceComponent: details
+    }
+
+    Rectangle {
+        width: root.width
+        height: 1
+        color: Theme.lineSoft
+    }
+
+    Component {
+        id: details
+        Rectangle {
+            color: Theme.sunken
+            implicitHeight: detailsColumn.implicitHeight + 26
+            opacity: 0
+            Component.onCompleted: opacity = 1
+            Behavior on opacity {
+                NumberAnimation { duration: 150; easing.type: Easing.OutCubic }
+            }
+            Column {
+                id: detailsColumn
+                x: 18
+                y: 12
+                width: parent.width - 36
+
+                // The actions from the leading edge, wrapping on a narrow screen; cancel keeps
+                // to the trailing end.
+                Item {
+                    width: parent.width
+                    height: Math.max(actionFlow.height, cancelChip.visible ? cancelChip.height : 0) + 12
+                    Flow {
+                        id: actionFlow
+                        anchors.left: parent.left
+                        width: parent.width - (cancelChip.visible ? cancelChip.width + 8 : 0)
+                        spacing: 8
+                        ActionChip {
+                            objectName: root.objectName + "_print"
+                            iconName: "printer"
+                            iconSize: 16
+                            title: CustomersText.t.print
+                            enabled: root.feed.printReady
+                            tint: root.feed.printReady ? root.accentInk : Theme.ink4
+                            opacity: root.feed.printReady ? 1 : 0.55
+                            Accessible.name: CustomersText.t.printLabel
+                            Accessible.description: root.feed.printHint
+                            onClicked: root.feed.print(root.entry.rawId)
+                        }
+                        ShareReceiptButton {
+                            objectName: root.objectName + "_pdf"
+                            context: root.context
+                            orderId: root.entry.rawId || ""
+                            format: "thermal80"
+                            title: CustomersText.t.sharePdf
+                            Accessible.name: CustomersText.t.sharePdfLabel
+                        }
+                        ShareReceiptButton {
+                            objectName: root.objectName + "_a4"
+                            context: root.context
+                            orderId: root.entry.rawId || ""
+                            format: "a4"
+                            title: CustomersText.t.shareA4
+                            Accessible.name: CustomersText.t.shareA4Label
+                        }
+                        ActionChip {
+                            objectName: root.objectName + "_edit"
+                            visible: root.entry.canEdit === true
+                            iconName: "edit"
+                            title: CustomersText.t.edit
+                            tint: root.accentInk
+                            Accessible.name: CustomersText.t.editOrderLabel
+                            Accessible.description: CustomersText.t.editOrderHint
+                            onClicked: root.feed.editOrder(root.entry.rawId)
+                        }
+                        ActionChip {
+                            objectName: root.objectName + "_confirm"
+                            visible: root.entry.canConfirm === true
+                            iconName: "checkCircle"
+                            title: CustomersText.t.confirmDraft
+                            tint: root.accentInk
+                            Accessible.name: CustomersText.t.confirmDraftLabel
+                            Accessible.description: CustomersText.t.confirmDraftHint
+                            onClicked: root.feed.confirmDraft(root.entry.rawId)
+                        }
+                        ActionChip {
+                            objectName: root.objectName + "_deliver"
+                            visible: root.entry.canDeliver === true
+                            iconName: "truck"
+                            title: CustomersText.t.deliver
+                            tint: root.accentInk
+                            Accessible.name: CustomersText.t.deliverLabel
+                            Accessible.description: CustomersText.t.deliverHint
+                            onClicked: root.feed.deliver(root.entry.rawId)
+                        }
+                    }
+                    ActionChip {
+                        id: cancelChip
+                        objectName: root.objectName + "_cancel"
+                        anchors.right: parent.right
+                        anchors.top: parent.top
+                        visible: root.entry.canCancel === true
+                        iconName: "trash"
+                        iconSize: 16
+                        tint: Theme.danger
+                        Accessible.name: CustomersText.t.cancelOrderLabel
+                        Accessible.description: CustomersText.t.cancelOrderHint
+                        onClicked: root.feed.requestCancel(root.entry.rawId)
+                    }
+                }
+
+                Repeater {
+                    model: root.entry.lines || []
+                    delegate: Item {
+                        required property var modelData
+                        width: detailsColumn.width
+                        height: lineRow.implicitHeight + 18
+                        RowLayout {
+                            id: lineRow
+                            x: 4
+                            y: 9
+                            width: parent.width - 8
+                            spacing: 9
+                            ProductThumb {
+                                context: root.context
+                                productId: modelData.productId
+                                imagePath: modelData.imagePath
+                                category: modelData.category
+                                abbr: modelData.abbr
+                                name: modelData.name
+                                size: 30
+                                radius: 4
+                            }
+                            Column {
+                                Layout.fillWidth: true
+                                spacing: 2
+                                Text {
+                                    width: parent.width
+                                    elide: Text.ElideRight
+                                    horizontalAlignment: Text.AlignLeft
+                                    text: modelData.name
+                                    font: Theme.font(13, Font.DemiBold)
+                                    color: Theme.ink
+                                }
+                                Text {
+                                    visible: modelData.note !== ""
+                                    width: parent.width
+                                    horizontalAlignment: Text.AlignLeft
+                                    wrapMode: Text.Wrap
+                                    text: modelData.note
+                                    font: Theme.font(11.5)
+                                    color: Theme.ink3
+                                }
+                            }
+                            Num {
+                                Layout.leftMargin: 8
+                                text: modelData.qtyPrice
+                                font: Theme.font(12)
+                                color: Theme.ink3
+                            }
+                            Num {
+                                Layout.minimumWidth: 46
+                                text: modelData.amount
+                                font: Theme.font(13, Font.Bold)
+                                color: Theme.ink
+                            }
+                        }
+                        Rectangle {
+                            anchors.bottom: parent.bottom
+                            width: parent.width
+                            height: 1
+                            color: Theme.lineSoft
+                            opacity: 0.6
+                        }
+                    }
+                }
+
+                Column {
+                    width: parent.width
+                    spacing: 5
+                    topPadding: 12
+                    Repeater {
+                        model: root.entry.totals || []
+                        delegate: Item {
+                            required property var modelData
+                            x: 4
+                            width: detailsColumn.width - 8
+                            height: Math.max(totalLabel.implicitHeight, totalAmount.implicitHeight)
+                            Text {
+                                id: totalLabel
+                                anchors.left: parent.left
+                                anchors.verticalCenter: parent.verticalCenter
+                                text: modelData.label
+                                font: modelData.emphasised ? Theme.font(13.5, Font.Bold)
+                                                           : Theme.font(12.5, Font.DemiBold)
+                                color: modelData.emphasised ? Theme.ink : Theme.ink3
+                            }
+                            // The amount sits at the trailing edge and reads left to right:
+                            // sign, number, then the currency.
+                            Item {
+                                id: totalAmount
+                                anchors.right: parent.right
+                                anchors.verticalCenter: parent.verticalCenter
+                                implicitWidth: amountRow.implicitWidth
+                                implicitHeight: amountRow.implicitHeight
+                                width: implicitWidth
+                                height: implicitHeight
+                                Row {
+                                    id: amountRow
+                                    LayoutMirroring.enabled: false
+                                    Num {
+                                        objectName: "totalAmount"
+                                        anchors.verticalCenter: parent.verticalCenter
+                                        text: modelData.minus + modelData.amount
+                                        font: modelData.emphasised ? Theme.font(14, Font.Bold)
+                                                                   : Theme.font(12.5, Font.DemiBold)
+                                        color: modelData.ok ? Theme.ok : Theme.ink
+                                    }
+                                    Text {
+                                        anchors.verticalCenter: parent.verticalCenter
+                                        text: " " + ViewKit.currency
+                                        font: Theme.font(10.5)
+                                        color: Theme.ink3
+                                    }
+                                }
+                            }
+                        }
+                    }
+                }
+
+                Column {
+                    visible: (root.entry.note || "") !== ""
+                    x: 4
+                    width: parent.width - 8
+                    spacing: 4
+                    topPadding: 12
+                    Text {
+                        text: CustomersText.t.noteTitle
+                        font: Theme.font(11.5, Font.DemiBold)
+                        color: Theme.ink3
+                    }
+                    Text {
+                        objectName: root.objectName + "_note"
+                        width: parent.width
+                        wrapMode: Text.Wrap
+                        horizontalAlignment: Text.AlignLeft
+                        text: root.entry.note || ""
+                        font: Theme.font(13)
+                        color: Theme.ink
+                    }
+                }
+            }
+        }
+    }
+}

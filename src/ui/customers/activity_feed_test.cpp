@@ -1,0 +1,453 @@
+// The activity feed: the merge order, the counts and texts, paging, the one expanded entry, the
+// order actions by status and mode, the payment entry's texts, cancel and delete through a real
+// app state over the seeded store (stock back, the ledger's balance changed), and the feed
+// driven offscreen in the customer hub.
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+#include "model/registries.h"
+#include "state/app_state.h"
+#include "state/customer_ledger.h"
+#include "ui/customers/activity_feed.h"
+#include "ui/customers/activity_feed_model.h"
+#include "ui/customers/customers_resources.h"
+#include "ui/customers/payment_modal_model.h"
+#include "ui/customers/testing/customers_fixture.h"
+#include "ui/customers/testing/typing.h"
+#include "ui/testing/gui_test_main.h"
+#include "ui/testing/screen_fixture.h"
+#include "ui/testing/screen_window.h"
+
+namespace dz::ui {
+namespace {
+
+using model::FulfillmentMode;
+using model::OrderStatus;
+using testing::CustomersFixture;
+using testing::makeOrder;
+using testing::makePayment;
+using testing::makeShop;
+
+std::vector<std::string> feedIds(const std::vector<FeedItem>& feed) {
+  std::vector<std::string> ids;
+  for (const auto& item : feed) ids.push_back(item.feedId());
+  return ids;
+}
+
+TEST(ActivityFeed, NewestDayFirstPaymentsAboveOrdersOfTheirDayListsKeepTheirOrder) {
+  const auto today = model::todayDayString();
+  const std::vector<model::Order> orders{
+      makeOrder("o1", "2025-03-07", OrderStatus::confirmed, 10),
+      makeOrder("o2", "2025-03-09", OrderStatus::pending, 10),
+      makeOrder("o3", "2025-03-07", OrderStatus::cancelled, 10),
+      makeOrder("o4", "", OrderStatus::delivered, 10),
+      makeOrder("o5", today, OrderStatus::confirmed, 10)};
+  const std::vector<model::Payment> payments{makePayment("p1", "2025-03-07", 5),
+                                             makePayment("p2", "2025-03-08", 5),
+                                             makePayment("p3", "2025-03-07", 5)};
+  // The unreadable date counts as now, above today; on 03-07 the payments come first, each kind
+  // in its list's order.
+  EXPECT_EQ(feedIds(buildFeed(orders, payments)),
+            (std::vector<std::string>{"order-o4", "order-o5", "order-o2", "pay-p2", "pay-p1",
+                                      "pay-p3", "order-o1", "order-o3"}));
+  EXPECT_TRUE(buildFeed({}, {}).empty());
+}
+
+TEST(ActivityFeed, CountsAndDialogTexts) {
+  EXPECT_EQ(feedCountsText(0, 0, 2), "0 طلب · 0 دفعة");
+  EXPECT_EQ(feedCountsText(1200, 3, 2), "1,200 طلب · 3 دفعة");
+  EXPECT_EQ(cancelOrderMessage(""), "سيُلغى هذا الطلب ولن يُحتسب في رصيد الحساب. لا يمكن التراجع.");
+  EXPECT_EQ(cancelOrderMessage("SO-12"),
+            "سيُلغى الطلب SO-12 ولن يُحتسب في رصيد الحساب. لا يمكن التراجع.");
+  model::TenantSettings tenant;
+  tenant.currency = "₪";
+  tenant.currencyDecimals = 2;
+  EXPECT_EQ(deletePaymentMessage(tenant, 1250.5),
+            "ستُحذف دفعة 1,250.5 ₪ وسيُعاد احتسابها في رصيد الحساب. لا يمكن التراجع.");
+}
+
+class ActivityFeedState : public ::testing::Test, public CustomersFixture {
+ protected:
+  ActivityFeedState() {
+    setShops({makeShop("shop", "بقالة النور")});
+    state().selectCustomer("shop");
+    model.setShopId(QStringLiteral("shop"));
+  }
+  void attach() {
+    model.setContext(&context);
+    settle();
+  }
+  const QVariantMap& row(int i) { return model.entryList().rows().at(static_cast<size_t>(i)); }
+
+  ActivityFeedModel model;
+};
+
+TEST_F(ActivityFeedState, PagesOfThirtyShowMoreAddsRowsAndCountsCoverEverything) {
+  std::vector<model::Order> orders;
+  std::vector<model::Payment> payments;
+  for (int i = 0; i < 50; ++i) {
+    orders.push_back(makeOrder("o" + std::to_string(i), daysAgo(i), OrderStatus::confirmed, 10));
+    payments.push_back(makePayment("p" + std::to_string(i), daysAgo(i), 1));
+  }
+  setOrders("shop", orders);
+  setPayments("shop", payments);
+  attach();
+  EXPECT_EQ(model.countsText().toStdString(), "50 طلب · 50 دفعة");
+  EXPECT_EQ(model.totalCount(), 100);
+  EXPECT_EQ(model.entryList().rowCount(), 30);
+  EXPECT_TRUE(model.hasMore());
+  QSignalSpy inserted(&model.entryList(), &QAbstractItemModel::rowsInserted);
+  QSignalSpy reset(&model.entryList(), &QAbstractItemModel::modelReset);
+  model.showMore();
+  EXPECT_EQ(model.entryList().rowCount(), 60);
+  EXPECT_EQ(inserted.count(), 1);
+  EXPECT_EQ(reset.count(), 0);
+  model.showMore();
+  model.showMore();
+  EXPECT_EQ(model.entryList().rowCount(), 100);
+  EXPECT_FALSE(model.hasMore());
+  model.showMore();
+  EXPECT_EQ(model.entryList().rowCount(), 100);
+  // Same-day payment first.
+  EXPECT_EQ(row(0).value("feedId").toString().toStdString(), "pay-p0");
+  EXPECT_EQ(row(1).value("feedId").toString().toStdString(), "order-o0");
+}
+
+TEST_F(ActivityFeedState, OneEntryOpenAtATimeOrderOrPayment) {
+  setOrders("shop", {makeOrder("o1", daysAgo(1), OrderStatus::confirmed, 10),
+                     makeOrder("o2", daysAgo(2), OrderStatus::confirmed, 10)});
+  setPayments("shop", {makePayment("p1", daysAgo(1), 5)});
+  attach();
+  auto expanded = [&] {
+    std::vector<std::string> open;
+    for (const auto& r : model.entryList().rows()) {
+      if (r.value("expanded").toBool()) open.push_back(r.value("rawId").toString().toStdString());
+    }
+    return open;
+  };
+  EXPECT_TRUE(expanded().empty());
+  model.toggle("o1");
+  EXPECT_EQ(expanded(), std::vector<std::string>{"o1"});
+  EXPECT_TRUE(row(1).contains("lines"));  // only the expanded order lays out its lines
+  EXPECT_FALSE(row(2).contains("lines"));
+  model.toggle("p1");
+  EXPECT_EQ(expanded(), std::vector<std::string>{"p1"});
+  EXPECT_EQ(row(0).value("accessibleHint").toString().toStdString(), "إخفاء إجراءات الدفعة");
+  // Edit and delete leave the entry open.
+  model.editPayment("p1");
+  EXPECT_EQ(model.editingPaymentId().toStdString(), "p1");
+  model.paymentEditorClosed();
+  model.requestDeletePayment("p1");
+  model.dismissDeletePayment();
+  EXPECT_EQ(expanded(), std::vector<std::string>{"p1"});
+  model.toggle("p1");
+  EXPECT_TRUE(expanded().empty());
+  EXPECT_EQ(row(0).value("accessibleHint").toString().toStdString(),
+            "عرض إجراءات تعديل وحذف الدفعة");
+  // An entry that leaves the feed leaves openId pointing at nothing.
+  model.toggle("o2");
+  setOrders("shop", {makeOrder("o1", daysAgo(1), OrderStatus::confirmed, 10)});
+  settle();
+  EXPECT_EQ(model.openId().toStdString(), "o2");
+  EXPECT_TRUE(expanded().empty());
+}
+
+TEST(ActivityOrderEntry, ActionsByStatusAndMode) {
+  struct Case {
+    OrderStatus status;
+    FulfillmentMode mode;
+    OrderActions actions;
+  };
+  const Case cases[] = {
+      {OrderStatus::delivered, FulfillmentMode::van, {false, false, false, true}},
+      {OrderStatus::delivered, FulfillmentMode::delivery, {false, false, false, true}},
+      {OrderStatus::confirmed, FulfillmentMode::van, {true, false, true, true}},
+      {OrderStatus::confirmed, FulfillmentMode::delivery, {true, false, true, true}},
+      {OrderStatus::pending, FulfillmentMode::van, {true, true, false, true}},
+      {OrderStatus::pending, FulfillmentMode::delivery, {true, true, true, true}},
+      {OrderStatus::cancelled, FulfillmentMode::van, {false, false, false, false}},
+      {OrderStatus::cancelled, FulfillmentMode::delivery, {false, false, false, false}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(orderActions(c.status, c.mode), c.actions)
+        << model::toString(c.status) << " " << model::toString(c.mode);
+  }
+}
+
+TEST(ActivityOrderEntry, NamesSummaryTakesTwoWordsOfThreeNames) {
+  EXPECT_EQ(namesSummary({}), "");
+  EXPECT_EQ(namesSummary({"حليب"}), "حليب");
+  EXPECT_EQ(namesSummary({"حليب  طازج كامل", "خبز عربي", "جبنة"}), "حليب طازج، خبز عربي، جبنة");
+  EXPECT_EQ(namesSummary({"أ ب ج", "د", "هـ", "و", "ز"}), "أ ب، د، هـ…");
+}
+
+TEST_F(ActivityFeedState, OrderRowMarksTotalsAndTexts) {
+  model::setCatalogProducts({model::Product{.name = "حليب طازج كامل", .price = 4,
+                                            .productId = "milk"}});
+  auto replaced = makeOrder("old", daysAgo(3), OrderStatus::cancelled, 20);
+  replaced.number = "SO-7";
+  auto correction = makeOrder("new", daysAgo(2), OrderStatus::pending, 0, 50);
+  correction.supersedesOrderId = "old";
+  correction.pending = true;
+  correction.paid = true;
+  correction.fulfillmentMode = FulfillmentMode::delivery;
+  correction.items = {model::OrderItem{"milk", 3, std::nullopt, "بارد"},
+                      model::OrderItem{"gone", 2, 5.0, ""}};
+  correction.note = " ملاحظة ";
+  setOrders("shop", {correction, replaced});
+  attach();
+  model.toggle("new");
+  const auto order = row(0);
+  EXPECT_EQ(order.value("number").toString().toStdString(), "—");
+  EXPECT_EQ(order.value("statusText").toString().toStdString(), "مسودة");
+  QStringList marks;
+  for (const auto& mark : order.value("marks").toList()) marks << mark.toMap().value("text").toString();
+  EXPECT_EQ(marks.join('|').toStdString(), "توصيل|مدفوع|بانتظار المزامنة|تصحيح");
+  // 3 × 4 + 2 × 5 = 22; the discount of 50 takes the total to 0.
+  EXPECT_EQ(order.value("piecesLine").toString().toStdString(), "5 قطعة · حليب طازج");
+  EXPECT_EQ(order.value("total").toString().toStdString(), "0");
+  const auto lines = order.value("lines").toList();
+  ASSERT_EQ(lines.size(), 1);  // the unknown product has no line
+  EXPECT_EQ(lines[0].toMap().value("qtyPrice").toString().toStdString(), "3 × 4");
+  EXPECT_EQ(lines[0].toMap().value("amount").toString().toStdString(), "12");
+  QStringList totals;
+  for (const auto& t : order.value("totals").toList()) {
+    const auto m = t.toMap();
+    totals << m.value("label").toString() + "=" + m.value("minus").toString() +
+                  m.value("amount").toString();
+  }
+  EXPECT_EQ(totals.join('|').toStdString(), "المجموع الفرعي=22|خصم الطلب=−50|الإجمالي=0");
+  EXPECT_EQ(order.value("note").toString().toStdString(), " ملاحظة ");
+  EXPECT_EQ(order.value("toggleLabel").toString().toStdString(), "إخفاء تفاصيل الطلب");
+  QStringList oldMarks;
+  for (const auto& mark : row(1).value("marks").toList()) oldMarks << mark.toMap().value("text").toString();
+  EXPECT_EQ(oldMarks.join('|').toStdString(), "من السيارة|استُبدل");
+  EXPECT_EQ(row(1).value("statusText").toString().toStdString(), "ملغى");
+  EXPECT_EQ(row(1).value("toggleLabel").toString().toStdString(), "عرض تفاصيل الطلب");
+  EXPECT_FALSE(row(1).value("canCancel").toBool());
+  model::setCatalogProducts({});
+}
+
+TEST_F(ActivityFeedState, CancelDialogClosesWhateverTheStoreAndCollapsesOnlyItsOwnEntry) {
+  auto numbered = makeOrder("o1", daysAgo(1), OrderStatus::confirmed, 10);
+  numbered.number = "SO-1";
+  setOrders("shop", {numbered, makeOrder("o2", daysAgo(2), OrderStatus::confirmed, 10)});
+  setPayments("shop", {makePayment("p1", daysAgo(1), 1250.5)});
+  attach();
+  model.toggle("o1");
+  model.requestCancel("o2");
+  EXPECT_TRUE(model.cancelOpen());
+  EXPECT_EQ(model.cancelMessage().toStdString(),
+            "سيُلغى هذا الطلب ولن يُحتسب في رصيد الحساب. لا يمكن التراجع.");
+  model.dismissCancel();
+  EXPECT_FALSE(model.cancelOpen());
+  // The store is not ready: nothing is written and no toast shows, yet the dialog closes and the
+  // expanded entry collapses when it is the one cancelled.
+  state().isStoreReady.set(false);
+  model.requestCancel("o2");
+  model.confirmCancel();
+  EXPECT_EQ(model.openId().toStdString(), "o1");
+  model.requestCancel("o1");
+  EXPECT_EQ(model.cancelMessage().toStdString(),
+            "سيُلغى الطلب SO-1 ولن يُحتسب في رصيد الحساب. لا يمكن التراجع.");
+  model.confirmCancel();
+  EXPECT_FALSE(model.cancelOpen());
+  EXPECT_TRUE(model.openId().isEmpty());
+  settle();
+  EXPECT_TRUE(state().toasts.get().empty());
+  // A cancelled order cannot be asked to cancel again.
+  setOrders("shop", {makeOrder("o3", daysAgo(1), OrderStatus::cancelled, 10)});
+  settle();
+  model.requestCancel("o3");
+  EXPECT_FALSE(model.cancelOpen());
+  model.requestDeletePayment("p1");
+  EXPECT_EQ(model.deleteMessage().toStdString(),
+            "ستُحذف دفعة 1,250.5 ₪ وسيُعاد احتسابها في رصيد الحساب. لا يمكن التراجع.");
+}
+
+TEST(ActivityPaymentEntry, SummaryTextsAndSpokenLabel) {
+  model::TenantSettings tenant;
+  tenant.currency = "₪";
+  tenant.currencyDecimals = 2;
+  auto payment = makePayment("p", "2025-03-07", 1250.5, "شيك");
+  EXPECT_EQ(paymentAccessibleLabel(tenant, payment), "دفعة شيك، 1,250.5 ₪");
+  payment.pending = true;
+  EXPECT_EQ(paymentAccessibleLabel(tenant, payment), "دفعة شيك، 1,250.5 ₪، بانتظار المزامنة");
+}
+
+TEST_F(ActivityFeedState, PaymentRowShowsDayMonthNumberAndAmount) {
+  auto payment = makePayment("p1", "2025-03-07", 0, "تحويل");
+  payment.pending = true;
+  auto numbered = makePayment("p2", "2025-03-06", 1250.5);
+  numbered.number = "PAY-9";
+  setPayments("shop", {payment, numbered});
+  attach();
+  const auto first = row(0);
+  EXPECT_EQ(first.value("day").toString().toStdString(), "7");
+  EXPECT_EQ(first.value("month").toString().toStdString(), "03");
+  EXPECT_EQ(first.value("title").toString().toStdString(), "دفعة تحويل");
+  EXPECT_EQ(first.value("number").toString().toStdString(), "—");
+  EXPECT_EQ(first.value("amount").toString().toStdString(), "0 ₪");
+  EXPECT_TRUE(first.value("pending").toBool());
+  EXPECT_EQ(row(1).value("number").toString().toStdString(), "PAY-9");
+  EXPECT_EQ(row(1).value("amount").toString().toStdString(), "1,250.5 ₪");
+}
+
+// ---- Through the seeded store
+
+class SeededFeed : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fixture = testing::ScreenFixture::make("seeded");
+    ASSERT_TRUE(fixture);
+  }
+  state::AppState& app() { return fixture->app(); }
+  double ledgerBalance() {
+    return state::buildCustomerLedger(app().activeShopOrders(), app().activeShopPayments(),
+                                      app().now())
+        .balance;
+  }
+  std::int64_t stockOf(const std::string& productId) {
+    const auto& map = app().availabilityByProduct.get();
+    const auto found = map.find(productId);
+    return found == map.end() ? 0 : found->second.totalQty;
+  }
+  bool settleUntil(const std::function<bool()>& done) {
+    return fixture->harness().waitUntil([&] {
+      QCoreApplication::processEvents();
+      fixture->pump();
+      return done();
+    });
+  }
+  std::unique_ptr<testing::ScreenFixture> fixture;
+};
+
+TEST_F(SeededFeed, CancellingAConfirmedVanOrderReturnsItsStockAndDropsTheBalance) {
+  app().selectCustomer("cus-0003");
+  ActivityFeedModel feed;
+  feed.setShopId("cus-0003");
+  feed.setContext(fixture->context());
+  ASSERT_TRUE(settleUntil([&] { return !feed.isEmpty(); }));
+  const model::Order* confirmed = nullptr;
+  for (const auto& item : feed.feed()) {
+    if (item.isOrder() && item.order().status == OrderStatus::confirmed) confirmed = &item.order();
+  }
+  ASSERT_NE(confirmed, nullptr);
+  const auto order = *confirmed;
+  ASSERT_FALSE(order.items.empty());
+  const auto productId = order.items[0].productId;
+  const auto stockBefore = stockOf(productId);
+  const double balanceBefore = ledgerBalance();
+  feed.toggle(QString::fromStdString(order.id));
+  feed.requestCancel(QString::fromStdString(order.id));
+  feed.confirmCancel();
+  EXPECT_TRUE(feed.openId().isEmpty());
+  ASSERT_TRUE(settleUntil([&] {
+    for (const auto& o : app().activeShopOrders()) {
+      if (o.id == order.id) return o.status == OrderStatus::cancelled;
+    }
+    return false;
+  }));
+  EXPECT_NEAR(ledgerBalance(), balanceBefore - order.total(), 1e-9);
+  if (order.fulfillmentMode == FulfillmentMode::van) {
+    EXPECT_TRUE(settleUntil([&] { return stockOf(productId) == stockBefore + order.items[0].qty; }))
+        << stockOf(productId) << " vs " << stockBefore;
+  }
+}
+
+TEST_F(SeededFeed, DeletingAPaymentRaisesTheBalanceByItsAmount) {
+  app().selectCustomer("cus-0004");
+  ActivityFeedModel feed;
+  feed.setShopId("cus-0004");
+  feed.setContext(fixture->context());
+  ASSERT_TRUE(settleUntil([&] { return !feed.isEmpty(); }));
+  const auto payments = app().activeShopPayments();
+  ASSERT_FALSE(payments.empty());
+  const auto payment = payments.front();
+  const double balanceBefore = ledgerBalance();
+  feed.requestDeletePayment(QString::fromStdString(payment.id));
+  feed.confirmDeletePayment();
+  EXPECT_FALSE(feed.deleteOpen());
+  ASSERT_TRUE(settleUntil([&] { return app().activeShopPayments().size() + 1 == payments.size(); }));
+  EXPECT_NEAR(ledgerBalance(), balanceBefore + payment.amount, 1e-9);
+}
+
+TEST_F(SeededFeed, OffscreenExpandCancelAndEditAPayment) {
+  app().selectCustomer("cus-0003");
+  testing::ScreenOptions options;
+  options.source = QUrl(QStringLiteral("qrc:/qt/qml/Dz/Customers/CustomerHub.qml"));
+  options.initialProperties = {{"context", QVariant::fromValue<QObject*>(fixture->context())}};
+  options.prepareEngine = [](QQmlEngine& engine) { prepareCustomersEngine(engine); };
+  options.pump = [&] { fixture->pump(); };
+  testing::ScreenWindow window(std::move(options));
+  ASSERT_TRUE(window.loaded());
+  ASSERT_TRUE(testing::clickVisual(window, "hubTab_activity"));
+  auto* feed = window.root()->findChild<ActivityFeedModel*>();
+  ASSERT_NE(feed, nullptr);
+  ASSERT_TRUE(window.waitFor([&] { return !feed->isEmpty(); }));
+  // The confirmed order's entry.
+  int orderIndex = -1;
+  std::string orderId;
+  for (int i = 0; i < feed->entryList().rowCount(); ++i) {
+    const auto& r = feed->entryList().rows()[static_cast<size_t>(i)];
+    if (r.value("kind") == "order" && r.value("statusText") == QStringLiteral("مؤكد")) {
+      orderIndex = i;
+      orderId = r.value("rawId").toString().toStdString();
+      break;
+    }
+  }
+  ASSERT_GE(orderIndex, 0);
+  const QString entry = QStringLiteral("orderEntry_%1").arg(orderIndex);
+  const double balanceBefore = app().balance("cus-0003");
+  ASSERT_TRUE(testing::clickVisual(window, entry + "_summary"));
+  ASSERT_TRUE(window.waitFor([&] {
+    auto* cancel = testing::findVisual(window, entry + "_cancel");
+    return cancel && cancel->isVisible();
+  }));
+  EXPECT_TRUE(testing::findVisual(window, entry + "_edit")->isVisible());
+  EXPECT_TRUE(testing::findVisual(window, entry + "_deliver")->isVisible());
+  EXPECT_FALSE(testing::findVisual(window, entry + "_confirm")->isVisible());
+  ASSERT_TRUE(testing::clickVisual(window, entry + "_cancel"));
+  ASSERT_TRUE(window.waitFor([&] { return window.find("cancelOrderDialog")->isVisible(); }));
+  ASSERT_TRUE(testing::clickVisual(window, "confirmAction"));
+  ASSERT_TRUE(window.waitFor([&] {
+    auto* pill = testing::findVisual(window, entry + "_status");
+    return pill && pill->property("text").toString() == QStringLiteral("ملغى");
+  }));
+  EXPECT_LT(app().balance("cus-0003"), balanceBefore);
+  EXPECT_FALSE(testing::findVisual(window, entry + "_details")->isVisible());
+
+  // Edit the customer's payment.
+  int paymentIndex = -1;
+  std::string paymentId;
+  for (int i = 0; i < feed->entryList().rowCount(); ++i) {
+    const auto& r = feed->entryList().rows()[static_cast<size_t>(i)];
+    if (r.value("kind") == "payment") {
+      paymentIndex = i;
+      paymentId = r.value("rawId").toString().toStdString();
+      break;
+    }
+  }
+  ASSERT_GE(paymentIndex, 0);
+  const QString pay = QStringLiteral("paymentEntry_%1").arg(paymentIndex);
+  ASSERT_TRUE(testing::clickVisual(window, pay + "_summary"));
+  ASSERT_TRUE(window.waitFor([&] { return testing::findVisual(window, pay + "_edit")->isVisible(); }));
+  ASSERT_TRUE(testing::clickVisual(window, pay + "_edit"));
+  auto* modal = window.find("activityPaymentEditor")->findChild<PaymentModalModel*>();
+  ASSERT_NE(modal, nullptr);
+  ASSERT_TRUE(window.waitFor([&] { return modal->editMode(); }));
+  modal->editAmount(QStringLiteral("77"));
+  ASSERT_TRUE(testing::clickVisual(window, "paymentConfirm"));
+  ASSERT_TRUE(window.waitFor([&] {
+    for (const auto& p : app().activeShopPayments()) {
+      if (p.id == paymentId) return p.amount == 77;
+    }
+    return false;
+  }));
+  ASSERT_TRUE(window.waitFor([&] { return feed->editingPaymentId().isEmpty(); }));
+  EXPECT_TRUE(testing::findVisual(window, pay + "_actions")->isVisible());
+  EXPECT_TRUE(window.warnings().isEmpty()) << window.warnings().join('\n').toStdString();
+}
+
+}  // namespace
+}  // namespace dz::ui
