@@ -2,6 +2,7 @@
 
 #include "ui/kit/kit_resources.h"
 #include "ui/login/login_resources.h"
+#include "ui/settings/settings_resources.h"
 #include "ui/van/van_resources.h"
 
 // Generated with the module's type registrations; referring to it keeps them linked in.
@@ -13,6 +14,7 @@ void prepareShellEngine(QQmlEngine& engine) {
   [[maybe_unused]] volatile auto keepRegistrations = &qml_register_types_Dz_Shell;
   prepareLoginEngine(engine);
   prepareVanEngine(engine);
+  prepareSettingsEngine(engine);
   prepareKitEngine(engine);
 }
 

@@ -5,7 +5,9 @@ class QQmlEngine;
 
 namespace dz::ui {
 
-// Makes `engine` able to import Dz.Shell, Dz.Login and Dz.Kit.
+// Makes `engine` able to import Dz.Shell and what its screens use: Dz.Login, Dz.Van,
+// Dz.Settings, Dz.Admin and Dz.Kit. A program that opens an admin web screen must first call
+// initializeAdminWebEngine().
 void prepareShellEngine(QQmlEngine& engine);
 
 }  // namespace dz::ui

@@ -16,6 +16,16 @@
 
 namespace dz::ui::testing {
 
+// Qt WebEngine 6.4 reports, on the first import of its QML module in a process, that some of its
+// value types are not QML types. The notice is Qt's own and says nothing of the screen under
+// test, which merely happens to be the first to import the module.
+static bool isWebEngineImportNotice(const QString& message) {
+  return message.startsWith(QLatin1String("QWebEngine")) &&
+         message.endsWith(QLatin1String(" is neither a QObject, nor default- and "
+                                        "copy-constructible. You should not use it as a QML "
+                                        "type."));
+}
+
 // Collects what Qt reports while the window lives and passes it on to the previous handler.
 struct ScreenWindow::Warnings {
   Warnings() {
@@ -27,7 +37,8 @@ struct ScreenWindow::Warnings {
     active = nullptr;
   }
   static void handle(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-    if (active != nullptr && type != QtDebugMsg && type != QtInfoMsg) {
+    if (active != nullptr && type != QtDebugMsg && type != QtInfoMsg &&
+        !isWebEngineImportNotice(message)) {
       const std::lock_guard lock(active->mutex);
       active->list.append(message);
     }
