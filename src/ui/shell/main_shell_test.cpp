@@ -316,8 +316,14 @@ TEST(MainShell, MenuEntriesShowTheRealCoversAndTheirCloseButtonsCloseThem) {
     ASSERT_TRUE(window.waitFor([&] { return find(QString::fromLatin1(c.screen)) != nullptr; }))
         << c.entry;
     EXPECT_TRUE((shell->*c.flag)()) << c.entry;
-    QQuickItem* close = find(QString::fromLatin1(c.close));
-    ASSERT_NE(close, nullptr) << c.entry;
+    // The cover has risen when its close button lies inside the window.
+    QQuickItem* close = nullptr;
+    ASSERT_TRUE(window.waitFor([&] {
+      close = find(QString::fromLatin1(c.close));
+      if (close == nullptr) return false;
+      const QRectF rect = close->mapRectToScene(QRectF(0, 0, close->width(), close->height()));
+      return QRectF(QPointF(0, 0), window.window().size()).contains(rect);
+    })) << c.entry;
     window.click(close);
     EXPECT_FALSE((shell->*c.flag)()) << c.entry;
     ASSERT_TRUE(window.waitFor([&] { return find(QString::fromLatin1(c.screen)) == nullptr; }))
