@@ -66,6 +66,7 @@ AppComposition::AppComposition(AppCompositionOptions options)
   model::migrateLegacyDefaultsKeys(*preferences_);
 
   const boost::asio::any_io_executor main = main_.get_executor();
+  if (options.backend) endpoints_ = std::make_unique<model::PlatformEndpoints>(*options.backend);
 
   // The app state over the commerce store, started at once.
   state::AppRuntime runtime{
@@ -77,7 +78,7 @@ AppComposition::AppComposition(AppCompositionOptions options)
       .sleeper = std::make_shared<state::SystemSleeper>(),
       .preferences = preferences_,
       .applicationSupport = options.paths.applicationSupport(),
-      .endpoints = &model::PlatformEndpoints::shared(),
+      .endpoints = endpoints_ ? endpoints_.get() : &model::PlatformEndpoints::shared(),
       .http = engine::http::HttpSession::shared(),
       .reachability = std::make_unique<platform::QtNetworkPathSource>(),
       .keychain = keychain_,

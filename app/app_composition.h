@@ -16,6 +16,7 @@
 
 #include <boost/signals2/connection.hpp>
 
+#include "model/endpoints.h"
 #include "platform/app_paths.h"
 #include "platform/keychain.h"
 #include "platform/preferences.h"
@@ -34,6 +35,9 @@ struct AppCompositionOptions {
   // When set, printing goes to a simulated printer whose jobs are written as PNG files into
   // this directory, instead of to the Bluetooth radio.
   std::optional<std::filesystem::path> simulatedPrinterOutput;
+  // The platform API and sync service to talk to instead of the ones this build was configured
+  // with: tests and tools point it at a loopback development server.
+  std::optional<model::BackendConfiguration> backend;
 };
 
 // What the app's environment variables ask for: DZ_SIMULATED_PRINTER=1 prints to the simulated
@@ -59,6 +63,8 @@ class AppComposition {
 
  private:
   platform::QtMainContext main_;
+  // The endpoints of options.backend, when given; the app state points at them, so they outlive it.
+  std::unique_ptr<model::PlatformEndpoints> endpoints_;
   std::shared_ptr<platform::Preferences> preferences_;
   std::shared_ptr<platform::Keychain> keychain_;
   std::unique_ptr<ui::AppContext> context_;

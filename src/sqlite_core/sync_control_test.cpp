@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "sqlite_core/sync_lines.h"
 #include "sqlite_core/testing/test_database.h"
 #include "testing/temp_dir.h"
 
@@ -446,6 +447,94 @@ TEST_F(SyncProtocol, SubscriptionsArePersistedAndReportedOffline) {
   control("subscriptions", R"({"unsubscribe": {"name": "s", "params": {}}})");
   EXPECT_EQ(db.text("SELECT count(*) FROM ks_stream_subscriptions WHERE name = 's'"), "0");
   EXPECT_TRUE(tryControl("subscriptions", R"({"subscribe": {}})").contains("error"));
+}
+
+}  // namespace
+}  // namespace dz::core
+
+namespace dz::core {
+namespace {
+
+class SyncLineLimits : public SyncProtocol {
+ protected:
+  // `depth` arrays, one inside the other.
+  static std::string nested(int depth) {
+    return std::string(static_cast<std::size_t>(depth), '[') +
+           std::string(static_cast<std::size_t>(depth), ']');
+  }
+  static std::string deepPut(const std::string& opId, const std::string& id, int depth) {
+    return R"({"op_id": ")" + opId + R"(", "op": "PUT", "type": "products", "id": ")" + id +
+           R"(", "data": {"name": )" + nested(depth) + "}}";
+  }
+};
+
+// A line nested far deeper than any real one (about 180 KB of brackets) is refused as malformed
+// wherever the nesting sits, instead of running the recursive writers off the stack; the
+// download goes on, and the deepest value allowed is kept.
+TEST_F(SyncLineLimits, ALineNestedTooDeeplyIsRefusedAndTheDownloadGoesOn) {
+  start();
+  line(checkpoint("2", {bucket("global", 3, 2)}));
+  const int deep = 90000;
+  const std::vector<std::string> refused = {
+      // A column value of a PUT: it would be written out when the checkpoint completes.
+      R"({"data": {"bucket": "global", "ops": [)" + deepPut("1", "p1", deep) + "]}}",
+      // An op id and a count, whose errors quote the value.
+      R"({"data": {"bucket": "global", "ops": [{"op_id": )" + nested(deep) +
+          R"(, "op": "REMOVE", "type": "products", "id": "p"}]}})",
+      R"({"checkpoint": {"last_op_id": "2", "buckets": [{"bucket": "global", "count": )" +
+          nested(deep) + "}]}}",
+      // A key the protocol skips, and a line of a kind the core does not know.
+      R"({"data": {"bucket": "global", "note": )" + nested(deep) + R"(, "ops": []}})",
+      R"({"future_kind": )" + nested(deep) + "}",
+      // One level beyond the limit: the PUT's value starts at depth 5.
+      R"({"data": {"bucket": "global", "ops": [)" + deepPut("1", "p1", kMaxLineDepth - 4) + "]}}",
+  };
+  for (const std::string& text : refused) {
+    const json answer = tryControl("line_text", text);
+    ASSERT_TRUE(answer.contains("error")) << text.size() << ": " << answer.dump().substr(0, 300);
+    EXPECT_EQ(answer["error"], std::string(kInvalidLineMessage) + "nested deeper than 64 levels")
+        << text.substr(0, 80);
+  }
+  const std::string deepest = nested(kMaxLineDepth - 5);
+  EXPECT_EQ(control("line_text",
+                    R"({"data": {"bucket": "global", "ops": [)" + deepPut("2", "p2", kMaxLineDepth - 5) + "]}}")
+                .size(),
+            1u);
+  EXPECT_EQ(named(line(complete("2")), "DidCompleteSync").size(), 1u);
+  EXPECT_EQ(db.column("SELECT id || '=' || name FROM products"),
+            (std::vector<std::string>{"p2=" + deepest}));
+}
+
+class RefusedLineText : public SyncProtocol {};
+
+// The error of a line that is not JSON quotes its first 200 bytes at most, cut before a
+// character that would not fit whole, so the message (which becomes the download error and is
+// reported) stays valid UTF-8 whatever the characters' widths and positions.
+TEST_F(RefusedLineText, IsCutAtACharacterBoundary) {
+  start();
+  const std::vector<std::string> characters = {"\xD9\x85", "\xE2\x82\xAC", "\xF0\x9F\x93\xA6"};
+  for (const std::string& character : characters) {
+    for (std::size_t padding = 0; padding < character.size(); ++padding) {
+      std::string text = "{" + std::string(padding, 'x');
+      while (text.size() < 260) text += character;
+      const json answer = tryControl("line_text", text);
+      ASSERT_TRUE(answer.contains("error"));
+      const std::string message = answer["error"].get<std::string>();
+      const std::string prefix = std::string(kInvalidLineMessage) + "not JSON: ";
+      ASSERT_EQ(message.rfind(prefix, 0), 0u) << message;
+      const std::string quotedText = message.substr(prefix.size());
+      SCOPED_TRACE(std::to_string(character.size()) + "-byte characters after " +
+                   std::to_string(padding) + " bytes");
+      EXPECT_LE(quotedText.size(), 200u);
+      EXPECT_GT(quotedText.size(), 200u - character.size());
+      EXPECT_EQ(text.rfind(quotedText, 0), 0u) << "the quote is the line's start";
+      EXPECT_EQ((quotedText.size() - 1 - padding) % character.size(), 0u)
+          << "only whole characters are quoted";
+    }
+  }
+  // A short line is quoted whole.
+  EXPECT_EQ(tryControl("line_text", "{\xD9\x85")["error"],
+            std::string(kInvalidLineMessage) + "not JSON: {\xD9\x85");
 }
 
 }  // namespace

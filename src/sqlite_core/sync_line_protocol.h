@@ -10,7 +10,8 @@
 // is fine). A line that is empty or only white space is ignored. Every other line is a JSON
 // object with exactly one key, the line's kind, whose value is an object (or, for
 // "token_expires_in", a number). A line that is not such an object, or whose content breaks the
-// rules below, is malformed: the darireru_control call fails with an SQL error whose message
+// rules below, or that nests objects and arrays deeper than 64 levels (the line's own object
+// counting as one), is malformed: the darireru_control call fails with an SQL error whose message
 // begins "darireru_control: invalid sync line: " and says what is wrong, and neither the
 // database nor the core's sync state changes. A line whose one key is not a kind listed here is
 // ignored with a WARNING log line, so a newer service may add kinds.
@@ -81,8 +82,10 @@
 //
 // token_expires_in: the seconds of validity left to the stream's token; also the keepalive.
 //   {"token_expires_in": 3540}
-//   The service sends one as the first line and again at least every 20 seconds while it has
-//   nothing else to send, which keeps the client's read time-out (60 s of silence) from firing.
+//   The service sends one as the first line and again at least every 20 seconds, however busy
+//   the stream is (between other lines): it is the token's notice, which a stream that is never
+//   idle must still carry in time, and the keepalive that keeps the client's read time-out (60 s
+//   of silence) from firing.
 //   At 30 seconds or less the core asks the engine, once per stream, to fetch fresh credentials
 //   in the background (the stream is then reopened with them); at 0 or less it drops the
 //   credentials and closes the stream.
@@ -126,4 +129,7 @@
 // ---------------------------------------------------------------------------------------------
 // Changes to this protocol (dated)
 // ---------------------------------------------------------------------------------------------
-// (none)
+// 2026-12-12: token_expires_in comes at least every 20 seconds whatever else the stream carries;
+//             before, only after 20 seconds of silence, so on a busy stream the token ran out
+//             without the early refresh. A line nested deeper than 64 levels of objects and
+//             arrays is malformed.

@@ -129,6 +129,19 @@ CheckpointDiffLine checkpointDiff(const json& body) {
 
 const char* kindName(bool put) { return put ? "PUT" : "REMOVE"; }
 
+[[noreturn]] void tooDeep() {
+  invalidLine("nested deeper than " + std::to_string(kMaxLineDepth) + " levels");
+}
+
+// The start of a refused line for its error: at most kQuotedLineBytes bytes, cut before a
+// character that would not fit whole, so the message stays valid UTF-8.
+std::string quoted(std::string_view line) {
+  if (line.size() <= kQuotedLineBytes) return std::string(line);
+  std::size_t end = kQuotedLineBytes;
+  while (end > 0 && (static_cast<unsigned char>(line[end]) & 0xC0) == 0x80) --end;
+  return std::string(line.substr(0, end));
+}
+
 // Reads a data line straight from the parser's events into DataLine, without building a
 // document: the line's bulk is its rows, and a document of them costs more to build and free
 // than the rows cost to write. Lines of every other kind are left to the document path: the
@@ -237,6 +250,7 @@ class DataLineReader final : public json::json_sax_t {
 
   // An object (else an array) begins. Only what must be kept or named in an error is built.
   bool container(bool object) {
+    if (++depth_ > kMaxLineDepth) tooDeep();
     const auto empty = [object] { return object ? json::object() : json::array(); };
     if (skip_ > 0) {
       ++skip_;
@@ -305,6 +319,7 @@ class DataLineReader final : public json::json_sax_t {
   }
 
   bool end() {
+    --depth_;
     if (skip_ > 0) {
       --skip_;
       return true;
@@ -349,6 +364,7 @@ class DataLineReader final : public json::json_sax_t {
   }
 
   std::vector<Where> where_{Where::none};
+  int depth_ = 0;
   std::string key_;
   int keys_ = 0;
   int skip_ = 0;
@@ -439,9 +455,16 @@ SyncLine parseSyncLine(std::string_view line) {
   if (blank(line)) return std::monostate{};
   DataLineReader reader;
   if (json::sax_parse(line.begin(), line.end(), &reader)) return reader.take();
-  if (reader.notJson) invalidLine("not JSON: " + std::string(line.substr(0, 200)));
-  json document = json::parse(line.begin(), line.end(), nullptr, /*allow_exceptions=*/false);
-  if (document.is_discarded()) invalidLine("not JSON: " + std::string(line.substr(0, 200)));
+  if (reader.notJson) invalidLine("not JSON: " + quoted(line));
+  const auto limitDepth = [](int depth, json::parse_event_t event, json&) {
+    // `depth` counts the containers around the one that starts.
+    const bool starts =
+        event == json::parse_event_t::object_start || event == json::parse_event_t::array_start;
+    if (starts && depth >= kMaxLineDepth) tooDeep();
+    return true;
+  };
+  json document = json::parse(line.begin(), line.end(), limitDepth, /*allow_exceptions=*/false);
+  if (document.is_discarded()) invalidLine("not JSON: " + quoted(line));
   if (!document.is_object() || document.size() != 1) {
     invalidLine("expected an object with exactly one key, the line's kind");
   }

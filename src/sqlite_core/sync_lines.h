@@ -3,6 +3,7 @@
 // has no effect: a line that breaks the format throws before anything may change.
 //
 // Values only; no database access, no shared state.
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -103,13 +104,23 @@ struct UnknownLine {
 using SyncLine = std::variant<std::monostate, CheckpointLine, CheckpointDiffLine, DataLine,
                               CheckpointCompleteLine, TokenExpiresLine, UnknownLine>;
 
+// The deepest nesting of objects and arrays a line may have, the line's own object counting as
+// one (a PUT's column values start at depth 5). A deeper line is malformed: its values are later
+// copied and written out by recursive code, which a line nested thousands deep would run off the
+// stack.
+inline constexpr int kMaxLineDepth = 64;
+
+// The most bytes of a line that the error of a line that is not JSON quotes.
+inline constexpr std::size_t kQuotedLineBytes = 200;
+
 // The prefix of the message of every malformed line's error.
 inline constexpr std::string_view kInvalidLineMessage = "darireru_control: invalid sync line: ";
 
 // Throws the CoreError of a malformed line: kInvalidLineMessage + `reason`.
 [[noreturn]] void invalidLine(const std::string& reason);
 
-// Reads one line. Throws CoreError (kInvalidLineMessage + what is wrong) when it is malformed.
+// Reads one line. Throws CoreError (kInvalidLineMessage + what is wrong) when it is malformed,
+// nested deeper than kMaxLineDepth included.
 SyncLine parseSyncLine(std::string_view text);
 // The same, except that a data line `fast` takes is only checked by it (FastLineReader::check):
 // its ops hold their op ids and kinds alone, and the caller reads the text again for the rest.

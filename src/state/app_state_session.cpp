@@ -234,6 +234,10 @@ awaitable<void> AppState::resetAfterWipe() {
   removeAppPreferences();
   resetSessionState();
   co_await refreshSyncState();
+  // The engine's snapshot still carries the erased database's last sync time: whoever enrols
+  // next starts from "never synced", with no time of the wiped rep's in the preferences.
+  lastSyncedAtSeen.reset();
+  lastSync.set(kNeverSynced);
   sessionHeld_ = false;
 }
 

@@ -212,6 +212,12 @@ awaitable<std::int64_t> CommerceStore::recordUploadHeadFailure(std::int64_t head
       [headId](engine::Transaction& t) { return store::recordUploadHeadFailure(t, headId); }));
 }
 
+awaitable<void> CommerceStore::recordUploadAttempt(std::int64_t lastEntryId) {
+  return isolated(db_->writeTransaction([lastEntryId](engine::Transaction& t) {
+    store::recordUploadAttempt(t, lastEntryId);
+  }));
+}
+
 awaitable<void> CommerceStore::clearUploadHeadFailure() {
   return isolated(db_->writeLock(
       [](engine::ConnectionContext& writer) { store::clearUploadHeadFailure(writer); }));

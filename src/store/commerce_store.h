@@ -154,6 +154,12 @@ class CommerceStore {
   // Forgets the head-failure count with one statement on the write connection.
   boost::asio::awaitable<void> clearUploadHeadFailure();
 
+  // Records in one write transaction that the queue's entries up to `lastEntryId` are being
+  // uploaded (see store::recordUploadAttempt). The uploader calls it before it reads the rows
+  // it sends, so a write that decides by "not yet uploaded" either ran before (and the upload
+  // sees its result) or sees the mark.
+  boost::asio::awaitable<void> recordUploadAttempt(std::int64_t lastEntryId);
+
   // ---- Carts and orders
 
   // Every saved cart, keyed by customer id. A failure is logged "load carts failed: …".

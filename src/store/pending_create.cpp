@@ -1,5 +1,7 @@
 #include "store/pending_create.h"
 
+#include "store/upload_head.h"
+
 namespace dz::store {
 namespace {
 
@@ -12,11 +14,14 @@ struct OrderMarks {
 }  // namespace
 
 bool isPendingCreate(engine::ConnectionContext& context, const std::string& orderId) {
+  // An entry already handed to an upload may have reached the platform: its create counts as
+  // uploaded, so the order is cancelled or marked, not deleted or left unmarked.
   const auto queued = context.getOptional(
-      "SELECT 1 FROM ks_crud\n"
-      "WHERE json_extract(data, '$.id') = ?\n"
-      "  AND json_extract(data, '$.op') = 'PUT'\n"
-      "LIMIT 1",
+      std::string("SELECT 1 FROM ks_crud\n"
+                  "WHERE json_extract(data, '$.id') = ?\n"
+                  "  AND json_extract(data, '$.op') = 'PUT'\n"
+                  "  AND id > ") +
+          kUploadAttemptedThroughSql + "\nLIMIT 1",
       {orderId}, [](const engine::SqlCursor&) { return true; });
   if (!queued) return false;
 

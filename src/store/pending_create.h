@@ -8,9 +8,10 @@
 
 namespace dz::store {
 
-// True when `ks_crud` holds a "PUT" entry for `orderId` and either the order row is gone or it
-// is not yet marked (edited 0, no lifecycle or manifest operation). False when no such entry is
-// queued. Runs on the given context (normally the caller's write transaction, so the queue is
+// True when `ks_crud` holds a "PUT" entry for `orderId` that no upload has been handed yet
+// (recordUploadAttempt: a create in flight, or one whose upload failed, may have reached the
+// platform and counts as uploaded) and either the order row is gone or it is not yet marked
+// (edited 0, no lifecycle or manifest operation). False when no such entry is queued. Runs on the given context (normally the caller's write transaction, so the queue is
 // read as of that transaction); fails only with the engine's errors.
 bool isPendingCreate(engine::ConnectionContext& context, const std::string& orderId);
 

@@ -12,6 +12,7 @@ namespace dz::store {
 namespace {
 
 const std::string kHeadFailureKey = "upload_head_failure";
+const std::string kUploadAttemptKey = "upload_attempted_through";
 
 // A stored count: an optional sign and decimal digits within the 64-bit range.
 std::optional<std::int64_t> parseCount(std::string_view text) {
@@ -64,6 +65,16 @@ std::int64_t recordUploadHeadFailure(engine::Transaction& transaction, std::int6
                       {model::uuidV7String(), kHeadFailureKey,
                        std::to_string(headId) + ":" + std::to_string(count)});
   return count;
+}
+
+void recordUploadAttempt(engine::Transaction& transaction, std::int64_t lastEntryId) {
+  const auto recorded = transaction.getOptional(
+      std::string("SELECT ") + kUploadAttemptedThroughSql + " AS id",
+      [](const engine::SqlCursor& c) { return c.getInt64("id"); });
+  if (recorded && *recorded >= lastEntryId) return;
+  transaction.execute("DELETE FROM _meta WHERE key = ?", {kUploadAttemptKey});
+  transaction.execute("INSERT INTO _meta (id, key, value) VALUES (?, ?, ?)",
+                      {model::uuidV7String(), kUploadAttemptKey, std::to_string(lastEntryId)});
 }
 
 void clearUploadHeadFailure(engine::ConnectionContext& writer) {

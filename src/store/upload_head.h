@@ -23,6 +23,19 @@ std::optional<std::int64_t> uploadQueueHeadId(engine::ConnectionContext& context
 // overlap. Throws the engine's error.
 std::int64_t recordUploadHeadFailure(engine::Transaction& transaction, std::int64_t headId);
 
+// Records that the upload queue's entries up to `lastEntryId` have been handed to an upload,
+// inside the caller's write transaction: from then on they may have reached the platform,
+// whatever the upload's outcome, so the store no longer treats them as never uploaded
+// (isPendingCreate). Kept in `_meta` under "upload_attempted_through" as the entry id in
+// decimal; queue ids are never reused, so the mark only grows (a smaller id changes nothing).
+// Throws the engine's error.
+void recordUploadAttempt(engine::Transaction& transaction, std::int64_t lastEntryId);
+
+// The SQL expression of the id recorded by recordUploadAttempt, 0 when none.
+inline constexpr const char* kUploadAttemptedThroughSql =
+    "COALESCE((SELECT CAST(value AS INTEGER) FROM _meta\n"
+    "          WHERE key = 'upload_attempted_through' LIMIT 1), 0)";
+
 // Forgets the stored count with one statement; the caller runs it on the write connection.
 void clearUploadHeadFailure(engine::ConnectionContext& writer);
 

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "store/pending_create.h"
 #include "store/testing/test_store_database.h"
 
 namespace dz::store {
@@ -93,6 +94,37 @@ TEST_F(UploadHeadFailure, TheHeadIsTheOldestQueuedEntry) {
   EXPECT_EQ(head(), first);
   db.exec("DELETE FROM ks_crud WHERE id = " + std::to_string(first));
   EXPECT_EQ(head(), first + 1);
+}
+
+}  // namespace
+}  // namespace dz::store
+
+namespace dz::store {
+namespace {
+
+// A create handed to an upload may already be on the platform: from then on it no longer counts
+// as pending, while creates queued after it still do; the mark never moves back.
+TEST(CancelInFlightCreate, ACreateHandedToAnUploadIsNoLongerPending) {
+  test::StoreDatabase db;
+  db.exec("INSERT INTO commerce_orders (id, status) VALUES ('o-1', 'confirmed')");
+  const std::int64_t first = std::stoll(db.text("SELECT max(id) FROM ks_crud"));
+  db.exec("INSERT INTO commerce_orders (id, status) VALUES ('o-2', 'confirmed')");
+  const auto pending = [&](const std::string& id) {
+    return db.read([&](engine::ConnectionContext& c) { return isPendingCreate(c, id); });
+  };
+  const auto attempt = [&](std::int64_t through) {
+    db.write([&](engine::Transaction& tx) { recordUploadAttempt(tx, through); });
+  };
+  EXPECT_TRUE(pending("o-1"));
+  EXPECT_TRUE(pending("o-2"));
+
+  attempt(first);
+  EXPECT_FALSE(pending("o-1"));
+  EXPECT_TRUE(pending("o-2"));
+  attempt(first - 1);
+  EXPECT_FALSE(pending("o-1"));
+  EXPECT_EQ(db.texts("SELECT value FROM _meta WHERE key = 'upload_attempted_through'"),
+            std::vector<std::string>{std::to_string(first)});
 }
 
 }  // namespace

@@ -110,16 +110,39 @@ void DevServer::allowSyncToken(const std::string& token) {
   allowedTokens_.insert(token);
 }
 
-void DevServer::rememberAccessToken(const std::string& token, const std::string& subject) {
+void DevServer::rememberAccessToken(const std::string& token, const std::string& subject,
+                                    const std::string& family) {
+  const auto expiry = std::chrono::steady_clock::now() + options_.accessTokenLifetime;
   std::lock_guard lock(tokensMutex_);
-  accessTokenSubjects_[token] = subject;
+  accessTokens_[token] = IssuedAccessToken{subject, family, expiry};
+}
+
+void DevServer::revokeTokenFamily(const std::string& family) {
+  std::lock_guard lock(tokensMutex_);
+  for (auto& [token, issued] : accessTokens_) {
+    if (issued.family == family) issued.revoked = true;
+  }
 }
 
 std::optional<std::string> DevServer::accessTokenSubject(const std::string& token) const {
+  const auto now = std::chrono::steady_clock::now();
   std::lock_guard lock(tokensMutex_);
-  const auto found = accessTokenSubjects_.find(token);
-  if (found == accessTokenSubjects_.end()) return std::nullopt;
-  return found->second;
+  const auto found = accessTokens_.find(token);
+  if (found == accessTokens_.end() || found->second.revoked || now >= found->second.expiry) {
+    return std::nullopt;
+  }
+  return found->second.subject;
+}
+
+bool DevServer::acceptsBearer(const std::optional<std::string>& authorization) const {
+  constexpr std::string_view kScheme = "Bearer ";
+  if (!authorization || !boost::algorithm::starts_with(*authorization, kScheme)) return true;
+  const std::string token = authorization->substr(kScheme.size());
+  {
+    std::lock_guard lock(tokensMutex_);
+    if (!accessTokens_.contains(token)) return true;
+  }
+  return accessTokenSubject(token).has_value();
 }
 
 int DevServer::openStreams() const {
@@ -189,9 +212,17 @@ asio::awaitable<bool> DevServer::handle(beast::tcp_stream& stream, ServerRequest
   const std::string method(request.method_string());
   RouteContext context(stream, std::move(request), path, std::move(query));
 
+  std::string failure;
+  // An expired or revoked access token is refused whatever route it is presented to.
+  const bool bearerAccepted = acceptsBearer(context.header("Authorization"));
+  if (!bearerAccepted) {
+    failure = R"({"error":"invalid_token"})";
+    co_await context.respondJson(401, std::move(failure));
+    co_return context.keepAlive();
+  }
+
   bool pathKnown = false;
   const RouteHandler* handler = router_.find(method, path, &pathKnown);
-  std::string failure;
   if (handler == nullptr) {
     failure = pathKnown ? R"({"error":"method not allowed"})" : R"({"error":"not found"})";
     co_await context.respondJson(pathKnown ? 405 : 404, std::move(failure));

@@ -39,10 +39,14 @@ struct DevServerOptions {
   std::string databasePath = ":memory:";
   // Loaded when the data set is still empty; nullopt starts empty.
   std::optional<std::string> seedPath = defaultSeedPath();
-  // Silence after which an open sync stream sends a token_expires_in line as a keepalive.
+  // Time between two token_expires_in lines of an open sync stream, busy or idle (the line is
+  // both the token's notice and the keepalive).
   std::chrono::milliseconds keepaliveInterval{std::chrono::seconds(15)};
   // Validity of a sync token, counted from the opening of the stream that presents it.
   std::chrono::seconds tokenLifetime{3600};
+  // Validity of an access token the OAuth routes issue ("expires_in" of the token reply). Tests
+  // set 0 to be handed tokens that have already expired.
+  std::chrono::seconds accessTokenLifetime{3600};
   // Sync tokens accepted; empty accepts any non-empty token.
   std::set<std::string> syncTokens;
   // Operations per data line of the sync stream.
@@ -77,9 +81,19 @@ class DevServer {
   bool acceptsSyncToken(const std::optional<std::string>& authorization) const;
   // Lets a token through even when syncTokens restricts them.
   void allowSyncToken(const std::string& token);
-  // The rep an access token was issued to, as the platform knows who calls it.
-  void rememberAccessToken(const std::string& token, const std::string& subject);
+  // Records an access token issued to `subject` in the rotation family `family` (one sign-in
+  // and every refresh that follows from it), valid for accessTokenLifetime from now.
+  void rememberAccessToken(const std::string& token, const std::string& subject,
+                           const std::string& family);
+  // Revokes every access token of `family`.
+  void revokeTokenFamily(const std::string& family);
+  // The rep a valid access token was issued to, as the platform knows who calls it; nullopt for
+  // a token the server did not issue or that has expired or been revoked.
   std::optional<std::string> accessTokenSubject(const std::string& token) const;
+  // False when `authorization` is "Bearer " followed by an access token the server issued that
+  // has expired or been revoked; every request presenting one is answered 401. Tokens the
+  // server did not issue are not checked (tests call the platform routes with made-up ones).
+  bool acceptsBearer(const std::optional<std::string>& authorization) const;
 
   // The number of sync streams being served now.
   int openStreams() const;
@@ -111,7 +125,13 @@ class DevServer {
   Router router_;
   mutable std::mutex tokensMutex_;
   std::set<std::string> allowedTokens_;
-  std::map<std::string, std::string> accessTokenSubjects_;  // under tokensMutex_
+  struct IssuedAccessToken {
+    std::string subject;
+    std::string family;
+    std::chrono::steady_clock::time_point expiry;
+    bool revoked = false;
+  };
+  std::map<std::string, IssuedAccessToken> accessTokens_;  // under tokensMutex_
   std::atomic<std::uint64_t> changeVersion_{0};
   std::vector<boost::asio::steady_timer*> changeWaiters_;  // I/O thread only
   mutable std::mutex streamsMutex_;

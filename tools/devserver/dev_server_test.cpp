@@ -3,12 +3,15 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <set>
+#include <thread>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "devserver/van_product_rows.h"
 #include "engine/async/cancellation.h"
 #include "engine/async/sleep.h"
 #include "engine/async/task_handle.h"
@@ -188,6 +191,125 @@ TEST(DevServerSyncStream, SendsACheckpointByPriorityThenKeepsTheStreamAlive) {
   const auto keepalive = client.next(*lines);
   ASSERT_TRUE(keepalive.contains("token_expires_in")) << keepalive;
   EXPECT_GT(keepalive["token_expires_in"].get<int>(), 3500);
+}
+
+// A stream that is never idle still carries the token's notice each keepalive interval: a
+// writer changes the data far more often than the interval, and notices come between the
+// checkpoints all the same.
+TEST(TokenExpiryNotice, ComesInTimeOnABusyStream) {
+  DevServer server(options(milliseconds(300)));
+  Client client{server};
+  auto lines = client.open(client.streamRequest());
+  EXPECT_EQ(client.next(*lines), json({{"token_expires_in", 3600}}));
+  client.untilComplete(*lines);
+
+  std::atomic<bool> writing{true};
+  std::thread writer([&] {
+    for (int i = 0; writing; ++i) {
+      server.data().putRow("commerce_products",
+                           {{"id", "prd-busy"}, {"name", "n" + std::to_string(i)}, {"sku", "B-1"}});
+      server.notifyChanged();
+      std::this_thread::sleep_for(milliseconds(10));
+    }
+  });
+  // Notices count once the stream is busy, from its first change on; a slow machine may send
+  // one before that.
+  int notices = 0;
+  int checkpoints = 0;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (notices < 2 && std::chrono::steady_clock::now() < deadline) {
+    const json line = client.next(*lines);
+    if (line.is_null()) break;
+    if (line.contains("token_expires_in") && checkpoints > 0) {
+      ++notices;
+      EXPECT_GT(line["token_expires_in"].get<int>(), 3500);
+    }
+    checkpoints += line.contains("checkpoint_diff");
+  }
+  writing = false;
+  writer.join();
+  EXPECT_EQ(notices, 2);
+}
+
+// The results of one mutations request with `ops`.
+json postMutations(Client& client, const std::vector<json>& ops) {
+  engine::HttpRequest request;
+  request.method = "POST";
+  request.url = client.server.baseUrl() + "/api/commerce/mutations";
+  request.headers = {{"Authorization", "Bearer access-1"}, {"Content-Type", "application/json"}};
+  json body = json::object();
+  body["ops"] = ops;
+  request.body = body.dump();
+  const auto answer = client.main.run(client.http.sendRequest(request));
+  EXPECT_EQ(answer.response.status, 200) << answer.body;
+  return json::parse(answer.body).at("results");
+}
+
+json saleOf(const std::string& movementId, const std::string& orderId, int qty) {
+  return {{"op_id", "op-" + movementId}, {"op", "PUT"}, {"type", "commerce_inventory_movements"},
+          {"id", movementId},
+          {"data", {{"type", "sale"}, {"product_id", "p"}, {"from_location_id", "van"},
+                    {"qty", qty}, {"ref_type", "order"}, {"ref_id", orderId},
+                    {"op_id", "op-" + movementId}}}};
+}
+
+json orderOp(const std::string& opId, const std::string& orderId, const json& data) {
+  return {{"op_id", opId}, {"op", "PUT"}, {"type", "commerce_orders"}, {"id", orderId},
+          {"data", data}};
+}
+
+// An accepted edit replaces the order's sale once: the edit that brings the replanned sale
+// gives the earlier one back; the same edit sent again with a later transaction of the order,
+// and the edit's body sent again after a lost answer, take nothing more.
+TEST(DevServerEditStock, AnEditReplacesTheOrdersSaleOnce) {
+  DevServer server(options());
+  putVanProductRows(server.data());
+  Client client{server};
+  const auto stock = [&] {
+    return std::to_string(server.data().row("commerce_inventory_lots", "lot-p")->at("qty_remaining")
+                              .get<int>()) +
+           "/" +
+           std::to_string(server.data().row("commerce_inventory", "inv-p")->at("qty").get<int>());
+  };
+  const json items3 = {{{"product_id", "p"}, {"quantity", 3}, {"unit_price", 2.5}, {"note", ""}}};
+  const json items5 = {{{"product_id", "p"}, {"quantity", 5}, {"unit_price", 2.5}, {"note", ""}}};
+  postMutations(client, {orderOp("create", "o-1",
+                                 {{"customer_id", "shop"}, {"status", "confirmed"},
+                                  {"fulfillment_mode", "van"}, {"note", ""}, {"items", items3}}),
+                         saleOf("mv-1", "o-1", 3)});
+  EXPECT_EQ(stock(), "7/7");
+
+  const json edit = {{"edit", true}, {"discount", 0}, {"note", ""}, {"items", items5}};
+  const std::vector<json> editBody = {orderOp("edit-1", "o-1", edit), saleOf("mv-2", "o-1", 5)};
+  postMutations(client, editBody);
+  EXPECT_EQ(stock(), "5/5");
+  EXPECT_FALSE(server.data().row("commerce_inventory_movements", "mv-1"));
+  EXPECT_TRUE(server.data().row("commerce_inventory_movements", "mv-2"));
+
+  postMutations(client, {orderOp("edit-again", "o-1", edit)});
+  std::vector<json> retried = editBody;
+  retried[0]["op_id"] = "edit-retried";
+  postMutations(client, retried);
+  EXPECT_EQ(stock(), "5/5");
+  EXPECT_TRUE(server.data().row("commerce_inventory_movements", "mv-2"));
+  EXPECT_EQ(server.data().idsWhere("commerce_inventory_lot_consumptions", "movement_id", "mv-2").size(),
+            1u);
+}
+
+// A per-operation fault is the answer to an operation being taken now: an op id applied before
+// is answered "ok" again and leaves the fault armed for the next new operation.
+TEST(DevServerFaults, APerOperationFaultSparesAnOperationAppliedBefore) {
+  DevServer server(options());
+  putVanProductRows(server.data());
+  Client client{server};
+  const json put = {{"op_id", "a"}, {"op", "PUT"}, {"type", "commerce_customers"},
+                    {"id", "c-1"}, {"data", {{"name", "Shop 1"}}}};
+  EXPECT_EQ(postMutations(client, {put})[0]["status"], "ok");
+  server.faults().set("mutation_op", Fault::opError, 1);
+  EXPECT_EQ(postMutations(client, {put})[0], json({{"op_id", "a"}, {"status", "ok"}}));
+  json next = put;
+  next["op_id"] = "b";
+  EXPECT_EQ(postMutations(client, {next})[0]["status"], "error");
 }
 
 TEST(DevServerSyncStream, StartsAfterTheClientsPositionsAndSendsChangesAsTheyHappen) {

@@ -190,7 +190,7 @@ json storedOrder(ServerData& data, const std::string& id) {
 }
 
 void applyOrder(ServerData& data, const std::string& id, const json& changes,
-                const MutationCaller& caller) {
+                const MutationCaller& caller, bool replacesSale) {
   if (flag(changes, "cancel")) {
     auto order = storedOrder(data, id);
     const bool alreadyCancelled = textOr(order, "status") == "cancelled";
@@ -217,6 +217,7 @@ void applyOrder(ServerData& data, const std::string& id, const json& changes,
     data.putRow(kOrders, order);
   } else if (flag(changes, "edit")) {
     auto order = storedOrder(data, id);
+    if (replacesSale) reverseSales(data, id);
     order["discount"] = changes.value("discount", 0.0);
     order["note"] = changes.value("note", "");
     data.putRow(kOrders, order);
@@ -231,7 +232,32 @@ void applyOrder(ServerData& data, const std::string& id, const json& changes,
 
 }  // namespace
 
-void applyMutation(ServerData& data, const json& op, const MutationCaller& caller) {
+bool editReplacesSale(const ServerData& data, const json& ops, std::size_t index) {
+  if (!ops.is_array() || index >= ops.size()) return false;
+  const json& edit = ops[index];
+  const auto changes = edit.find("data");
+  if (edit.value("type", "") != kOrders || changes == edit.end() || !changes->is_object() ||
+      !flag(*changes, "edit")) {
+    return false;
+  }
+  const std::string orderId = edit.value("id", "");
+  for (std::size_t later = index + 1; later < ops.size(); ++later) {
+    const json& op = ops[later];
+    const auto movement = op.find("data");
+    if (op.value("type", "") != kMovements || op.value("op", "") != "PUT" ||
+        movement == op.end() || !movement->is_object()) {
+      continue;
+    }
+    if (textOr(*movement, "type") == "sale" && textOr(*movement, "ref_type") == "order" &&
+        textOr(*movement, "ref_id") == orderId && !data.row(kMovements, op.value("id", ""))) {
+      return true;
+    }
+  }
+  return false;
+}
+
+void applyMutation(ServerData& data, const json& op, const MutationCaller& caller,
+                   bool replacesSale) {
   const std::string kind = textAt(op, "op");
   const std::string type = textAt(op, "type");
   const std::string id = textAt(op, "id");
@@ -245,7 +271,7 @@ void applyMutation(ServerData& data, const json& op, const MutationCaller& calle
   if (changes == op.end() || !changes->is_object()) {
     throw std::invalid_argument("\"data\" is not an object");
   }
-  if (type == kOrders) return applyOrder(data, id, *changes, caller);
+  if (type == kOrders) return applyOrder(data, id, *changes, caller, replacesSale);
   json row = *changes;
   const json lots = row.contains("lots") ? row["lots"] : json();
   row.erase("lots");

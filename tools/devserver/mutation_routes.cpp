@@ -9,7 +9,8 @@
 // Fault families: "sync_token" and "mutations" for the whole answer (server_error: 500,
 // unauthorized_json: 401, wrong_content_type: a 200 HTML page, malformed_line: a 200 body that is
 // not the expected JSON); "mutation_op:<table>", then "mutation_op", taken once per operation
-// (op_error, op_denied, edit_window_closed: that operation is refused and not applied).
+// not applied before (op_error, op_denied, edit_window_closed: that operation is refused and
+// not applied).
 #include <date/date.h>
 #include <nlohmann/json.hpp>
 
@@ -105,18 +106,24 @@ asio::awaitable<void> mutations(DevServer& server, MutationState& state, RouteCo
   const MutationCaller caller{isoTime(std::chrono::system_clock::now()),
                               server.accessTokenSubject(bearer)};
   json results = json::array();
-  for (const auto& op : body["ops"]) {
+  const json& ops = body["ops"];
+  for (std::size_t index = 0; index < ops.size(); ++index) {
+    const json& op = ops[index];
     const std::string opId = op.value("op_id", "");
-    if (auto refused = refusal(server, opId, op.value("type", "")); !refused.is_null()) {
-      results.push_back(std::move(refused));
-      continue;
-    }
+    // An operation applied before is answered as then, without a fault: the fault switches play
+    // the platform's answer to an operation it is taking now.
     if (!opId.empty() && state.appliedOpIds.contains(opId)) {
       results.push_back({{"op_id", opId}, {"status", "ok"}});
       continue;
     }
+    if (auto refused = refusal(server, opId, op.value("type", "")); !refused.is_null()) {
+      results.push_back(std::move(refused));
+      continue;
+    }
     try {
-      server.data().inTransaction([&] { applyMutation(server.data(), op, caller); });
+      const bool replacesSale = editReplacesSale(server.data(), ops, index);
+      server.data().inTransaction(
+          [&] { applyMutation(server.data(), op, caller, replacesSale); });
       if (!opId.empty()) state.appliedOpIds.insert(opId);
       results.push_back({{"op_id", opId}, {"status", "ok"}});
     } catch (const std::exception& error) {

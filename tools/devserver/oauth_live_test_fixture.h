@@ -21,7 +21,9 @@ inline constexpr const char* kSami = "5f1c2a9e-7d41-4b8e-9a3c-1e2f3a4b5c6d";
 
 class OAuthLiveTest : public ::testing::Test {
  protected:
-  OAuthLiveTest() { preferences_->set(model::kTenantSlugKey, "acme"); }
+  explicit OAuthLiveTest(DevServerOptions options = {}) : server_(std::move(options)) {
+    preferences_->set(model::kTenantSlugKey, "acme");
+  }
 
   DevServer server_;
   engine::TestMainExecutor main_;

@@ -3,10 +3,15 @@
 //   POST /oauth/authorize  the form's answer: redirects to the callback with code and state
 //   POST /oauth/token      authorization_code (the S256 check) and refresh_token (rotation);
 //                          an unknown, used or revoked code or refresh token is invalid_grant
-//   POST /oauth/revoke     forgets a refresh token (200 whether or not it was known)
+//   POST /oauth/revoke     revokes a refresh token with its family (200 whether or not it was
+//                          known)
 //   GET  /oauth/userinfo   who a bearer access token belongs to
-// Codes, access and refresh tokens live in memory for the life of the server. Handlers run on
-// the server's one I/O thread, so the state needs no lock.
+// A sign-in starts a token family: its refresh tokens, each replaced by the next at a refresh,
+// and the access tokens issued with them (valid for the server's accessTokenLifetime). A spent
+// refresh token presented again means it was stolen or replayed: the whole family is revoked,
+// as is the family of a revoked refresh token; the server then refuses its access tokens too.
+// Codes and tokens live in memory for the life of the server. Handlers run on the server's one
+// I/O thread, so the state needs no lock.
 #include <boost/url/params_view.hpp>
 #include <boost/url/url.hpp>
 #include <nlohmann/json.hpp>
@@ -61,13 +66,27 @@ struct PendingCode {
 struct Grant {
   std::string sub;
   std::string clientId;
+  std::string family;
 };
 
 struct OAuthState {
   std::map<std::string, PendingCode> codes;
-  std::map<std::string, Grant> refreshTokens;
-  std::map<std::string, std::string> accessTokens;  // token → sub
-  DevServer* server = nullptr;  // told every access token, for the platform routes
+  std::map<std::string, Grant> refreshTokens;        // the live one of each family
+  std::map<std::string, std::string> spentRefreshTokens;  // token → family, replaced or revoked
+  DevServer* server = nullptr;  // keeps the access tokens, for every route
+
+  // By value: the caller's text may belong to a token this erases.
+  void revokeFamily(std::string family) {
+    for (auto token = refreshTokens.begin(); token != refreshTokens.end();) {
+      if (token->second.family == family) {
+        spentRefreshTokens[token->first] = family;
+        token = refreshTokens.erase(token);
+      } else {
+        ++token;
+      }
+    }
+    server->revokeTokenFamily(family);
+  }
 };
 
 // Texts are std::string values: GCC 12 cannot take a string literal into an awaited call.
@@ -136,15 +155,15 @@ std::string idToken(const SeededRep& rep) {
          base64Url("devserver");
 }
 
-std::string tokenReply(OAuthState& state, const SeededRep& rep, const std::string& clientId) {
+std::string tokenReply(OAuthState& state, const SeededRep& rep, const std::string& clientId,
+                       const std::string& family) {
   const std::string access = newSecret();
   const std::string refresh = newSecret();
-  state.accessTokens[access] = rep.sub;
-  state.server->rememberAccessToken(access, rep.sub);
-  state.refreshTokens[refresh] = Grant{rep.sub, clientId};
+  state.server->rememberAccessToken(access, rep.sub, family);
+  state.refreshTokens[refresh] = Grant{rep.sub, clientId, family};
   return nlohmann::json{{"access_token", access},
                         {"token_type", "Bearer"},
-                        {"expires_in", 3600},
+                        {"expires_in", state.server->options().accessTokenLifetime.count()},
                         {"refresh_token", refresh},
                         {"id_token", idToken(rep)}}
       .dump();
@@ -209,34 +228,51 @@ asio::awaitable<void> token(OAuthState& state, RouteContext& context) {
         services::auth::makePKCEChallenge(field(fields, "code_verifier")) != pending.challenge) {
       co_return co_await context.respondJson(400, kInvalidGrant);
     }
-    co_return co_await context.respondJson(200, tokenReply(state, *findRep(pending.sub), clientId));
+    co_return co_await context.respondJson(
+        200, tokenReply(state, *findRep(pending.sub), clientId, newSecret()));
   }
   if (grantType == "refresh_token") {
-    const auto found = state.refreshTokens.find(field(fields, "refresh_token"));
+    const std::string presented = field(fields, "refresh_token");
+    const auto spent = state.spentRefreshTokens.find(presented);
+    if (spent != state.spentRefreshTokens.end()) {
+      // A replay: whoever holds the family's tokens now may not be the rep.
+      state.revokeFamily(spent->second);
+      co_return co_await context.respondJson(400, kInvalidGrant);
+    }
+    const auto found = state.refreshTokens.find(presented);
     if (found == state.refreshTokens.end() || found->second.clientId != clientId) {
       co_return co_await context.respondJson(400, kInvalidGrant);
     }
-    const std::string sub = found->second.sub;
-    state.refreshTokens.erase(found);  // rotation: the old refresh token is spent
-    co_return co_await context.respondJson(200, tokenReply(state, *findRep(sub), clientId));
+    const Grant grant = found->second;
+    // Rotation: the old refresh token is spent.
+    state.spentRefreshTokens[presented] = grant.family;
+    state.refreshTokens.erase(found);
+    co_return co_await context.respondJson(
+        200, tokenReply(state, *findRep(grant.sub), clientId, grant.family));
   }
   if (grantType.empty()) co_return co_await context.respondJson(400, kInvalidRequest);
   co_await context.respondJson(400, kUnsupportedGrant);
 }
 
 asio::awaitable<void> revoke(OAuthState& state, RouteContext& context) {
-  state.refreshTokens.erase(field(formFields(context.request.body()), "token"));
+  const std::string token = field(formFields(context.request.body()), "token");
+  if (const auto live = state.refreshTokens.find(token); live != state.refreshTokens.end()) {
+    state.revokeFamily(live->second.family);
+  } else if (const auto spent = state.spentRefreshTokens.find(token);
+             spent != state.spentRefreshTokens.end()) {
+    state.revokeFamily(spent->second);
+  }
   co_await context.respond(200, kText, kEmpty);
 }
 
 asio::awaitable<void> userinfo(OAuthState& state, RouteContext& context) {
   const auto authorization = context.header("Authorization").value_or("");
   const std::string prefix = "Bearer ";
-  const auto found = authorization.rfind(prefix, 0) == 0
-                         ? state.accessTokens.find(authorization.substr(prefix.size()))
-                         : state.accessTokens.end();
-  if (found == state.accessTokens.end()) co_return co_await context.respondJson(401, kInvalidToken);
-  const SeededRep& rep = *findRep(found->second);
+  const auto subject = authorization.rfind(prefix, 0) == 0
+                           ? state.server->accessTokenSubject(authorization.substr(prefix.size()))
+                           : std::nullopt;
+  if (!subject) co_return co_await context.respondJson(401, kInvalidToken);
+  const SeededRep& rep = *findRep(*subject);
   nlohmann::json body = {{"sub", rep.sub}, {"preferred_username", rep.preferredUsername}};
   if (rep.name) body["name"] = *rep.name;
   co_await context.respondJson(200, body.dump());

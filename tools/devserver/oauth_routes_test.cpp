@@ -23,6 +23,8 @@ using services::auth::AuthError;
 
 class TokenEndpointLive : public OAuthLiveTest {
  protected:
+  explicit TokenEndpointLive(DevServerOptions options = {}) : OAuthLiveTest(std::move(options)) {}
+
   // The login page, then the form's answer for `rep`; the code the callback carries.
   std::string signIn(const std::string& rep, const std::string& challenge,
                      const std::string& state) {
@@ -106,6 +108,78 @@ TEST_F(TokenEndpointLive, AWrongVerifierOrClientIsRefused) {
   const std::string code = signIn(kSami, challenge, "s2");
   preferences_->set(model::kTenantSlugKey, "other-org");
   EXPECT_EQ(failureOf(endpoint_->exchange(code, verifier)), AuthError::sessionExpired());
+}
+
+class DevServerTokenLifetime : public TokenEndpointLive {
+ protected:
+  explicit DevServerTokenLifetime(DevServerOptions options = {})
+      : TokenEndpointLive(std::move(options)) {}
+
+  // The tokens of a new sign-in of Sami.
+  services::auth::TokenSet signInTokens() {
+    const std::string verifier = services::auth::makePKCEVerifier(32);
+    return main_.run(endpoint_->exchange(
+        signIn(kSami, services::auth::makePKCEChallenge(verifier), "s"), verifier));
+  }
+
+  // The status of a platform call and of userinfo with `accessToken`.
+  std::pair<int, int> statuses(const std::string& accessToken) {
+    engine::http::HttpRequest mutations;
+    mutations.method = "POST";
+    mutations.url = server_.baseUrl() + "/api/commerce/mutations";
+    mutations.headers = {{"Authorization", "Bearer " + accessToken},
+                         {"Content-Type", "application/json"}};
+    mutations.body = R"({"ops":[]})";
+    engine::http::HttpRequest userinfo;
+    userinfo.url = server_.baseUrl() + "/oauth/userinfo";
+    userinfo.headers = {{"Authorization", "Bearer " + accessToken}};
+    return {main_.run(http_->send(mutations)).response.status,
+            main_.run(http_->send(userinfo)).response.status};
+  }
+};
+
+// A replayed refresh token revokes its whole rotation family, access tokens included; another
+// sign-in's family is untouched. Revoking a refresh token ends its family the same way.
+TEST_F(DevServerTokenLifetime, AReplayedOrRevokedRefreshTokenEndsItsFamily) {
+  const auto first = signInTokens();
+  const auto other = signInTokens();
+  EXPECT_EQ(statuses(first.accessToken), std::make_pair(200, 200));
+  const auto rotated = main_.run(endpoint_->refresh(*first.refreshToken));
+  EXPECT_EQ(statuses(rotated.accessToken), std::make_pair(200, 200));
+
+  EXPECT_EQ(failureOf(endpoint_->refresh(*first.refreshToken)), AuthError::sessionExpired());
+  EXPECT_EQ(failureOf(endpoint_->refresh(*rotated.refreshToken)), AuthError::sessionExpired())
+      << "the replay revoked the live refresh token of the family";
+  EXPECT_EQ(statuses(first.accessToken), std::make_pair(401, 401));
+  EXPECT_EQ(statuses(rotated.accessToken), std::make_pair(401, 401));
+  EXPECT_EQ(statuses(other.accessToken), std::make_pair(200, 200));
+
+  main_.run(endpoint_->revoke(*other.refreshToken));
+  EXPECT_EQ(statuses(other.accessToken), std::make_pair(401, 401));
+  EXPECT_EQ(failureOf(endpoint_->refresh(*other.refreshToken)), AuthError::sessionExpired());
+  // Tokens the server never issued are not its to judge.
+  EXPECT_EQ(statuses("made-up").first, 200);
+}
+
+// A server whose access tokens expire as they are issued.
+class DevServerTokenLifetimeAtZero : public DevServerTokenLifetime {
+ protected:
+  DevServerTokenLifetimeAtZero() : DevServerTokenLifetime(expiring()) {}
+  static DevServerOptions expiring() {
+    DevServerOptions options;
+    options.accessTokenLifetime = std::chrono::seconds(0);
+    return options;
+  }
+};
+
+// The token reply states the lifetime, and an expired access token is refused by the platform
+// routes and by userinfo; a refresh gives a new one as before.
+TEST_F(DevServerTokenLifetimeAtZero, AnExpiredAccessTokenIsRefusedEverywhere) {
+  const auto tokens = signInTokens();
+  EXPECT_EQ(tokens.expiresIn, 0);
+  EXPECT_EQ(statuses(tokens.accessToken), std::make_pair(401, 401));
+  EXPECT_EQ(failureOf(endpoint_->userinfo(tokens.accessToken)), AuthError::server(401));
+  EXPECT_NO_THROW(main_.run(endpoint_->refresh(*tokens.refreshToken)));
 }
 
 }  // namespace

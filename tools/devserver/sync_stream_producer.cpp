@@ -58,6 +58,15 @@ asio::awaitable<bool> SyncStreamProducer::flush() {
   co_return co_await context_.writeChunk(chunk);
 }
 
+void SyncStreamProducer::emitNotice() {
+  emit(Json{{"token_expires_in", std::max<std::int64_t>(secondsLeft(), 0)}}.dump());
+  nextNotice_ = std::chrono::steady_clock::now() + server_.options().keepaliveInterval;
+}
+
+void SyncStreamProducer::emitNoticeIfDue() {
+  if (std::chrono::steady_clock::now() >= nextNotice_) emitNotice();
+}
+
 std::int64_t SyncStreamProducer::secondsLeft() const {
   return std::chrono::ceil<std::chrono::seconds>(tokenExpiry_ - std::chrono::steady_clock::now())
       .count();
@@ -117,7 +126,10 @@ asio::awaitable<bool> SyncStreamProducer::sendCheckpoint(
           line += '}';
         }
         emit(line + "]}}");
-        if (pending_.size() >= kFlushSize && !co_await flush()) co_return false;
+        if (pending_.size() >= kFlushSize) {
+          emitNoticeIfDue();
+          if (!co_await flush()) co_return false;
+        }
       }
       after = ops.back().opId;
     }
@@ -133,7 +145,7 @@ asio::awaitable<bool> SyncStreamProducer::sendCheckpoint(
 }
 
 asio::awaitable<void> SyncStreamProducer::run() {
-  emit(Json{{"token_expires_in", secondsLeft()}}.dump());
+  emitNotice();
   if (fault_ == Fault::malformedLine) emit(R"({"checkpoint": {"last_op_id": )");
 
   std::int64_t sentUpTo = -1;
@@ -150,6 +162,7 @@ asio::awaitable<void> SyncStreamProducer::run() {
       sentUpTo = upTo;
       sentWriteCheckpoint = writeCheckpoint;
     }
+    emitNoticeIfDue();
     if (!co_await flush()) co_return;
 
     const std::int64_t left = secondsLeft();
@@ -158,10 +171,11 @@ asio::awaitable<void> SyncStreamProducer::run() {
       if (co_await flush()) co_await context_.endChunks();
       co_return;
     }
-    const auto keepalive = std::min<std::chrono::steady_clock::duration>(
-        server_.options().keepaliveInterval, tokenExpiry_ - std::chrono::steady_clock::now());
-    const bool changed = co_await server_.waitForChange(seen, keepalive);
-    if (!changed) emit(Json{{"token_expires_in", std::max<std::int64_t>(secondsLeft(), 0)}}.dump());
+    // The notice is due by the clock, not by silence: a stream that is never idle must still
+    // tell the client in time that its token runs out.
+    const auto now = std::chrono::steady_clock::now();
+    co_await server_.waitForChange(seen, std::min(nextNotice_, tokenExpiry_) - now);
+    emitNoticeIfDue();
   }
 }
 

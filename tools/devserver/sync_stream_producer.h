@@ -4,8 +4,10 @@
 // lacks as data lines (buckets of higher priority first, each priority but the last closed by a
 // partial checkpoint_complete), and checkpoint_complete; then, whenever the data set or the
 // client's write checkpoint changes, a checkpoint_diff with the changed buckets, their new
-// operations and checkpoint_complete; token_expires_in again after each keepalive interval of
-// silence. When the token runs out it sends token_expires_in 0 and ends the body.
+// operations and checkpoint_complete. token_expires_in comes again each keepalive interval,
+// whatever else the stream sends meanwhile (between lines: a data line is never split), so a
+// busy stream's client learns in time that its token runs out. When the token runs out it sends
+// token_expires_in 0 and ends the body.
 //
 // Runs on the server's I/O thread, one per open stream.
 #include <chrono>
@@ -48,12 +50,16 @@ class SyncStreamProducer {
   boost::asio::awaitable<bool> sendCheckpoint(std::int64_t upTo,
                                               std::optional<std::int64_t> writeCheckpoint);
   std::int64_t secondsLeft() const;
+  // Emits token_expires_in with the seconds left, and again once the keepalive interval passed.
+  void emitNotice();
+  void emitNoticeIfDue();
 
   DevServer& server_;
   RouteContext& context_;
   SyncStreamRequest request_;
   std::optional<Fault> fault_;
   std::chrono::steady_clock::time_point tokenExpiry_;
+  std::chrono::steady_clock::time_point nextNotice_;
   std::string pending_;
   bool sentCheckpoint_ = false;
   std::map<std::string, std::int64_t> sentCounts_;

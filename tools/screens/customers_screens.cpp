@@ -25,7 +25,7 @@ QUrl customersQml(const char* file) {
   return QUrl(QStringLiteral("qrc:/qt/qml/Dz/Customers/%1").arg(QLatin1String(file)));
 }
 
-void prepare(QQmlEngine& engine) { ui::prepareCustomersEngine(engine); }
+void prepareCustomers(QQmlEngine& engine) { ui::prepareCustomersEngine(engine); }
 
 // Lets a modal that was opened after its creation finish its fade-in (a few hundred
 // milliseconds of the event loop), so the frame shows it in full.
@@ -84,7 +84,7 @@ std::shared_ptr<const platform::Image> samplePhoto() {
 }  // namespace
 
 void appendCustomersScreens(QList<ScreenEntry>& entries) {
-  entries.append({QStringLiteral("ClientPicker"), customersQml("ClientPicker.qml"), prepare,
+  entries.append({QStringLiteral("ClientPicker"), customersQml("ClientPicker.qml"), prepareCustomers,
                   QStringLiteral("seeded"),
                   [](ui::testing::ScreenFixture&, QObject* screen) {
                     screen->setProperty("showsCreateNew", true);
@@ -95,13 +95,13 @@ void appendCustomersScreens(QList<ScreenEntry>& entries) {
                     }
                     finishPresentation();
                   }});
-  entries.append({QStringLiteral("PaymentModal"), customersQml("PaymentModal.qml"), prepare,
+  entries.append({QStringLiteral("PaymentModal"), customersQml("PaymentModal.qml"), prepareCustomers,
                   QStringLiteral("seeded"),
                   [](ui::testing::ScreenFixture& fixture, QObject* screen) {
                     if (auto* payment = openPayment(fixture, screen)) payment->pickChip(0);
                     finishPresentation();
                   }});
-  entries.append({QStringLiteral("PaymentModalCheque"), customersQml("PaymentModal.qml"), prepare,
+  entries.append({QStringLiteral("PaymentModalCheque"), customersQml("PaymentModal.qml"), prepareCustomers,
                   QStringLiteral("seeded"),
                   [](ui::testing::ScreenFixture& fixture, QObject* screen) {
                     if (auto* payment = openPayment(fixture, screen)) {
@@ -112,7 +112,7 @@ void appendCustomersScreens(QList<ScreenEntry>& entries) {
                     }
                     finishPresentation();
                   }});
-  entries.append({QStringLiteral("CustomerHub"), customersQml("CustomerHub.qml"), prepare,
+  entries.append({QStringLiteral("CustomerHub"), customersQml("CustomerHub.qml"), prepareCustomers,
                   QStringLiteral("seeded"),
                   [](ui::testing::ScreenFixture& fixture, QObject*) {
                     fixture.app().selectCustomer(kShopInDebt);

@@ -49,7 +49,7 @@ awaitable<void> cancelAndJoinAll(const std::vector<TaskHandle<void>>& tasks) {
 
 }  // namespace
 
-awaitable<void> runUntilFirstChildEnds(const boost::asio::any_io_executor& executor,
+awaitable<void> runUntilFirstChildEnds(boost::asio::any_io_executor executor,
                                        std::vector<ChildTask> children) {
   auto [ended, endedIn] = EndedStream::make();
   std::vector<TaskHandle<void>> tasks;
@@ -84,7 +84,7 @@ awaitable<void> runUntilFirstChildEnds(const boost::asio::any_io_executor& execu
   for (const auto& task : tasks) co_await joinIgnoringOutcome(task);
 }
 
-awaitable<void> runJobLoggingFailure(const boost::asio::any_io_executor& executor,
+awaitable<void> runJobLoggingFailure(boost::asio::any_io_executor executor,
                                      std::vector<ChildTask> children, LoggerProtocol& logger,
                                      std::string failurePrefix, std::string tag) {
   std::exception_ptr failure;

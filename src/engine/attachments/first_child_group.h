@@ -23,13 +23,15 @@ namespace dz::engine {
 // Makes one child's body; called once, on the child's task.
 using ChildTask = std::function<boost::asio::awaitable<void>()>;
 
-// Starts each child as a task on a strand over `executor`, in order, and waits as above.
-boost::asio::awaitable<void> runUntilFirstChildEnds(const boost::asio::any_io_executor& executor,
+// Starts each child as a task on a strand over `executor`, in order, and waits as above. The
+// executor is taken by value: the coroutine uses it after it first suspends, when a temporary
+// the caller passed would be gone.
+boost::asio::awaitable<void> runUntilFirstChildEnds(boost::asio::any_io_executor executor,
                                                     std::vector<ChildTask> children);
 
 // runUntilFirstChildEnds for a background job: a failure other than a cancellation is logged as
 // an error, `failurePrefix` followed by its description, with `tag`; nothing is thrown.
-boost::asio::awaitable<void> runJobLoggingFailure(const boost::asio::any_io_executor& executor,
+boost::asio::awaitable<void> runJobLoggingFailure(boost::asio::any_io_executor executor,
                                                   std::vector<ChildTask> children,
                                                   LoggerProtocol& logger,
                                                   std::string failurePrefix, std::string tag);

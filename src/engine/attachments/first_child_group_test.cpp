@@ -8,11 +8,15 @@
 
 #include <gtest/gtest.h>
 
+#include <boost/asio/strand.hpp>
+
 #include "engine/async/async_stream.h"
 #include "engine/async/cancellation.h"
 #include "engine/async/sleep.h"
 #include "engine/async/task_handle.h"
 #include "engine/async/test_main_executor.h"
+#include "engine/log/capturing_log_writer.h"
+#include "engine/log/default_logger.h"
 
 namespace dz::engine {
 namespace {
@@ -107,6 +111,40 @@ TEST_F(AttachmentSyncTaskGroupTest, CancellingTheGroupCancelsAndJoinsEveryChild)
   main.poll();
   EXPECT_EQ(outcome, CancellationError().what());
   EXPECT_EQ(ended, (std::vector<std::string>{"a done", "b cancelled"}));
+}
+
+class FirstChildGroup : public AttachmentSyncTaskGroupTest {};
+
+// The group and the job run after the statement that made them has ended (a task starts its
+// body later), so the executor they are given, here a strand made in that statement, must be
+// theirs to keep.
+TEST_F(FirstChildGroup, AGroupAndAJobOutliveTheExecutorTheyWereGiven) {
+  auto [release, releaseIn] = AsyncStream<bool>::make();
+  auto group = spawnTask(main.executor(),
+                         runUntilFirstChildEnds(boost::asio::make_strand(main.executor()),
+                                                {endsOn("a", release, /*fail=*/false)}));
+  watcher.emplace(spawnTask(main.executor(), recordOutcome(group, outcome)));
+  main.poll();
+  releaseIn.yield(true);
+  main.poll();
+  EXPECT_EQ(outcome, "returned");
+  EXPECT_EQ(ended, std::vector<std::string>{"a done"});
+
+  auto writer = std::make_shared<CapturingLogWriter>();
+  DefaultLogger logger(LogSeverity::debug, DefaultLogger::Writers{writer});
+  auto [fail, failIn] = AsyncStream<bool>::make();
+  auto job = spawnTask(main.executor(),
+                       runJobLoggingFailure(boost::asio::make_strand(main.executor()),
+                                            {endsOn("c", fail, /*fail=*/true)}, logger,
+                                            "Sync error: ", "tag"));
+  main.poll();
+  failIn.yield(true);
+  main.poll();
+  main.run(job.join());
+  const auto entries = writer->entries();
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].message, "Sync error: c failed");
+  EXPECT_EQ(entries[0].severity, LogSeverity::error);
 }
 
 }  // namespace

@@ -1,13 +1,20 @@
 #include <chrono>
+#include <cmath>
 #include <string>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 
 #include "engine/async/cancellation.h"
 #include "engine/async/sleep.h"
 #include "engine/async/task_handle.h"
 #include "engine/async/test_main_executor.h"
+#include "engine/db/darireru_error.h"
 #include "engine/db/database_group.h"
+#include "engine/db/stream_key.h"
 #include "engine/log/capturing_log_writer.h"
 #include "engine/log/default_logger.h"
 
@@ -128,6 +135,20 @@ TEST(DatabaseGroupStreamKey, ParametersTakePartInEqualityAndHashing) {
   EXPECT_NE(ab, (StreamKey{"payments", ab.params}));
   StreamKey doubleA{"orders", JsonValue::Object{{"a", JsonValue(1.0)}, {"b", JsonValue("x")}}};
   EXPECT_NE(ab, doubleA);
+}
+
+
+// A key whose parameters have no JSON form (a non-finite number) fails to encode, as each
+// failed subscribe does, and leaves nothing allocated behind.
+TEST(StreamKeyEncodingLeak, AKeyThatCannotBeEncodedThrowsAndLeavesNothingBehind) {
+  const StreamKey key{"orders", JsonValue::Object{{"a", JsonValue("x")},
+                                                  {"z", JsonValue(std::nan(""))}}};
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    EXPECT_THROW((void)nlohmann::ordered_json(key), DarireruError);
+  }
+#if defined(__SANITIZE_ADDRESS__)
+  EXPECT_EQ(__lsan_do_recoverable_leak_check(), 0) << "see the leak report above";
+#endif
 }
 
 }  // namespace

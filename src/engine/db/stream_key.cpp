@@ -2,14 +2,18 @@
 
 namespace dz::engine {
 
+// nlohmann/json runs to_json on the value it is constructing, and an exception leaves that
+// value undestroyed: the key is built on the side (its parameters may hold a non-finite number,
+// which throws) and moved in only once nothing can fail any more.
 void to_json(nlohmann::ordered_json& json, const StreamKey& key) {
-  json = nlohmann::ordered_json::object();
-  json["name"] = key.name;
+  nlohmann::ordered_json encoded = nlohmann::ordered_json::object();
+  encoded["name"] = key.name;
   if (key.params) {
     nlohmann::ordered_json params = nlohmann::ordered_json::object();
     for (const auto& [name, value] : *key.params) params[name] = value;
-    json["params"] = std::move(params);
+    encoded["params"] = std::move(params);
   }
+  json = std::move(encoded);
 }
 
 void from_json(const nlohmann::json& json, StreamKey& key) {

@@ -1,8 +1,11 @@
 #include "engine/http/line_splitter.h"
 
+#include "engine/http/http_error.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -64,6 +67,46 @@ TEST(HttpClientLineSplitter, KeepsLongStreamsInOrderWhileCompacting) {
     bytes += expected.back() + (i % 2 ? "\r\n" : "\n");
   }
   EXPECT_THAT(split(bytes, 4093), ElementsAreArray(expected));
+}
+
+
+// A line may be as long as the limit, terminated or not; one byte more is refused, and a stream
+// that never breaks its line is refused once the limit is passed, not when it ends.
+TEST(SyncLineLimits, TheLineSplitterRefusesALineLongerThanItsLimit) {
+  constexpr std::size_t kLimit = 100;
+  const auto feed = [](const std::string& bytes) {
+    LineSplitter splitter(kLimit);
+    std::vector<std::string> lines;
+    for (std::size_t at = 0; at < bytes.size(); at += 7) {
+      splitter.append(std::string_view(bytes).substr(at, 7));
+      while (auto line = splitter.nextLine()) lines.push_back(*line);
+    }
+    if (auto last = splitter.finish()) lines.push_back(*last);
+    return lines;
+  };
+  const std::string longest(kLimit, 'x');
+  for (const char* terminator : {"\n", "\r\n", ""}) {
+    SCOPED_TRACE(std::string("terminator of ") + std::to_string(std::strlen(terminator)) + " bytes");
+    EXPECT_THAT(feed("a\n" + longest + terminator), ElementsAreArray({std::string("a"), longest}));
+    try {
+      feed("a\n" + longest + "x" + terminator);
+      ADD_FAILURE() << "the long line was accepted";
+    } catch (const HttpError& error) {
+      EXPECT_EQ(error.kind(), HttpError::Kind::badResponse);
+      EXPECT_STREQ(error.what(), "A line of the response is longer than 100 bytes");
+    }
+  }
+
+  LineSplitter splitter(kLimit);
+  std::size_t fed = 0;
+  EXPECT_THROW(
+      for (;;) {
+        splitter.append(std::string(10, 'y'));
+        fed += 10;
+        ASSERT_FALSE(splitter.nextLine());
+      },
+      HttpError);
+  EXPECT_LE(fed, kLimit + 10);
 }
 
 }  // namespace

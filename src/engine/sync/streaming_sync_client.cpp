@@ -165,8 +165,11 @@ class StreamingSyncClient::Iteration : public std::enable_shared_from_this<Itera
       failure = std::current_exception();
     }
     co_await endTasks(forwarders_, true);
-    // Prefetches finish their work unless the iteration failed.
-    co_await endTasks(prefetches_, failure != nullptr);
+    // Prefetches finish their work unless the iteration failed or its task was cancelled: they
+    // are the iteration's children, and a disconnect must not wait for a token request on a
+    // dead network.
+    const bool cancelled = co_await isCurrentTaskCancelled();
+    co_await endTasks(prefetches_, failure != nullptr || cancelled);
     if (failure) std::rethrow_exception(failure);
     co_return result;
   }
@@ -288,6 +291,9 @@ class StreamingSyncClient::Iteration : public std::enable_shared_from_this<Itera
     }
     const auto& logger = client->db->logger();
     if (failure) {
+      // Cancelled with its iteration: nothing failed.
+      const bool cancelled = co_await isCurrentTaskCancelled();
+      if (cancelled && isCancellation(failure)) co_return;
       logger->warning("Pre-fetching credentials that are about to expire has failed: " +
                           errorDescription(failure),
                       kSyncClientLogTag);

@@ -402,6 +402,61 @@ TEST_F(SyncRun, ACredentialsPrefetchReplacesTheCacheOrWarns) {
   }
 }
 
+// A connector whose first fetch answers at once and whose later ones hang, as a token request
+// does on a dead network, until they are cancelled (or half a minute has passed).
+class HangingConnector : public DarireruBackendConnector {
+ public:
+  explicit HangingConnector(std::string endpoint) : endpoint_(std::move(endpoint)) {}
+  awaitable<std::optional<DarireruCredentials>> fetchCredentials() override {
+    if (++fetches > 1) {
+      try {
+        co_await sleep(30s);
+      } catch (const CancellationError&) {
+        cancelled = true;
+        throw;
+      }
+    }
+    co_return DarireruCredentials(endpoint_, "token");
+  }
+  std::atomic<int> fetches{0};
+  std::atomic<bool> cancelled{false};
+
+ private:
+  std::string endpoint_;
+};
+
+class PrefetchCancel : public SyncClientTest {};
+
+// A disconnect while the prefetch waits for its answer cancels it with the iteration instead of
+// waiting for it: the prefetch is one of the iteration's tasks.
+TEST_F(PrefetchCancel, ADisconnectCancelsTheCredentialsPrefetchOfTheIteration) {
+  auto hanging = std::make_shared<HangingConnector>(server.baseUrl());
+  connector = nullptr;
+  auto db = open("prefetch-hangs.db", store::buildSyncSchema());
+  auto record = records;
+  auto client = std::make_shared<StreamingSyncClient>(
+      db, retryingAfter(3600s), std::make_shared<CachingCredentialsConnector>(hanging),
+      std::make_shared<PlatformHttpClient>(),
+      [record](Args arguments) -> awaitable<std::vector<Instruction>> {
+        const auto name = nameOf(arguments);
+        record->calls.withLock([&](auto& calls) { calls.push_back({name, 0}); });
+        if (name == "start") co_return std::vector<Instruction>{establish()};
+        if (name == "connection established") {
+          co_return std::vector<Instruction>{{Instruction::FetchCredentials{false}}};
+        }
+        co_return std::vector<Instruction>{};
+      });
+  start(client);
+  waitUntil([&] { return hanging->fetches.load() == 2; }, "the prefetch");
+
+  run(db->disconnect());
+  EXPECT_TRUE(hanging->cancelled) << "the disconnect waited for the prefetch to answer";
+  EXPECT_EQ(records->count("stop"), 1);
+  EXPECT_EQ(clientLog("Stopping because new credentials are available"),
+            std::vector<std::string>{});
+  EXPECT_FALSE(db->syncCoordinator().activeSync());
+}
+
 // FetchCredentials with did_expire empties the cache and fetches nothing: the next stream
 // request asks the connector again.
 TEST_F(SyncRun, ExpiredCredentialsEmptyTheCacheAndAreFetchedForTheNextStream) {

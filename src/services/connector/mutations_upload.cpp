@@ -109,6 +109,15 @@ awaitable<void> DazoruBackendConnector::uploadData(engine::DarireruDatabaseProto
   const auto transaction = co_await engine::getNextCrudTransaction(db);
   if (!transaction) co_return;
 
+  store::CommerceStore store(co_await boost::asio::this_coro::executor, db);
+  // From here the transaction may reach the platform. Recorded before its rows are read, so a
+  // store write that decides by "not yet uploaded" (a cancel that would delete the order) either
+  // ran before and is what gets sent, or sees the transaction as uploaded.
+  if (!transaction->crud.empty()) {
+    const std::int64_t lastEntryId = transaction->crud.back().clientId;
+    co_await store.recordUploadAttempt(lastEntryId);
+  }
+
   const MutationEnvelope envelope = co_await buildEnvelope(*transaction, database);
   if (envelope.operations.empty()) {
     store::storeLog().notice("upload: acking " + std::to_string(transaction->crud.size()) +
@@ -131,7 +140,6 @@ awaitable<void> DazoruBackendConnector::uploadData(engine::DarireruDatabaseProto
   const auto answer = co_await session_->send(std::move(request));
   const int status = answer.response.status;
 
-  store::CommerceStore store(co_await boost::asio::this_coro::executor, db);
   const std::string httpLabel = "mutation upload HTTP " + std::to_string(status);
 
   if (status == 401 || status == 403) {

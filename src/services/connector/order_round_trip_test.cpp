@@ -4,13 +4,17 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
+#include <memory>
 
+#include "devserver/mutation_apply.h"
 #include "devserver/van_product_rows.h"
 #include "engine/db/darireru_error.h"
 
 #include "engine/async/sleep.h"
+#include "engine/async/task_handle.h"
 #include "engine/db/connect_options.h"
 #include "engine/db/darireru_database_impl.h"
 #include "engine/sync/sync_connect.h"
@@ -143,6 +147,60 @@ TEST_F(OrderRoundTrip, APlacedOrderReachesThePlatformAndComesBackAsTheServersSta
   EXPECT_FALSE(status->anyError()) << engine::errorDescription(status->anyError());
   EXPECT_EQ(count("commerce_upload_deadletter"), 0);
   run(store().db()->disconnect());
+}
+
+class CancelInFlightCreate : public OrderRoundTrip {};
+
+// An order cancelled while the upload of its create waits for the platform's answer counts as
+// uploaded: the cancel is recorded (the order is not deleted with its queued entries) and sent
+// after the create, so the platform ends with the order cancelled and its stock given back.
+TEST_F(CancelInFlightCreate, IsRecordedAndSentAfterTheCreate) {
+  // The platform takes the operations as the development server does, but holds its answer to
+  // the first request until the test lets it go.
+  auto received = std::make_shared<std::atomic<bool>>(false);
+  auto release = std::make_shared<std::atomic<bool>>(false);
+  auto& platform = server();
+  platform.router().add(
+      "POST", "/api/commerce/mutations",
+      [&platform, received, release](devserver::RouteContext& context) -> boost::asio::awaitable<void> {
+        *received = true;
+        while (!*release) co_await engine::sleep(2ms);
+        json results = json::array();
+        const json body = json::parse(context.request.body());
+        for (const auto& op : body.at("ops")) {
+          platform.data().inTransaction([&] {
+            devserver::applyMutation(platform.data(), op, {"2024-06-01T08:00:00Z", "rep-1"});
+          });
+          results.push_back({{"op_id", op.at("op_id")}, {"status", "ok"}});
+        }
+        platform.notifyChanged();
+        std::string answer = json{{"results", std::move(results)}}.dump();
+        co_await context.respondJson(200, std::move(answer));
+      });
+
+  // The van's stock comes from the platform first.
+  connect();
+  run(database()->waitForFirstSync());
+  run(store().db()->disconnect());
+
+  placeOrder("o-1");
+  const auto uploader = connector();
+  auto uploading = engine::spawnTask(main().executor(), uploader->uploadData(*store().db()));
+  ASSERT_TRUE(waitUntil([&] { return received->load(); }));
+  run(store().cancelOrder("o-1"));
+  EXPECT_EQ(texts("SELECT status FROM commerce_orders WHERE id = 'o-1'"),
+            std::vector<std::string>{"cancelled"});
+  *release = true;
+  run(uploading.join());
+  ASSERT_TRUE(server().data().row("commerce_orders", "o-1")) << "the create reached the platform";
+
+  for (int pass = 0; pass < 5 && count("ks_crud") > 0; ++pass) upload();
+  EXPECT_EQ(count("ks_crud"), 0);
+  const auto order = server().data().row("commerce_orders", "o-1");
+  ASSERT_TRUE(order);
+  EXPECT_EQ(order->at("status"), "cancelled");
+  EXPECT_EQ(server().data().row("commerce_inventory_lots", "lot-p")->at("qty_remaining"), 10);
+  EXPECT_EQ(text("SELECT qty_remaining FROM commerce_inventory_lots WHERE id = 'lot-p'"), "10");
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "state/testing/app_harness.h"
 
+#include <chrono>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -12,8 +13,10 @@ namespace dz::state::testing {
 
 namespace {
 
-// How many rounds the harness gives the tasks of a state it releases to end.
-constexpr int kEndingRounds = 1000;
+// How long the harness gives the tasks of a state it releases to end. Real time: a task still
+// inside a store call finishes on the store's threads, which a loaded machine (or a sanitizer
+// build) can hold up for a while.
+constexpr auto kEndingLimit = std::chrono::seconds(30);
 
 // The harness decodes no image: the state's tests never look at pixels.
 class NoImageCodec final : public platform::ImageCodec {
@@ -58,7 +61,8 @@ AppHarness::~AppHarness() {
     // The tasks without a handle (toast removals above all) wait in virtual time, and some hold
     // the state: cancel every wait, and what those tasks wait for next, until none is left, so
     // that every task of the state ends and the state goes with the last of them.
-    for (int round = 0; round < kEndingRounds; ++round) {
+    const auto giveUp = std::chrono::steady_clock::now() + kEndingLimit;
+    while (std::chrono::steady_clock::now() < giveUp) {
       poll();
       if (time_->cancelAll() > 0) continue;
       if (ending.expired()) break;

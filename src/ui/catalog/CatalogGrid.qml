@@ -560,9 +560,8 @@ Item {
         active: grid.editorOpen
         sourceComponent: ProductEditor {
             open: true
+            context: root.context
             productId: grid.editingProductId
-            title: grid.editingName
-            closeText: grid.texts.close
             onDismissed: grid.closeEditor()
         }
     }

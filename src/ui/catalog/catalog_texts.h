@@ -30,6 +30,47 @@ inline constexpr const char* kRetry = "إعادة المحاولة";
 
 // The editor.
 inline constexpr const char* kProductNotSynced = "تعذّر فتح المنتج، انتظر اكتمال المزامنة";
+inline constexpr const char* kNewProductTitle = "منتج جديد";
+inline constexpr const char* kEditProductTitle = "تعديل المنتج";
+inline constexpr const char* kCancel = "إلغاء";
+inline constexpr const char* kSave = "حفظ";
+inline constexpr const char* kProductSection = "المنتج";
+inline constexpr const char* kNameField = "الاسم";
+inline constexpr const char* kBrandField = "العلامة التجارية";
+inline constexpr const char* kCategoryField = "التصنيف";
+inline constexpr const char* kNoCategory = "بدون";
+inline constexpr const char* kNewCategory = "تصنيف جديد";
+inline constexpr const char* kPackField = "التعبئة";
+inline constexpr const char* kUnitField = "الوحدة";
+inline constexpr const char* kBarcodeField = "الباركود";
+inline constexpr const char* kPricingSection = "التسعير";
+inline constexpr const char* kPriceField = "السعر";
+inline constexpr const char* kPricePlaceholder = "0.00";
+inline constexpr const char* kDeleteProduct = "حذف المنتج";
+inline constexpr const char* kDiscardTitle = "تجاهل التغييرات؟";
+inline constexpr const char* kDiscard = "تجاهل";
+inline constexpr const char* kKeepEditing = "متابعة التعديل";
+inline constexpr const char* kDeleteTitle = "حذف المنتج؟";
+inline constexpr const char* kDeleteMessagePrefix = "سيتم حذف ";
+inline constexpr const char* kDeleteMessageSuffix = " وسعره ومخزونه نهائيًا";
+inline constexpr const char* kDelete = "حذف";
+inline constexpr const char* kInvalidPrice = "أدخل سعرًا صحيحًا";
+
+// The editor's photo.
+inline constexpr const char* kPhotoTitle = "صورة المنتج";
+inline constexpr const char* kPickFromLibrary = "اختيار من الألبوم";
+inline constexpr const char* kPickFromFiles = "اختيار من الملفات";
+inline constexpr const char* kChangePhotoLabel = "تغيير صورة المنتج";
+inline constexpr const char* kAddPhotoLabel = "إضافة صورة المنتج";
+inline constexpr const char* kChangeBadge = "تغيير";
+inline constexpr const char* kAddBadge = "إضافة";
+inline constexpr const char* kUnreadableFile = "تعذّر قراءة الملف المختار";
+inline constexpr const char* kPhotoEncodeFailed = "تعذّر حفظ الصورة، حاول التقاط صورة أخرى";
+
+// The editor's stock and transfer.
+inline constexpr const char* kStockByLocation = "المخزون حسب الموقع";
+inline constexpr const char* kTransferStock = "تحويل المخزون";
+inline constexpr const char* kCompleteBeforeTransfer = "أكمل بيانات المنتج قبل التحويل";
 
 // Product card.
 inline constexpr const char* kAdd = "إضافة";

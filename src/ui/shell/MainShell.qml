@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Layouts
 import Dz.Kit
 import Dz.Shell
+import Dz.Scanning
 import Dz.Van
 import Dz.Settings
 import Dz.Admin

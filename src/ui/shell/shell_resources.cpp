@@ -2,6 +2,7 @@
 
 #include "ui/kit/kit_resources.h"
 #include "ui/login/login_resources.h"
+#include "ui/scanning/scanning_resources.h"
 #include "ui/settings/settings_resources.h"
 #include "ui/van/van_resources.h"
 
@@ -13,6 +14,7 @@ namespace dz::ui {
 void prepareShellEngine(QQmlEngine& engine) {
   [[maybe_unused]] volatile auto keepRegistrations = &qml_register_types_Dz_Shell;
   prepareLoginEngine(engine);
+  prepareScanningEngine(engine);
   prepareVanEngine(engine);
   prepareSettingsEngine(engine);
   prepareKitEngine(engine);

@@ -1,0 +1,1 @@
+#include "platform/qt/camera/frame_source.h"

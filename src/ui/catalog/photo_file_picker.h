@@ -1,0 +1,59 @@
+#pragma once
+// PhotoFilePicker: asks the rep for one image file (the editor's "from files" source). Each
+// request ends by calling its callback exactly once, on the GUI thread, with the file chosen or
+// with nothing when the rep cancelled. The caller reads the file and reports what it cannot
+// read.
+//
+// FileDialogPhotoPicker: the picker behind a file dialog that the screen hosts (it shows one
+// while `open` is true). It also serves as the photo library where the app gave no picture
+// picker: that request decodes the chosen file and answers null when it cannot. A new request
+// first answers a waiting one as cancelled. GUI thread only.
+#include <QObject>
+#include <QUrl>
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <variant>
+
+#include "platform/image_picker.h"
+
+namespace dz::ui {
+
+using PhotoFileChosen = std::function<void(std::optional<std::filesystem::path>)>;
+
+class PhotoFilePicker {
+ public:
+  virtual ~PhotoFilePicker() = default;
+  virtual void pickImageFile(PhotoFileChosen onChosen) = 0;
+};
+
+class FileDialogPhotoPicker : public QObject, public PhotoFilePicker, public platform::ImagePicker {
+  Q_OBJECT
+  // A request waits for the rep's choice: the screen shows its file dialog.
+  Q_PROPERTY(bool open READ isOpen NOTIFY openChanged)
+
+ public:
+  // Library pictures are decoded with their longer side at most this many pixels.
+  static constexpr int kMaxPixelSize = 8192;
+
+  using QObject::QObject;
+
+  void pickImageFile(PhotoFileChosen onChosen) override;
+  void capture(platform::ImagePicked onCapture) override;
+  void pickFromLibrary(platform::ImagePicked onPick) override;
+  bool isOpen() const { return !std::holds_alternative<std::monostate>(pending_); }
+
+  // The dialog's answers: the file chosen, or none.
+  Q_INVOKABLE void choose(const QUrl& file);
+  Q_INVOKABLE void cancel();
+
+ signals:
+  void openChanged();
+
+ private:
+  void answer(std::optional<std::filesystem::path> file);
+  std::variant<std::monostate, PhotoFileChosen, platform::ImagePicked> pending_;
+};
+
+}  // namespace dz::ui

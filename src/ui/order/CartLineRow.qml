@@ -1,0 +1,289 @@
+import QtQuick
+import QtQuick.Layouts
+import QtQuick.Templates as T
+import Dz.Kit
+import Dz.Order
+
+// One line of the cart: the picture, the name with the price button, pack and note button,
+// the line's stock source, the line total over the stepper, and the note under it. A product
+// that left the catalogue shows its id and no price unless the line has one of its own.
+Item {
+    id: row
+    required property QtObject context
+    required property CartPaneModel paneModel
+    required property string productId
+    required property bool inCatalog
+    required property string name
+    required property string pack
+    required property string abbr
+    required property real qty
+    required property bool showPrice
+    required property bool lowered
+    required property string catalogPriceText
+    required property string priceText
+    required property bool showLineTotal
+    required property string lineTotalText
+    required property string priceA11y
+    required property string note
+    required property bool hasNote
+    required property string noteA11y
+    required property bool noteOpen
+    required property bool noteGaugeVisible
+    required property real noteGaugeValue
+    required property bool showSourceControl
+    required property bool ownSource
+    required property string sourceChipText
+
+    readonly property color accentText: Theme.accentTint(0.46, 0.10, Theme.accentMoveMode)
+
+    objectName: "cartLine_" + productId
+    implicitHeight: column.implicitHeight + 20
+
+    Column {
+        id: column
+        x: 16
+        y: 10
+        width: row.width - 32
+        spacing: 6
+
+        RowLayout {
+            width: parent.width
+            spacing: 11
+
+            // Picture: the product's initials, or the inbox for a product not in the catalogue.
+            Rectangle {
+                objectName: "lineThumb"
+                Layout.preferredWidth: 40
+                Layout.preferredHeight: 40
+                radius: 4
+                color: Theme.sunken
+                Text {
+                    visible: row.inCatalog
+                    anchors.centerIn: parent
+                    text: row.abbr
+                    font: Theme.font(12, Font.Bold)
+                    color: Theme.ink3
+                }
+                Icon {
+                    visible: !row.inCatalog
+                    anchors.centerIn: parent
+                    name: "inbox"
+                    size: 16
+                    color: Theme.ink4
+                }
+            }
+
+            Column {
+                Layout.fillWidth: true
+                Layout.minimumWidth: 60
+                spacing: 5
+
+                Text {
+                    objectName: "lineName"
+                    width: parent.width
+                    elide: Text.ElideRight
+                    text: row.name
+                    font: Theme.font(13, Font.DemiBold)
+                    color: Theme.ink
+                }
+                Row {
+                    spacing: 7
+
+                    // Price button (catalogue products).
+                    T.AbstractButton {
+                        objectName: "linePrice_" + row.productId
+                        visible: row.inCatalog
+                        anchors.verticalCenter: parent.verticalCenter
+                        implicitWidth: priceRow.implicitWidth + 18
+                        implicitHeight: priceRow.implicitHeight + 10
+                        Accessible.name: row.priceA11y
+                        onClicked: row.paneModel.openPriceEdit(row.productId)
+                        background: Rectangle {
+                            radius: 7
+                            color: Theme.surface
+                            border.width: 1
+                            border.color: row.lowered ? Theme.accentTint(0.82, 0.085, Theme.accentMoveMode)
+                                                      : Theme.line
+                        }
+                        contentItem: Item {
+                            Row {
+                                id: priceRow
+                                anchors.centerIn: parent
+                                spacing: 5
+                                Num {
+                                    visible: row.lowered
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    text: row.catalogPriceText
+                                    font: { const f = Theme.font(10.5); f.strikeout = true; return f; }
+                                    color: Theme.ink4
+                                }
+                                Num {
+                                    objectName: "linePriceText"
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    text: row.priceText
+                                    font: Theme.font(12, row.lowered ? Font.Bold : Font.DemiBold)
+                                    color: row.lowered ? row.accentText : Theme.ink
+                                }
+                                Text {
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    text: row.paneModel.currency
+                                    font: Theme.font(10.5)
+                                    color: Theme.ink3
+                                }
+                                Icon {
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    name: "edit"
+                                    size: 10
+                                    color: Theme.ink3
+                                }
+                            }
+                        }
+                    }
+                    // The own price of a line whose product left the catalogue.
+                    Row {
+                        visible: !row.inCatalog && row.showPrice
+                        anchors.verticalCenter: parent.verticalCenter
+                        spacing: 4
+                        Num {
+                            text: row.priceText
+                            font: Theme.font(12, Font.DemiBold)
+                            color: Theme.ink
+                        }
+                        Text {
+                            text: row.paneModel.currency
+                            font: Theme.font(10.5)
+                            color: Theme.ink3
+                        }
+                    }
+                    Text {
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: row.inCatalog ? row.pack : row.productId
+                        font: Theme.font(11)
+                        color: Theme.ink3
+                    }
+                    T.AbstractButton {
+                        objectName: "lineNoteButton_" + row.productId
+                        anchors.verticalCenter: parent.verticalCenter
+                        implicitWidth: 22
+                        implicitHeight: 22
+                        Accessible.name: row.noteA11y
+                        onClicked: row.paneModel.toggleNote(row.productId)
+                        contentItem: Item {
+                            Icon {
+                                anchors.centerIn: parent
+                                name: "note"
+                                size: 12
+                                color: row.hasNote ? row.accentText : Theme.ink3
+                            }
+                        }
+                    }
+                }
+
+                // The line's stock source.
+                T.AbstractButton {
+                    objectName: "lineChangeSource_" + row.productId
+                    visible: row.showSourceControl && !row.ownSource
+                    implicitWidth: changeLabel.implicitWidth
+                    implicitHeight: changeLabel.implicitHeight + 4
+                    onClicked: row.paneModel.openLineSource(row.productId)
+                    contentItem: Text {
+                        id: changeLabel
+                        text: OrderTexts.changeSource
+                        font: Theme.font(10.5, Font.DemiBold)
+                        color: Theme.ink3
+                    }
+                }
+                Rectangle {
+                    objectName: "lineSourceChip_" + row.productId
+                    visible: row.showSourceControl && row.ownSource
+                    implicitWidth: chipRow.implicitWidth + 16
+                    implicitHeight: chipRow.implicitHeight + 6
+                    width: Math.min(implicitWidth, parent.width)
+                    height: implicitHeight
+                    radius: height / 2
+                    color: Theme.accentTint(0.94, 0.035, Theme.accentMoveMode)
+                    Row {
+                        id: chipRow
+                        anchors.centerIn: parent
+                        spacing: 4
+                        Text {
+                            objectName: "lineSourceChipText"
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: row.sourceChipText
+                            font: Theme.font(10.5, Font.DemiBold)
+                            color: row.accentText
+                        }
+                        T.AbstractButton {
+                            objectName: "lineSourceClear_" + row.productId
+                            anchors.verticalCenter: parent.verticalCenter
+                            implicitWidth: 16
+                            implicitHeight: 16
+                            onClicked: row.paneModel.clearLineSource(row.productId)
+                            contentItem: Item {
+                                Icon {
+                                    anchors.centerIn: parent
+                                    name: "x"
+                                    size: 11
+                                    color: Theme.ink3
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+
+            Column {
+                Layout.alignment: Qt.AlignVCenter
+                spacing: 8
+                Num {
+                    objectName: "lineTotal"
+                    visible: row.showLineTotal
+                    anchors.right: parent.right
+                    text: row.lineTotalText
+                    font: Theme.font(13.5, Font.Bold)
+                    color: Theme.ink
+                }
+                Stepper {
+                    objectName: "lineStepper_" + row.productId
+                    qty: row.qty
+                    large: false
+                    onChangeRequested: (qty) => row.paneModel.setQty(row.productId, qty)
+                }
+            }
+        }
+
+        // The line's note.
+        Column {
+            x: row.LayoutMirroring.enabled ? 0 : 51
+            width: parent.width - 51
+            spacing: 4
+            visible: row.noteOpen || row.hasNote
+            NoteField {
+                objectName: "lineNoteField"
+                visible: row.noteOpen
+                width: parent.width
+                horizontalPadding: 10
+                verticalPadding: 7
+                font: Theme.font(12.5)
+                placeholder: OrderTexts.lineNotePlaceholder
+                text: row.note
+                onTextEdited: (text) => row.paneModel.setLineNote(row.productId, text)
+            }
+            Gauge {
+                objectName: "lineNoteGauge"
+                visible: row.noteOpen && row.noteGaugeVisible
+                width: parent.width
+                value: row.noteGaugeValue
+            }
+            Text {
+                objectName: "lineNoteText"
+                visible: !row.noteOpen && row.hasNote
+                width: parent.width
+                elide: Text.ElideRight
+                text: row.note
+                font: Theme.font(11.5)
+                color: Theme.ink3
+            }
+        }
+    }
+}

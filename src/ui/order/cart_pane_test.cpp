@@ -1,0 +1,396 @@
+// The cart pane's view-model over a real app state: header, banner, source button, rows,
+// footer texts, the discount editor and its reactions, and the commits.
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "state/app_state.h"
+#include "store/edit_cart.h"
+#include "store/testing/fake_edit_cart_host.h"
+#include "ui/order/cart_pane_model.h"
+#include "ui/order/order_texts.h"
+#include "ui/order/testing/order_state_fixture.h"
+#include "ui/testing/gui_test_main.h"
+
+namespace dz::ui {
+namespace {
+
+using testing::q;
+
+namespace t = order_texts;
+
+class CartPane : public testing::OrderStateFixture {
+ protected:
+  CartPane() {
+    pane.setShowsSourceControls(true);
+    pane.setContext(&context);
+  }
+  const CartLineRow& row(const std::string& productId) {
+    for (const CartLineRow& r : pane.lines()->rows()) {
+      if (r.productId == QString::fromStdString(productId)) return r;
+    }
+    ADD_FAILURE() << "no row " << productId;
+    static CartLineRow none;
+    return none;
+  }
+  std::string sqlText(const std::string& sql) {
+    const auto values = h.texts(sql);
+    return values.empty() ? std::string("<none>") : values.front();
+  }
+
+  CartPaneModel pane;
+};
+
+TEST_F(CartPane, AnEmptyCartShowsOnlyTheEmptyStateWithTheCustomersName) {
+  EXPECT_TRUE(pane.isEmpty());
+  EXPECT_EQ(pane.title(), q("سوبرماركت النور"));
+  EXPECT_EQ(pane.emptyMessage(), q(t::kEmptyMessagePrefix) + q("سوبرماركت النور."));
+  EXPECT_FALSE(pane.showSourceButton());
+  EXPECT_EQ(pane.totalQuantity(), 0);
+  EXPECT_EQ(pane.lines()->rowCount(), 0);
+
+  pane.setQty("p", 1);
+  EXPECT_FALSE(pane.isEmpty());
+  EXPECT_EQ(pane.totalQuantity(), 1);
+  EXPECT_EQ(pane.quantityPillText(), q("1 قطعة"));
+  EXPECT_TRUE(pane.showSourceButton());
+  EXPECT_EQ(pane.clearMessage(), q("سيتم حذف كل الأصناف من طلب سوبرماركت النور الحالي."));
+
+  // The clear confirmation empties the cart.
+  pane.requestClear();
+  EXPECT_TRUE(pane.confirmClear());
+  pane.acceptClear();
+  EXPECT_FALSE(pane.confirmClear());
+  EXPECT_TRUE(pane.isEmpty());
+}
+
+TEST_F(CartPane, TheOverdueBannerShowsForABalanceAboveZeroOnly) {
+  EXPECT_FALSE(pane.showBanner());
+  model::Order order;
+  order.id = "o1";
+  order.date = "2025-06-01";
+  order.status = model::OrderStatus::delivered;
+  order.items = {{"p", 3, 10.0, ""}};
+  app().sessionOrders.set({{"c1", {order}}});
+  EXPECT_TRUE(pane.showBanner());
+  EXPECT_EQ(pane.bannerAmountText(), q("30 ₪"));
+  model::Payment payment;
+  payment.id = "pay";
+  payment.date = "2025-06-02";
+  payment.amount = 30;
+  app().sessionPayments.set({{"c1", {payment}}});
+  EXPECT_FALSE(pane.showBanner());
+}
+
+TEST_F(CartPane, PriceRowsShowLoweredPricesStruckAndRaisedOnesPlain) {
+  pane.setQty("p", 2);
+  struct Case {
+    std::optional<double> override;
+    bool lowered;
+    const char* price;
+    const char* total;
+  };
+  for (const Case& c : {Case{std::nullopt, false, "10", "20"}, Case{8.5, true, "8.5", "17"},
+                        Case{12, false, "12", "24"}}) {
+    app().setPriceOverride(c.override, "p");
+    const CartLineRow& r = row("p");
+    EXPECT_EQ(r.lowered, c.lowered);
+    EXPECT_EQ(r.priceText, q(c.price));
+    EXPECT_EQ(r.catalogPriceText, q("10"));
+    EXPECT_EQ(r.lineTotalText, q(c.total));
+    EXPECT_EQ(r.priceA11y, q("تعديل سعر زيت زيتون"));
+  }
+}
+
+TEST_F(CartPane, AProductMissingFromTheCatalogueShowsItsIdAndOnlyItsOwnPrice) {
+  app().setQty("gone", 3);
+  const CartLineRow& r = row("gone");
+  EXPECT_FALSE(r.inCatalog);
+  EXPECT_EQ(r.name, q(t::kNotInCatalog));
+  EXPECT_FALSE(r.showPrice);
+  EXPECT_FALSE(r.showLineTotal);
+  EXPECT_FALSE(r.showSourceControl);
+  app().setPriceOverride(4.0, "gone");
+  EXPECT_TRUE(row("gone").showPrice);
+  EXPECT_EQ(row("gone").lineTotalText, q("12"));
+  EXPECT_EQ(pane.subtotalText(), q("12"));
+}
+
+TEST_F(CartPane, TheLineNoteGaugeShowsFrom400BytesAndOneEditorIsOpenAtATime) {
+  pane.setQty("p", 1);
+  pane.setQty("q", 1);
+  EXPECT_EQ(row("p").noteA11y, q(t::kAddLineNote));
+  pane.setLineNote("p", QString(399, QLatin1Char('a')));
+  EXPECT_FALSE(row("p").noteGaugeVisible);
+  EXPECT_EQ(row("p").noteA11y, q(t::kEditLineNote));
+  pane.setLineNote("p", QString(400, QLatin1Char('a')));
+  EXPECT_TRUE(row("p").noteGaugeVisible);
+  EXPECT_DOUBLE_EQ(row("p").noteGaugeValue, 0.8);
+  pane.setLineNote("p", QString(600, QLatin1Char('a')));  // cut to 500 bytes
+  EXPECT_EQ(row("p").note.size(), 500);
+  EXPECT_DOUBLE_EQ(row("p").noteGaugeValue, 1.0);
+
+  pane.toggleNote("p");
+  EXPECT_TRUE(row("p").noteOpen);
+  pane.toggleNote("q");
+  EXPECT_FALSE(row("p").noteOpen);
+  EXPECT_TRUE(row("q").noteOpen);
+  pane.toggleNote("q");
+  EXPECT_EQ(pane.expandedNote(), QString());
+}
+
+TEST_F(CartPane, ALineWithItsOwnSourceShowsTheChipUntilItsXIsTapped) {
+  pane.setQty("p", 1);
+  EXPECT_EQ(pane.sourceName(), q("سيارة التوزيع"));
+  EXPECT_TRUE(row("p").showSourceControl);
+  EXPECT_FALSE(row("p").ownSource);
+  app().setLineSource(std::string("wh"), "p");
+  EXPECT_TRUE(row("p").ownSource);
+  EXPECT_EQ(row("p").sourceChipText, q("📦 من: المستودع الرئيسي"));
+  pane.clearLineSource("p");
+  EXPECT_FALSE(row("p").ownSource);
+}
+
+TEST_F(CartPane, TheCartSourceIsShortWhenItDoesNotHoldEveryLine) {
+  pane.setQty("p", 10);
+  EXPECT_FALSE(pane.sourceShort());
+  pane.setQty("p", 11);
+  EXPECT_TRUE(pane.sourceShort());
+  // No location at all: "اختر موقعًا" and no pill.
+  app().applyLocationRows({});
+  EXPECT_EQ(pane.sourceName(), q(t::kChooseLocation));
+  EXPECT_FALSE(pane.sourceShort());
+}
+
+TEST_F(CartPane, WithoutSourceControlsNoSourceButtonControlOrSheetShows) {
+  pane.setShowsSourceControls(false);
+  pane.setQty("p", 1);
+  app().setLineSource(std::string("wh"), "p");
+  pane.openSourcePicker();
+  pane.openLineSource("p");
+  EXPECT_FALSE(pane.showSourceButton());
+  EXPECT_FALSE(row("p").showSourceControl);
+  EXPECT_FALSE(pane.cartSourceSheetOpen());
+  EXPECT_FALSE(pane.lineSourceSheetOpen());
+  pane.openPriceEdit("p");
+  EXPECT_TRUE(pane.priceSheetOpen());
+}
+
+TEST_F(CartPane, TheDiscountEditorReadsRoundsAndStoresTheTypedAmount) {
+  pane.setQty("p", 6);  // net 60
+  struct Case {
+    double increment;
+    const char* typed;
+    double stored;
+    const char* total;
+    const char* textAfter;
+  };
+  const Case cases[] = {
+      {0, "5", 5, "55", "5"},
+      {0.5, "5.3", 5.5, "54.5", "5.5"},
+      {0, "١٢٫٥", 12.5, "47.5", "12.5"},
+      {0, "1,250", 1250, "0", "1,250"},
+      {0, " 5", 0, "60", ""},
+      {0, "abc", 0, "60", ""},
+      {0, "-5", 0, "60", ""},
+      {0, "inf", 0, "60", ""},
+  };
+  for (const Case& c : cases) {
+    rounding(c.increment);
+    pane.openDiscount();
+    EXPECT_TRUE(pane.showDisc());
+    pane.editDiscountText(q(c.typed));
+    pane.confirmDiscount();
+    EXPECT_FALSE(pane.showDisc()) << c.typed;
+    EXPECT_DOUBLE_EQ(app().discounts.get().at("c1"), c.stored) << c.typed;
+    EXPECT_EQ(pane.totalText(), q(c.total)) << c.typed;
+    EXPECT_EQ(pane.discText(), q(c.textAfter)) << c.typed;
+  }
+  // Opening the editor starts from the stored discount; cancel removes it.
+  rounding(0);
+  pane.editDiscountText("7");
+  pane.confirmDiscount();
+  pane.openDiscount();
+  EXPECT_EQ(pane.discText(), QStringLiteral("7"));
+  EXPECT_TRUE(pane.hasDiscount());
+  EXPECT_EQ(pane.discountText(), QStringLiteral("7"));
+  pane.cancelDiscount();
+  EXPECT_DOUBLE_EQ(app().discounts.get().at("c1"), 0);
+  EXPECT_FALSE(pane.hasDiscount());
+  EXPECT_EQ(pane.discText(), QString());
+}
+
+TEST_F(CartPane, TheDiscountFieldFollowsTheCartAndAnotherCustomerClosesTheEditors) {
+  pane.setQty("p", 6);
+  app().setDiscount(5);
+  EXPECT_EQ(pane.discText(), QStringLiteral("5"));
+  pane.openDiscount();
+  pane.editDiscountText("5.");
+  app().setDiscount(5);  // the same amount again: typing is not disturbed
+  EXPECT_EQ(pane.discText(), QStringLiteral("5."));
+  app().setDiscount(7);
+  EXPECT_EQ(pane.discText(), QStringLiteral("7"));
+
+  pane.toggleNote("p");
+  pane.openDiscount();
+  app().activeTab.set("c2");  // no discount there
+  EXPECT_FALSE(pane.showDisc());
+  EXPECT_EQ(pane.expandedNote(), QString());
+  EXPECT_EQ(pane.discText(), QString());
+  EXPECT_EQ(pane.title(), q("بقالة الأمل"));
+}
+
+TEST_F(CartPane, FooterTextsDatesModeAndTheOrderNoteGauge) {
+  pane.setQty("p", 3);
+  app().setPriceOverride(8.0, "p");
+  pane.setQty("q", 3);
+  app().setPriceOverride(6.0, "q");
+  EXPECT_EQ(pane.subtotalText(), QStringLiteral("48"));
+  EXPECT_TRUE(pane.showItemDiscount());
+  EXPECT_EQ(pane.itemDiscountText(), QStringLiteral("-6"));
+  EXPECT_EQ(pane.totalText(), QStringLiteral("42"));
+  EXPECT_EQ(pane.confirmIcon(), QStringLiteral("checkCircle"));
+  EXPECT_EQ(pane.confirmLabel(), q("تأكيد الطلب · 42 ₪"));
+  EXPECT_TRUE(pane.showDraft());
+
+  // The date range is 30 days either side of the business day (the harness: 2025-06-15).
+  EXPECT_TRUE(pane.isNewOrder());
+  EXPECT_EQ(pane.orderDay(), QStringLiteral("2025-06-15"));
+  EXPECT_EQ(pane.firstDay(), QStringLiteral("2025-05-16"));
+  EXPECT_EQ(pane.lastDay(), QStringLiteral("2025-07-15"));
+  pane.setOrderDate("2025-06-20");
+  EXPECT_EQ(pane.orderDay(), QStringLiteral("2025-06-20"));
+  pane.setOrderDate("2025-09-01");  // held within the range by the app state
+  EXPECT_EQ(pane.orderDay(), QStringLiteral("2025-07-15"));
+  EXPECT_EQ(pane.fulfillmentMode(), QStringLiteral("van"));
+  pane.setFulfillmentMode("delivery");
+  EXPECT_EQ(pane.fulfillmentMode(), QStringLiteral("delivery"));
+
+  pane.setOrderNote(QString(1599, QLatin1Char('n')));
+  EXPECT_FALSE(pane.orderNoteGaugeVisible());
+  pane.setOrderNote(QString(1600, QLatin1Char('n')));
+  EXPECT_TRUE(pane.orderNoteGaugeVisible());
+  EXPECT_DOUBLE_EQ(pane.orderNoteGaugeValue(), 0.8);
+}
+
+// ---- Commits
+
+class CartCommit : public CartPane {};
+
+TEST_F(CartCommit, ADoubleTapPlacesOneOrder) {
+  pane.setQty("p", 2);
+  QSignalSpy confirmed(&pane, &CartPaneModel::confirmed);
+  pane.tapConfirm();
+  EXPECT_TRUE(pane.committing());
+  EXPECT_FALSE(pane.commitEnabled());
+  pane.tapConfirm();
+  pane.commitOrder();
+  ASSERT_TRUE(h.waitUntil([&] { return !pane.committing(); }));
+  EXPECT_EQ(confirmed.count(), 1);
+  ASSERT_TRUE(h.waitUntil([&] { return sqlText("SELECT count(*) FROM commerce_orders") == "1"; }));
+  h.poll();
+  EXPECT_EQ(sqlText("SELECT count(*) FROM commerce_orders"), "1");
+  EXPECT_TRUE(pane.isEmpty());
+  EXPECT_TRUE(pane.commitEnabled());
+}
+
+TEST_F(CartCommit, AShortageAsksFirstAndTheAlertsSecondButtonCommits) {
+  pane.setQty("p", 12);  // the van holds 10
+  EXPECT_EQ(pane.shortageMessage(), q(t::kShortageMessageNew));
+  EXPECT_EQ(pane.shortageAction(), q(t::kConfirmSale));
+  QSignalSpy confirmed(&pane, &CartPaneModel::confirmed);
+  pane.tapConfirm();
+  EXPECT_TRUE(pane.confirmOversell());
+  EXPECT_FALSE(pane.committing());
+  pane.dismissOversell();
+  EXPECT_FALSE(pane.confirmOversell());
+  pane.tapConfirm();
+  pane.acceptOversell();
+  EXPECT_FALSE(pane.confirmOversell());
+  ASSERT_TRUE(h.waitUntil([&] { return confirmed.count() == 1 && !pane.committing(); }));
+
+  pane.setConfirmTitle(q("حفظ التعديل"));
+  EXPECT_EQ(pane.shortageMessage(), q(t::kShortageMessageEdit));
+  EXPECT_EQ(pane.shortageAction(), q("حفظ التعديل"));
+}
+
+TEST_F(CartCommit, WithoutACustomerTheButtonAsksForOne) {
+  app().activeTab.set("");
+  pane.setQty("p", 1);
+  EXPECT_EQ(pane.confirmIcon(), QStringLiteral("store"));
+  EXPECT_EQ(pane.confirmLabel(), q(t::kChooseCustomer));
+  EXPECT_FALSE(pane.showDraft());
+  QSignalSpy asked(&pane, &CartPaneModel::selectCustomerRequested);
+  pane.tapConfirm();
+  EXPECT_EQ(asked.count(), 1);
+  EXPECT_FALSE(pane.committing());
+}
+
+TEST_F(CartCommit, ARefusedConfirmLeavesThePaneUsableAndReportsNothing) {
+  pane.setQty("p", 1);
+  app().setPriceOverride(5.0, "p");  // below the minimum of 9: the app state refuses
+  QSignalSpy confirmed(&pane, &CartPaneModel::confirmed);
+  pane.tapConfirm();
+  ASSERT_TRUE(h.waitUntil([&] { return !pane.committing(); }));
+  EXPECT_EQ(confirmed.count(), 0);
+  EXPECT_TRUE(pane.commitEnabled());
+  EXPECT_FALSE(pane.isEmpty());
+}
+
+TEST_F(CartCommit, ADraftIsSavedAndReported) {
+  pane.setQty("p", 1);
+  QSignalSpy confirmed(&pane, &CartPaneModel::confirmed);
+  pane.commitDraft();
+  pane.commitDraft();
+  ASSERT_TRUE(h.waitUntil([&] { return !pane.committing(); }));
+  EXPECT_EQ(confirmed.count(), 1);
+  EXPECT_EQ(sqlText("SELECT status FROM commerce_orders"), "pending");
+  EXPECT_EQ(sqlText("SELECT count(*) FROM commerce_orders"), "1");
+}
+
+TEST_F(CartCommit, ButtonsWaitForTheStoreAndForAnEditedOrdersSources) {
+  pane.setQty("p", 1);
+  app().isStoreReady.set(false);
+  EXPECT_FALSE(pane.commitEnabled());
+  pane.tapConfirm();
+  EXPECT_FALSE(pane.committing());
+  app().isStoreReady.set(true);
+  EXPECT_TRUE(pane.commitEnabled());
+
+  // An edited order: no date, mode or draft, and nothing to commit until its sources load.
+  auto host = std::make_shared<store::FakeEditCartHost>(h.main().executor());
+  host->holdSourcesRead = true;
+  model::Order order;
+  order.id = "o-9";
+  order.number = "ORD-9";
+  order.status = model::OrderStatus::confirmed;
+  order.items = {{"p", 2, 10.0, ""}};
+  model::Shop shop;
+  shop.id = "c1";
+  shop.name = "سوبرماركت النور";
+  auto edit = std::make_shared<store::EditCart>(host, order, shop);
+  CartPaneModel edited;
+  edited.setBackend(CartBackendRef::forEditCart(edit, &edited));
+  edited.setConfirmTitle(q("حفظ التعديل"));
+  edited.setContext(&context);
+  h.poll();
+  EXPECT_EQ(edited.title(), q("تعديل الطلب ORD-9"));
+  EXPECT_FALSE(edited.isNewOrder());
+  EXPECT_FALSE(edited.showDraft());
+  EXPECT_FALSE(edited.showBanner());
+  EXPECT_FALSE(edited.commitEnabled());
+  host->releaseSourcesRead();
+  ASSERT_TRUE(h.waitUntil([&] { return edited.commitEnabled(); }));
+  EXPECT_EQ(edited.confirmLabel(), q("حفظ التعديل · 20 ₪"));
+  QSignalSpy confirmed(&edited, &CartPaneModel::confirmed);
+  edited.tapConfirm();
+  ASSERT_TRUE(h.waitUntil([&] { return !edited.committing(); }));
+  EXPECT_EQ(confirmed.count(), 1);
+  ASSERT_EQ(host->edits.size(), 1u);
+  EXPECT_EQ(host->edits[0].items.size(), 1u);
+}
+
+}  // namespace
+}  // namespace dz::ui

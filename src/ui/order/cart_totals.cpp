@@ -1,0 +1,45 @@
+#include "ui/order/cart_totals.h"
+
+#include <algorithm>
+
+#include "model/cash_rounding.h"
+#include "model/registries.h"
+#include "state/order_totals.h"
+
+namespace dz::ui {
+
+CartTotals cartTotals(const std::vector<PricedCartLine>& lines, double discount,
+                      const model::TenantSettings& tenant) {
+  CartTotals totals;
+  for (const PricedCartLine& line : lines) {
+    const double qty = static_cast<double>(line.qty);
+    totals.gross += std::max(line.catalog, line.effective) * qty;
+    totals.perLine += std::max(line.catalog - line.effective, 0.0) * qty;
+  }
+  totals.net = totals.gross - totals.perLine;
+  totals.total =
+      state::cashRoundedTotal(totals.net, discount, tenant.roundingIncrement,
+                              model::roundingModeSetting(tenant.roundingMode));
+  totals.orderLevel = totals.net - totals.total;
+  totals.pooled = totals.perLine + totals.orderLevel;
+  return totals;
+}
+
+std::vector<PricedCartLine> pricedLines(const store::CartBackend& cart) {
+  const auto& products = model::catalogProductIndex();
+  std::vector<PricedCartLine> priced;
+  for (const store::CartLine& line : cart.lines()) {
+    const auto product = products.find(line.productId);
+    const double catalog = product == products.end() ? 0.0 : product->second.price;
+    priced.push_back({catalog, cart.effectivePrice(line.productId, catalog), line.qty});
+  }
+  return priced;
+}
+
+std::int64_t totalQuantity(const std::vector<store::CartLine>& lines) {
+  std::int64_t units = 0;
+  for (const store::CartLine& line : lines) units += line.qty;
+  return units;
+}
+
+}  // namespace dz::ui

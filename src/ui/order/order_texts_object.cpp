@@ -1,0 +1,1 @@
+#include "ui/order/order_texts_object.h"

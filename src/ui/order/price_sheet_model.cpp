@@ -1,0 +1,151 @@
+#include "ui/order/price_sheet_model.h"
+
+#include <charconv>
+#include <cmath>
+
+#include "model/number_format.h"
+#include "model/registries.h"
+#include "state/app_state.h"
+#include "ui/order/amount_input.h"
+#include "ui/order/order_texts.h"
+
+namespace dz::ui {
+namespace {
+
+namespace t = order_texts;
+
+// Two prices closer than this are the same price.
+constexpr double kSamePrice = 1e-9;
+
+// The shortest text that reads back as `value`: a whole number without a fraction ("12"),
+// otherwise its shortest round-trip decimal ("12.5").
+QString shortestPriceText(double value) {
+  char buffer[64];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  return QString::fromLatin1(buffer, static_cast<int>(result.ptr - buffer));
+}
+
+}  // namespace
+
+PriceSheetModel::PriceSheetModel(QObject* parent) : ViewModel(parent) {}
+
+void PriceSheetModel::setBackend(CartBackendRef* backend) {
+  if (backend_ == backend) return;
+  QObject::disconnect(backendConnection_);
+  backend_ = backend;
+  if (backend_) {
+    backendConnection_ =
+        connect(backend_, &CartBackendRef::changed, this, &PriceSheetModel::refresh);
+  }
+  refresh();
+}
+
+void PriceSheetModel::setProductId(const QString& productId) {
+  if (productId_ == productId) return;
+  productId_ = productId;
+  refresh();
+}
+
+void PriceSheetModel::setText(const QString& text) {
+  if (text_ == text) return;
+  text_ = text;
+  refresh();
+}
+
+void PriceSheetModel::attach(AppContext& context) {
+  state::AppState& app = context.app();
+  bridge_.watch([this] { refresh(); }, app.tenant, app.syncedProducts, app.sessionOrders);
+  QPointer<PriceSheetModel> guard(this);
+  catalogueChanged_ = app.objectChanged.connect([guard] {
+    if (!guard.isNull()) guard->refresh();
+  });
+  refresh();
+}
+
+void PriceSheetModel::refresh() {
+  if (!attached()) return;
+  state::AppState& app = appContext()->app();
+  const model::TenantSettings& tenant = app.tenant.get();
+  const std::string productId = productId_.toStdString();
+  currency_ = QString::fromStdString(tenant.currency);
+  decimals_ = static_cast<int>(tenant.currencyDecimals);
+
+  const auto& products = model::catalogProductIndex();
+  const auto product = products.find(productId);
+  listPrice_ = product == products.end() ? 0.0 : product->second.price;
+  productName_ = product == products.end() ? QString() : QString::fromStdString(product->second.name);
+  minPrice_ = app.minPrice(productId);
+
+  lastSalePrice_.reset();
+  hasOverride_ = false;
+  currentPrice_ = listPrice_;
+  if (!backend_.isNull()) {
+    const store::CartBackend& cart = backend_->cart();
+    if (cart.isNewOrder()) {
+      const auto lastSold = app.lastSoldPrice(cart.customerId());
+      if (const auto price = lastSold.find(productId); price != lastSold.end()) {
+        lastSalePrice_ = price->second;
+      }
+    }
+    hasOverride_ = cart.priceOverride(productId).has_value();
+    currentPrice_ = cart.effectivePrice(productId, listPrice_);
+  }
+
+  typedPrice_ = readAmount(text_.toStdString());
+  roundedPrice_.reset();
+  if (typedPrice_) roundedPrice_ = cashRound(tenant, *typedPrice_);
+  emit refreshed();
+}
+
+QString PriceSheetModel::amountText(double value) const {
+  return QString::fromStdString(model::formatNumber(value, decimals_));
+}
+
+QString PriceSheetModel::currentPriceText() const { return shortestPriceText(currentPrice_); }
+
+bool PriceSheetModel::isBelowMinimum() const {
+  return roundedPrice_ && minPrice_ && *roundedPrice_ < *minPrice_;
+}
+
+bool PriceSheetModel::canSave() const {
+  // A price below 0 is never a price, whatever the product's minimum.
+  return roundedPrice_ && *roundedPrice_ >= 0 && (!minPrice_ || *roundedPrice_ >= *minPrice_);
+}
+
+bool PriceSheetModel::roundingChangesPrice() const {
+  return typedPrice_ && roundedPrice_ && std::fabs(*typedPrice_ - *roundedPrice_) > kSamePrice;
+}
+
+QString PriceSheetModel::messageText() const {
+  if (isBelowMinimum()) {
+    return QString::fromUtf8(t::kBelowMinimumPrefix) + amountText(*minPrice_) +
+           QLatin1Char(' ') + currency_ + QString::fromUtf8(t::kBelowMinimumSuffix);
+  }
+  if (roundingChangesPrice()) {
+    return QString::fromUtf8(t::kRoundedPrefix) + amountText(*roundedPrice_) + QLatin1Char(' ') +
+           currency_;
+  }
+  return {};
+}
+
+QString PriceSheetModel::messageIcon() const {
+  if (isBelowMinimum()) return QStringLiteral("alert");
+  if (roundingChangesPrice()) return QStringLiteral("tag");
+  return {};
+}
+
+void PriceSheetModel::save() {
+  if (!canSave() || backend_.isNull()) return;
+  const std::string productId = productId_.toStdString();
+  backend_->cart().setPriceOverride(
+      productId, *roundedPrice_ == listPrice_ ? std::nullopt : std::optional<double>(*roundedPrice_));
+  emit dismissRequested();
+}
+
+void PriceSheetModel::reset() {
+  if (backend_.isNull()) return;
+  backend_->cart().setPriceOverride(productId_.toStdString(), std::nullopt);
+  emit dismissRequested();
+}
+
+}  // namespace dz::ui

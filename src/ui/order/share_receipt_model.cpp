@@ -1,0 +1,156 @@
+#include "ui/order/share_receipt_model.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QQuickWindow>
+#include <QSaveFile>
+#include <QUuid>
+
+#include "model/tenant_slug.h"
+#include "platform/url_opener.h"
+#include "printing/receipt_file_name.h"
+#include "printing/receipt_pdf.h"
+#include "state/app_state.h"
+#include "ui/order/receipt_texts.h"
+
+namespace dz::ui {
+
+namespace texts = receipt_texts;
+
+ShareReceiptModel::ShareReceiptModel(QObject* parent) : ViewModel(parent) {}
+
+ShareReceiptModel::~ShareReceiptModel() {
+  QObject::disconnect(frameWait_);
+  removeFolder();
+}
+
+void ShareReceiptModel::attach(AppContext&) {}
+
+void ShareReceiptModel::setSource(QObject* source) {
+  if (source_ == source) return;
+  source_ = source;
+  emit sourceChanged();
+}
+
+void ShareReceiptModel::setFormat(int format) {
+  if (format_ == format) return;
+  format_ = format;
+  emit formatChanged();
+}
+
+void ShareReceiptModel::setAnchor(QQuickItem* anchor) {
+  if (anchor_ == anchor) return;
+  anchor_ = anchor;
+  emit anchorChanged();
+}
+
+QString ShareReceiptModel::accessibilityHint() const {
+  return exporting_ ? QString::fromUtf8(texts::kExporting) : QString();
+}
+
+QUrl ShareReceiptModel::fileUrl() const {
+  if (folder_.isEmpty()) return {};
+  return QUrl::fromLocalFile(QDir(folder_).filePath(fileName_));
+}
+
+QString ShareReceiptModel::openTitle() const { return QString::fromUtf8(texts::kOpenPdf); }
+QString ShareReceiptModel::saveTitle() const { return QString::fromUtf8(texts::kSaveCopy); }
+
+void ShareReceiptModel::setExporting(bool exporting) {
+  if (exporting_ == exporting) return;
+  exporting_ = exporting;
+  emit exportingChanged();
+}
+
+void ShareReceiptModel::startExport() {
+  if (exporting_) return;
+  setExporting(true);
+  // The build blocks the GUI thread: let the window paint the busy label first.
+  QQuickWindow* window = anchor_ ? anchor_->window() : nullptr;
+  if (window && window->isVisible()) {
+    frameWait_ = connect(window, &QQuickWindow::frameSwapped, this, [this] {
+      QObject::disconnect(frameWait_);
+      QMetaObject::invokeMethod(this, &ShareReceiptModel::runExport, Qt::QueuedConnection);
+    });
+    window->update();
+  } else {
+    QMetaObject::invokeMethod(this, &ShareReceiptModel::runExport, Qt::QueuedConnection);
+  }
+}
+
+void ShareReceiptModel::runExport() {
+  if (!exporting_ || sheetOpen()) return;
+  auto* owner = dynamic_cast<ReceiptSource*>(source_.data());
+  const auto receipt = owner ? owner->receiptToShare() : std::nullopt;
+  if (!attached() || !receipt) return fail();
+
+  const std::string slug = model::tenantSlug(*appContext()->app().ud);
+  const bool a4 = format_ == ReceiptFormat::A4;
+  const auto bytes = a4 ? printing::makeA4ReceiptPDF(*receipt) : printing::makeThermalReceiptPDF(*receipt);
+  if (!bytes || bytes->isEmpty()) return fail();
+  const QString name = QString::fromStdString(a4 ? printing::a4ReceiptFileName(*receipt, slug)
+                                                 : printing::receiptFileName(*receipt, slug));
+
+  const QString folder =
+      QDir(QDir::tempPath()).filePath(QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper());
+  if (!QDir().mkpath(folder)) return fail();
+  const QString path = QDir(folder).filePath(name);
+  QSaveFile file(path);
+  const bool written = file.open(QIODevice::WriteOnly) &&
+                       file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) &&
+                       file.write(*bytes) == bytes->size() && file.commit() &&
+                       QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+  if (!written) {
+    QDir(folder).removeRecursively();
+    return fail();
+  }
+  folder_ = folder;
+  fileName_ = name;
+  emit sheetOpenChanged();
+}
+
+void ShareReceiptModel::fail() {
+  if (attached()) appContext()->app().showToast(texts::kExportFailed);
+  setExporting(false);
+}
+
+void ShareReceiptModel::openFile() {
+  if (!sheetOpen()) return;
+  const QUrl url = fileUrl();
+  if (attached() && appContext()->urlOpener()) {
+    appContext()->urlOpener()->open(url.toString().toStdString());
+  } else {
+    QDesktopServices::openUrl(url);
+  }
+}
+
+bool ShareReceiptModel::saveCopy(const QUrl& target) {
+  if (!sheetOpen() || !target.isLocalFile()) return false;
+  const QString to = target.toLocalFile();
+  QFile source(QDir(folder_).filePath(fileName_));
+  QSaveFile out(to);
+  bool copied = source.open(QIODevice::ReadOnly) && out.open(QIODevice::WriteOnly);
+  if (copied) {
+    const QByteArray bytes = source.readAll();
+    copied = out.write(bytes) == bytes.size() && out.commit();
+  }
+  if (!copied && attached()) appContext()->app().showToast(texts::kExportFailed);
+  return copied;
+}
+
+void ShareReceiptModel::closeSheet() {
+  if (!sheetOpen()) return;
+  removeFolder();
+  fileName_.clear();
+  emit sheetOpenChanged();
+  setExporting(false);
+}
+
+void ShareReceiptModel::removeFolder() {
+  if (folder_.isEmpty()) return;
+  QDir(folder_).removeRecursively();  // a failure to remove is ignored
+  folder_.clear();
+}
+
+}  // namespace dz::ui

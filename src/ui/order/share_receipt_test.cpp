@@ -1,0 +1,198 @@
+// The receipt share button's view-model over a real app state: the export folder (fresh,
+// upper-case UUID, the file readable by the owner alone), its removal when the popup closes, a
+// tap while an export runs, the failure toast, and the PDFs it writes.
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "platform/url_opener.h"
+#include "ui/order/receipt_texts.h"
+#include "ui/order/share_receipt_model.h"
+#include "ui/order/testing/order_state_fixture.h"
+
+namespace dz::ui {
+namespace {
+
+using testing::q;
+
+class FixedReceipt : public QObject, public ReceiptSource {
+ public:
+  std::optional<printing::ReceiptData> receiptToShare() const override { return receipt; }
+  std::optional<printing::ReceiptData> receipt;
+};
+
+printing::ReceiptData sampleReceipt() {
+  printing::ReceiptData data;
+  data.workspaceName = "متجر التجربة";
+  data.shopName = "سوبرماركت النور";
+  data.repName = "سامي";
+  data.dateText = "2025-03-07";
+  data.currency = "ر.س";
+  data.orderNumber = "ORD-17";
+  for (int i = 0; i < 3; ++i) {
+    printing::ReceiptLine line;
+    line.name = "زيت زيتون";
+    line.pack = "كرتون";
+    line.unitPrice = 10;
+    line.qty = i + 1;
+    line.lineTotal = 10.0 * (i + 1);
+    data.lines.push_back(line);
+  }
+  data.subtotal = data.total = 60;
+  return data;
+}
+
+// Runs the queued export the tap scheduled (the model has no window to wait for here).
+void settle() { QCoreApplication::processEvents(); }
+
+bool qpdfChecks(const QString& path) {
+  QProcess qpdf;
+  qpdf.start("qpdf", {"--check", path});
+  return qpdf.waitForFinished(60000) && qpdf.exitStatus() == QProcess::NormalExit &&
+         qpdf.exitCode() == 0;
+}
+
+QString pdfinfoPageSize(const QString& path) {
+  QProcess info;
+  info.start("pdfinfo", {path});
+  if (!info.waitForFinished(60000)) return {};
+  const auto match = QRegularExpression("Page size:\\s+([0-9.]+ x [0-9.]+)")
+                         .match(QString::fromUtf8(info.readAllStandardOutput()));
+  return match.hasMatch() ? match.captured(1) : QString();
+}
+
+class ShareReceipt : public testing::OrderStateFixture {
+ protected:
+  ShareReceipt() {
+    source.receipt = sampleReceipt();
+    share.setContext(&context);
+    share.setSource(&source);
+  }
+  bool toasted(const char* text) {
+    for (const auto& toast : app().toasts.get())
+      if (toast.msg == text) return true;
+    return false;
+  }
+  FixedReceipt source;
+  ShareReceiptModel share;
+};
+
+TEST_F(ShareReceipt, EachExportWritesAFreshPrivateFolderRemovedWhenThePopupCloses) {
+  struct Case {
+    int format;
+    const char* nameEnding;
+    const char* pageSize;  // pdfinfo, points; empty where the height follows the content
+  };
+  const Case cases[] = {{ReceiptFormat::Thermal80, "ORD-17.pdf", ""},
+                        {ReceiptFormat::A4, "ORD-17-A4.pdf", "595 x 842"}};
+  const QRegularExpression upperUuid(
+      "^[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}$");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.nameEnding);
+    share.setFormat(c.format);
+    QStringList folders;
+    for (int round = 0; round < 2; ++round) {
+      share.startExport();
+      EXPECT_TRUE(share.exporting());
+      EXPECT_EQ(share.labelOpacity(), 0.5);
+      EXPECT_EQ(share.accessibilityHint(), q(receipt_texts::kExporting));
+      settle();
+      ASSERT_TRUE(share.sheetOpen());
+      const QFileInfo folder(share.folder());
+      EXPECT_EQ(QDir::cleanPath(folder.absolutePath()), QDir::cleanPath(QDir::tempPath()));
+      EXPECT_TRUE(upperUuid.match(folder.fileName()).hasMatch()) << folder.fileName().toStdString();
+      EXPECT_TRUE(share.fileName().endsWith(QString::fromUtf8(c.nameEnding)));
+      const QString path = share.fileUrl().toLocalFile();
+      EXPECT_EQ(QFileInfo(path).permissions() & 0x7777,
+                QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
+                    QFileDevice::WriteUser);
+      EXPECT_TRUE(qpdfChecks(path));
+      if (*c.pageSize) EXPECT_EQ(pdfinfoPageSize(path), q(c.pageSize));
+      else EXPECT_TRUE(pdfinfoPageSize(path).startsWith("226.77"));
+      folders << folder.absoluteFilePath();
+
+      share.closeSheet();
+      EXPECT_FALSE(share.sheetOpen());
+      EXPECT_FALSE(share.exporting());
+      EXPECT_EQ(share.accessibilityHint(), QString());
+      EXPECT_FALSE(QFileInfo::exists(folders.back()));
+    }
+    EXPECT_NE(folders[0], folders[1]);
+  }
+  EXPECT_FALSE(toasted(receipt_texts::kExportFailed));
+}
+
+TEST_F(ShareReceipt, ATapWhileAnExportRunsOrItsPopupIsOpenDoesNothing) {
+  share.startExport();
+  share.startExport();  // before the build
+  settle();
+  ASSERT_TRUE(share.sheetOpen());
+  const QString first = share.folder();
+  share.startExport();  // while the popup is open
+  settle();
+  EXPECT_EQ(share.folder(), first);
+  EXPECT_EQ(QDir(QDir::tempPath()).entryList({first.section('/', -1)}, QDir::Dirs).size(), 1);
+  share.closeSheet();
+  EXPECT_FALSE(QFileInfo::exists(first));
+}
+
+TEST_F(ShareReceipt, AFailedExportToastsAndFreesTheButton) {
+  QTemporaryDir scratch;
+  const QString notADirectory = scratch.filePath("file");
+  {
+    QFile file(notADirectory);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  }
+  struct Case {
+    const char* what;
+    bool withReceipt;
+    QString tempDir;
+  };
+  const Case cases[] = {{"no receipt", false, {}}, {"folder cannot be made", true, notADirectory}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    app().toasts.set({});
+    if (c.withReceipt) source.receipt = sampleReceipt();
+    else source.receipt.reset();
+    const bool hadTemp = qEnvironmentVariableIsSet("TMPDIR");
+    const QByteArray savedTemp = qgetenv("TMPDIR");
+    if (!c.tempDir.isEmpty()) qputenv("TMPDIR", c.tempDir.toLocal8Bit());
+    share.startExport();
+    settle();
+    if (!c.tempDir.isEmpty()) {
+      if (hadTemp) qputenv("TMPDIR", savedTemp);
+      else qunsetenv("TMPDIR");
+    }
+    EXPECT_FALSE(share.sheetOpen());
+    EXPECT_FALSE(share.exporting());
+    EXPECT_TRUE(toasted(receipt_texts::kExportFailed));
+  }
+}
+
+TEST_F(ShareReceipt, ThePopupOpensTheFileAndSavesACopy) {
+  auto opener = std::make_shared<platform::FakeUrlOpener>();
+  context.setUrlOpener(opener);
+  share.startExport();
+  settle();
+  ASSERT_TRUE(share.sheetOpen());
+  share.openFile();
+  ASSERT_EQ(opener->opened.size(), 1u);
+  EXPECT_EQ(QUrl(QString::fromStdString(opener->opened[0])).toLocalFile(),
+            share.fileUrl().toLocalFile());
+  QTemporaryDir target;
+  const QString copy = target.filePath("copy.pdf");
+  EXPECT_TRUE(share.saveCopy(QUrl::fromLocalFile(copy)));
+  EXPECT_TRUE(qpdfChecks(copy));
+  share.closeSheet();
+  EXPECT_TRUE(QFileInfo::exists(copy));
+}
+
+}  // namespace
+}  // namespace dz::ui

@@ -1,0 +1,230 @@
+import QtQuick
+import Dz.Kit
+import Dz.Catalog
+import Dz.Scanning
+
+// The barcode scanner: the camera runs continuously and each code read adds one unit of its
+// product (to the active customer's cart, or through productAdded when `addsToHost`), named on
+// a card at the bottom; a code no product carries opens the not-found sheet.
+//
+//   required context: QtObject   the AppContext
+//   shopId: string               the customer whose order is built ("" for a new order)
+//   addsToHost: bool             the host adds the products itself (productAdded)
+//   camera: QtObject             the camera backend (null: the device's cameras)
+//   signal closeRequested()      the close button: the host clears its flag
+//   signal productAdded(string productId)
+Rectangle {
+    id: root
+    objectName: "scannerView"
+    required property QtObject context
+    property string shopId
+    property bool addsToHost: false
+    property QtObject camera: null
+    signal closeRequested()
+    signal productAdded(string productId)
+
+    color: Qt.rgba(0.04, 0.04, 0.04, 1)
+    LayoutMirroring.enabled: Qt.application.layoutDirection === Qt.RightToLeft
+    LayoutMirroring.childrenInherit: true
+    onVisibleChanged: if (visible) scanner.reprobe()
+
+    ScannerModel {
+        id: scanner
+        objectName: "scannerModel"
+        context: root.context
+        shopId: root.shopId
+        addsToHost: root.addsToHost
+        camera: root.camera
+        onProductAdded: id => root.productAdded(id)
+    }
+
+    Item {
+        id: header
+        anchors { top: parent.top; left: parent.left; right: parent.right }
+        height: 64
+        Text {
+            objectName: "scannerTitle"
+            anchors { verticalCenter: parent.verticalCenter; left: parent.left; leftMargin: 18
+                      right: close.left; rightMargin: 12 }
+            text: scanner.title
+            elide: Text.ElideRight
+            font: Theme.font(15, Font.Bold)
+            color: "white"
+        }
+        Rectangle {
+            id: close
+            objectName: "scannerClose"
+            anchors { verticalCenter: parent.verticalCenter; right: parent.right; rightMargin: 18 }
+            width: 44
+            height: 44
+            radius: 22
+            color: Qt.rgba(1, 1, 1, 0.12)
+            Icon { anchors.centerIn: parent; name: "x"; size: 22; color: "white" }
+            MouseArea { anchors.fill: parent; onClicked: root.closeRequested() }
+        }
+    }
+
+    Item {
+        id: cameraArea
+        anchors { top: header.bottom; left: parent.left; right: parent.right; bottom: parent.bottom }
+        clip: true
+
+        Loader {
+            anchors.fill: parent
+            active: scanner.availability === 0
+            sourceComponent: Item {
+                BarcodeCameraView {
+                    anchors.fill: parent
+                    camera: root.camera
+                    onScanned: code => scanner.handleScannedCode(code)
+                }
+                Item {
+                    objectName: "viewfinder"
+                    anchors.centerIn: parent
+                    width: 320
+                    height: 200
+                    LayoutMirroring.enabled: false
+                    Repeater {
+                        model: [Qt.point(19, 19), Qt.point(301, 19), Qt.point(301, 181), Qt.point(19, 181)]
+                        ViewfinderMark {
+                            required property point modelData
+                            required property int index
+                            x: modelData.x - 19
+                            y: modelData.y - 19
+                            rotation: index * 90
+                        }
+                    }
+                }
+                Rectangle {
+                    objectName: "aimHint"
+                    anchors { horizontalCenter: parent.horizontalCenter; bottom: parent.bottom
+                              bottomMargin: scanner.hintBottomMargin }
+                    width: hint.implicitWidth + 28
+                    height: hint.implicitHeight + 16
+                    radius: height / 2
+                    color: Qt.rgba(0, 0, 0, 0.4)
+                    Behavior on anchors.bottomMargin { NumberAnimation { duration: 250 } }
+                    Text {
+                        id: hint
+                        anchors.centerIn: parent
+                        text: scanner.hint
+                        font: Theme.font(13)
+                        color: Qt.rgba(1, 1, 1, 0.8)
+                    }
+                }
+            }
+        }
+        Rectangle {
+            anchors.fill: parent
+            visible: scanner.availability !== 0
+            gradient: Gradient {
+                orientation: Gradient.Vertical
+                GradientStop { position: 0; color: Qt.rgba(0.10, 0.10, 0.10, 1) }
+                GradientStop { position: 1; color: Qt.rgba(0.12, 0.12, 0.12, 1) }
+            }
+            ScannerUnavailableView {
+                objectName: "unavailableView"
+                anchors.fill: parent
+                availability: scanner.availability
+                camera: root.camera
+                onManualSubmitted: code => scanner.handleScannedCode(code)
+            }
+        }
+
+        // The confirmation card: moves in from the bottom edge with a fade.
+        CardShadow {
+            target: card
+            offset: 10
+            strength: 0.3
+            opacity: card.opacity
+            visible: card.visible
+        }
+        Rectangle {
+            id: card
+            objectName: "confirmationCard"
+            anchors { left: parent.left; right: parent.right; leftMargin: 24; rightMargin: 24 }
+            y: scanner.cardShown ? parent.height - height - 28 : parent.height
+            opacity: scanner.cardShown ? 1 : 0
+            visible: opacity > 0
+            height: cardRow.implicitHeight + 28
+            radius: 9
+            color: "white"
+            Behavior on y { NumberAnimation { duration: 250; easing.type: Easing.OutCubic } }
+            Behavior on opacity { NumberAnimation { duration: 250 } }
+
+            Row {
+                id: cardRow
+                anchors { left: parent.left; right: parent.right; verticalCenter: parent.verticalCenter
+                          margins: 14 }
+                spacing: 12
+                ProductThumb {
+                    anchors.verticalCenter: parent.verticalCenter
+                    context: root.context
+                    productId: scanner.foundId
+                    imagePath: scanner.foundImagePath
+                    category: scanner.foundCategory
+                    abbr: scanner.foundAbbr
+                    name: scanner.foundName
+                    pack: scanner.foundPack
+                    size: 48
+                    radius: 6
+                }
+                Column {
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: cardRow.width - 48 - added.width - 2 * cardRow.spacing
+                    spacing: 2
+                    Text {
+                        objectName: "foundName"
+                        width: parent.width
+                        text: scanner.foundName
+                        elide: Text.ElideRight
+                        font: Theme.font(14, Font.Bold)
+                        color: Theme.oklch(0.18, 0.008, 80)
+                    }
+                    Text {
+                        objectName: "foundDetail"
+                        width: parent.width
+                        text: scanner.foundDetail
+                        elide: Text.ElideRight
+                        font: Theme.font(12)
+                        color: Theme.oklch(0.50, 0.013, 80)
+                    }
+                    Text {
+                        objectName: "foundBarcode"
+                        text: scanner.foundBarcode
+                        LayoutMirroring.enabled: false
+                        font.family: "IBM Plex Mono"
+                        font.pixelSize: 11  // 10.5, rounded: Qt 6.4 draws no fractional sizes
+                        color: Theme.oklch(0.62, 0.012, 80)
+                    }
+                }
+                Row {
+                    id: added
+                    anchors.verticalCenter: parent.verticalCenter
+                    spacing: 6
+                    Icon { name: "checkCircle"; size: 18; color: Theme.oklch(0.50, 0.10, 145) }
+                    Text {
+                        objectName: "addedText"
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: scanner.addedText
+                        font: Theme.font(13, Font.DemiBold)
+                        color: Theme.oklch(0.50, 0.10, 145)
+                    }
+                }
+            }
+        }
+    }
+
+    BottomSheet {
+        objectName: "notFoundSheet"
+        anchors.fill: parent
+        open: scanner.notFoundOpen
+        onDismissRequested: scanner.closeNotFound()
+        ScannedProductNotFoundSheet {
+            context: root.context
+            barcode: scanner.notFoundCode
+            scanner: scanner
+            onDismissRequested: scanner.closeNotFound()
+        }
+    }
+}
