@@ -8,6 +8,7 @@
 #include "tools/screens/screen_catalog.h"
 #include "tools/screens/screen_renderer.h"
 #include "ui/kit/gui_test_environment.h"
+#include "ui/kit/theme.h"
 #include "ui/testing/screen_fixture.h"
 
 namespace dz::screens {
@@ -43,7 +44,10 @@ TEST(ScreenFixtures, TheSeededFixtureHoldsWhatItPromises) {
 }
 
 // Every named screen over its own fixture; the root view over each of the four, one per route.
+// A screen drawn in move mode leaves the app-wide accent as it found it, so the screens drawn
+// after it keep the selling accent.
 TEST(ScreenFixtures, EveryScreenRendersOverItsFixtureWithoutAWarning) {
+  ASSERT_FALSE(ui::Theme::instance().accentMoveMode());
   for (const ScreenEntry& entry : screenCatalog()) {
     const QStringList fixtures =
         entry.name == QLatin1String("RootView")
@@ -69,6 +73,8 @@ TEST(ScreenFixtures, EveryScreenRendersOverItsFixtureWithoutAWarning) {
       EXPECT_TRUE(result.warnings.isEmpty())
           << entry.name.toStdString() << " " << name.toStdString() << ": "
           << result.warnings.join('\n').toStdString();
+      EXPECT_FALSE(ui::Theme::instance().accentMoveMode())
+          << entry.name.toStdString() << " left the accent in move mode";
     }
   }
 }

@@ -14,6 +14,7 @@
 
 #include "ui/admin/admin_resources.h"
 #include "ui/kit/kit_resources.h"
+#include "ui/kit/theme.h"
 
 namespace dz::screens {
 
@@ -55,6 +56,19 @@ QByteArray wrapperSource(bool rightToLeft) {
          (rightToLeft ? "true" : "false") +
          QByteArrayLiteral("\n  LayoutMirroring.childrenInherit: true\n}\n");
 }
+
+// Puts the app-wide accent back as it was when a screen's rendering began: an arrangement may
+// switch it to move mode, and the screens drawn after it must keep their own.
+class AccentRestorer {
+ public:
+  AccentRestorer() : moving_(ui::Theme::instance().accentMoveMode()) {}
+  ~AccentRestorer() { ui::Theme::instance().setAccentMoveMode(moving_); }
+  AccentRestorer(const AccentRestorer&) = delete;
+  AccentRestorer& operator=(const AccentRestorer&) = delete;
+
+ private:
+  const bool moving_;
+};
 
 // Event-loop turns given to a screen to lay out, load and settle before the frame is grabbed.
 constexpr int kSettleTurns = 40;
@@ -98,6 +112,7 @@ RenderResult renderScreen(const RenderRequest& request) {
   (void)webEngineImported;
   RenderResult result;
   WarningCollector collector;
+  const AccentRestorer accent;
   {
     const Qt::LayoutDirection previousDirection = QGuiApplication::layoutDirection();
     QGuiApplication::setLayoutDirection(request.direction);

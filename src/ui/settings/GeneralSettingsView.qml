@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Templates as T
 import Dz.Kit
 import Dz.Settings
+import Dz.Admin
 
 // The general settings page: the platform card, the store name, the receipt logo and, in local
 // mode, the region and currency presets. Synced mode (the platform manages the store settings)
@@ -296,9 +297,9 @@ Rectangle {
         LayoutMirroring.enabled: root.mirrored
         LayoutMirroring.childrenInherit: true
         open: general.showWebSettings
-        AdminWebScreen {
-            path: "/admin/commerce/settings"
-            onDismissRequested: general.showWebSettings = false
+        CommerceSettingsWebScreen {
+            context: root.context
+            onDismissed: general.showWebSettings = false
         }
     }
 }

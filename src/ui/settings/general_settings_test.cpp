@@ -10,7 +10,7 @@
 #include "ui/login/testing/login_test_support.h"
 #include "ui/settings/general_settings_model.h"
 #include "ui/settings/testing/settings_test_support.h"
-#include "ui/testing/gui_test_main.h"
+#include "ui/admin/testing/web_test_main.h"
 #include "ui/testing/screen_fixture.h"
 
 namespace dz::ui {
@@ -170,9 +170,9 @@ TEST(GeneralSettings, ASyncedRowArrivingTurnsThePageReadOnly) {
 
   // The platform card opens the store-settings screen over the page; it closes itself.
   testing::tap(window, "platformCard");
-  ASSERT_TRUE(testing::waitOnScreen(window, "adminWebScreen"));
+  ASSERT_TRUE(testing::waitOnScreen(window, "commerceSettingsWebScreen"));
   testing::tap(window, "adminWebClose");
-  ASSERT_TRUE(window.waitFor([&] { return findItem(window, "adminWebScreen") == nullptr; }));
+  ASSERT_TRUE(window.waitFor([&] { return findItem(window, "commerceSettingsWebScreen") == nullptr; }));
   EXPECT_TRUE(window.warnings().isEmpty()) << window.warnings().join('\n').toStdString();
 }
 

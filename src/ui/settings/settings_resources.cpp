@@ -1,5 +1,6 @@
 #include "ui/settings/settings_resources.h"
 
+#include "ui/admin/admin_resources.h"
 #include "ui/login/login_resources.h"
 
 // Generated with the module's type registrations; referring to it keeps them linked in.
@@ -10,6 +11,7 @@ namespace dz::ui {
 void prepareSettingsEngine(QQmlEngine& engine) {
   [[maybe_unused]] volatile auto keepRegistrations = &qml_register_types_Dz_Settings;
   prepareLoginEngine(engine);
+  prepareAdminEngine(engine);
 }
 
 }  // namespace dz::ui

@@ -5,7 +5,9 @@ class QQmlEngine;
 
 namespace dz::ui {
 
-// Makes `engine` able to import Dz.Settings, Dz.Login (the brand mark) and Dz.Kit.
+// Makes `engine` able to import Dz.Settings, Dz.Login (the brand mark), Dz.Admin (the store
+// settings web screen) and Dz.Kit. A program that opens that screen must first call
+// initializeAdminWebEngine().
 void prepareSettingsEngine(QQmlEngine& engine);
 
 }  // namespace dz::ui

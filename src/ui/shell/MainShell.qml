@@ -5,6 +5,8 @@ import Dz.Order
 import Dz.Shell
 import Dz.Scanning
 import Dz.Van
+import Dz.Settings
+import Dz.Admin
 
 // The signed-in screen: the header, the image banner, the customer strip (regular width, a
 // customer active) and the console, with the floating cart button and the drawers of the
@@ -163,6 +165,7 @@ Item {
         anchors.fill: parent
         context: screen.context
         open: shellModel.receiptShown
+        onDismissRequested: shellModel.dismissReceipt()
     }
 
     // The payment prompts the app state raises.
@@ -246,7 +249,7 @@ Item {
         open: shellModel.reportsOpen
         ReportsWebScreen {
             context: screen.context
-            onCloseRequested: shellModel.reportsOpen = false
+            onDismissed: shellModel.reportsOpen = false
         }
     }
     FullScreenPage {
@@ -255,7 +258,7 @@ Item {
         open: shellModel.receivingWebOpen
         ReceivingWebScreen {
             context: screen.context
-            onCloseRequested: shellModel.receivingWebOpen = false
+            onDismissed: shellModel.receivingWebOpen = false
         }
     }
     FullScreenPage {

@@ -306,6 +306,15 @@ void MainShellModel::dismissForgiveness() {
   if (attached()) appContext()->app().pendingForgiveness.set(std::nullopt);
 }
 
+void MainShellModel::dismissReceipt() {
+  if (!attached()) return;
+  auto& s = appContext()->app();
+  s.lastConfirmedReceipt.set(std::nullopt);
+  s.lastPlacedOrderId.set(std::nullopt);
+  s.lastPlacedShopId.set(std::nullopt);
+  s.lastPlacedStatus.set(std::nullopt);
+}
+
 void MainShellModel::adjustPayment() {
   if (!attached()) return;
   auto& s = appContext()->app();

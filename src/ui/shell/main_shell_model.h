@@ -192,6 +192,10 @@ class MainShellModel : public ViewModel {
   // The payment-adjust prompt's buttons, the same way.
   Q_INVOKABLE void adjustPayment();
   Q_INVOKABLE void dismissPaymentAdjust();
+  // Closes the order-confirmed modal: clears the confirmed receipt and the last placement
+  // (order id, customer id, status), in that order. A modal that closed without this would
+  // come straight back and keep covering the shell.
+  Q_INVOKABLE void dismissReceipt();
 
   // A wipe request from one of the two wipe dialogs. Ignored while a wipe runs; otherwise
   // `wiping` turns true at once and the app state's logoutAndWipe runs in a main-executor task:

@@ -1,5 +1,6 @@
 // The main shell over a real app state: its layout at the width breakpoints, its flags and
-// their reactions to the app state, the floating cart button, the context menu, the payment
+// their reactions to the app state, the floating cart button, the context menu, the covers it
+// opens (the settings console and the admin web screens), the order-confirmed modal, the payment
 // prompts and sync now against the loopback development server.
 #include <QColor>
 #include <QCoreApplication>
@@ -10,7 +11,7 @@
 #include "ui/kit/theme.h"
 #include "devserver/dev_server.h"
 #include "ui/shell/testing/shell_window.h"
-#include "ui/testing/gui_test_main.h"
+#include "ui/admin/testing/web_test_main.h"
 
 namespace dz::ui {
 namespace {
@@ -284,6 +285,80 @@ TEST(MainShell, TheMenusStockTransferClearsTheCartAndTurnsTheAccent) {
   window.click(row("menu_sell"));
   window.pump();
   EXPECT_TRUE(imageHasColour(window.grab(), selling));
+  EXPECT_TRUE(window.warnings().isEmpty()) << window.warnings().join('\n').toStdString();
+}
+
+// Each menu entry opens its screen over the shell, and the screen's own close button closes it.
+TEST(MainShell, MenuEntriesShowTheRealCoversAndTheirCloseButtonsCloseThem) {
+  auto fixture = ScreenFixture::make("seeded");
+  fixture->app().canPurchase.set(true);
+  auto window = testing::shellRootWindow(*fixture);
+  ASSERT_TRUE(window.loaded()) << window.warnings().join('\n').toStdString();
+  MainShellModel* shell = testing::shellModel(window);
+  ASSERT_NE(shell, nullptr);
+  const auto find = [&](const QString& name) { return testing::findInTree(window.root(), name); };
+  struct Case {
+    const char* entry;
+    const char* screen;
+    const char* close;
+    bool (MainShellModel::*flag)() const;
+  };
+  for (const Case& c : {Case{"settings", "settingsConsole", "settingsClose",
+                             &MainShellModel::settingsConsoleOpen},
+                        Case{"reports", "reportsWebScreen", "adminWebClose",
+                             &MainShellModel::reportsOpen},
+                        Case{"receiving", "receivingWebScreen", "adminWebClose",
+                             &MainShellModel::receivingWebOpen}}) {
+    window.click(QStringLiteral("menuButton"));
+    QQuickItem* row = find(QStringLiteral("menu_") + QString::fromLatin1(c.entry));
+    ASSERT_NE(row, nullptr) << c.entry;
+    window.click(row);
+    ASSERT_TRUE(window.waitFor([&] { return find(QString::fromLatin1(c.screen)) != nullptr; }))
+        << c.entry;
+    EXPECT_TRUE((shell->*c.flag)()) << c.entry;
+    // The cover has risen when its close button lies inside the window.
+    QQuickItem* close = nullptr;
+    ASSERT_TRUE(window.waitFor([&] {
+      close = find(QString::fromLatin1(c.close));
+      if (close == nullptr) return false;
+      const QRectF rect = close->mapRectToScene(QRectF(0, 0, close->width(), close->height()));
+      return QRectF(QPointF(0, 0), window.window().size()).contains(rect);
+    })) << c.entry;
+    window.click(close);
+    EXPECT_FALSE((shell->*c.flag)()) << c.entry;
+    ASSERT_TRUE(window.waitFor([&] { return find(QString::fromLatin1(c.screen)) == nullptr; }))
+        << c.entry;
+  }
+}
+
+// A confirmed order leaves its modal over the shell; a tap on the dimmed backdrop closes it and
+// clears the last placement, so the shell takes taps again.
+TEST(MainShell, TheOrderConfirmedModalClosesOnItsBackdropAndClearsThePlacement) {
+  auto fixture = ScreenFixture::make("seeded");
+  auto& s = fixture->app();
+  auto window = testing::shellRootWindow(*fixture);
+  ASSERT_TRUE(window.loaded());
+  MainShellModel* shell = testing::shellModel(window);
+  ASSERT_NE(shell, nullptr);
+  s.selectCustomer("cus-0001");
+  ASSERT_GT(s.cart("cus-0001"), 0);
+  ASSERT_TRUE(s.placeOrderFromCart(model::OrderStatus::confirmed).has_value());
+  ASSERT_TRUE(window.waitFor([&] { return shell->receiptShown(); }));
+  QQuickItem* modal = window.find(QStringLiteral("orderConfirmedModal"));
+  ASSERT_NE(modal, nullptr);
+  ASSERT_TRUE(window.waitFor([&] { return modal->isVisible(); }));
+
+  // A tap on the menu button lands on the backdrop: the modal goes, the menu stays shut.
+  window.click(QStringLiteral("menuButton"));
+  EXPECT_FALSE(shell->contextOpen());
+  EXPECT_FALSE(shell->receiptShown());
+  EXPECT_FALSE(s.lastConfirmedReceipt.get().has_value());
+  EXPECT_FALSE(s.lastPlacedOrderId.get().has_value());
+  EXPECT_FALSE(s.lastPlacedShopId.get().has_value());
+  EXPECT_FALSE(s.lastPlacedStatus.get().has_value());
+  ASSERT_TRUE(window.waitFor([&] { return !modal->isVisible(); }));
+  window.click(QStringLiteral("menuButton"));
+  EXPECT_TRUE(shell->contextOpen());
   EXPECT_TRUE(window.warnings().isEmpty()) << window.warnings().join('\n').toStdString();
 }
 

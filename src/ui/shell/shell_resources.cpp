@@ -5,6 +5,7 @@
 #include "ui/login/login_resources.h"
 #include "ui/order/order_resources.h"
 #include "ui/scanning/scanning_resources.h"
+#include "ui/settings/settings_resources.h"
 #include "ui/van/van_resources.h"
 
 // Generated with the module's type registrations; referring to it keeps them linked in.
@@ -19,6 +20,7 @@ void prepareShellEngine(QQmlEngine& engine) {
   prepareOrderEngine(engine);
   prepareScanningEngine(engine);
   prepareVanEngine(engine);
+  prepareSettingsEngine(engine);
   prepareKitEngine(engine);
 }
 

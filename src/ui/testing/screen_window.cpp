@@ -16,6 +16,18 @@
 
 namespace dz::ui::testing {
 
+// Qt WebEngine 6.4 reports, on the first import of its QML module in a process, that some of its
+// value types are not QML types, and, when its first view starts on the offscreen platform, that
+// it found no graphics backend. Both are Qt's own notices about the process and the test
+// machine; they say nothing of the screen under test, which merely happens to be the first.
+static bool isWebEngineEnvironmentNotice(const QString& message) {
+  if (message.trimmed() == QLatin1String("No suitable graphics backend found")) return true;
+  return message.startsWith(QLatin1String("QWebEngine")) &&
+         message.endsWith(QLatin1String(" is neither a QObject, nor default- and "
+                                        "copy-constructible. You should not use it as a QML "
+                                        "type."));
+}
+
 // Collects what Qt reports while the window lives and passes it on to the previous handler.
 struct ScreenWindow::Warnings {
   Warnings() {
@@ -27,7 +39,8 @@ struct ScreenWindow::Warnings {
     active = nullptr;
   }
   static void handle(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-    if (active != nullptr && type != QtDebugMsg && type != QtInfoMsg) {
+    if (active != nullptr && type != QtDebugMsg && type != QtInfoMsg &&
+        !isWebEngineEnvironmentNotice(message)) {
       const std::lock_guard lock(active->mutex);
       active->list.append(message);
     }

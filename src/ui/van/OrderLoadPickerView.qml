@@ -124,6 +124,7 @@ Rectangle {
                                 Layout.fillWidth: true
                                 spacing: 3
                                 Row {
+                                    Layout.fillWidth: true
                                     spacing: 6
                                     Text {
                                         text: rowItem.customer
@@ -139,6 +140,7 @@ Rectangle {
                                     }
                                 }
                                 Row {
+                                    Layout.fillWidth: true
                                     spacing: 8
                                     Row {
                                         spacing: 3
@@ -155,7 +157,8 @@ Rectangle {
                                     }
                                     Text {
                                         visible: rowItem.date !== ""
-                                        text: rowItem.date
+                                        // Right to left, so that the separator stands between the count and the date.
+                                        text: "\u200F" + rowItem.date
                                         font: Theme.font(10.5)
                                         color: Theme.ink3
                                     }

@@ -178,6 +178,7 @@ Rectangle {
                             Layout.fillWidth: true
                             spacing: 3
                             Row {
+                                Layout.fillWidth: true
                                 spacing: 6
                                 Text {
                                     text: rowItem.customer
@@ -193,6 +194,7 @@ Rectangle {
                                 }
                             }
                             Row {
+                                Layout.fillWidth: true
                                 spacing: 3
                                 Text {
                                     text: manifest.texts.items

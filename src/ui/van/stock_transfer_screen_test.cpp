@@ -3,6 +3,7 @@
 // source and scans; a transfer against a real app state with its lots and movements checked;
 // and the screen driven offscreen in the shell, in move mode, down to the development server.
 #include <QCoreApplication>
+#include <QImage>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
@@ -164,16 +165,26 @@ QQuickItem* item(testing::ScreenWindow& window, const QString& name) {
   return testing::findInTree(window.window().contentItem(), name);
 }
 
+// True once the item named `name` exists and lies wholly inside the window: a sheet that is
+// still rising has its rows below the window's edge, where no finger reaches.
+bool onScreen(testing::ScreenWindow& window, const QString& name) {
+  QQuickItem* found = item(window, name);
+  if (found == nullptr || !found->isVisible()) return false;
+  const QRectF rect = found->mapRectToScene(QRectF(0, 0, found->width(), found->height()));
+  return QRectF(QPointF(0, 0), window.window().size()).contains(rect);
+}
+
 void tapItem(testing::ScreenWindow& window, const QString& name) {
   QQuickItem* found = item(window, name);
   ASSERT_NE(found, nullptr) << name.toStdString();
+
   window.click(found);
 }
 
-// Disabled: in the shell window the toolbar's tap does not bring up the picker sheet yet (the
-// sheet layer's presentation is still being looked into); every model step it drives passes on
-// its own above.
-TEST(StockTransferScreen, DISABLED_LoadTwoOrdersAddAProductAndConfirmInTheShellInMoveMode) {
+// The whole path in the shell window, as a rep walks it: the two orders placed before leave the
+// order-confirmed modal over the shell, which a tap on its backdrop closes; then the orders are
+// loaded from the picker, a product is added, a van chosen and the transfer confirmed.
+TEST(StockTransferScreen, LoadTwoOrdersAddAProductAndConfirmInTheShellInMoveMode) {
   auto fixture = testing::ScreenFixture::make("seeded");
   auto& app = fixture->app();
   const std::string first = testing::placeDeliveryOrder(*fixture, "cus-0005", {{"prd-0011", 2}});
@@ -191,14 +202,28 @@ TEST(StockTransferScreen, DISABLED_LoadTwoOrdersAddAProductAndConfirmInTheShellI
   app.loadSourceLocationId.set("loc-warehouse");
   window.pump();
 
+  // The last order's confirmation covers the shell and takes the first tap: it closes, and the
+  // toolbar underneath has not been pressed.
+  QQuickItem* confirmedModal = item(window, "orderConfirmedModal");
+  ASSERT_NE(confirmedModal, nullptr);
+  ASSERT_TRUE(window.waitFor([&] { return confirmedModal->isVisible(); }));
+  tapItem(window, "toolbar_fromOrders");
+  EXPECT_FALSE(app.lastConfirmedReceipt.get().has_value());
+  EXPECT_EQ(item(window, "orderLoadPicker"), nullptr);
+  ASSERT_TRUE(window.waitFor([&] { return !confirmedModal->isVisible(); }));
+
   // The two orders, ticked in the picker and added.
   tapItem(window, "toolbar_fromOrders");
   window.pump();
   ASSERT_NE(item(window, "orderLoadPicker"), nullptr) << window.warnings().join('\n').toStdString();
-  ASSERT_TRUE(window.waitFor([&] { return item(window, q("pickerRow_") + QString::fromStdString(first)); }));
-  tapItem(window, q("pickerRow_") + QString::fromStdString(first));
-  tapItem(window, q("pickerRow_") + QString::fromStdString(second));
+  const QString firstRow = q("pickerRow_") + QString::fromStdString(first);
+  const QString secondRow = q("pickerRow_") + QString::fromStdString(second);
+  ASSERT_TRUE(window.waitFor([&] { return onScreen(window, firstRow) && onScreen(window, secondRow); }));
+  tapItem(window, firstRow);
+  tapItem(window, secondRow);
   tapItem(window, "pickerHeaderAction");
+  // The sheet goes down and its dimming with it.
+  ASSERT_TRUE(window.waitFor([&] { return item(window, "orderLoadPicker") == nullptr; }));
   EXPECT_EQ(app.loadDraft.get(), (state::LoadDraft{{"prd-0011", 3}, {"prd-0012", 3}}));
   EXPECT_EQ(app.loadSelectedOrderIds->size(), 2u);
 
@@ -227,8 +252,11 @@ TEST(StockTransferScreen, DISABLED_LoadTwoOrdersAddAProductAndConfirmInTheShellI
   QQuickItem* confirm = item(window, "confirmTransfer");
   ASSERT_NE(confirm, nullptr);
   ASSERT_TRUE(confirm->isEnabled());
+  // The frame first: drawing it settles the footer (the hint just left it), and the button's
+  // place is read from the same layout the frame shows.
+  const QImage frame = window.grab();
   const QPointF corner = confirm->mapToScene(QPointF(8, confirm->height() / 2));
-  const QColor sampled = window.grab().pixelColor(corner.toPoint());
+  const QColor sampled = frame.pixelColor(corner.toPoint());
   const QColor move = Theme::instance().accentTint(0.56, 0.115, true);
   EXPECT_LE(std::abs(sampled.red() - move.red()) + std::abs(sampled.green() - move.green()) +
                 std::abs(sampled.blue() - move.blue()),
