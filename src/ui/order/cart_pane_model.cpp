@@ -56,7 +56,8 @@ void CartPaneModel::setBackend(CartBackendRef* backend) {
   QObject::disconnect(backendConnection_);
   backend_ = backend;
   if (backend_) {
-    backendConnection_ = connect(backend_, &CartBackendRef::changed, this, &CartPaneModel::refresh);
+    backendConnection_ =
+        connect(backend_, &CartBackendRef::changed, this, &CartPaneModel::scheduleRefresh);
   }
   emit backendChanged();
   refresh();
@@ -84,13 +85,13 @@ void CartPaneModel::attach(AppContext& context) {
   if (backend_.isNull()) setBackend(nullptr);
   state::AppState& app = context.app();
   seenTab_ = app.activeTab.get();
-  bridge_.watch([this] { refresh(); }, app.tenant, app.isStoreReady, app.syncedProducts,
+  bridge_.watch([this] { scheduleRefresh(); }, app.tenant, app.isStoreReady, app.syncedProducts,
                 app.syncedLocations, app.inventoryCache, app.cartSourceByShop,
                 app.lineSourceOverrideByShop, app.carts);
   bridge_.watch([this] { applyActiveTab(); }, app.activeTab);
   QPointer<CartPaneModel> guard(this);
   catalogueChanged_ = app.objectChanged.connect([guard] {
-    if (!guard.isNull()) guard->refresh();
+    if (!guard.isNull()) guard->scheduleRefresh();
   });
   refresh();
 }
@@ -106,7 +107,26 @@ void CartPaneModel::applyActiveTab() {
   refresh();
 }
 
+void CartPaneModel::scheduleRefresh() {
+  refreshPending_ = true;
+  if (refreshPosted_) return;
+  refreshPosted_ = true;
+  // Queued on the pane itself: it is dropped with the pane.
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        refreshPosted_ = false;
+        refreshIfPending();
+      },
+      Qt::QueuedConnection);
+}
+
+void CartPaneModel::refreshIfPending() {
+  if (refreshPending_) refresh();
+}
+
 void CartPaneModel::refresh() {
+  refreshPending_ = false;
   store::CartBackend* c = cart();
   if (!attached() || c == nullptr) return;
   state::AppState& app = appContext()->app();
@@ -290,6 +310,7 @@ void CartPaneModel::requestClear() { setViewState(confirmClear_, true); }
 void CartPaneModel::acceptClear() {
   if (store::CartBackend* c = cart()) c->clear();
   setViewState(confirmClear_, false);
+  refreshIfPending();
 }
 
 void CartPaneModel::dismissClear() { setViewState(confirmClear_, false); }
@@ -300,6 +321,7 @@ void CartPaneModel::close() { emit closeRequested(); }
 
 void CartPaneModel::setQty(const QString& productId, double qty) {
   if (store::CartBackend* c = cart()) c->setQty(productId.toStdString(), static_cast<std::int64_t>(qty));
+  refreshIfPending();
 }
 
 void CartPaneModel::toggleNote(const QString& productId) {
@@ -309,6 +331,7 @@ void CartPaneModel::toggleNote(const QString& productId) {
 
 void CartPaneModel::setLineNote(const QString& productId, const QString& note) {
   if (store::CartBackend* c = cart()) c->setLineNote(productId.toStdString(), note.toStdString());
+  refreshIfPending();
 }
 
 void CartPaneModel::openPriceEdit(const QString& productId) {
@@ -333,6 +356,7 @@ void CartPaneModel::dismissLineSource() {
 
 void CartPaneModel::clearLineSource(const QString& productId) {
   if (attached()) appContext()->app().setLineSource(std::nullopt, productId.toStdString());
+  refreshIfPending();
 }
 
 void CartPaneModel::openSourcePicker() {
@@ -370,29 +394,35 @@ void CartPaneModel::confirmDiscount() {
                   ? toQString(model::formatNumber(rounded, static_cast<int>(tenant.currencyDecimals)))
                   : QString());
   setViewState(showDisc_, false);
+  refreshIfPending();
 }
 
 void CartPaneModel::cancelDiscount() {
   if (store::CartBackend* c = cart()) c->setDiscount(0);
   setDiscText(QString());
   setViewState(showDisc_, false);
+  refreshIfPending();
 }
 
 void CartPaneModel::setOrderDate(const QString& day) {
   if (store::CartBackend* c = cart()) c->setOrderDate(day.toStdString());
+  refreshIfPending();
 }
 
 void CartPaneModel::setFulfillmentMode(const QString& mode) {
   const auto parsed = model::parseFulfillmentMode(mode.toStdString());
   store::CartBackend* c = cart();
   if (parsed && c != nullptr) c->setFulfillmentMode(*parsed);
+  refreshIfPending();
 }
 
 void CartPaneModel::setOrderNote(const QString& note) {
   if (store::CartBackend* c = cart()) c->setOrderNote(note.toStdString());
+  refreshIfPending();
 }
 
 void CartPaneModel::tapConfirm() {
+  refreshIfPending();  // the button's rule over the cart as it is now
   store::CartBackend* c = cart();
   if (c == nullptr || !view_.commitEnabled) return;
   if (c->customerId().empty()) {
@@ -416,6 +446,7 @@ void CartPaneModel::dismissOversell() { setViewState(confirmOversell_, false); }
 void CartPaneModel::commitOrder() { commit(false); }
 
 void CartPaneModel::commitDraft() {
+  refreshIfPending();
   if (!view_.commitEnabled) return;
   commit(true);
 }

@@ -5,6 +5,10 @@
 // pane shows: the header, the overdue banner, the cart's stock source, the line rows, the
 // footer's totals and buttons. Its actions are the pane's taps.
 //
+// Redraws: the cart and the app state notify each property they change, and one tap changes
+// several (the cart, its notes, its prices), so their notifications only mark the pane stale
+// and it redraws once, after the current event-loop turn. The pane's own actions redraw at once.
+//
 // Reactions: the discount field follows the cart's discount (syncDiscountText) when the pane
 // starts and whenever the discount changes; a change of the active customer also closes the
 // discount editor and the line note editor.
@@ -268,7 +272,12 @@ class CartPaneModel : public ViewModel {
     int lineSheetQty = 0;
   };
 
+  // Recomputes everything the pane shows and emits refreshed() once.
   void refresh();
+  // Marks the pane stale and posts one refresh for the end of the event-loop turn.
+  void scheduleRefresh();
+  // Refreshes now when the pane is stale.
+  void refreshIfPending();
   void applyActiveTab();
   void syncDiscountText();
   void setDiscText(QString text);
@@ -298,6 +307,8 @@ class CartPaneModel : public ViewModel {
 
   View view_;
   CartTotals totals_;
+  bool refreshPending_ = false;  // a notification came after the last refresh
+  bool refreshPosted_ = false;   // a deferred refresh is queued
   CartLinesModel lines_;
   std::optional<double> seenDiscount_;
   std::optional<std::string> seenTab_;
