@@ -99,7 +99,7 @@ class RepDayE2E : public ::testing::Test {
 };
 
 QQuickItem* item(ui::testing::ScreenWindow& window, const QString& name) {
-  return ui::testing::findItem(window, name);
+  return window.find(name, false);
 }
 
 bool tapItem(ui::testing::ScreenWindow& window, const QString& name) {
@@ -127,7 +127,7 @@ TEST_F(RepDayE2E, EnrolSyncMoveStockOfflineAndWipeThroughTheWindow) {
 
   // ---- 1. Enrol at the web sign-in, set the PIN; lock; a wrong PIN; the right one.
   window.click(QStringLiteral("newRepRow"));
-  ui::testing::typeInto(window, QStringLiteral("slugField"), QStringLiteral("acme"));
+  window.typeIntoField(QStringLiteral("slugField"), QStringLiteral("acme"));
   typePin("enrollKey", "2580");
   shoot(window, "02-enrol-form");
   // The rep answers the login page the app opens: the form's default rep, submitted.

@@ -57,7 +57,7 @@ void CartPaneModel::setBackend(CartBackendRef* backend) {
   backend_ = backend;
   if (backend_) {
     backendConnection_ =
-        connect(backend_, &CartBackendRef::changed, this, &CartPaneModel::scheduleRefresh);
+        connect(backend_, &CartBackendRef::changed, this, [this] { refreshes_.request(); });
   }
   emit backendChanged();
   refresh();
@@ -85,13 +85,13 @@ void CartPaneModel::attach(AppContext& context) {
   if (backend_.isNull()) setBackend(nullptr);
   state::AppState& app = context.app();
   seenTab_ = app.activeTab.get();
-  bridge_.watch([this] { scheduleRefresh(); }, app.tenant, app.isStoreReady, app.syncedProducts,
+  bridge_.watch([this] { refreshes_.request(); }, app.tenant, app.isStoreReady, app.syncedProducts,
                 app.syncedLocations, app.inventoryCache, app.cartSourceByShop,
                 app.lineSourceOverrideByShop, app.carts);
   bridge_.watch([this] { applyActiveTab(); }, app.activeTab);
   QPointer<CartPaneModel> guard(this);
   catalogueChanged_ = app.objectChanged.connect([guard] {
-    if (!guard.isNull()) guard->scheduleRefresh();
+    if (!guard.isNull()) guard->refreshes_.request();
   });
   refresh();
 }
@@ -107,26 +107,8 @@ void CartPaneModel::applyActiveTab() {
   refresh();
 }
 
-void CartPaneModel::scheduleRefresh() {
-  refreshPending_ = true;
-  if (refreshPosted_) return;
-  refreshPosted_ = true;
-  // Queued on the pane itself: it is dropped with the pane.
-  QMetaObject::invokeMethod(
-      this,
-      [this] {
-        refreshPosted_ = false;
-        refreshIfPending();
-      },
-      Qt::QueuedConnection);
-}
-
-void CartPaneModel::refreshIfPending() {
-  if (refreshPending_) refresh();
-}
-
 void CartPaneModel::refresh() {
-  refreshPending_ = false;
+  refreshes_.done();
   store::CartBackend* c = cart();
   if (!attached() || c == nullptr) return;
   state::AppState& app = appContext()->app();
@@ -310,7 +292,7 @@ void CartPaneModel::requestClear() { setViewState(confirmClear_, true); }
 void CartPaneModel::acceptClear() {
   if (store::CartBackend* c = cart()) c->clear();
   setViewState(confirmClear_, false);
-  refreshIfPending();
+  refreshes_.runIfDue();
 }
 
 void CartPaneModel::dismissClear() { setViewState(confirmClear_, false); }
@@ -321,7 +303,7 @@ void CartPaneModel::close() { emit closeRequested(); }
 
 void CartPaneModel::setQty(const QString& productId, double qty) {
   if (store::CartBackend* c = cart()) c->setQty(productId.toStdString(), static_cast<std::int64_t>(qty));
-  refreshIfPending();
+  refreshes_.runIfDue();
 }
 
 void CartPaneModel::toggleNote(const QString& productId) {
@@ -331,7 +313,7 @@ void CartPaneModel::toggleNote(const QString& productId) {
 
 void CartPaneModel::setLineNote(const QString& productId, const QString& note) {
   if (store::CartBackend* c = cart()) c->setLineNote(productId.toStdString(), note.toStdString());
-  refreshIfPending();
+  refreshes_.runIfDue();
 }
 
 void CartPaneModel::openPriceEdit(const QString& productId) {
@@ -356,7 +338,7 @@ void CartPaneModel::dismissLineSource() {
 
 void CartPaneModel::clearLineSource(const QString& productId) {
   if (attached()) appContext()->app().setLineSource(std::nullopt, productId.toStdString());
-  refreshIfPending();
+  refreshes_.runIfDue();
 }
 
 void CartPaneModel::openSourcePicker() {
@@ -394,35 +376,35 @@ void CartPaneModel::confirmDiscount() {
                   ? toQString(model::formatNumber(rounded, static_cast<int>(tenant.currencyDecimals)))
                   : QString());
   setViewState(showDisc_, false);
-  refreshIfPending();
+  refreshes_.runIfDue();
 }
 
 void CartPaneModel::cancelDiscount() {
   if (store::CartBackend* c = cart()) c->setDiscount(0);
   setDiscText(QString());
   setViewState(showDisc_, false);
-  refreshIfPending();
+  refreshes_.runIfDue();
 }
 
 void CartPaneModel::setOrderDate(const QString& day) {
   if (store::CartBackend* c = cart()) c->setOrderDate(day.toStdString());
-  refreshIfPending();
+  refreshes_.runIfDue();
 }
 
 void CartPaneModel::setFulfillmentMode(const QString& mode) {
   const auto parsed = model::parseFulfillmentMode(mode.toStdString());
   store::CartBackend* c = cart();
   if (parsed && c != nullptr) c->setFulfillmentMode(*parsed);
-  refreshIfPending();
+  refreshes_.runIfDue();
 }
 
 void CartPaneModel::setOrderNote(const QString& note) {
   if (store::CartBackend* c = cart()) c->setOrderNote(note.toStdString());
-  refreshIfPending();
+  refreshes_.runIfDue();
 }
 
 void CartPaneModel::tapConfirm() {
-  refreshIfPending();  // the button's rule over the cart as it is now
+  refreshes_.runIfDue();  // the button's rule over the cart as it is now
   store::CartBackend* c = cart();
   if (c == nullptr || !view_.commitEnabled) return;
   if (c->customerId().empty()) {
@@ -446,7 +428,7 @@ void CartPaneModel::dismissOversell() { setViewState(confirmOversell_, false); }
 void CartPaneModel::commitOrder() { commit(false); }
 
 void CartPaneModel::commitDraft() {
-  refreshIfPending();
+  refreshes_.runIfDue();
   if (!view_.commitEnabled) return;
   commit(true);
 }

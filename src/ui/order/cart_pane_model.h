@@ -30,6 +30,7 @@
 #include <boost/signals2/connection.hpp>
 
 #include "ui/bridge/app_context.h"
+#include "ui/bridge/turn_coalescer.h"
 #include "ui/order/cart_backend_ref.h"
 #include "ui/order/cart_lines_model.h"
 #include "ui/order/cart_totals.h"
@@ -274,10 +275,6 @@ class CartPaneModel : public ViewModel {
 
   // Recomputes everything the pane shows and emits refreshed() once.
   void refresh();
-  // Marks the pane stale and posts one refresh for the end of the event-loop turn.
-  void scheduleRefresh();
-  // Refreshes now when the pane is stale.
-  void refreshIfPending();
   void applyActiveTab();
   void syncDiscountText();
   void setDiscText(QString text);
@@ -307,8 +304,8 @@ class CartPaneModel : public ViewModel {
 
   View view_;
   CartTotals totals_;
-  bool refreshPending_ = false;  // a notification came after the last refresh
-  bool refreshPosted_ = false;   // a deferred refresh is queued
+  // The notifications' refresh, once per event-loop turn; the pane's own actions run it at once.
+  TurnCoalescer refreshes_{this, [this] { refresh(); }};
   CartLinesModel lines_;
   std::optional<double> seenDiscount_;
   std::optional<std::string> seenTab_;
