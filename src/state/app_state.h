@@ -317,8 +317,9 @@ class AppState : public std::enable_shared_from_this<AppState>, public AppTaskSl
   // already running reach its commit or rollback, and a queued cart save still runs; the
   // operation completes once every ended task has finished, and ends again whatever those
   // tasks started meanwhile (a retry, a lot watch). When it completes every task slot is empty,
-  // and so are cartWriteChains and productImageBackoffTasks. Nothing else changes: published
-  // values stay, the engine stays connected, the database open, and toast removals run on.
+  // and so are cartWriteChains and productImageBackoffTasks, and reachability no longer reaches
+  // the state (start() subscribes again). Nothing else changes: published values stay, the
+  // engine stays connected, the database open, and toast removals run on.
   // Main executor only; calling it again, or while it runs, is harmless.
   boost::asio::awaitable<void> endTasks();
 
