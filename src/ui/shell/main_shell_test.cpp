@@ -362,6 +362,49 @@ TEST(MainShell, TheOrderConfirmedModalClosesOnItsBackdropAndClearsThePlacement) 
   EXPECT_TRUE(window.warnings().isEmpty()) << window.warnings().join('\n').toStdString();
 }
 
+// The switch button opens the customers family's picker: a tapped row becomes the active
+// customer and the picker closes. The strip's payment button then opens the payment form of that
+// customer, under its name, and its cancel closes it.
+TEST(MainShell, TheCustomerPickerAndThePaymentFormAreTheRealOnes) {
+  auto fixture = ScreenFixture::make("seeded");
+  auto& s = fixture->app();
+  auto window = testing::shellRootWindow(*fixture, {1024, 768});
+  ASSERT_TRUE(window.loaded());
+  MainShellModel* shell = testing::shellModel(window);
+  ASSERT_NE(shell, nullptr);
+  const auto find = [&](const char* name) {
+    return testing::findInTree(window.window().contentItem(), QString::fromUtf8(name));
+  };
+  const auto shown = [&](const char* name) {
+    QQuickItem* item = find(name);
+    return item != nullptr && item->isVisible();
+  };
+  EXPECT_FALSE(shown("pickerSearch"));
+  window.click(QStringLiteral("switchCustomer"));
+  EXPECT_TRUE(shell->pickerOpen());
+  ASSERT_TRUE(window.waitFor([&] { return shown("pickerRow_cus-0003"); }));
+  window.click(find("pickerRow_cus-0003"));
+  EXPECT_EQ(s.activeTab.get(), "cus-0003");
+  EXPECT_FALSE(shell->pickerOpen());
+  ASSERT_TRUE(window.waitFor([&] { return !shown("pickerSearch"); }));
+
+  // A debt (an order for delivery) shows the payment button.
+  s.setDraftFulfillmentMode(model::FulfillmentMode::delivery);
+  s.setQty("prd-0001", 2);
+  ASSERT_TRUE(s.placeOrderFromCart(model::OrderStatus::confirmed).has_value());
+  shell->dismissReceipt();
+  ASSERT_TRUE(window.waitFor([&] { return shown("recordPayment"); }, std::chrono::seconds(20)));
+  EXPECT_FALSE(shown("paymentConfirm"));
+  window.click(find("recordPayment"));
+  ASSERT_TRUE(window.waitFor([&] { return shown("paymentConfirm"); }));
+  EXPECT_TRUE(find("paymentHeader")->property("subtitle").toString().contains(
+      QString::fromStdString(s.activeShop()->name)));
+  window.click(find("paymentCancel"));
+  EXPECT_FALSE(shell->payOpen());
+  ASSERT_TRUE(window.waitFor([&] { return !shown("paymentConfirm"); }));
+  EXPECT_TRUE(window.warnings().isEmpty()) << window.warnings().join('\n').toStdString();
+}
+
 TEST(MainShell, LayoutAtTheBreakpoint) {
   auto fixture = ScreenFixture::make("seeded");
   auto window = testing::shellRootWindow(*fixture, {800, 700});
