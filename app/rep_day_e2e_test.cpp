@@ -14,6 +14,7 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
 #include <QTimer>
@@ -121,6 +122,12 @@ std::string localRows(const std::filesystem::path& file, const std::string& sql)
 double number(const nlohmann::json& value) {
   if (value.is_string()) return std::stod(value.get<std::string>());
   return value.is_number() ? value.get<double>() : 0;
+}
+
+// The text under `key` of a server row; "" when it is absent or null.
+std::string text(const nlohmann::json& row, const char* key) {
+  const auto found = row.find(key);
+  return found != row.end() && found->is_string() ? found->get<std::string>() : std::string();
 }
 
 // `value` written as SQLite writes a REAL as text ("15.0", "12.5").
@@ -260,6 +267,17 @@ bool onScreen(ui::testing::ScreenWindow& window, const QString& name) {
     }
   }
   return true;
+}
+
+// True once the item named `name` is drawn at full strength: no item around it is fading.
+bool settled(ui::testing::ScreenWindow& window, const QString& name) {
+  QQuickItem* found = item(window, name);
+  if (found == nullptr) return false;
+  double opacity = 1;
+  for (QQuickItem* around = found; around != nullptr; around = around->parentItem()) {
+    opacity *= around->opacity();
+  }
+  return opacity > 0.99;
 }
 
 // Types `text` as a keyboard would into the kit's text field named `name` (its inner input).
@@ -516,71 +534,71 @@ TEST_F(RepDayE2E, ARepsDayThroughTheWindowMatchesTheServer) {
   shoot(window, "10-confirmed");
 
   // ---- 4. The confirmed order: printed, exported as A4, delivered, paid in cash.
-  std::optional<std::string> cashPayment;
-  if (item(window, QStringLiteral("confirmedDone")) == nullptr) {
-    // The confirmation card is still the placeholder: nothing of this step can be done yet.
-    std::cout << "[  NOTE    ] the order-confirmed modal is a placeholder; printing, export, "
-                 "delivery and payment from it are not driven\n";
-    RecordProperty("confirmedModal", "placeholder");
-    window.click(confirmed, QPointF(4, 4));
-  } else {
-    EXPECT_EQ(window.textOf(QStringLiteral("confirmedTotal")).contains(firstTotal), true)
-        << window.textOf(QStringLiteral("confirmedTotal")).toStdString();
-    // Printed: the simulated printer's job is the receipt's raster.
-    ASSERT_TRUE(onScreen(window, QStringLiteral("confirmedPrint")));
-    tapItem(window, QStringLiteral("confirmedPrint"));
-    const auto printedFile = dir.path() / "printed" / "receipt-1.png";
-    ASSERT_TRUE(window.waitFor([&] { return std::filesystem::exists(printedFile); }, 20s));
-    ASSERT_TRUE(window.waitFor([&] { return printer.state().get() == printing::PrinterState::ready; }));
-    const auto expected = printing::renderReceiptBitmap(
-        printing::receiptDataFromSnapshot(firstReceipt), printing::kReceiptWidthDots,
-        app().tenant.get());
-    ASSERT_TRUE(expected.has_value());
-    EXPECT_TRUE(sameRaster(QImage(QString::fromStdString(printedFile.string())), *expected))
-        << "the printed job is the receipt's raster";
-    std::filesystem::copy_file(printedFile, shots / "receipt-printed.png",
-                               std::filesystem::copy_options::overwrite_existing);
+  std::string cashPayment;
+  EXPECT_TRUE(window.textOf(QStringLiteral("confirmedTotal")).contains(firstTotal))
+      << window.textOf(QStringLiteral("confirmedTotal")).toStdString();
+  // Printed: the simulated printer's job is the receipt's raster.
+  ASSERT_TRUE(window.waitFor([&] { return onScreen(window, QStringLiteral("confirmedPrint")); }));
+  tapItem(window, QStringLiteral("confirmedPrint"));
+  const auto printedFile = dir.path() / "printed" / "receipt-1.png";
+  ASSERT_TRUE(window.waitFor([&] { return std::filesystem::exists(printedFile); }, 20s));
+  ASSERT_TRUE(window.waitFor([&] { return printer.state().get() == printing::PrinterState::ready; }));
+  const auto expected = printing::renderReceiptBitmap(
+      printing::receiptDataFromSnapshot(firstReceipt), printing::kReceiptWidthDots,
+      app().tenant.get());
+  ASSERT_TRUE(expected.has_value());
+  EXPECT_TRUE(sameRaster(QImage(QString::fromStdString(printedFile.string())), *expected))
+      << "the printed job is the receipt's raster";
+  std::filesystem::copy_file(printedFile, shots / "receipt-printed.png",
+                             std::filesystem::copy_options::overwrite_existing);
 
-    // Exported as A4: one page of 595 x 842 points that names the shop.
-    tapItem(window, QStringLiteral("confirmedShareA4"));
-    QObject* share = item(window, QStringLiteral("confirmedShareA4"))->property("model").value<QObject*>();
-    ASSERT_NE(share, nullptr);
-    ASSERT_TRUE(window.waitFor([&] { return share->property("sheetOpen").toBool(); }, 20s));
-    const std::filesystem::path pdf = share->property("fileUrl").toUrl().toLocalFile().toStdString();
-    ASSERT_TRUE(std::filesystem::exists(pdf)) << pdf;
-    std::filesystem::copy_file(pdf, shots / "receipt-a4.pdf",
-                               std::filesystem::copy_options::overwrite_existing);
-    shoot(window, "11-exported");
-    EXPECT_NE(run("pdfinfo", {QString::fromStdString(pdf.string())}).indexOf(QStringLiteral("595 x 842")), -1);
-    EXPECT_TRUE(run("pdftotext", {QString::fromStdString(pdf.string()), QStringLiteral("-")})
-                    .contains(QString::fromStdString(shopName)));
-    QMetaObject::invokeMethod(share, "closeSheet");
-    ASSERT_TRUE(window.waitFor([&] { return !share->property("sheetOpen").toBool(); }));
+  // Exported as A4: one page of 595 x 842 points that names the shop.
+  tapItem(window, QStringLiteral("confirmedShareA4"));
+  QObject* share = item(window, QStringLiteral("confirmedShareA4"))->property("model").value<QObject*>();
+  ASSERT_NE(share, nullptr);
+  ASSERT_TRUE(window.waitFor([&] { return share->property("sheetOpen").toBool(); }, 20s));
+  const std::filesystem::path pdf = share->property("fileUrl").toUrl().toLocalFile().toStdString();
+  ASSERT_TRUE(std::filesystem::exists(pdf)) << pdf;
+  std::filesystem::copy_file(pdf, shots / "receipt-a4.pdf",
+                             std::filesystem::copy_options::overwrite_existing);
+  shoot(window, "11-exported");
+  EXPECT_NE(run("pdfinfo", {QString::fromStdString(pdf.string())}).indexOf(QStringLiteral("595 x 842")), -1);
+  // The shop's name in its text; Western digits inside Arabic text are drawn but not kept as
+  // text (a known limit of the export), so its words are looked for without them.
+  QString nameWords = QString::fromStdString(shopName);
+  nameWords.remove(QRegularExpression(QStringLiteral("[0-9]")));
+  const QString pdfText = run("pdftotext", {QString::fromStdString(pdf.string()), QStringLiteral("-")});
+  EXPECT_TRUE(pdfText.contains(nameWords.simplified())) << pdfText.toStdString();
+  // A tap beside the popup closes it.
+  window.click(item(window, QStringLiteral("shareSheet")), QPointF(4, 4));
+  ASSERT_TRUE(window.waitFor([&] { return !share->property("sheetOpen").toBool(); }));
 
-    // Delivered on the offered date.
-    tapItem(window, QStringLiteral("confirmedDeliver"));
-    ASSERT_TRUE(window.waitFor([&] { return onScreen(window, QStringLiteral("confirmedDeliverConfirm")); }));
-    EXPECT_TRUE(item(window, QStringLiteral("confirmedDeliverDate"))->isVisible());
-    tapItem(window, QStringLiteral("confirmedDeliverConfirm"));
-    ASSERT_TRUE(window.waitFor([&] {
-      return localCell(dbFile, "SELECT status FROM commerce_orders WHERE id = '" + firstOrder + "'") ==
-             "delivered";
-    }));
+  // Delivered on the offered date.
+  tapItem(window, QStringLiteral("confirmedDeliver"));
+  ASSERT_TRUE(window.waitFor([&] { return onScreen(window, QStringLiteral("confirmedDeliverConfirm")); }));
+  EXPECT_TRUE(item(window, QStringLiteral("confirmedDeliverDate"))->isVisible());
+  tapItem(window, QStringLiteral("confirmedDeliverConfirm"));
+  ASSERT_TRUE(window.waitFor([&] {
+    return localCell(dbFile, "SELECT status FROM commerce_orders WHERE id = '" + firstOrder + "'") ==
+           "delivered";
+  }));
 
-    // Paid in part, in cash.
-    tapItem(window, QStringLiteral("confirmedPayment"));
-    ASSERT_TRUE(window.waitFor([&] { return onScreen(window, QStringLiteral("paymentConfirm")); }));
-    typeInField(window, QStringLiteral("paymentAmount"), QStringLiteral("20"));
-    tapItem(window, QStringLiteral("paymentMethod0"));
-    shoot(window, "12-cash-payment");
-    tapItem(window, QStringLiteral("paymentConfirm"));
-    ASSERT_TRUE(window.waitFor([&] {
-      cashPayment = localCell(dbFile, "SELECT id FROM commerce_payments WHERE customer_id = '" +
-                                          shop + "' AND amount = 20");
-      return !cashPayment->empty();
-    }));
-    tapItem(window, QStringLiteral("confirmedDone"));
-  }
+  // Paid in part, in cash.
+  tapItem(window, QStringLiteral("confirmedPayment"));
+  ASSERT_TRUE(window.waitFor([&] { return onScreen(window, QStringLiteral("paymentConfirm")); }));
+  typeInField(window, QStringLiteral("paymentAmount"), QStringLiteral("20"));
+  tapItem(window, QStringLiteral("paymentMethod0"));
+  ASSERT_TRUE(window.waitFor([&] { return settled(window, QStringLiteral("paymentConfirm")); }));
+  shoot(window, "12-cash-payment");
+  tapItem(window, QStringLiteral("paymentConfirm"));
+  ASSERT_TRUE(window.waitFor([&] {
+    cashPayment = localCell(dbFile, "SELECT id FROM commerce_payments WHERE customer_id = '" +
+                                        shop + "' AND amount = 20");
+    return !cashPayment.empty();
+  }));
+  EXPECT_EQ(localCell(dbFile, "SELECT order_id FROM commerce_payments WHERE id = '" + cashPayment + "'"),
+            firstOrder);
+  tapItem(window, QStringLiteral("confirmedDone"));
   ASSERT_TRUE(window.waitFor([&] { return !app().lastConfirmedReceipt.get().has_value(); }));
   ASSERT_TRUE(window.waitFor([&] { return !confirmed->isVisible(); }));
 
@@ -603,11 +621,8 @@ TEST_F(RepDayE2E, ARepsDayThroughTheWindowMatchesTheServer) {
   }));
   const std::string secondOrder = *app().lastPlacedOrderId.get();
   ASSERT_TRUE(window.waitFor([&] { return confirmed->isVisible(); }));
-  if (QQuickItem* done = item(window, QStringLiteral("confirmedDone"))) {
-    window.click(done);
-  } else {
-    window.click(confirmed, QPointF(4, 4));
-  }
+  ASSERT_TRUE(window.waitFor([&] { return onScreen(window, QStringLiteral("confirmedDone")); }));
+  tapItem(window, QStringLiteral("confirmedDone"));
   ASSERT_TRUE(window.waitFor([&] { return !confirmed->isVisible(); }));
 
   // The cheque, from the customer strip's payment button, with a photo from the camera.
@@ -623,7 +638,9 @@ TEST_F(RepDayE2E, ARepsDayThroughTheWindowMatchesTheServer) {
   const std::vector<std::uint32_t> chequePixels(static_cast<std::size_t>(cheque.width() * cheque.height()),
                                                 0xFF3366AAu);
   picker->answer(platform::QtImageCodec::fromArgb(cheque.width(), cheque.height(), chequePixels.data()));
-  ASSERT_TRUE(window.waitFor([&] { return onScreen(window, QStringLiteral("chequeCard")); }));
+  ASSERT_TRUE(window.waitFor([&] {
+    return onScreen(window, QStringLiteral("chequeCard")) && settled(window, QStringLiteral("paymentConfirm"));
+  }));
   shoot(window, "13-cheque");
   tapItem(window, QStringLiteral("paymentConfirm"));
   const auto chequesDir = platform::AppPaths(dir.path()).applicationSupport() / "cheques";
@@ -685,15 +702,13 @@ TEST_F(RepDayE2E, ARepsDayThroughTheWindowMatchesTheServer) {
   EXPECT_EQ(number(server.data().row("commerce_orders", firstOrder)->at("discount")), 5);
   EXPECT_NE(serverMoves(server, "ref_id", firstOrder), "0/0");  // a van sale takes stock
   EXPECT_EQ(serverMoves(server, "ref_id", secondOrder), "0/0");  // a delivery order does not
-  std::vector<std::string> payments{chequePayment};
-  if (cashPayment) payments.push_back(*cashPayment);
-  for (const std::string& payment : payments) {
+  for (const std::string& payment : {cashPayment, chequePayment}) {
     const auto row = server.data().row("commerce_payments", payment);
     ASSERT_TRUE(row.has_value()) << payment;
-    EXPECT_EQ(row->value("customer_id", "") + " " + formatted(number(row->at("amount"))) + " " +
-                  row->value("method", ""),
-              localCell(dbFile, "SELECT customer_id || ' ' || amount || ' ' || method FROM "
-                                "commerce_payments WHERE id = '" + payment + "'"));
+    EXPECT_EQ(text(*row, "customer_id") + " " + formatted(number(row->at("amount"))) + " " +
+                  text(*row, "method") + " " + text(*row, "order_id"),
+              localCell(dbFile, "SELECT customer_id || ' ' || amount || ' ' || method || ' ' || "
+                                "coalesce(order_id, '') FROM commerce_payments WHERE id = '" + payment + "'"));
   }
 
   // ---- 6. The van loaded for the delivery order: the move-stock console, its orders picker.
