@@ -572,6 +572,7 @@ TEST_F(RepDayE2E, ARepsDayThroughTheWindowMatchesTheServer) {
   // A tap beside the popup closes it.
   window.click(item(window, QStringLiteral("shareSheet")), QPointF(4, 4));
   ASSERT_TRUE(window.waitFor([&] { return !share->property("sheetOpen").toBool(); }));
+  EXPECT_FALSE(std::filesystem::exists(pdf)) << "the export goes with its popup";
 
   // Delivered on the offered date.
   tapItem(window, QStringLiteral("confirmedDeliver"));
@@ -794,8 +795,10 @@ TEST_F(RepDayE2E, ARepsDayThroughTheWindowMatchesTheServer) {
     }
   }
   EXPECT_EQ(app().lastSync.get(), state::kNeverSynced);
+  const auto support = platform::AppPaths(dir.path()).applicationSupport();
+  ASSERT_TRUE(std::filesystem::exists(support));
   for (const auto name : state::kWipedDirectories) {
-    EXPECT_FALSE(std::filesystem::exists(dir.path() / name)) << name;
+    EXPECT_FALSE(std::filesystem::exists(support / name)) << name;
   }
   ASSERT_TRUE(window.waitFor([&] { return app().syncedProducts->empty() && app().syncedCustomers->empty(); }));
   for (const char* table : {"commerce_products", "commerce_customers", "commerce_inventory_movements",
