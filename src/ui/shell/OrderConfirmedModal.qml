@@ -273,6 +273,7 @@ Item {
         shopName: confirmed.shopName
         balance: confirmed.balance
         orderId: confirmed.paymentOrderId
+        customerId: confirmed.paymentShopId
         onDismissRequested: confirmed.payOpen = false
     }
 }

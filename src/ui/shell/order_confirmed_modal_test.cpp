@@ -24,6 +24,7 @@
 #include "state/app_state.h"
 #include "state/order_texts.h"
 #include "state/testing/order_test_support.h"
+#include "ui/customers/testing/typing.h"
 #include "ui/order/share_receipt_model.h"
 #include "ui/shell/order_confirmed_model.h"
 #include "ui/shell/shell_resources.h"
@@ -557,10 +558,37 @@ TEST(OrderConfirmedModalScreen, PrintsExportsDeliversOnceAndClosesAfterARealPlac
   // The payment form opens over the card and closes back to it.
   window.click("confirmedPayment");
   ASSERT_TRUE(window.waitFor([&] { return shownOn(window, "confirmedPaymentModal"); }));
-  ASSERT_TRUE(window.waitFor([&] { return window.find("paymentCancel", false) != nullptr; }));
+  ASSERT_TRUE(window.waitFor([&] { return shownOn(window, "paymentCancel"); }));
+  ASSERT_TRUE(cardSettled(window));
   window.click("paymentCancel");
   ASSERT_TRUE(window.waitFor([&] { return !shownOn(window, "confirmedPaymentModal"); }));
   EXPECT_TRUE(window.find("confirmedDone")->isVisible());
+
+  // A payment is recorded for the order's customer and linked to the order, even when another
+  // customer's tab became active meanwhile.
+  s.selectCustomer("cus-0002");
+  window.click("confirmedPayment");
+  ASSERT_TRUE(window.waitFor([&] { return shownOn(window, "paymentAmount"); }));
+  ASSERT_TRUE(window.waitFor([&] {
+    QQuickItem* card = nullptr;
+    for (QQuickItem* item : window.root()->findChildren<QQuickItem*>(QStringLiteral("modalCard"))) {
+      if (item->isVisible()) card = item;
+    }
+    return card != nullptr && card->parentItem()->opacity() == 1 &&
+           window.find("paymentAmount")->isVisible();
+  }));
+  testing::typeIntoField(window, "paymentAmount", QStringLiteral("10"));
+  ASSERT_TRUE(window.find("paymentConfirm")->isEnabled());
+  window.click("paymentConfirm");
+  ASSERT_TRUE(window.waitFor([&] {
+    return !h.texts("SELECT customer_id FROM commerce_payments WHERE order_id = '" + *orderId +
+                    "'")
+                .empty();
+  }));
+  EXPECT_EQ(h.texts("SELECT customer_id || ' ' || amount FROM commerce_payments WHERE order_id = '" +
+                    *orderId + "'"),
+            std::vector<std::string>{"cus-0001 10.0"});
+  ASSERT_TRUE(window.waitFor([&] { return !shownOn(window, "confirmedPaymentModal"); }));
 
   window.click("confirmedDone");
   EXPECT_FALSE(s.lastConfirmedReceipt.get().has_value());

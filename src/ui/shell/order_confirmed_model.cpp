@@ -287,6 +287,11 @@ QString OrderConfirmedModel::paymentOrderId() const {
   return id ? toQString(*id) : QString();
 }
 
+QString OrderConfirmedModel::paymentShopId() const {
+  const auto shop = placedShop();
+  return shop ? toQString(shop->id) : QString();
+}
+
 void OrderConfirmedModel::openPayment() {
   if (hasShop()) setPayOpen(true);
 }

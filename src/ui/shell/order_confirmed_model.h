@@ -99,6 +99,8 @@ class OrderConfirmedModel : public ViewModel, public ReceiptSource {
   Q_PROPERTY(QString shopName READ shopName NOTIFY placementChanged)
   Q_PROPERTY(double balance READ balance NOTIFY placementChanged)
   Q_PROPERTY(QString paymentOrderId READ paymentOrderId NOTIFY placementChanged)
+  // The customer the payment is recorded for: the placed order's, whichever tab is active.
+  Q_PROPERTY(QString paymentShopId READ paymentShopId NOTIFY placementChanged)
 
  public:
   explicit OrderConfirmedModel(QObject* parent = nullptr);
@@ -132,6 +134,7 @@ class OrderConfirmedModel : public ViewModel, public ReceiptSource {
   QString shopName() const;
   double balance() const;
   QString paymentOrderId() const;
+  QString paymentShopId() const;
 
   // The receipt the share buttons export.
   std::optional<printing::ReceiptData> receiptToShare() const override;
