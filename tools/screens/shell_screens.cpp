@@ -12,6 +12,7 @@
 #include "state/app_state.h"
 #include "tools/screens/screen_catalog.h"
 #include "ui/shell/main_shell_model.h"
+#include "ui/shell/order_confirmed_model.h"
 #include "ui/shell/shell_resources.h"
 #include "ui/testing/screen_fixture.h"
 
@@ -153,6 +154,15 @@ void appendShellScreens(QList<ScreenEntry>& entries) {
                   QStringLiteral("seeded"), [](ui::testing::ScreenFixture& fixture, QObject* root) {
                     clearToasts(fixture);
                     placeConfirmedOrder(fixture, root);
+                  }});
+  // The same with the delivery row open: the day picker and the confirm button.
+  entries.append({QStringLiteral("OrderConfirmedModalDelivery"), kRootView, prepareShellScreen,
+                  QStringLiteral("seeded"), [](ui::testing::ScreenFixture& fixture, QObject* root) {
+                    clearToasts(fixture);
+                    placeConfirmedOrder(fixture, root);
+                    if (auto* card = root->findChild<ui::OrderConfirmedModel*>()) {
+                      card->openDeliverDate();
+                    }
                   }});
   // The card alone with the simulated printer connected: the print button instead of the
   // warning.
