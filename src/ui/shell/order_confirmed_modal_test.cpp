@@ -279,10 +279,16 @@ TEST_F(OrderConfirmedModalCard, AnUnlistedOrderIsDeliveredInTheStoreOnTheSeededD
   present("o1");
   EXPECT_FALSE(card.placedOrder().has_value());
   ASSERT_TRUE(card.offersDelivery());
+  EXPECT_TRUE(card.deliverButtonShown());
+  EXPECT_FALSE(card.deliverPickerShown());
   card.openDeliverDate();
   ASSERT_TRUE(card.showDeliverDate());
+  EXPECT_FALSE(card.deliverButtonShown());
+  EXPECT_TRUE(card.deliverPickerShown());
   card.confirmDelivery();
   EXPECT_FALSE(card.showDeliverDate());
+  EXPECT_FALSE(card.deliverButtonShown());
+  EXPECT_FALSE(card.deliverPickerShown());
   ASSERT_TRUE(toasted(state::kToastDeliveryRecorded));
   EXPECT_EQ(text("SELECT status || ' ' || delivery_date FROM commerce_orders WHERE id = 'o1'"),
             "delivered 2025-06-14");

@@ -57,7 +57,12 @@ void dismissConfirmedOrder(state::AppState& app) {
 
 // ---- The model
 
-OrderConfirmedModel::OrderConfirmedModel(QObject* parent) : ViewModel(parent) {}
+OrderConfirmedModel::OrderConfirmedModel(QObject* parent) : ViewModel(parent) {
+  connect(this, &OrderConfirmedModel::placementChanged, this,
+          &OrderConfirmedModel::deliveryRowChanged);
+  connect(this, &OrderConfirmedModel::showDeliverDateChanged, this,
+          &OrderConfirmedModel::deliveryRowChanged);
+}
 
 OrderConfirmedModel::~OrderConfirmedModel() = default;
 
