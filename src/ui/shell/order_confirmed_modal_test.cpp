@@ -442,12 +442,20 @@ TEST_F(OrderConfirmedModalCard, OnScreenWithoutPrinterOrKnownCustomerAndClosedBy
   EXPECT_GE(done.left(), 0);
   EXPECT_LE(done.right(), 390);
 
-  // A tap on the dimmed backdrop, above the card.
+  // A tap on the dimmed backdrop, above the card, clears the four values in this order.
+  std::vector<std::string> cleared;
+  const auto record = [&](const char* name) {
+    return [&cleared, name](const auto& value) {
+      if (!value) cleared.push_back(name);
+    };
+  };
+  auto& s = state();
+  boost::signals2::scoped_connection c1 = s.lastConfirmedReceipt.observe(record("receipt"));
+  boost::signals2::scoped_connection c2 = s.lastPlacedOrderId.observe(record("order"));
+  boost::signals2::scoped_connection c3 = s.lastPlacedShopId.observe(record("shop"));
+  boost::signals2::scoped_connection c4 = s.lastPlacedStatus.observe(record("status"));
   window.click(window.root(), QPointF(195, 6));
-  EXPECT_FALSE(state().lastConfirmedReceipt.get().has_value());
-  EXPECT_FALSE(state().lastPlacedOrderId.get().has_value());
-  EXPECT_FALSE(state().lastPlacedShopId.get().has_value());
-  EXPECT_FALSE(state().lastPlacedStatus.get().has_value());
+  EXPECT_EQ(cleared, (std::vector<std::string>{"receipt", "order", "shop", "status"}));
   ASSERT_TRUE(window.waitFor([&] { return !window.root()->isVisible(); }));
   EXPECT_TRUE(window.warnings().isEmpty()) << window.warnings().join('\n').toStdString();
 }
