@@ -198,7 +198,7 @@ Item {
                     }
                     ConfirmedActionButton {
                         objectName: "confirmedDeliver"
-                        visible: confirmed.offersDelivery && !confirmed.showDeliverDate
+                        visible: confirmed.deliverButtonShown
                         width: actions.buttonWidth
                         title: confirmed.texts.deliver
                         iconName: "truck"
@@ -207,7 +207,7 @@ Item {
                     }
                     // The day, read left to right whatever the screen's direction.
                     Item {
-                        visible: confirmed.offersDelivery && confirmed.showDeliverDate
+                        visible: confirmed.deliverPickerShown
                         width: actions.buttonWidth
                         height: picker.implicitHeight + 8
                         DatePicker {
@@ -222,7 +222,7 @@ Item {
                     }
                     ConfirmedActionButton {
                         objectName: "confirmedDeliverConfirm"
-                        visible: confirmed.offersDelivery && confirmed.showDeliverDate
+                        visible: confirmed.deliverPickerShown
                         width: actions.buttonWidth
                         title: confirmed.texts.deliverConfirm
                         iconName: "truck"
@@ -273,6 +273,7 @@ Item {
         shopName: confirmed.shopName
         balance: confirmed.balance
         orderId: confirmed.paymentOrderId
+        customerId: confirmed.paymentShopId
         onDismissRequested: confirmed.payOpen = false
     }
 }

@@ -24,6 +24,7 @@
 #include "state/app_state.h"
 #include "state/order_texts.h"
 #include "state/testing/order_test_support.h"
+#include "ui/customers/testing/typing.h"
 #include "ui/order/share_receipt_model.h"
 #include "ui/shell/order_confirmed_model.h"
 #include "ui/shell/shell_resources.h"
@@ -278,10 +279,16 @@ TEST_F(OrderConfirmedModalCard, AnUnlistedOrderIsDeliveredInTheStoreOnTheSeededD
   present("o1");
   EXPECT_FALSE(card.placedOrder().has_value());
   ASSERT_TRUE(card.offersDelivery());
+  EXPECT_TRUE(card.deliverButtonShown());
+  EXPECT_FALSE(card.deliverPickerShown());
   card.openDeliverDate();
   ASSERT_TRUE(card.showDeliverDate());
+  EXPECT_FALSE(card.deliverButtonShown());
+  EXPECT_TRUE(card.deliverPickerShown());
   card.confirmDelivery();
   EXPECT_FALSE(card.showDeliverDate());
+  EXPECT_FALSE(card.deliverButtonShown());
+  EXPECT_FALSE(card.deliverPickerShown());
   ASSERT_TRUE(toasted(state::kToastDeliveryRecorded));
   EXPECT_EQ(text("SELECT status || ' ' || delivery_date FROM commerce_orders WHERE id = 'o1'"),
             "delivered 2025-06-14");
@@ -435,12 +442,20 @@ TEST_F(OrderConfirmedModalCard, OnScreenWithoutPrinterOrKnownCustomerAndClosedBy
   EXPECT_GE(done.left(), 0);
   EXPECT_LE(done.right(), 390);
 
-  // A tap on the dimmed backdrop, above the card.
+  // A tap on the dimmed backdrop, above the card, clears the four values in this order.
+  std::vector<std::string> cleared;
+  const auto record = [&](const char* name) {
+    return [&cleared, name](const auto& value) {
+      if (!value) cleared.push_back(name);
+    };
+  };
+  auto& s = state();
+  boost::signals2::scoped_connection c1 = s.lastConfirmedReceipt.observe(record("receipt"));
+  boost::signals2::scoped_connection c2 = s.lastPlacedOrderId.observe(record("order"));
+  boost::signals2::scoped_connection c3 = s.lastPlacedShopId.observe(record("shop"));
+  boost::signals2::scoped_connection c4 = s.lastPlacedStatus.observe(record("status"));
   window.click(window.root(), QPointF(195, 6));
-  EXPECT_FALSE(state().lastConfirmedReceipt.get().has_value());
-  EXPECT_FALSE(state().lastPlacedOrderId.get().has_value());
-  EXPECT_FALSE(state().lastPlacedShopId.get().has_value());
-  EXPECT_FALSE(state().lastPlacedStatus.get().has_value());
+  EXPECT_EQ(cleared, (std::vector<std::string>{"receipt", "order", "shop", "status"}));
   ASSERT_TRUE(window.waitFor([&] { return !window.root()->isVisible(); }));
   EXPECT_TRUE(window.warnings().isEmpty()) << window.warnings().join('\n').toStdString();
 }
@@ -557,10 +572,37 @@ TEST(OrderConfirmedModalScreen, PrintsExportsDeliversOnceAndClosesAfterARealPlac
   // The payment form opens over the card and closes back to it.
   window.click("confirmedPayment");
   ASSERT_TRUE(window.waitFor([&] { return shownOn(window, "confirmedPaymentModal"); }));
-  ASSERT_TRUE(window.waitFor([&] { return window.find("paymentCancel", false) != nullptr; }));
+  ASSERT_TRUE(window.waitFor([&] { return shownOn(window, "paymentCancel"); }));
+  ASSERT_TRUE(cardSettled(window));
   window.click("paymentCancel");
   ASSERT_TRUE(window.waitFor([&] { return !shownOn(window, "confirmedPaymentModal"); }));
   EXPECT_TRUE(window.find("confirmedDone")->isVisible());
+
+  // A payment is recorded for the order's customer and linked to the order, even when another
+  // customer's tab became active meanwhile.
+  s.selectCustomer("cus-0002");
+  window.click("confirmedPayment");
+  ASSERT_TRUE(window.waitFor([&] { return shownOn(window, "paymentAmount"); }));
+  ASSERT_TRUE(window.waitFor([&] {
+    QQuickItem* card = nullptr;
+    for (QQuickItem* item : window.root()->findChildren<QQuickItem*>(QStringLiteral("modalCard"))) {
+      if (item->isVisible()) card = item;
+    }
+    return card != nullptr && card->parentItem()->opacity() == 1 &&
+           window.find("paymentAmount")->isVisible();
+  }));
+  testing::typeIntoField(window, "paymentAmount", QStringLiteral("10"));
+  ASSERT_TRUE(window.find("paymentConfirm")->isEnabled());
+  window.click("paymentConfirm");
+  ASSERT_TRUE(window.waitFor([&] {
+    return !h.texts("SELECT customer_id FROM commerce_payments WHERE order_id = '" + *orderId +
+                    "'")
+                .empty();
+  }));
+  EXPECT_EQ(h.texts("SELECT customer_id || ' ' || amount FROM commerce_payments WHERE order_id = '" +
+                    *orderId + "'"),
+            std::vector<std::string>{"cus-0001 10.0"});
+  ASSERT_TRUE(window.waitFor([&] { return !shownOn(window, "confirmedPaymentModal"); }));
 
   window.click("confirmedDone");
   EXPECT_FALSE(s.lastConfirmedReceipt.get().has_value());

@@ -57,7 +57,12 @@ void dismissConfirmedOrder(state::AppState& app) {
 
 // ---- The model
 
-OrderConfirmedModel::OrderConfirmedModel(QObject* parent) : ViewModel(parent) {}
+OrderConfirmedModel::OrderConfirmedModel(QObject* parent) : ViewModel(parent) {
+  connect(this, &OrderConfirmedModel::placementChanged, this,
+          &OrderConfirmedModel::deliveryRowChanged);
+  connect(this, &OrderConfirmedModel::showDeliverDateChanged, this,
+          &OrderConfirmedModel::deliveryRowChanged);
+}
 
 OrderConfirmedModel::~OrderConfirmedModel() = default;
 
@@ -285,6 +290,11 @@ QString OrderConfirmedModel::paymentOrderId() const {
   if (!attached()) return {};
   const auto& id = appContext()->app().lastPlacedOrderId.get();
   return id ? toQString(*id) : QString();
+}
+
+QString OrderConfirmedModel::paymentShopId() const {
+  const auto shop = placedShop();
+  return shop ? toQString(shop->id) : QString();
 }
 
 void OrderConfirmedModel::openPayment() {

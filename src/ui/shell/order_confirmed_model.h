@@ -91,6 +91,9 @@ class OrderConfirmedModel : public ViewModel, public ReceiptSource {
   Q_PROPERTY(bool showDeliverDate READ showDeliverDate WRITE setShowDeliverDate NOTIFY
                  showDeliverDateChanged)
   Q_PROPERTY(QString deliverDay READ deliverDay NOTIFY deliverDateChanged)
+  // What the row shows now: the "تم التوصيل" button, or the picker with the confirm button.
+  Q_PROPERTY(bool deliverButtonShown READ deliverButtonShown NOTIFY deliveryRowChanged)
+  Q_PROPERTY(bool deliverPickerShown READ deliverPickerShown NOTIFY deliveryRowChanged)
 
   // The payment: the button (a known customer), the form over the card and what it is given.
   Q_PROPERTY(bool hasShop READ hasShop NOTIFY placementChanged)
@@ -99,6 +102,8 @@ class OrderConfirmedModel : public ViewModel, public ReceiptSource {
   Q_PROPERTY(QString shopName READ shopName NOTIFY placementChanged)
   Q_PROPERTY(double balance READ balance NOTIFY placementChanged)
   Q_PROPERTY(QString paymentOrderId READ paymentOrderId NOTIFY placementChanged)
+  // The customer the payment is recorded for: the placed order's, whichever tab is active.
+  Q_PROPERTY(QString paymentShopId READ paymentShopId NOTIFY placementChanged)
 
  public:
   explicit OrderConfirmedModel(QObject* parent = nullptr);
@@ -119,6 +124,8 @@ class OrderConfirmedModel : public ViewModel, public ReceiptSource {
   std::optional<model::Shop> placedShop() const;
   bool offersDelivery() const;
   bool showDeliverDate() const { return showDeliverDate_; }
+  bool deliverButtonShown() const { return offersDelivery() && !showDeliverDate_; }
+  bool deliverPickerShown() const { return offersDelivery() && showDeliverDate_; }
   void setShowDeliverDate(bool show);
   model::Instant deliverDate() const { return deliverDate_; }
   QString deliverDay() const;
@@ -132,6 +139,7 @@ class OrderConfirmedModel : public ViewModel, public ReceiptSource {
   QString shopName() const;
   double balance() const;
   QString paymentOrderId() const;
+  QString paymentShopId() const;
 
   // The receipt the share buttons export.
   std::optional<printing::ReceiptData> receiptToShare() const override;
@@ -157,6 +165,7 @@ class OrderConfirmedModel : public ViewModel, public ReceiptSource {
   void showDeliverDateChanged();
   void deliverDateChanged();
   void payOpenChanged();
+  void deliveryRowChanged();
 
  protected:
   void attach(AppContext& context) override;
