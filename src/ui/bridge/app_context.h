@@ -1,8 +1,8 @@
 #pragma once
 // AppContext: the long-lived objects every screen reads, handed down the QML tree as one value
 // (the root view gets it from the app and gives it to each screen it shows). It holds the app
-// state and the printer for the life of the window, and the platform's picture picker and link
-// opener where the app (or a test) gave them.
+// state and the printer for the life of the window, and the platform's picture picker, link
+// opener, document camera and barcode camera where the app (or a test) gave them.
 //
 // ViewModel: the base of every screen's view-model. QML creates the view-model and sets its
 // `context`; the view-model then attaches to the app state once (a second context is refused
@@ -32,6 +32,9 @@ namespace dz::ui {
 
 class AppContext : public QObject {
   Q_OBJECT
+  // The camera backend the barcode screens read (a platform::qtcam::CameraBackend); null when
+  // none was given, and the screens then read the device's cameras.
+  Q_PROPERTY(QObject* camera READ camera NOTIFY cameraChanged)
 
  public:
   AppContext(std::shared_ptr<state::AppState> app,
@@ -57,6 +60,12 @@ class AppContext : public QObject {
   void setDocumentCamera(std::shared_ptr<platform::DocumentCamera> camera) {
     documentCamera_ = std::move(camera);
   }
+  QObject* camera() const { return camera_.get(); }
+  // Set before the screens that read it are made; a later change reaches them as cameraChanged.
+  void setCamera(std::shared_ptr<QObject> camera);
+
+ signals:
+  void cameraChanged();
 
  private:
   std::shared_ptr<state::AppState> app_;
@@ -64,6 +73,7 @@ class AppContext : public QObject {
   std::shared_ptr<platform::ImagePicker> imagePicker_;
   std::shared_ptr<platform::UrlOpener> urlOpener_;
   std::shared_ptr<platform::DocumentCamera> documentCamera_;
+  std::shared_ptr<QObject> camera_;
 };
 
 class ViewModel : public QObject {
