@@ -1,6 +1,6 @@
 // The named screens of the order family: the workspace over a cart of 12 lines (with a price
 // override, a discount and notes), the cart as the compact page, the empty cart, the price
-// sheet, the two stock-source sheets and the editor of a placed order.
+// sheet, the two stock-source sheets and the editor of a placed order (also with its scanner).
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QMetaObject>
@@ -132,6 +132,16 @@ void appendOrderScreens(QList<ScreenEntry>& entries) {
   entries.append({QStringLiteral("EditOrderScreen"),
                   QUrl(QStringLiteral("qrc:/qt/qml/Dz/Order/EditOrderScreen.qml")), prepare, seeded,
                   arrangeEditOrder});
+  // The same with its scanner sheet open.
+  entries.append({QStringLiteral("EditOrderScanner"),
+                  QUrl(QStringLiteral("qrc:/qt/qml/Dz/Order/EditOrderScreen.qml")), prepare, seeded,
+                  [](ScreenFixture& fixture, QObject* screen) {
+                    arrangeEditOrder(fixture, screen);
+                    if (auto* model = screen->findChild<QObject*>(QStringLiteral("editOrderScreenModel"))) {
+                      QMetaObject::invokeMethod(model, "openScanner");
+                    }
+                    settle(fixture);
+                  }});
 }
 
 }  // namespace dz::screens

@@ -65,8 +65,9 @@ Rectangle {
 
         Text {
             objectName: "editOrderTitle"
-            anchors.centerIn: parent
-            width: Math.min(implicitWidth, parent.width - 2 * (closeButton.width + 16))
+            // Centred between margins that keep clear of the close button on either side.
+            anchors { left: parent.left; right: parent.right; verticalCenter: parent.verticalCenter
+                      leftMargin: closeButton.width + 16; rightMargin: closeButton.width + 16 }
             horizontalAlignment: Text.AlignHCenter
             elide: Text.ElideRight
             text: screen.title
@@ -103,6 +104,7 @@ Rectangle {
         id: scanSheet
         objectName: "editOrderScanSheet"
         anchors.fill: parent
+        z: 2  // over the title bar too
         open: screen.scanOpen
         sheetHeight: root.height
         onDismissRequested: screen.closeScanner()
