@@ -137,7 +137,8 @@ void appendOrderScreens(QList<ScreenEntry>& entries) {
                   QUrl(QStringLiteral("qrc:/qt/qml/Dz/Order/EditOrderScreen.qml")), prepare, seeded,
                   [](ScreenFixture& fixture, QObject* screen) {
                     arrangeEditOrder(fixture, screen);
-                    if (auto* model = screen->findChild<QObject*>(QStringLiteral("editOrderScreenModel"))) {
+                    const auto name = QStringLiteral("editOrderScreenModel");
+                    if (auto* model = screen->findChild<QObject*>(name)) {
                       QMetaObject::invokeMethod(model, "openScanner");
                     }
                     settle(fixture);

@@ -487,7 +487,8 @@ TEST_F(SeededFeed, OffscreenTheOrderEditorSavesClosesAndTheFeedShowsTheEditAndIt
     return qty;
   };
   ASSERT_TRUE(testing::clickVisual(window, entry + "_summary"));
-  ASSERT_TRUE(window.waitFor([&] { return testing::findVisual(window, entry + "_edit")->isVisible(); }));
+  ASSERT_TRUE(
+      window.waitFor([&] { return testing::findVisual(window, entry + "_edit")->isVisible(); }));
 
   // The share buttons export the receipt of this very order.
   auto* pdf = testing::findVisual(window, entry + "_pdf");

@@ -1,6 +1,7 @@
 #include "ui/order/edit_order_screen_model.h"
 
 #include <optional>
+#include <utility>
 
 #include "model/registries.h"
 #include "state/app_state.h"
@@ -69,8 +70,8 @@ void EditOrderScreenModel::makeCart() {
   }
 
   CartBackendRef* previous = backend_;
-  cart_ = std::make_shared<store::EditCart>(std::make_shared<state::AppStateEditHost>(appContext()->appPtr()),
-                                            *order, customer);
+  auto host = std::make_shared<state::AppStateEditHost>(appContext()->appPtr());
+  cart_ = std::make_shared<store::EditCart>(std::move(host), *order, customer);
   cartSpent_ = false;
   backend_ = CartBackendRef::forEditCart(cart_, this);
   setCartOpen(false);
