@@ -164,8 +164,6 @@ Item {
     OrderConfirmedModal {
         anchors.fill: parent
         context: screen.context
-        open: shellModel.receiptShown
-        onDismissRequested: shellModel.dismissReceipt()
     }
 
     // The payment prompts the app state raises.
