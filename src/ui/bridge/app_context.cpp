@@ -35,6 +35,8 @@ void ViewModel::setContext(QObject* context) {
     return;
   }
   context_ = typed;
+  // The bridge's observers would otherwise keep calling into a view-model left without a context.
+  connect(typed, &QObject::destroyed, this, [this] { bridge_.disconnectAll(); });
   attach(*typed);
   emit contextChanged();
 }

@@ -11,6 +11,7 @@
 //
 // GUI thread only.
 #include <QObject>
+#include <QPointer>
 
 #include <memory>
 
@@ -86,8 +87,8 @@ class ViewModel : public QObject {
 
   QObject* context() const { return context_; }
   void setContext(QObject* context);
-  AppContext* appContext() const { return context_; }
-  bool attached() const { return context_ != nullptr; }
+  AppContext* appContext() const { return context_.data(); }
+  bool attached() const { return !context_.isNull(); }
 
  signals:
   void contextChanged();
@@ -100,7 +101,9 @@ class ViewModel : public QObject {
   PublishedBridge bridge_{this};
 
  private:
-  AppContext* context_ = nullptr;
+  // Cleared when the context goes first (a view-model whose deletion is still pending when its
+  // window and context are torn down): it then reads the app state no more.
+  QPointer<AppContext> context_;
 };
 
 }  // namespace dz::ui
