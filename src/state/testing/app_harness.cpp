@@ -43,6 +43,12 @@ AppHarness::AppHarness(Options options)
                                                     platform::AppPaths(dir_.path()))) {}
 
 AppHarness::~AppHarness() {
+  releaseState();
+  if (!closed_) main_.run(store_->db()->close());
+  poll();
+}
+
+void AppHarness::releaseState() {
   if (state_) {
     // The state's tasks end before the store they read closes. The ending holds the state
     // until its tasks have finished; some of them may be inside a store call on the store's
@@ -66,8 +72,6 @@ AppHarness::~AppHarness() {
     poll();
     EXPECT_TRUE(ending.expired()) << "a task of the app state still holds it";
   }
-  if (!closed_) main_.run(store_->db()->close());
-  poll();
 }
 
 void AppHarness::closeDatabase() {
