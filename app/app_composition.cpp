@@ -127,37 +127,24 @@ AppComposition::AppComposition(AppCompositionOptions options)
 
 AppComposition::~AppComposition() {
   // Every task of the app state runs on the main context, which goes with this object: end them
-  // first, stop the sync client and close the database, running the event loop until that is
-  // done (bounded, so a hung close cannot hold the exit for long).
+  // first (a start-up still loading finishes, so its reads do not meet a closed database), then
+  // stop the sync client and close the database, running the event loop until that is done
+  // (bounded, so a hung close cannot hold the exit for long).
   if (context_) {
-    auto& s = context_->app();
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    // A start-up still loading finishes first, so its reads do not meet a closed database.
-    while (!s.isStoreReady.get() && !s.storeLoadFailed.get() &&
-           std::chrono::steady_clock::now() < deadline) {
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    for (auto* slot : {&s.syncStatusTask, &s.crudQueueTask, &s.autoRetryTask, &s.autoSyncTask,
-                       &s.manualSyncTask, &s.catalogSyncTask, &s.locationSyncTask,
-                       &s.inventoryCacheSyncTask, &s.lotSyncTask, &s.categorySyncTask,
-                       &s.tierSyncTask, &s.routeSyncTask, &s.settingsSyncTask,
-                       &s.customerSyncTask, &s.orderSyncTask, &s.paymentSyncTask}) {
-      if (*slot) (*slot)->cancel();
-    }
-    for (auto& [id, task] : s.cartWriteChains) task.cancel();
-    for (auto& [id, task] : s.productImageBackoffTasks) task.cancel();
     auto closed = std::make_shared<bool>(false);
     boost::asio::co_spawn(
         main_.get_executor(),
-        [store = s.store]() -> boost::asio::awaitable<void> {
-          co_await store->disconnect();
-          co_await store->db()->close();
+        [app = context_->appPtr()]() -> boost::asio::awaitable<void> {
+          co_await app->endTasks();
+          co_await app->store->disconnect();
+          co_await app->store->db()->close();
         },
         [closed](std::exception_ptr) { *closed = true; });
     while (!*closed && std::chrono::steady_clock::now() < deadline) {
       QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     }
-    // Let the cancelled tasks unwind on the loop before their executor goes.
+    // Let the ended tasks unwind on the loop before their executor goes.
     for (int turn = 0; turn < 20; ++turn) QCoreApplication::processEvents();
   }
   context_.reset();

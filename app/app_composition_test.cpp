@@ -15,6 +15,7 @@
 #include "app/app_composition.h"
 #include "engine/db/database_location.h"
 #include "platform/image_picker.h"
+#include "platform/log_capture.h"
 #include "platform/memory_keychain.h"
 #include "platform/testing/fake_document_camera.h"
 #include "printing/printer_manager.h"
@@ -72,6 +73,29 @@ TEST_F(AppEntry, MovesLegacyKeysFirstStartsTheStateOnItsFileAndRoutesToSignIn) {
   EXPECT_TRUE(std::filesystem::exists(engine::databaseDirectory(platform::AppPaths(dir.path())) /
                                       "dazoru-commerce.sqlite"));
   EXPECT_NE(composition.context()->printer(), nullptr);
+}
+
+TEST_F(AppEntry, ShutsDownCleanlyWhileASyncRuns) {
+  platform::LogCapture stateLog("AppState");
+  std::weak_ptr<state::AppState> app;
+  std::weak_ptr<store::CommerceStore> store;
+  {
+    AppComposition composition(options());
+    auto& state = composition.context()->app();
+    app = composition.context()->appPtr();
+    store = state.store;
+    ASSERT_TRUE(runUntil([&] { return state.isStoreReady.get(); }));
+    state.manualSync();
+    ASSERT_TRUE(state.manualSyncTask.has_value());
+    ASSERT_TRUE(state.catalogSyncTask.has_value());
+  }
+  // Every task of the state ended before the database closed: nothing holds the state or the
+  // store any more, and no task met the closed database.
+  EXPECT_TRUE(app.expired());
+  EXPECT_TRUE(store.expired());
+  for (const auto& message : stateLog.messages()) {
+    EXPECT_EQ(message.find("failed"), std::string::npos) << message;
+  }
 }
 
 TEST_F(AppEntry, ASecretStoreThatDoesNotAnswerIsFoundBeforeSignIn) {

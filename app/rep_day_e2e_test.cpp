@@ -249,7 +249,7 @@ class RepDayE2E : public ::testing::Test {
 };
 
 QQuickItem* item(ui::testing::ScreenWindow& window, const QString& name) {
-  return ui::testing::findItem(window, name);
+  return window.find(name, false);
 }
 
 // True once the item named `name` is shown and lies wholly inside the window and inside every
@@ -324,7 +324,7 @@ TEST_F(RepDayE2E, ARepsDayThroughTheWindowMatchesTheServer) {
 
   // ---- 1. Enrol at the web sign-in, set the PIN; lock; a wrong PIN; the right one.
   window.click(QStringLiteral("newRepRow"));
-  ui::testing::typeInto(window, QStringLiteral("slugField"), QStringLiteral("acme"));
+  window.typeIntoField(QStringLiteral("slugField"), QStringLiteral("acme"));
   typePin("enrollKey", "2580");
   shoot(window, "02-enrol-form");
   // The rep answers the login page the app opens: the form's default rep, submitted.

@@ -113,11 +113,8 @@ BENCHMARK(BM_PageSwitch)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
   QCoreApplication application(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  dz::bench::RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.printRatio("feed open / bare queries", "BM_OpenFeed", "open", "BM_BareQueries",
-                      "bare queries");
-  benchmark::Shutdown();
-  return 0;
+  return dz::bench::runBenchmarks(argc, argv, [](const dz::bench::RatioReporter& reporter) {
+    reporter.printRatio("feed open / bare queries", "BM_OpenFeed", "open", "BM_BareQueries",
+                        "bare queries");
+  });
 }

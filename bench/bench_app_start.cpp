@@ -180,17 +180,14 @@ BENCHMARK(BM_AppStartToFirstFrame)->UseManualTime()->Iterations(5)->Unit(benchma
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  dz::bench::RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.printRatio("app start to first frame vs opening the database and counting",
-                      "BM_AppStartToFirstFrame/iterations:5/manual_time", "start",
-                      "BM_OpenDatabaseAndCount/manual_time", "open and count");
-  const auto start = reporter.meanSeconds.find("BM_AppStartToFirstFrame/iterations:5/manual_time");
-  if (start != reporter.meanSeconds.end()) {
-    std::printf("app start to first frame: %.0f ms (aim: under 1000 ms)\n", start->second * 1e3);
-  }
-  benchmark::Shutdown();
-  return 0;
+  return dz::bench::runBenchmarks(argc, argv, [](const dz::bench::RatioReporter& reporter) {
+    reporter.printRatio("app start to first frame vs opening the database and counting",
+                        "BM_AppStartToFirstFrame/iterations:5/manual_time", "start",
+                        "BM_OpenDatabaseAndCount/manual_time", "open and count");
+    const auto start =
+        reporter.meanSeconds.find("BM_AppStartToFirstFrame/iterations:5/manual_time");
+    if (start != reporter.meanSeconds.end()) {
+      std::printf("app start to first frame: %.0f ms (aim: under 1000 ms)\n", start->second * 1e3);
+    }
+  });
 }

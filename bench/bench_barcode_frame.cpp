@@ -56,14 +56,12 @@ BENCHMARK(BM_ZXingRead)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  dz::bench::RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.printRatio("our reader / ZXing alone", "BM_OurReader", "ours", "BM_ZXingRead", "ZXing");
-  const auto ours = reporter.meanSeconds.find("BM_OurReader");
-  if (ours != reporter.meanSeconds.end() && ours->second > 0) {
-    std::printf("frames per second one decoding worker allows: %.1f\n", 1.0 / ours->second);
-  }
-  benchmark::Shutdown();
-  return 0;
+  return dz::bench::runBenchmarks(argc, argv, [](const dz::bench::RatioReporter& reporter) {
+    reporter.printRatio("our reader / ZXing alone", "BM_OurReader", "ours", "BM_ZXingRead",
+                        "ZXing");
+    const auto ours = reporter.meanSeconds.find("BM_OurReader");
+    if (ours != reporter.meanSeconds.end() && ours->second > 0) {
+      std::printf("frames per second one decoding worker allows: %.1f\n", 1.0 / ours->second);
+    }
+  });
 }

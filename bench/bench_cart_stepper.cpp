@@ -92,16 +92,13 @@ BENCHMARK(BM_CartPaneStepperTap);
 
 int main(int argc, char** argv) {
   QCoreApplication application(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  dz::bench::RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.printRatio("stepper tap, pane over setQty", "BM_CartPaneStepperTap",
-                      "pane", "BM_AppStateSetQty", "setQty");
-  const auto tap = reporter.meanSeconds.find("BM_CartPaneStepperTap");
-  if (tap != reporter.meanSeconds.end()) {
-    std::printf("stepper tap within one 16 ms frame: %s (%.2f ms)\n",
-                tap->second < 0.016 ? "yes" : "no", tap->second * 1e3);
-  }
-  benchmark::Shutdown();
-  return 0;
+  return dz::bench::runBenchmarks(argc, argv, [](const dz::bench::RatioReporter& reporter) {
+    reporter.printRatio("stepper tap, pane over setQty", "BM_CartPaneStepperTap", "pane",
+                        "BM_AppStateSetQty", "setQty");
+    const auto tap = reporter.meanSeconds.find("BM_CartPaneStepperTap");
+    if (tap != reporter.meanSeconds.end()) {
+      std::printf("stepper tap within one 16 ms frame: %s (%.2f ms)\n",
+                  tap->second < 0.016 ? "yes" : "no", tap->second * 1e3);
+    }
+  });
 }

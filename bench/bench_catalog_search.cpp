@@ -93,11 +93,8 @@ BENCHMARK(BM_BareLowerCaseMatch)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
   QCoreApplication application(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  dz::bench::RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.printRatio("keystroke grid / bare loop", "BM_GridKeystroke", "grid",
-                      "BM_BareLowerCaseMatch", "bare loop");
-  benchmark::Shutdown();
-  return 0;
+  return dz::bench::runBenchmarks(argc, argv, [](const dz::bench::RatioReporter& reporter) {
+    reporter.printRatio("keystroke grid / bare loop", "BM_GridKeystroke", "grid",
+                        "BM_BareLowerCaseMatch", "bare loop");
+  });
 }

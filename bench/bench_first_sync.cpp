@@ -325,16 +325,12 @@ BENCHMARK_CAPTURE(BM_FirstFullSyncOverLoopback, large, &largeTenant)
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  dz::bench::RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.printRatio("seed: first full sync over loopback / plain prepared inserts",
-                      "BM_FirstFullSyncOverLoopback/seed/iterations:5/manual_time", "sync",
-                      "BM_PlainPreparedInserts/seed/manual_time", "inserts");
-  reporter.printRatio("large tenant: first full sync over loopback / plain prepared inserts",
-                      "BM_FirstFullSyncOverLoopback/large/iterations:2/manual_time", "sync",
-                      "BM_PlainPreparedInserts/large/iterations:3/manual_time", "inserts");
-  benchmark::Shutdown();
-  return 0;
+  return dz::bench::runBenchmarks(argc, argv, [](const dz::bench::RatioReporter& reporter) {
+    reporter.printRatio("seed: first full sync over loopback / plain prepared inserts",
+                        "BM_FirstFullSyncOverLoopback/seed/iterations:5/manual_time", "sync",
+                        "BM_PlainPreparedInserts/seed/manual_time", "inserts");
+    reporter.printRatio("large tenant: first full sync over loopback / plain prepared inserts",
+                        "BM_FirstFullSyncOverLoopback/large/iterations:2/manual_time", "sync",
+                        "BM_PlainPreparedInserts/large/iterations:3/manual_time", "inserts");
+  });
 }

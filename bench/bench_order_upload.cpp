@@ -172,11 +172,9 @@ BENCHMARK(BM_UploadQueuedOrders)->UseManualTime()->Iterations(3)->Unit(benchmark
 int main(int argc, char** argv) {
   // The engine's and the server's log lines would drown the table.
   dz::platform::setLogSink([](const dz::platform::LogEntry&) {});
-  benchmark::Initialize(&argc, argv);
-  dz::bench::RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.printRatio("upload of 200 queued orders / placing them", "BM_UploadQueuedOrders/iterations:3/manual_time",
-                      "upload", "BM_PlaceOrdersOffline/iterations:3/manual_time", "placing");
-  benchmark::Shutdown();
-  return 0;
+  return dz::bench::runBenchmarks(argc, argv, [](const dz::bench::RatioReporter& reporter) {
+    reporter.printRatio("upload of 200 queued orders / placing them",
+                        "BM_UploadQueuedOrders/iterations:3/manual_time", "upload",
+                        "BM_PlaceOrdersOffline/iterations:3/manual_time", "placing");
+  });
 }

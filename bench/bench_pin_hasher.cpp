@@ -51,13 +51,13 @@ BENCHMARK(BM_PlainPbkdf2)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  record();  // hashing the enrolment record is not part of either measurement
-  dz::bench::RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.printRatio("verifyPin / bare PBKDF2, time per check", "BM_VerifyPin", "verifyPin",
-                      "BM_PlainPbkdf2", "PBKDF2");
-  benchmark::Shutdown();
-  return 0;
+  // Hashing the enrolment record is not part of either measurement.
+  const auto prepare = [] { record(); };
+  return dz::bench::runBenchmarks(
+      argc, argv,
+      [](const dz::bench::RatioReporter& reporter) {
+        reporter.printRatio("verifyPin / bare PBKDF2, time per check", "BM_VerifyPin",
+                            "verifyPin", "BM_PlainPbkdf2", "PBKDF2");
+      },
+      prepare);
 }

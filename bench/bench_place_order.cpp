@@ -323,13 +323,13 @@ BENCHMARK(BM_PlaceOrderPlainSqlite)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  seededFile();  // the seeding is not part of either measurement
-  dz::bench::RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.printRatio("store / plain SQLite time per order", "BM_PlaceOrderStore", "store",
-                      "BM_PlaceOrderPlainSqlite", "plain");
-  benchmark::Shutdown();
-  return 0;
+  // The seeding is not part of either measurement.
+  const auto prepare = [] { seededFile(); };
+  return dz::bench::runBenchmarks(
+      argc, argv,
+      [](const dz::bench::RatioReporter& reporter) {
+        reporter.printRatio("store / plain SQLite time per order", "BM_PlaceOrderStore", "store",
+                            "BM_PlaceOrderPlainSqlite", "plain");
+      },
+      prepare);
 }

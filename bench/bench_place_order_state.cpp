@@ -136,12 +136,8 @@ BENCHMARK(BM_PlaceOrderStoreAlone)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  dz::bench::RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.printRatio("app state / store time per order", "BM_PlaceOrderThroughAppState",
-                      "state", "BM_PlaceOrderStoreAlone", "store");
-  benchmark::Shutdown();
-  return 0;
+  return dz::bench::runBenchmarks(argc, argv, [](const dz::bench::RatioReporter& reporter) {
+    reporter.printRatio("app state / store time per order", "BM_PlaceOrderThroughAppState",
+                        "state", "BM_PlaceOrderStoreAlone", "store");
+  });
 }

@@ -127,13 +127,13 @@ int main(int argc, char** argv) {
   // offscreen platform serves when there is no display.
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  fixture();  // making the order and the logo file is not part of any measurement
-  dz::bench::RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.printRatio("whole receipt / rasterising alone, time per receipt", "BM_ReceiptWhole",
-                      "whole", "BM_ReceiptRasterizeOnly", "rasterise");
-  benchmark::Shutdown();
-  return 0;
+  // Making the order and the logo file is not part of any measurement.
+  const auto prepare = [] { fixture(); };
+  return dz::bench::runBenchmarks(
+      argc, argv,
+      [](const dz::bench::RatioReporter& reporter) {
+        reporter.printRatio("whole receipt / rasterising alone, time per receipt",
+                            "BM_ReceiptWhole", "whole", "BM_ReceiptRasterizeOnly", "rasterise");
+      },
+      prepare);
 }

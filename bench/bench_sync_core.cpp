@@ -100,12 +100,9 @@ BENCHMARK(BM_InsertSynced)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  dz::bench::RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.printRatio("queued insert into a synced table / insert into a local-only table (aim: <= 2)",
-                      "BM_InsertSynced", "synced", "BM_InsertLocalOnly", "local-only");
-  benchmark::Shutdown();
-  return 0;
+  return dz::bench::runBenchmarks(argc, argv, [](const dz::bench::RatioReporter& reporter) {
+    reporter.printRatio(
+        "queued insert into a synced table / insert into a local-only table (aim: <= 2)",
+        "BM_InsertSynced", "synced", "BM_InsertLocalOnly", "local-only");
+  });
 }

@@ -1,9 +1,11 @@
 #pragma once
 // A console reporter that also keeps the mean real time per iteration of every benchmark run,
-// so a program can print how one benchmark compares with its baseline once all have run.
+// so a program can print how one benchmark compares with its baseline once all have run; and
+// runBenchmarks, the main() of such a program.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -35,5 +37,22 @@ class RatioReporter : public benchmark::ConsoleReporter {
 
   std::map<std::string, double> meanSeconds;
 };
+
+// What a benchmark program's main() does: reads the command line (returning 1 for an argument
+// it does not know), runs `prepare` (set-up that no measurement includes), runs the selected
+// benchmarks through a RatioReporter, then `report` with it for the closing lines (the ratios
+// against the baselines, an absolute figure). Returns main's exit status.
+inline int runBenchmarks(int argc, char** argv,
+                         const std::function<void(const RatioReporter&)>& report,
+                         const std::function<void()>& prepare = {}) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  if (prepare) prepare();
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  report(reporter);
+  benchmark::Shutdown();
+  return 0;
+}
 
 }  // namespace dz::bench

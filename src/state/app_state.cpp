@@ -157,9 +157,8 @@ std::shared_ptr<AppState> AppState::create(AppRuntime runtime,
   auto state = std::make_shared<AppState>(Private{}, std::move(runtime), std::move(store));
   state->attachObservers();
   if (autoStart) {
-    asio::co_spawn(state->mainExecutor(),
-                   [state]() -> asio::awaitable<void> { co_await state->start(); },
-                   asio::detached);
+    state->startUp_ = engine::spawnTask(
+        state->mainExecutor(), [state]() -> asio::awaitable<void> { co_await state->start(); });
   }
   return state;
 }

@@ -81,7 +81,31 @@ bool moveModeActive();
 // The unified log of the app state: subsystem "dazoru.platform.commerce", category "AppState".
 const platform::Log& appStateLog();
 
-class AppState : public std::enable_shared_from_this<AppState> {
+// The handles of the app state's long-running tasks, one slot per task; AppState inherits them,
+// so they read as its own members. Every slot must be in endTasks' list (app_state_tasks.cpp);
+// a slot added here and not there does not compile. Main executor only.
+struct AppTaskSlots {
+  using TaskSlot = std::optional<engine::TaskHandle<void>>;
+
+  TaskSlot syncStatusTask;
+  TaskSlot crudQueueTask;
+  TaskSlot autoRetryTask;
+  TaskSlot autoSyncTask;
+  TaskSlot manualSyncTask;
+  TaskSlot catalogSyncTask;
+  TaskSlot locationSyncTask;
+  TaskSlot inventoryCacheSyncTask;
+  TaskSlot lotSyncTask;
+  TaskSlot categorySyncTask;
+  TaskSlot tierSyncTask;
+  TaskSlot routeSyncTask;
+  TaskSlot settingsSyncTask;
+  TaskSlot customerSyncTask;
+  TaskSlot orderSyncTask;
+  TaskSlot paymentSyncTask;
+};
+
+class AppState : public std::enable_shared_from_this<AppState>, public AppTaskSlots {
   struct Private {};
 
  public:
@@ -112,7 +136,7 @@ class AppState : public std::enable_shared_from_this<AppState> {
 
   template <typename K, typename V>
   using Map = std::map<K, V>;
-  using TaskSlot = std::optional<engine::TaskHandle<void>>;
+  using TaskSlot = AppTaskSlots::TaskSlot;
 
   // Builds the state over `store` (Initialiser below) on the main executor of `runtime`, then
   // attaches the observers; with `autoStart` it launches start() in a main-executor task and
@@ -283,24 +307,21 @@ class AppState : public std::enable_shared_from_this<AppState> {
   engine::Published<std::optional<ForgivenessPrompt>> pendingForgiveness;
   engine::Published<std::optional<PaymentAdjustPrompt>> pendingPaymentAdjust;
 
-  // ---- Task handles: each cancelled before it is replaced
+  // ---- Task handles: the slots are AppTaskSlots (above), each cancelled before it is replaced
 
-  TaskSlot syncStatusTask;
-  TaskSlot crudQueueTask;
-  TaskSlot autoRetryTask;
-  TaskSlot autoSyncTask;
-  TaskSlot manualSyncTask;
-  TaskSlot catalogSyncTask;
-  TaskSlot locationSyncTask;
-  TaskSlot inventoryCacheSyncTask;
-  TaskSlot lotSyncTask;
-  TaskSlot categorySyncTask;
-  TaskSlot tierSyncTask;
-  TaskSlot routeSyncTask;
-  TaskSlot settingsSyncTask;
-  TaskSlot customerSyncTask;
-  TaskSlot orderSyncTask;
-  TaskSlot paymentSyncTask;
+  // Ends every task the state keeps a handle of, in an order where no ended task can start
+  // another: the reachability subscription first, then the sync-status watch, the upload-queue
+  // watch, the scheduled retry, the automatic and manual sync runs, the table watches, the cart
+  // write chains and the product photo retries. A start-up still running is awaited before
+  // anything is cancelled, so the watches it starts are ended too. Cancelling lets a store call
+  // already running reach its commit or rollback, and a queued cart save still runs; the
+  // operation completes once every ended task has finished, and ends again whatever those
+  // tasks started meanwhile (a retry, a lot watch). When it completes every task slot is empty,
+  // and so are cartWriteChains and productImageBackoffTasks, and reachability no longer reaches
+  // the state (start() subscribes again). Nothing else changes: published values stay, the
+  // engine stays connected, the database open, and toast removals run on.
+  // Main executor only; calling it again, or while it runs, is harmless.
+  boost::asio::awaitable<void> endTasks();
 
   // ---- Logout hooks: replace the wipe's erase steps when set
 
@@ -856,6 +877,8 @@ class AppState : public std::enable_shared_from_this<AppState> {
 
   // True while start() runs: its watches' failures show no toast of their own then.
   bool startingUp_ = false;
+  // The last start() launched by create() or retryStoreLoad(); endTasks awaits it first.
+  std::optional<engine::TaskHandle<void>> startUp_;
   AppRuntime runtime_;
   std::shared_ptr<services::ProductImagePrecacher> imagePrecacher_;
   std::vector<boost::signals2::scoped_connection> observers_;

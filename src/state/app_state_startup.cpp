@@ -167,9 +167,8 @@ awaitable<void> AppState::initialLoad() {
 
 void AppState::retryStoreLoad() {
   if (!storeLoadFailed.get() || isStoreReady.get()) return;
-  asio::co_spawn(mainExecutor(),
-                 [self = shared_from_this()]() -> awaitable<void> { co_await self->start(); },
-                 asio::detached);
+  startUp_ = engine::spawnTask(
+      mainExecutor(), [self = shared_from_this()]() -> awaitable<void> { co_await self->start(); });
 }
 
 }  // namespace dz::state

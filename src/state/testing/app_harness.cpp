@@ -3,6 +3,8 @@
 #include <chrono>
 #include <thread>
 
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/detached.hpp>
 #include <gtest/gtest.h>
 
 #include "engine/http/http_session.h"
@@ -48,19 +50,11 @@ AppHarness::~AppHarness() {
 
 void AppHarness::releaseState() {
   if (state_) {
-    // The state never cancels its own tasks; the harness does, so that nothing outlives the
-    // store it reads.
-    for (auto* slot : {&state_->syncStatusTask, &state_->crudQueueTask, &state_->autoRetryTask,
-                       &state_->autoSyncTask, &state_->manualSyncTask, &state_->catalogSyncTask,
-                       &state_->locationSyncTask, &state_->inventoryCacheSyncTask,
-                       &state_->lotSyncTask, &state_->categorySyncTask, &state_->tierSyncTask,
-                       &state_->routeSyncTask, &state_->settingsSyncTask,
-                       &state_->customerSyncTask, &state_->orderSyncTask,
-                       &state_->paymentSyncTask}) {
-      if (*slot) (*slot)->cancel();
-    }
-    for (auto& [id, task] : state_->cartWriteChains) task.cancel();
-    for (auto& [id, task] : state_->productImageBackoffTasks) task.cancel();
+    // The state's tasks end before the store they read closes. The ending holds the state
+    // until its tasks have finished; some of them may be inside a store call on the store's
+    // threads, so it is driven below with the rest.
+    boost::asio::co_spawn(
+        main_.executor(), [state = state_] { return state->endTasks(); }, boost::asio::detached);
     poll();
     std::weak_ptr<AppState> ending = state_;
     state_.reset();

@@ -276,8 +276,8 @@ TEST(ProductEditor, TheRealEditorCreatesAProductWithAPhotoFromAFileAndUploadsIt)
   EXPECT_FALSE(window.find(QStringLiteral("productDelete"))->isVisible());
   EXPECT_FALSE(window.find(QStringLiteral("productEditorSave"))->isEnabled());
 
-  testing::typeInto(window, QStringLiteral("productName"), QString::fromUtf8("عصير مانجو"));
-  testing::typeInto(window, QStringLiteral("productPrice"), QStringLiteral("4.5"));
+  window.typeIntoField(QStringLiteral("productName"), QString::fromUtf8("عصير مانجو"));
+  window.typeIntoField(QStringLiteral("productPrice"), QStringLiteral("4.5"));
   EXPECT_FALSE(window.find(QStringLiteral("productEditorWarning"))->isVisible());
 
   window.click(QStringLiteral("productPhotoTile"));

@@ -104,7 +104,7 @@ ActivityFeedModel::ActivityFeedModel(QObject* parent) : ViewModel(parent) {}
 
 void ActivityFeedModel::attach(AppContext& context) {
   auto& app = context.app();
-  bridge_.watch([this] { scheduleRefresh(); }, app.sessionOrders, app.sessionPayments,
+  bridge_.watch([this] { refreshes_.request(); }, app.sessionOrders, app.sessionPayments,
                 app.activeTab, app.tenant);
   if (auto* printer = context.printer()) {
     bridge_.watch([this] { emit printerChanged(); }, printer->state());
@@ -132,18 +132,6 @@ std::optional<model::Shop> ActivityFeedModel::shop() const {
 QString ActivityFeedModel::shopName() const {
   const auto found = shop();
   return found ? qs(found->name) : QString();
-}
-
-void ActivityFeedModel::scheduleRefresh() {
-  if (refreshQueued_) return;
-  refreshQueued_ = true;
-  QMetaObject::invokeMethod(
-      this,
-      [this] {
-        refreshQueued_ = false;
-        refresh();
-      },
-      Qt::QueuedConnection);
 }
 
 void ActivityFeedModel::refresh() {

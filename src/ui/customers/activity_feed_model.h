@@ -21,6 +21,7 @@
 #include "model/domain_types.h"
 #include "printing/receipt_data.h"
 #include "ui/bridge/app_context.h"
+#include "ui/bridge/turn_coalescer.h"
 #include "ui/customers/activity_feed.h"
 
 namespace dz::ui {
@@ -146,7 +147,6 @@ class ActivityFeedModel : public ViewModel {
   void attach(AppContext& context) override;
 
  private:
-  void scheduleRefresh();
   void refresh();
   void rebuildRows();
   QVariantMap orderRow(const model::Order& order, const std::vector<std::string>& replaced) const;
@@ -166,7 +166,8 @@ class ActivityFeedModel : public ViewModel {
   std::optional<model::Order> editingOrder_;
   std::optional<model::Payment> editingPayment_;
   std::optional<model::Payment> pendingDeletePayment_;
-  bool refreshQueued_ = false;
+  // Redraws once per event-loop turn on the app state's notifications.
+  TurnCoalescer refreshes_{this, [this] { refresh(); }};
   bool printing_ = false;
 };
 

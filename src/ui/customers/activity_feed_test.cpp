@@ -14,7 +14,7 @@
 #include "ui/customers/customers_resources.h"
 #include "ui/customers/payment_modal_model.h"
 #include "ui/customers/testing/customers_fixture.h"
-#include "ui/customers/testing/typing.h"
+#include "ui/testing/screen_window.h"
 #include "ui/testing/gui_test_main.h"
 #include "ui/testing/screen_fixture.h"
 #include "ui/testing/screen_window.h"
@@ -384,7 +384,7 @@ TEST_F(SeededFeed, OffscreenExpandCancelAndEditAPayment) {
   options.pump = [&] { fixture->pump(); };
   testing::ScreenWindow window(std::move(options));
   ASSERT_TRUE(window.loaded());
-  ASSERT_TRUE(testing::clickVisual(window, "hubTab_activity"));
+  ASSERT_TRUE(window.click("hubTab_activity"));
   auto* feed = window.root()->findChild<ActivityFeedModel*>();
   ASSERT_NE(feed, nullptr);
   ASSERT_TRUE(window.waitFor([&] { return !feed->isEmpty(); }));
@@ -402,23 +402,23 @@ TEST_F(SeededFeed, OffscreenExpandCancelAndEditAPayment) {
   ASSERT_GE(orderIndex, 0);
   const QString entry = QStringLiteral("orderEntry_%1").arg(orderIndex);
   const double balanceBefore = app().balance("cus-0003");
-  ASSERT_TRUE(testing::clickVisual(window, entry + "_summary"));
+  ASSERT_TRUE(window.click(entry + "_summary"));
   ASSERT_TRUE(window.waitFor([&] {
-    auto* cancel = testing::findVisual(window, entry + "_cancel");
+    auto* cancel = window.find(entry + "_cancel", false);
     return cancel && cancel->isVisible();
   }));
-  EXPECT_TRUE(testing::findVisual(window, entry + "_edit")->isVisible());
-  EXPECT_TRUE(testing::findVisual(window, entry + "_deliver")->isVisible());
-  EXPECT_FALSE(testing::findVisual(window, entry + "_confirm")->isVisible());
-  ASSERT_TRUE(testing::clickVisual(window, entry + "_cancel"));
+  EXPECT_TRUE(window.find(entry + "_edit", false)->isVisible());
+  EXPECT_TRUE(window.find(entry + "_deliver", false)->isVisible());
+  EXPECT_FALSE(window.find(entry + "_confirm", false)->isVisible());
+  ASSERT_TRUE(window.click(entry + "_cancel"));
   ASSERT_TRUE(window.waitFor([&] { return window.find("cancelOrderDialog")->isVisible(); }));
-  ASSERT_TRUE(testing::clickVisual(window, "confirmAction"));
+  ASSERT_TRUE(window.click("confirmAction"));
   ASSERT_TRUE(window.waitFor([&] {
-    auto* pill = testing::findVisual(window, entry + "_status");
+    auto* pill = window.find(entry + "_status", false);
     return pill && pill->property("text").toString() == QStringLiteral("ملغى");
   }));
   EXPECT_LT(app().balance("cus-0003"), balanceBefore);
-  EXPECT_FALSE(testing::findVisual(window, entry + "_details")->isVisible());
+  EXPECT_FALSE(window.find(entry + "_details", false)->isVisible());
 
   // Edit the customer's payment.
   int paymentIndex = -1;
@@ -433,14 +433,14 @@ TEST_F(SeededFeed, OffscreenExpandCancelAndEditAPayment) {
   }
   ASSERT_GE(paymentIndex, 0);
   const QString pay = QStringLiteral("paymentEntry_%1").arg(paymentIndex);
-  ASSERT_TRUE(testing::clickVisual(window, pay + "_summary"));
-  ASSERT_TRUE(window.waitFor([&] { return testing::findVisual(window, pay + "_edit")->isVisible(); }));
-  ASSERT_TRUE(testing::clickVisual(window, pay + "_edit"));
+  ASSERT_TRUE(window.click(pay + "_summary"));
+  ASSERT_TRUE(window.waitFor([&] { return window.find(pay + "_edit", false)->isVisible(); }));
+  ASSERT_TRUE(window.click(pay + "_edit"));
   auto* modal = window.find("activityPaymentEditor")->findChild<PaymentModalModel*>();
   ASSERT_NE(modal, nullptr);
   ASSERT_TRUE(window.waitFor([&] { return modal->editMode(); }));
   modal->editAmount(QStringLiteral("77"));
-  ASSERT_TRUE(testing::clickVisual(window, "paymentConfirm"));
+  ASSERT_TRUE(window.click("paymentConfirm"));
   ASSERT_TRUE(window.waitFor([&] {
     for (const auto& p : app().activeShopPayments()) {
       if (p.id == paymentId) return p.amount == 77;
@@ -448,7 +448,7 @@ TEST_F(SeededFeed, OffscreenExpandCancelAndEditAPayment) {
     return false;
   }));
   ASSERT_TRUE(window.waitFor([&] { return feed->editingPaymentId().isEmpty(); }));
-  EXPECT_TRUE(testing::findVisual(window, pay + "_actions")->isVisible());
+  EXPECT_TRUE(window.find(pay + "_actions", false)->isVisible());
   EXPECT_TRUE(window.warnings().isEmpty()) << window.warnings().join('\n').toStdString();
 }
 
@@ -461,7 +461,7 @@ TEST_F(SeededFeed, OffscreenTheOrderEditorSavesClosesAndTheFeedShowsTheEditAndIt
   options.pump = [&] { fixture->pump(); };
   testing::ScreenWindow window(std::move(options));
   ASSERT_TRUE(window.loaded());
-  ASSERT_TRUE(testing::clickVisual(window, "hubTab_activity"));
+  ASSERT_TRUE(window.click("hubTab_activity"));
   auto* feed = window.root()->findChild<ActivityFeedModel*>();
   ASSERT_NE(feed, nullptr);
   ASSERT_TRUE(window.waitFor([&] { return !feed->isEmpty(); }));
@@ -486,12 +486,12 @@ TEST_F(SeededFeed, OffscreenTheOrderEditorSavesClosesAndTheFeedShowsTheEditAndIt
     }
     return qty;
   };
-  ASSERT_TRUE(testing::clickVisual(window, entry + "_summary"));
+  ASSERT_TRUE(window.click(entry + "_summary"));
   ASSERT_TRUE(
-      window.waitFor([&] { return testing::findVisual(window, entry + "_edit")->isVisible(); }));
+      window.waitFor([&] { return window.find(entry + "_edit", false)->isVisible(); }));
 
   // The share buttons export the receipt of this very order.
-  auto* pdf = testing::findVisual(window, entry + "_pdf");
+  auto* pdf = window.find(entry + "_pdf", false);
   ASSERT_NE(pdf, nullptr);
   auto* source = pdf->findChild<OrderReceiptSource*>();
   ASSERT_NE(source, nullptr);
@@ -502,10 +502,10 @@ TEST_F(SeededFeed, OffscreenTheOrderEditorSavesClosesAndTheFeedShowsTheEditAndIt
       EXPECT_EQ(receipt->orderNumber.value_or(""), order.number);
     }
   }
-  EXPECT_TRUE(testing::findVisual(window, entry + "_a4")->isVisible());
+  EXPECT_TRUE(window.find(entry + "_a4", false)->isVisible());
 
   // Open the editor, add a unit of the first line and save.
-  ASSERT_TRUE(testing::clickVisual(window, entry + "_edit"));
+  ASSERT_TRUE(window.click(entry + "_edit"));
   EditOrderScreenModel* editor = nullptr;
   ASSERT_TRUE(window.waitFor([&] {
     editor = window.root()->findChild<EditOrderScreenModel*>();
@@ -519,14 +519,14 @@ TEST_F(SeededFeed, OffscreenTheOrderEditorSavesClosesAndTheFeedShowsTheEditAndIt
   cart->setQty(productId, before + 1);
   // The editor has slid fully in over the hub before the rep taps its save button.
   ASSERT_TRUE(window.waitFor([&] {
-    auto* screen = testing::findVisual(window, "editOrderScreen");
+    auto* screen = window.find("editOrderScreen", false);
     // The page's sheet (the loader's parent) has reached the page's top.
     auto* sheet = screen && screen->parentItem() ? screen->parentItem()->parentItem() : nullptr;
     return sheet != nullptr && sheet->y() == 0;
   }));
   QQuickItem* save = nullptr;
   ASSERT_TRUE(window.waitFor([&] {
-    save = testing::findVisual(window, "confirmOrderButton");
+    save = window.find("confirmOrderButton", false);
     return save != nullptr && save->isVisible() && save->isEnabled();
   }));
   window.click(save);

@@ -17,7 +17,7 @@
 #include "ui/customers/payment_modal_model.h"
 #include "ui/customers/customers_resources.h"
 #include "ui/customers/testing/customers_fixture.h"
-#include "ui/customers/testing/typing.h"
+#include "ui/testing/screen_window.h"
 #include "ui/testing/screen_fixture.h"
 #include "ui/testing/screen_window.h"
 
@@ -198,7 +198,7 @@ TEST(ChequePhotoSectionScreen, TheFileDialogOpensWhereTheAppHasNoPicker) {
   options.pump = [&] { fixture->pump(); };
   testing::ScreenWindow window(std::move(options));
   ASSERT_TRUE(window.loaded());
-  ASSERT_TRUE(testing::clickVisual(window, "paymentMethod2"));
+  ASSERT_TRUE(window.click("paymentMethod2"));
   window.click("chequeCapture");
   auto* payment = window.root()->findChild<PaymentModalModel*>();
   ASSERT_NE(payment, nullptr);

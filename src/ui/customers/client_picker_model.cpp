@@ -96,7 +96,7 @@ void ClientPickerModel::attach(AppContext& context) {
   auto& app = context.app();
   // The registry is rewritten just after the customer mirror notifies, so the refresh waits for
   // the next event-loop turn; it also folds a burst of changes into one.
-  bridge_.watch([this] { scheduleRefresh(); }, app.syncedCustomers, app.customerLoad,
+  bridge_.watch([this] { refreshes_.request(); }, app.syncedCustomers, app.customerLoad,
                 app.activeTab, app.sessionOrders, app.sessionPayments, app.tenant,
                 app.tierNameByKey);
   refresh();
@@ -117,18 +117,6 @@ void ClientPickerModel::setShowsCreateNew(bool shows) {
 
 QString ClientPickerModel::emptySubtitle() const {
   return qs(showsCreateNew_ ? texts::kNoCustomersCreateHint : texts::kNoCustomersManageHint);
-}
-
-void ClientPickerModel::scheduleRefresh() {
-  if (refreshQueued_) return;
-  refreshQueued_ = true;
-  QMetaObject::invokeMethod(
-      this,
-      [this] {
-        refreshQueued_ = false;
-        refresh();
-      },
-      Qt::QueuedConnection);
 }
 
 ClientPickerRows::Row ClientPickerModel::rowFor(const model::Shop& shop) const {

@@ -18,6 +18,7 @@
 #include "model/day_text.h"
 #include "model/domain_types.h"
 #include "ui/bridge/app_context.h"
+#include "ui/bridge/turn_coalescer.h"
 
 namespace dz::ui {
 
@@ -111,14 +112,14 @@ class ClientPickerModel : public ViewModel {
   void attach(AppContext& context) override;
 
  private:
-  void scheduleRefresh();
   ClientPickerRows::Row rowFor(const model::Shop& shop) const;
 
   QString query_;
   bool showsCreateNew_ = false;
   ClientPickerRows rows_;
   QString listState_ = QStringLiteral("loading");
-  bool refreshQueued_ = false;
+  // Redraws once per event-loop turn on the app state's notifications.
+  TurnCoalescer refreshes_{this, [this] { refresh(); }};
 };
 
 }  // namespace dz::ui

@@ -6,7 +6,7 @@
 #include "ui/customers/client_picker_model.h"
 #include "ui/customers/customers_resources.h"
 #include "ui/customers/testing/customers_fixture.h"
-#include "ui/customers/testing/typing.h"
+#include "ui/testing/screen_window.h"
 #include "ui/testing/screen_fixture.h"
 #include "ui/testing/screen_window.h"
 
@@ -215,18 +215,18 @@ TEST(ClientPickerScreen, SearchesAndPicksAShopOnTheSeededFixture) {
   const auto target = std::find_if(shops.begin(), shops.end(),
                                    [](const model::Shop& s) { return s.id == "cus-0003"; });
   ASSERT_NE(target, shops.end());
-  testing::typeIntoField(window, "pickerSearch", QString::fromStdString(target->name));
+  window.typeIntoField("pickerSearch", QString::fromStdString(target->name));
   EXPECT_TRUE(window.waitFor([&] {
-    auto* row = testing::findVisual(window, "pickerRow_cus-0003");
+    auto* row = window.find("pickerRow_cus-0003", false);
     return row && row->isVisible() && window.find("pickerList")->property("count").toInt() < 60;
   }));
-  ASSERT_TRUE(testing::clickVisual(window, "pickerRow_cus-0003"));
+  ASSERT_TRUE(window.click("pickerRow_cus-0003"));
   EXPECT_EQ(fixture->app().activeTab.get(), "cus-0003");
   EXPECT_EQ(fixture->app().openTabs.get(), std::vector<std::string>{"cus-0003"});
   EXPECT_EQ(selected.count(), 1);
   EXPECT_EQ(dismissed.count(), 1);
 
-  testing::typeIntoField(window, "pickerSearch", QStringLiteral("no shop has this name"));
+  window.typeIntoField("pickerSearch", QStringLiteral("no shop has this name"));
   EXPECT_TRUE(window.waitFor([&] {
     auto* block = window.find("pickerNoMatch", false);
     return block && block->isVisible();

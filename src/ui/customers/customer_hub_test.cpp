@@ -16,7 +16,7 @@
 #include "ui/customers/customer_hub_model.h"
 #include "ui/customers/customers_resources.h"
 #include "ui/customers/testing/customers_fixture.h"
-#include "ui/customers/testing/typing.h"
+#include "ui/testing/screen_window.h"
 #include "ui/testing/gui_test_main.h"
 #include "ui/testing/screen_fixture.h"
 #include "ui/testing/screen_window.h"
@@ -207,8 +207,8 @@ TEST(CustomerHubScreen, RecordsAChequePaymentWithAPhotoThatGoesUpOnTheNextSync) 
     auto* amount = window.find("paymentAmount", false);
     return amount && amount->isVisible();
   }));
-  testing::typeIntoField(window, "paymentAmount", QStringLiteral("٥٠"));
-  ASSERT_TRUE(testing::clickVisual(window, "paymentMethod2"));
+  window.typeIntoField("paymentAmount", QStringLiteral("٥٠"));
+  ASSERT_TRUE(window.click("paymentMethod2"));
   EXPECT_FALSE(window.find("paymentConfirm")->isEnabled());  // no photo yet
   window.click("chequeCapture");
   ASSERT_EQ(picker->pendingCount(), 1u);
@@ -302,9 +302,9 @@ TEST(CustomerHubScreen, CallsAndAsksForTheCountryCodeThroughTheDialog) {
   EXPECT_EQ(opener->opened, std::vector<std::string>{"https://wa.me/970591234567?text="});
   EXPECT_FALSE(window.find("countryCode970")->isVisible());
 
-  ASSERT_TRUE(testing::clickVisual(window, "hubTab_activity"));
+  ASSERT_TRUE(window.click("hubTab_activity"));
   EXPECT_TRUE(window.find("customerActivity")->isVisible());
-  ASSERT_TRUE(testing::clickVisual(window, "hubTab_overview"));
+  ASSERT_TRUE(window.click("hubTab_overview"));
   EXPECT_TRUE(window.find("overviewContactCard")->isVisible());
   window.click("hubEdit");
   EXPECT_TRUE(window.waitFor([&] {

@@ -44,7 +44,7 @@ CustomerOverviewModel::CustomerOverviewModel(QObject* parent) : ViewModel(parent
 
 void CustomerOverviewModel::attach(AppContext& context) {
   auto& app = context.app();
-  bridge_.watch([this] { scheduleRefresh(); }, app.sessionOrders, app.sessionPayments,
+  bridge_.watch([this] { refreshes_.request(); }, app.sessionOrders, app.sessionPayments,
                 app.activeTab, app.tenant, app.tierNameByKey, app.routeNameById,
                 app.syncedCustomers);
   refresh();
@@ -54,18 +54,6 @@ void CustomerOverviewModel::setShopId(const QString& id) {
   if (id == shopId_) return;
   shopId_ = id;
   refresh();
-}
-
-void CustomerOverviewModel::scheduleRefresh() {
-  if (refreshQueued_) return;
-  refreshQueued_ = true;
-  QMetaObject::invokeMethod(
-      this,
-      [this] {
-        refreshQueued_ = false;
-        refresh();
-      },
-      Qt::QueuedConnection);
 }
 
 void CustomerOverviewModel::refresh() {

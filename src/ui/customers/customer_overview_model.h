@@ -14,6 +14,7 @@
 #include "model/domain_types.h"
 #include "model/ledger.h"
 #include "ui/bridge/app_context.h"
+#include "ui/bridge/turn_coalescer.h"
 
 namespace dz::ui {
 
@@ -67,7 +68,6 @@ class CustomerOverviewModel : public ViewModel {
   void attach(AppContext& context) override;
 
  private:
-  void scheduleRefresh();
   void refresh();
 
   QString shopId_;
@@ -75,7 +75,8 @@ class CustomerOverviewModel : public ViewModel {
   QVariantList figures_;
   bool hasDebt_ = false;
   QVariantList ageing_;
-  bool refreshQueued_ = false;
+  // Redraws once per event-loop turn on the app state's notifications.
+  TurnCoalescer refreshes_{this, [this] { refresh(); }};
 };
 
 }  // namespace dz::ui

@@ -10,7 +10,7 @@
 #include "ui/customers/customers_console_model.h"
 #include "ui/customers/customers_resources.h"
 #include "ui/customers/testing/customers_fixture.h"
-#include "ui/customers/testing/typing.h"
+#include "ui/testing/screen_window.h"
 #include "ui/testing/screen_fixture.h"
 #include "ui/testing/screen_window.h"
 
@@ -112,20 +112,20 @@ TEST(CustomersConsole, OffscreenANewCustomerReachesThePicker) {
   testing::ScreenWindow window(std::move(options));
   ASSERT_TRUE(window.loaded());
   ASSERT_TRUE(window.waitFor([&] { return window.find("consoleList")->isVisible(); }));
-  ASSERT_TRUE(testing::clickVisual(window, "consoleAdd"));
+  ASSERT_TRUE(window.click("consoleAdd"));
   ASSERT_TRUE(window.waitFor([&] {
-    auto* title = testing::findVisual(window, "customerEditorTitle");
+    auto* title = window.find("customerEditorTitle", false);
     return title && title->isVisible();
   }));
-  EXPECT_EQ(testing::findVisual(window, "customerEditorTitle")->property("text").toString(),
+  EXPECT_EQ(window.find("customerEditorTitle", false)->property("text").toString(),
             QStringLiteral("زبون جديد"));
-  EXPECT_FALSE(testing::findVisual(window, "customerEditorDelete")->isVisible());
-  EXPECT_FALSE(testing::findVisual(window, "customerEditorCancel")->isVisible());
-  EXPECT_FALSE(testing::findVisual(window, "customerEditorSave")->isEnabled());
+  EXPECT_FALSE(window.find("customerEditorDelete", false)->isVisible());
+  EXPECT_FALSE(window.find("customerEditorCancel", false)->isVisible());
+  EXPECT_FALSE(window.find("customerEditorSave", false)->isEnabled());
   // Right to left: each label starts at the right edge of its field, and the typed name too.
   for (const char* key : {"name", "area", "address", "phone", "contact"}) {
-    auto* label = testing::findVisual(window, QStringLiteral("customerLabel_%1").arg(key));
-    auto* field = testing::findVisual(window, QStringLiteral("customerField_%1").arg(key));
+    auto* label = window.find(QStringLiteral("customerLabel_%1").arg(key), false);
+    auto* field = window.find(QStringLiteral("customerField_%1").arg(key), false);
     ASSERT_TRUE(label && field) << key;
     const QRectF fieldBox = field->mapRectToScene(QRectF(0, 0, field->width(), field->height()));
     // The drawn text: right-aligned in a right-to-left layout.
@@ -136,11 +136,11 @@ TEST(CustomersConsole, OffscreenANewCustomerReachesThePicker) {
     EXPECT_NEAR(labelBox.right(), fieldBox.right(), 1.0) << key;
     EXPECT_GT(labelBox.left(), fieldBox.center().x()) << key;
   }
-  testing::typeIntoField(window, "customerField_name", QStringLiteral("ميني ماركت الزيتونة"));
-  testing::typeIntoField(window, "customerField_area", QStringLiteral("نابلس"));
+  window.typeIntoField("customerField_name", QStringLiteral("ميني ماركت الزيتونة"));
+  window.typeIntoField("customerField_area", QStringLiteral("نابلس"));
   ASSERT_TRUE(window.waitFor(
-      [&] { return testing::findVisual(window, "customerEditorSave")->isEnabled(); }));
-  ASSERT_TRUE(testing::clickVisual(window, "customerEditorSave"));
+      [&] { return window.find("customerEditorSave", false)->isEnabled(); }));
+  ASSERT_TRUE(window.click("customerEditorSave"));
   // The editor pops and the new customer comes back through the mirror.
   ASSERT_TRUE(window.waitFor([&] { return window.find("consoleList")->isVisible(); }));
   auto& app = fixture->app();

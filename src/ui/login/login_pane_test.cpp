@@ -170,31 +170,31 @@ TEST_F(LoginPaneLive, EnrolAtTheWebSignInThenUnlockLockAndUnlockIntoTheShell) {
   ASSERT_TRUE(window.loaded()) << window.warnings().join('\n').toStdString();
   const auto route = [&] { return window.find(QStringLiteral("rootRoute"))->property("route"); };
   const auto typePin = [&](const char* prefix) {
-    for (const char* digit : {"2", "5", "8", "0"}) testing::tap(window, q(prefix) + q(digit));
+    for (const char* digit : {"2", "5", "8", "0"}) window.click(q(prefix) + q(digit));
   };
   ASSERT_EQ(route(), QStringLiteral("login"));
 
   window.click(QStringLiteral("newRepRow"));
-  testing::typeInto(window, QStringLiteral("slugField"), QStringLiteral(" Acme"));
+  window.typeIntoField(QStringLiteral("slugField"), QStringLiteral(" Acme"));
   EXPECT_EQ(window.textOf(QStringLiteral("slugField")), QStringLiteral("acme"));
   typePin("enrollKey");
   window.click(QStringLiteral("enrollSubmit"));
   ASSERT_TRUE(window.waitFor(
       [&] { return window.find(QStringLiteral("agentRoster"), false) != nullptr; }, 30s));
   const QString row = QStringLiteral("rosterRow:") + q(kRep);
-  ASSERT_NE(testing::findItem(window, row), nullptr);
+  ASSERT_NE(window.find(row, false), nullptr);
   EXPECT_EQ(harness->preferences().getString(model::kTenantSlugKey), "acme");
   EXPECT_EQ(window.textOf(QStringLiteral("rosterWorkspace")), q("مساحة عمل acme"));
   EXPECT_EQ(route(), QStringLiteral("login"));  // enrolling does not unlock
 
-  testing::tap(window, row);
+  window.click(row);
   typePin("pinKey");
   ASSERT_TRUE(window.waitFor([&] { return route() == QStringLiteral("shell"); }));
   EXPECT_EQ(window.find(QStringLiteral("loginView"), false), nullptr);
 
   harness->state().lockCurrentRep();
   ASSERT_TRUE(window.waitFor([&] { return route() == QStringLiteral("login"); }));
-  testing::tap(window, row);
+  window.click(row);
   typePin("pinKey");
   ASSERT_TRUE(window.waitFor([&] { return route() == QStringLiteral("shell"); }));
   EXPECT_EQ(harness->state().currentAgentId.get(), std::optional<std::string>(kRep));

@@ -234,16 +234,16 @@ TEST_F(PinPadTest, TheScreenDisablesTheDigitsWhileLockedAndShowsTheCardForAnExpi
   ASSERT_TRUE(window.loaded()) << window.warnings().join('\n').toStdString();
   login = window.root()->findChild<LoginViewModel*>();
   ASSERT_NE(login, nullptr);
-  testing::tap(window, QStringLiteral("rosterRow:rep-1"));
+  window.click(QStringLiteral("rosterRow:rep-1"));
   ASSERT_EQ(login->pane(), QStringLiteral("pinPad"));
   EXPECT_EQ(window.textOf(QStringLiteral("pinRepName")), QStringLiteral("Rep rep-1"));
 
   storeLockout(3, nowSeconds() + 5);
-  for (const char* key : {"pinKey9", "pinKey9", "pinKey9", "pinKey9"}) testing::tap(window, q(key));
+  for (const char* key : {"pinKey9", "pinKey9", "pinKey9", "pinKey9"}) window.click(q(key));
   EXPECT_EQ(window.textOf(QStringLiteral("pinMessage")),
             q("تم قفل الإدخال مؤقتًا · حاول بعد 1 دقيقة"));
   for (const char* key : {"pinKey1", "pinKey5", "pinKey0"}) {
-    EXPECT_FALSE(testing::findItem(window, q(key))->isEnabled()) << key;
+    EXPECT_FALSE(window.find(q(key), false)->isEnabled()) << key;
   }
   EXPECT_TRUE(window.find(QStringLiteral("pinBackspace"))->isEnabled());
   harness.advance(5s);

@@ -118,8 +118,8 @@ TEST_F(RepRosterScreen, RowsShowTheirRepsAndATapPicksTheRepExpiredOrNot) {
   auto* login = window.root()->findChild<LoginViewModel*>();
   EXPECT_FALSE(window.find(QStringLiteral("rosterEmpty"), false)->isVisible());
 
-  const QQuickItem* first = testing::findItem(window, QStringLiteral("rosterRow:r-1"));
-  const QQuickItem* second = testing::findItem(window, QStringLiteral("rosterRow:r-2"));
+  const QQuickItem* first = window.find(QStringLiteral("rosterRow:r-1"), false);
+  const QQuickItem* second = window.find(QStringLiteral("rosterRow:r-2"), false);
   ASSERT_TRUE(first && second);
   EXPECT_LT(first->mapToScene({0, 0}).y(), second->mapToScene({0, 0}).y());
   const auto texts = [](const QQuickItem* row, const char* name) {
@@ -129,13 +129,13 @@ TEST_F(RepRosterScreen, RowsShowTheirRepsAndATapPicksTheRepExpiredOrNot) {
   EXPECT_EQ(texts(first, "rosterRowSecondLine"), q("مشرف · خط 3"));
   EXPECT_EQ(texts(second, "rosterRowSecondLine"), q("انتهت الجلسة · سجّل الدخول من جديد"));
 
-  testing::tap(window, QStringLiteral("rosterRow:r-2"));
+  window.click(QStringLiteral("rosterRow:r-2"));
   EXPECT_EQ(login->pane(), QStringLiteral("pinPad"));
   EXPECT_EQ(login->pickedRepId(), QStringLiteral("r-2"));
   EXPECT_TRUE(window.find(QStringLiteral("sessionExpiredCard"))->isVisible());
   window.click(QStringLiteral("expiredBack"));
   EXPECT_EQ(login->pane(), QStringLiteral("roster"));
-  testing::tap(window, QStringLiteral("rosterRow:r-1"));
+  window.click(QStringLiteral("rosterRow:r-1"));
   EXPECT_EQ(login->pickedRepId(), QStringLiteral("r-1"));
   EXPECT_EQ(window.textOf(QStringLiteral("pinRepDetail")), q("مشرف · خط 3"));
   EXPECT_TRUE(window.warnings().isEmpty()) << window.warnings().join('\n').toStdString();

@@ -56,7 +56,8 @@ void CartPaneModel::setBackend(CartBackendRef* backend) {
   QObject::disconnect(backendConnection_);
   backend_ = backend;
   if (backend_) {
-    backendConnection_ = connect(backend_, &CartBackendRef::changed, this, &CartPaneModel::refresh);
+    backendConnection_ =
+        connect(backend_, &CartBackendRef::changed, this, [this] { refreshes_.request(); });
   }
   emit backendChanged();
   refresh();
@@ -84,13 +85,13 @@ void CartPaneModel::attach(AppContext& context) {
   if (backend_.isNull()) setBackend(nullptr);
   state::AppState& app = context.app();
   seenTab_ = app.activeTab.get();
-  bridge_.watch([this] { refresh(); }, app.tenant, app.isStoreReady, app.syncedProducts,
+  bridge_.watch([this] { refreshes_.request(); }, app.tenant, app.isStoreReady, app.syncedProducts,
                 app.syncedLocations, app.inventoryCache, app.cartSourceByShop,
                 app.lineSourceOverrideByShop, app.carts);
   bridge_.watch([this] { applyActiveTab(); }, app.activeTab);
   QPointer<CartPaneModel> guard(this);
   catalogueChanged_ = app.objectChanged.connect([guard] {
-    if (!guard.isNull()) guard->refresh();
+    if (!guard.isNull()) guard->refreshes_.request();
   });
   refresh();
 }
@@ -107,6 +108,7 @@ void CartPaneModel::applyActiveTab() {
 }
 
 void CartPaneModel::refresh() {
+  refreshes_.done();
   store::CartBackend* c = cart();
   if (!attached() || c == nullptr) return;
   state::AppState& app = appContext()->app();
@@ -290,6 +292,7 @@ void CartPaneModel::requestClear() { setViewState(confirmClear_, true); }
 void CartPaneModel::acceptClear() {
   if (store::CartBackend* c = cart()) c->clear();
   setViewState(confirmClear_, false);
+  refreshes_.runIfDue();
 }
 
 void CartPaneModel::dismissClear() { setViewState(confirmClear_, false); }
@@ -300,6 +303,7 @@ void CartPaneModel::close() { emit closeRequested(); }
 
 void CartPaneModel::setQty(const QString& productId, double qty) {
   if (store::CartBackend* c = cart()) c->setQty(productId.toStdString(), static_cast<std::int64_t>(qty));
+  refreshes_.runIfDue();
 }
 
 void CartPaneModel::toggleNote(const QString& productId) {
@@ -309,6 +313,7 @@ void CartPaneModel::toggleNote(const QString& productId) {
 
 void CartPaneModel::setLineNote(const QString& productId, const QString& note) {
   if (store::CartBackend* c = cart()) c->setLineNote(productId.toStdString(), note.toStdString());
+  refreshes_.runIfDue();
 }
 
 void CartPaneModel::openPriceEdit(const QString& productId) {
@@ -333,6 +338,7 @@ void CartPaneModel::dismissLineSource() {
 
 void CartPaneModel::clearLineSource(const QString& productId) {
   if (attached()) appContext()->app().setLineSource(std::nullopt, productId.toStdString());
+  refreshes_.runIfDue();
 }
 
 void CartPaneModel::openSourcePicker() {
@@ -370,29 +376,35 @@ void CartPaneModel::confirmDiscount() {
                   ? toQString(model::formatNumber(rounded, static_cast<int>(tenant.currencyDecimals)))
                   : QString());
   setViewState(showDisc_, false);
+  refreshes_.runIfDue();
 }
 
 void CartPaneModel::cancelDiscount() {
   if (store::CartBackend* c = cart()) c->setDiscount(0);
   setDiscText(QString());
   setViewState(showDisc_, false);
+  refreshes_.runIfDue();
 }
 
 void CartPaneModel::setOrderDate(const QString& day) {
   if (store::CartBackend* c = cart()) c->setOrderDate(day.toStdString());
+  refreshes_.runIfDue();
 }
 
 void CartPaneModel::setFulfillmentMode(const QString& mode) {
   const auto parsed = model::parseFulfillmentMode(mode.toStdString());
   store::CartBackend* c = cart();
   if (parsed && c != nullptr) c->setFulfillmentMode(*parsed);
+  refreshes_.runIfDue();
 }
 
 void CartPaneModel::setOrderNote(const QString& note) {
   if (store::CartBackend* c = cart()) c->setOrderNote(note.toStdString());
+  refreshes_.runIfDue();
 }
 
 void CartPaneModel::tapConfirm() {
+  refreshes_.runIfDue();  // the button's rule over the cart as it is now
   store::CartBackend* c = cart();
   if (c == nullptr || !view_.commitEnabled) return;
   if (c->customerId().empty()) {
@@ -416,6 +428,7 @@ void CartPaneModel::dismissOversell() { setViewState(confirmOversell_, false); }
 void CartPaneModel::commitOrder() { commit(false); }
 
 void CartPaneModel::commitDraft() {
+  refreshes_.runIfDue();
   if (!view_.commitEnabled) return;
   commit(true);
 }

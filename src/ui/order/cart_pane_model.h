@@ -5,6 +5,10 @@
 // pane shows: the header, the overdue banner, the cart's stock source, the line rows, the
 // footer's totals and buttons. Its actions are the pane's taps.
 //
+// Redraws: the cart and the app state notify each property they change, and one tap changes
+// several (the cart, its notes, its prices), so their notifications only mark the pane stale
+// and it redraws once, after the current event-loop turn. The pane's own actions redraw at once.
+//
 // Reactions: the discount field follows the cart's discount (syncDiscountText) when the pane
 // starts and whenever the discount changes; a change of the active customer also closes the
 // discount editor and the line note editor.
@@ -26,6 +30,7 @@
 #include <boost/signals2/connection.hpp>
 
 #include "ui/bridge/app_context.h"
+#include "ui/bridge/turn_coalescer.h"
 #include "ui/order/cart_backend_ref.h"
 #include "ui/order/cart_lines_model.h"
 #include "ui/order/cart_totals.h"
@@ -268,6 +273,7 @@ class CartPaneModel : public ViewModel {
     int lineSheetQty = 0;
   };
 
+  // Recomputes everything the pane shows and emits refreshed() once.
   void refresh();
   void applyActiveTab();
   void syncDiscountText();
@@ -298,6 +304,8 @@ class CartPaneModel : public ViewModel {
 
   View view_;
   CartTotals totals_;
+  // The notifications' refresh, once per event-loop turn; the pane's own actions run it at once.
+  TurnCoalescer refreshes_{this, [this] { refresh(); }};
   CartLinesModel lines_;
   std::optional<double> seenDiscount_;
   std::optional<std::string> seenTab_;

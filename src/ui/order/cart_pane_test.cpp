@@ -1,5 +1,6 @@
 // The cart pane's view-model over a real app state: header, banner, source button, rows,
 // footer texts, the discount editor and its reactions, and the commits.
+#include <QCoreApplication>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include "store/testing/fake_edit_cart_host.h"
 #include "ui/order/cart_pane_model.h"
 #include "ui/order/order_texts.h"
+#include "ui/order/order_workspace_model.h"
 #include "ui/order/testing/order_state_fixture.h"
 #include "ui/testing/gui_test_main.h"
 
@@ -38,6 +40,13 @@ class CartPane : public testing::OrderStateFixture {
   std::string sqlText(const std::string& sql) {
     const auto values = h.texts(sql);
     return values.empty() ? std::string("<none>") : values.front();
+  }
+
+  // Runs what the tap queued: the state's tasks and the pane's deferred redraw.
+  void settle() {
+    h.poll();
+    QCoreApplication::sendPostedEvents();
+    h.poll();
   }
 
   CartPaneModel pane;
@@ -74,6 +83,7 @@ TEST_F(CartPane, TheOverdueBannerShowsForABalanceAboveZeroOnly) {
   order.status = model::OrderStatus::delivered;
   order.items = {{"p", 3, 10.0, ""}};
   app().sessionOrders.set({{"c1", {order}}});
+  settle();
   EXPECT_TRUE(pane.showBanner());
   EXPECT_EQ(pane.bannerAmountText(), q("30 ₪"));
   model::Payment payment;
@@ -81,6 +91,7 @@ TEST_F(CartPane, TheOverdueBannerShowsForABalanceAboveZeroOnly) {
   payment.date = "2025-06-02";
   payment.amount = 30;
   app().sessionPayments.set({{"c1", {payment}}});
+  settle();
   EXPECT_FALSE(pane.showBanner());
 }
 
@@ -95,6 +106,7 @@ TEST_F(CartPane, PriceRowsShowLoweredPricesStruckAndRaisedOnesPlain) {
   for (const Case& c : {Case{std::nullopt, false, "10", "20"}, Case{8.5, true, "8.5", "17"},
                         Case{12, false, "12", "24"}}) {
     app().setPriceOverride(c.override, "p");
+    settle();
     const CartLineRow& r = row("p");
     EXPECT_EQ(r.lowered, c.lowered);
     EXPECT_EQ(r.priceText, q(c.price));
@@ -106,6 +118,7 @@ TEST_F(CartPane, PriceRowsShowLoweredPricesStruckAndRaisedOnesPlain) {
 
 TEST_F(CartPane, AProductMissingFromTheCatalogueShowsItsIdAndOnlyItsOwnPrice) {
   app().setQty("gone", 3);
+  settle();
   const CartLineRow& r = row("gone");
   EXPECT_FALSE(r.inCatalog);
   EXPECT_EQ(r.name, q(t::kNotInCatalog));
@@ -113,6 +126,7 @@ TEST_F(CartPane, AProductMissingFromTheCatalogueShowsItsIdAndOnlyItsOwnPrice) {
   EXPECT_FALSE(r.showLineTotal);
   EXPECT_FALSE(r.showSourceControl);
   app().setPriceOverride(4.0, "gone");
+  settle();
   EXPECT_TRUE(row("gone").showPrice);
   EXPECT_EQ(row("gone").lineTotalText, q("12"));
   EXPECT_EQ(pane.subtotalText(), q("12"));
@@ -147,6 +161,7 @@ TEST_F(CartPane, ALineWithItsOwnSourceShowsTheChipUntilItsXIsTapped) {
   EXPECT_TRUE(row("p").showSourceControl);
   EXPECT_FALSE(row("p").ownSource);
   app().setLineSource(std::string("wh"), "p");
+  settle();
   EXPECT_TRUE(row("p").ownSource);
   EXPECT_EQ(row("p").sourceChipText, q("📦 من: المستودع الرئيسي"));
   pane.clearLineSource("p");
@@ -160,6 +175,7 @@ TEST_F(CartPane, TheCartSourceIsShortWhenItDoesNotHoldEveryLine) {
   EXPECT_TRUE(pane.sourceShort());
   // No location at all: "اختر موقعًا" and no pill.
   app().applyLocationRows({});
+  settle();
   EXPECT_EQ(pane.sourceName(), q(t::kChooseLocation));
   EXPECT_FALSE(pane.sourceShort());
 }
@@ -225,17 +241,21 @@ TEST_F(CartPane, TheDiscountEditorReadsRoundsAndStoresTheTypedAmount) {
 TEST_F(CartPane, TheDiscountFieldFollowsTheCartAndAnotherCustomerClosesTheEditors) {
   pane.setQty("p", 6);
   app().setDiscount(5);
+  settle();
   EXPECT_EQ(pane.discText(), QStringLiteral("5"));
   pane.openDiscount();
   pane.editDiscountText("5.");
   app().setDiscount(5);  // the same amount again: typing is not disturbed
+  settle();
   EXPECT_EQ(pane.discText(), QStringLiteral("5."));
   app().setDiscount(7);
+  settle();
   EXPECT_EQ(pane.discText(), QStringLiteral("7"));
 
   pane.toggleNote("p");
   pane.openDiscount();
   app().activeTab.set("c2");  // no discount there
+  settle();
   EXPECT_FALSE(pane.showDisc());
   EXPECT_EQ(pane.expandedNote(), QString());
   EXPECT_EQ(pane.discText(), QString());
@@ -247,6 +267,7 @@ TEST_F(CartPane, FooterTextsDatesModeAndTheOrderNoteGauge) {
   app().setPriceOverride(8.0, "p");
   pane.setQty("q", 3);
   app().setPriceOverride(6.0, "q");
+  settle();
   EXPECT_EQ(pane.subtotalText(), QStringLiteral("48"));
   EXPECT_TRUE(pane.showItemDiscount());
   EXPECT_EQ(pane.itemDiscountText(), QStringLiteral("-6"));
@@ -273,6 +294,34 @@ TEST_F(CartPane, FooterTextsDatesModeAndTheOrderNoteGauge) {
   pane.setOrderNote(QString(1600, QLatin1Char('n')));
   EXPECT_TRUE(pane.orderNoteGaugeVisible());
   EXPECT_DOUBLE_EQ(pane.orderNoteGaugeValue(), 0.8);
+}
+
+// A tap on a catalogue card's stepper reaches the cart through the workspace; the app state then
+// notifies several properties (the cart, its notes, its prices). The pane redraws once for it.
+TEST_F(CartPane, OneStepperTapOnACardRefreshesThePaneOnce) {
+  OrderWorkspaceModel workspace;
+  workspace.setContext(&context);
+  settle();
+  QSignalSpy refreshes(&pane, &CartPaneModel::refreshed);
+  struct Tap {
+    const char* what;
+    const char* productId;
+    int qty;
+    int totalQuantity;
+    int rows;
+  };
+  for (const Tap& tap : {Tap{"the first unit adds a line", "p", 1, 1, 1},
+                         Tap{"plus on a line", "p", 2, 2, 1},
+                         Tap{"a second product", "q", 1, 3, 2},
+                         Tap{"minus to nothing removes the line", "p", 0, 1, 1}}) {
+    SCOPED_TRACE(tap.what);
+    refreshes.clear();
+    workspace.setQty(tap.productId, tap.qty);
+    settle();
+    EXPECT_EQ(refreshes.count(), 1);
+    EXPECT_EQ(pane.totalQuantity(), tap.totalQuantity);
+    EXPECT_EQ(pane.lines()->rowCount(), tap.rows);
+  }
 }
 
 // ---- Commits
@@ -353,10 +402,12 @@ TEST_F(CartCommit, ADraftIsSavedAndReported) {
 TEST_F(CartCommit, ButtonsWaitForTheStoreAndForAnEditedOrdersSources) {
   pane.setQty("p", 1);
   app().isStoreReady.set(false);
+  settle();
   EXPECT_FALSE(pane.commitEnabled());
   pane.tapConfirm();
   EXPECT_FALSE(pane.committing());
   app().isStoreReady.set(true);
+  settle();
   EXPECT_TRUE(pane.commitEnabled());
 
   // An edited order: no date, mode or draft, and nothing to commit until its sources load.
@@ -382,7 +433,10 @@ TEST_F(CartCommit, ButtonsWaitForTheStoreAndForAnEditedOrdersSources) {
   EXPECT_FALSE(edited.showBanner());
   EXPECT_FALSE(edited.commitEnabled());
   host->releaseSourcesRead();
-  ASSERT_TRUE(h.waitUntil([&] { return edited.commitEnabled(); }));
+  ASSERT_TRUE(h.waitUntil([&] {
+    QCoreApplication::sendPostedEvents();
+    return edited.commitEnabled();
+  }));
   EXPECT_EQ(edited.confirmLabel(), q("حفظ التعديل · 20 ₪"));
   QSignalSpy confirmed(&edited, &CartPaneModel::confirmed);
   edited.tapConfirm();

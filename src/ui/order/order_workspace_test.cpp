@@ -1,6 +1,5 @@
 // The order workspace: the layout by width, the cart button's count and quantities over either
 // kind of cart, and the real workspace QML driven offscreen over a real app state.
-#include <QKeyEvent>
 #include <QQuickItem>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
@@ -101,40 +100,6 @@ ScreenWindow workspaceWindow(ScreenFixture& fixture, QSize size) {
   return ScreenWindow(std::move(options));
 }
 
-// The visible item named `name` in the window's visual tree (list and grid delegates
-// included), else any; null when there is none.
-QQuickItem* findItem(ScreenWindow& window, const QString& name) {
-  QQuickItem* any = nullptr;
-  std::function<QQuickItem*(QQuickItem*)> walk = [&](QQuickItem* item) -> QQuickItem* {
-    if (item->objectName() == name) {
-      if (item->isVisible()) return item;
-      if (any == nullptr) any = item;
-    }
-    for (QQuickItem* child : item->childItems()) {
-      if (QQuickItem* found = walk(child)) return found;
-    }
-    return nullptr;
-  };
-  QQuickItem* visible = walk(window.window().contentItem());
-  return visible != nullptr ? visible : any;
-}
-
-// Types `text` into a kit text field (UIKitTextField) as a keyboard would.
-void typeInto(ScreenWindow& window, QQuickItem* field, const QString& text) {
-  auto* input = field->property("input").value<QQuickItem*>();
-  ASSERT_NE(input, nullptr);
-  input->forceActiveFocus();
-  window.pump();
-  for (const QChar ch : text) {
-    const int key = ch.unicode() < 0x80 ? int(ch.toUpper().unicode()) : int(Qt::Key_unknown);
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(ch));
-    QCoreApplication::sendEvent(&window.window(), &press);
-    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(ch));
-    QCoreApplication::sendEvent(&window.window(), &release);
-  }
-  window.pump();
-}
-
 TEST(OrderWorkspaceScreen, ThePaneIs364PointsWideFrom800AndGivesWayToTheCatalogueBelow) {
   auto fixture = ScreenFixture::make("seeded");
   ScreenWindow window = workspaceWindow(*fixture, {1024, 768});
@@ -204,11 +169,11 @@ TEST(OrderWorkspaceScreen, ARepBuildsPricesDiscountsAndConfirmsAnOrder) {
   const QString id = QString::fromStdString(productId);
 
   // Three taps on the card's "+": the first adds the product, the next two step it up.
-  QQuickItem* add = findItem(window, "cardAdd_" + id);
+  QQuickItem* add = window.find("cardAdd_" + id, false);
   ASSERT_NE(add, nullptr);
   window.click(add);
   for (int tap = 0; tap < 2; ++tap) {
-    QQuickItem* stepper = findItem(window, "cardStepper_" + id);
+    QQuickItem* stepper = window.find("cardStepper_" + id, false);
     ASSERT_NE(stepper, nullptr);
     window.click(stepper->findChild<QQuickItem*>(QStringLiteral("stepperPlus")));
   }
@@ -217,39 +182,39 @@ TEST(OrderWorkspaceScreen, ARepBuildsPricesDiscountsAndConfirmsAnOrder) {
   // A new price above the product's minimum, through the price sheet.
   const double newPrice = std::floor(listPrice) + 1;
   // The rep scrolls the lines to the new one, at the end.
-  QMetaObject::invokeMethod(findItem(window, "cartLines"), "positionViewAtEnd");
+  QMetaObject::invokeMethod(window.find("cartLines", false), "positionViewAtEnd");
   window.pump();
-  ASSERT_NE(findItem(window, "cartLine_" + id), nullptr);
-  window.click(findItem(window, "linePrice_" + id));
+  ASSERT_NE(window.find("cartLine_" + id, false), nullptr);
+  window.click("linePrice_" + id);
   // The sheet has risen: its save button stands inside the window.
   ASSERT_TRUE(window.waitFor([&] {
-    QQuickItem* save = findItem(window, "priceSave");
+    QQuickItem* save = window.find("priceSave", false);
     return save != nullptr &&
            save->mapRectToScene(QRectF(0, 0, save->width(), save->height())).bottom() <= 768;
   }));
-  typeInto(window, findItem(window, "priceField"), QString::number(newPrice));
-  ASSERT_TRUE(findItem(window, "priceSave")->isEnabled());
-  window.click(findItem(window, "priceSave"));
+  window.typeIntoField("priceField", QString::number(newPrice));
+  ASSERT_TRUE(window.find("priceSave", false)->isEnabled());
+  window.click("priceSave");
   ASSERT_TRUE(app.priceOverride(productId).has_value());
   const double stored = *app.priceOverride(productId);
   EXPECT_NEAR(stored, newPrice, 1.0);  // cash-rounded with the tenant's step
 
   // A discount of 1 through the footer's editor, once the sheet has gone.
-  ASSERT_TRUE(window.waitFor([&] { return !findItem(window, "priceSheet")->isVisible(); }));
-  window.click(findItem(window, "addDiscountButton"));
+  ASSERT_TRUE(window.waitFor([&] { return !window.find("priceSheet", false)->isVisible(); }));
+  window.click("addDiscountButton");
   // The editor's row has been laid out: its buttons no longer stand on one another.
   ASSERT_TRUE(window.waitFor([&] {
-    return findItem(window, "discountField")->isVisible() &&
+    return window.find("discountField", false)->isVisible() &&
            window.geometryOf("confirmDiscountButton") != window.geometryOf("cancelDiscountButton");
   }));
-  typeInto(window, findItem(window, "discountField"), QStringLiteral("1"));
-  window.click(findItem(window, "confirmDiscountButton"));
+  window.typeIntoField("discountField", QStringLiteral("1"));
+  window.click("confirmDiscountButton");
   ASSERT_GT(app.discounts.get().at(shopId), 0);
-  const QString totalShown = findItem(window, "footerTotal")->property("text").toString();
+  const QString totalShown = window.find("footerTotal", false)->property("text").toString();
 
   const auto cart = app.activeCart();
   const auto earlier = app.lastPlacedOrderId.get();
-  window.click(findItem(window, "confirmOrderButton"));
+  window.click("confirmOrderButton");
   ASSERT_TRUE(window.waitFor([&] { return app.lastPlacedOrderId.get() != earlier; }));
   const std::string orderId = *app.lastPlacedOrderId.get();
   EXPECT_TRUE(app.activeCart().empty());
@@ -282,7 +247,7 @@ TEST(OrderWorkspaceScreen, ARepBuildsPricesDiscountsAndConfirmsAnOrder) {
                 app.lastConfirmedReceipt.get()->total,
                 static_cast<int>(app.tenant->currencyDecimals))),
             totalShown);
-  EXPECT_TRUE(findItem(window, "cartEmpty")->isVisible());
+  EXPECT_TRUE(window.find("cartEmpty", false)->isVisible());
   EXPECT_TRUE(window.warnings().isEmpty()) << window.warnings().join('\n').toStdString();
 }
 

@@ -19,7 +19,6 @@ namespace {
 
 using SyncLoad = state::AppState::SyncLoad;
 using state::testing::AppHarness;
-using testing::findItem;
 using testing::q;
 using testing::ScreenFixture;
 
@@ -194,30 +193,30 @@ TEST(CategoriesSettings, TheRealPageOpensTheEditorAndItsDeleteConfirmation) {
   ASSERT_TRUE(window.loaded());
   ASSERT_TRUE(window.waitFor([&] { return app.categoryLoad.get() == SyncLoad::loaded; }));
   window.pump();
-  EXPECT_TRUE(findItem(window, "categoriesStateBlock")->isVisible());
-  EXPECT_EQ(findItem(window, "categoriesStateTitle")->property("text").toString(),
+  EXPECT_TRUE(window.find("categoriesStateBlock", false)->isVisible());
+  EXPECT_EQ(window.find("categoriesStateTitle", false)->property("text").toString(),
             q("لا توجد تصنيفات بعد"));
-  testing::tap(window, "categoriesEmptyAdd");
+  window.click("categoriesEmptyAdd");
   ASSERT_TRUE(testing::waitOnScreen(window, "categoryEditModal"));
-  EXPECT_EQ(findItem(window, "categoryEditorTitle")->property("text").toString(), q("تصنيف جديد"));
-  EXPECT_FALSE(findItem(window, "categorySave")->isEnabled());
-  EXPECT_FALSE(findItem(window, "categoryDelete")->isVisible());
-  testing::typeInto(window, "categoryName", QStringLiteral("abc"));
-  EXPECT_TRUE(findItem(window, "categorySave")->isEnabled());
-  testing::tap(window, "categorySave");
+  EXPECT_EQ(window.find("categoryEditorTitle", false)->property("text").toString(), q("تصنيف جديد"));
+  EXPECT_FALSE(window.find("categorySave", false)->isEnabled());
+  EXPECT_FALSE(window.find("categoryDelete", false)->isVisible());
+  window.typeIntoField("categoryName", QStringLiteral("abc"));
+  EXPECT_TRUE(window.find("categorySave", false)->isEnabled());
+  window.click("categorySave");
   ASSERT_TRUE(window.waitFor([&] { return app.syncedCategories->size() == 1; }));
-  ASSERT_TRUE(window.waitFor([&] { return findItem(window, "categoryEditModal") == nullptr; }));
+  ASSERT_TRUE(window.waitFor([&] { return window.find("categoryEditModal", false) == nullptr; }));
   ASSERT_TRUE(window.waitFor([&] {
-    auto* row = findItem(window, "categoryRow_0");
+    auto* row = window.find("categoryRow_0", false);
     return row != nullptr && row->isVisible();
   }));
 
-  testing::tap(window, "categoryRow_0");
+  window.click("categoryRow_0");
   ASSERT_TRUE(testing::waitOnScreen(window, "categoryEditModal"));
   ASSERT_TRUE(testing::waitOnScreen(window, "categoryDelete"));
-  EXPECT_EQ(findItem(window, "categoryEditorTitle")->property("text").toString(), q("تعديل التصنيف"));
-  testing::tap(window, "categoryDelete");
-  ASSERT_TRUE(window.waitFor([&] { return findItem(window, "categoryDeleteDialog")->isVisible(); }));
+  EXPECT_EQ(window.find("categoryEditorTitle", false)->property("text").toString(), q("تعديل التصنيف"));
+  window.click("categoryDelete");
+  ASSERT_TRUE(window.waitFor([&] { return window.find("categoryDeleteDialog", false)->isVisible(); }));
   EXPECT_TRUE(window.warnings().isEmpty()) << window.warnings().join('\n').toStdString();
 }
 

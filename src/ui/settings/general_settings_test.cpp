@@ -17,7 +17,6 @@ namespace dz::ui {
 namespace {
 
 using state::testing::AppHarness;
-using testing::findItem;
 using testing::q;
 
 TEST(GeneralSettings, TheSummaryLineJoinsTheNonEmptyValues) {
@@ -137,18 +136,18 @@ TEST(GeneralSettings, ASyncedRowArrivingTurnsThePageReadOnly) {
   auto window = testing::settingsWindow(fixture->context(), [&] { fixture->pump(); },
                                         QStringLiteral("GeneralSettingsView.qml"), {390, 1300});
   ASSERT_TRUE(window.loaded());
-  EXPECT_TRUE(findItem(window, "storeNameField")->isVisible());
-  EXPECT_TRUE(findItem(window, "regionSection")->isVisible());
-  EXPECT_TRUE(findItem(window, "showReceiptNameSwitch")->isVisible());
+  EXPECT_TRUE(window.find("storeNameField", false)->isVisible());
+  EXPECT_TRUE(window.find("regionSection", false)->isVisible());
+  EXPECT_TRUE(window.find("showReceiptNameSwitch", false)->isVisible());
 
   // Typing writes the name; the switch writes its field.
-  testing::typeInto(window, "storeNameField", QStringLiteral("abc"));
+  window.typeIntoField("storeNameField", QStringLiteral("abc"));
   EXPECT_EQ(app.tenant.get().workspaceName, "abc");
-  testing::tap(window, "showReceiptNameSwitch");
+  window.click("showReceiptNameSwitch");
   EXPECT_FALSE(app.tenant.get().showReceiptName);
-  testing::tap(window, "preset_1");
+  window.click("preset_1");
   EXPECT_EQ(app.tenant.get().localeIdentifier, "ar_EG");
-  EXPECT_TRUE(findItem(window, "presetCheck_1")->isVisible());
+  EXPECT_TRUE(window.find("presetCheck_1", false)->isVisible());
 
   store::SyncedSettings row = testing::syncedSettingsRow();
   row.companyName = "";
@@ -159,20 +158,20 @@ TEST(GeneralSettings, ASyncedRowArrivingTurnsThePageReadOnly) {
   tenant.workspaceName = "";
   app.tenant.set(tenant);
   window.pump();
-  EXPECT_FALSE(findItem(window, "storeNameField")->isVisible());
-  EXPECT_FALSE(findItem(window, "regionSection")->isVisible());
-  EXPECT_FALSE(findItem(window, "showReceiptNameSwitch")->isVisible());
-  EXPECT_TRUE(findItem(window, "storeNameBox")->isVisible());
-  EXPECT_EQ(findItem(window, "storeNameBoxText")->property("text").toString(), q("—"));
-  EXPECT_EQ(findItem(window, "showReceiptNameState")->property("text").toString(), q("معطّل"));
-  EXPECT_FALSE(findItem(window, "syncedCompanyName")->isVisible());
-  EXPECT_EQ(findItem(window, "syncedSummary")->property("text").toString(), "ar_PS");
+  EXPECT_FALSE(window.find("storeNameField", false)->isVisible());
+  EXPECT_FALSE(window.find("regionSection", false)->isVisible());
+  EXPECT_FALSE(window.find("showReceiptNameSwitch", false)->isVisible());
+  EXPECT_TRUE(window.find("storeNameBox", false)->isVisible());
+  EXPECT_EQ(window.find("storeNameBoxText", false)->property("text").toString(), q("—"));
+  EXPECT_EQ(window.find("showReceiptNameState", false)->property("text").toString(), q("معطّل"));
+  EXPECT_FALSE(window.find("syncedCompanyName", false)->isVisible());
+  EXPECT_EQ(window.find("syncedSummary", false)->property("text").toString(), "ar_PS");
 
   // The platform card opens the store-settings screen over the page; it closes itself.
-  testing::tap(window, "platformCard");
+  window.click("platformCard");
   ASSERT_TRUE(testing::waitOnScreen(window, "commerceSettingsWebScreen"));
-  testing::tap(window, "adminWebClose");
-  ASSERT_TRUE(window.waitFor([&] { return findItem(window, "commerceSettingsWebScreen") == nullptr; }));
+  window.click("adminWebClose");
+  ASSERT_TRUE(window.waitFor([&] { return window.find("commerceSettingsWebScreen", false) == nullptr; }));
   EXPECT_TRUE(window.warnings().isEmpty()) << window.warnings().join('\n').toStdString();
 }
 

@@ -13,7 +13,6 @@
 namespace dz::ui {
 namespace {
 
-using testing::findItem;
 using testing::q;
 
 TEST(LocationsList, KindComesFromTheExactTypeAndStatusFromActive) {
@@ -42,14 +41,14 @@ TEST(LocationsList, TheListFollowsTheSyncedLocationsOnScreen) {
   auto window = testing::settingsWindow(fixture->context(), [&] { fixture->pump(); },
                                         QStringLiteral("StoresSettingsView.qml"), {390, 844});
   ASSERT_TRUE(window.loaded());
-  EXPECT_TRUE(findItem(window, "locationsEmpty")->isVisible());
-  EXPECT_FALSE(findItem(window, "locationsNote")->isVisible());
+  EXPECT_TRUE(window.find("locationsEmpty", false)->isVisible());
+  EXPECT_FALSE(window.find("locationsNote", false)->isVisible());
 
   app.syncedLocations.set({{"l1", "فان 1", "van", false, "note"}});
   window.pump();
-  EXPECT_FALSE(findItem(window, "locationsEmpty")->isVisible());
-  EXPECT_TRUE(findItem(window, "locationsNote")->isVisible());
-  auto* row = findItem(window, "locationRow_0");
+  EXPECT_FALSE(window.find("locationsEmpty", false)->isVisible());
+  EXPECT_TRUE(window.find("locationsNote", false)->isVisible());
+  auto* row = window.find("locationRow_0", false);
   ASSERT_NE(row, nullptr);
   auto* model = window.root()->findChild<LocationsModel*>();
   ASSERT_NE(model, nullptr);
@@ -64,7 +63,7 @@ TEST(LocationsList, TheListFollowsTheSyncedLocationsOnScreen) {
   EXPECT_EQ(model->rowCount(), 2);
   EXPECT_EQ(model->data(model->index(0), LocationsModel::IconRole).toString(), "box");
   EXPECT_EQ(model->data(model->index(0), LocationsModel::StatusRole).toString(), q("نشط"));
-  EXPECT_TRUE(findItem(window, "locationRow_1")->isVisible());
+  EXPECT_TRUE(window.find("locationRow_1", false)->isVisible());
   EXPECT_TRUE(window.warnings().isEmpty()) << window.warnings().join('\n').toStdString();
 }
 

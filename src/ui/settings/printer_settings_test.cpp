@@ -23,7 +23,6 @@ namespace dz::ui {
 namespace {
 
 using printing::PrinterState;
-using testing::findItem;
 using testing::pumpUntil;
 using testing::q;
 using testing::ScreenFixture;
@@ -157,24 +156,24 @@ TEST(PrinterSettings, SearchPairPrintTheTestPageAndUnpairOnTheRealPage) {
   auto window = testing::settingsWindow(fixture->context(), [&] { fixture->pump(); },
                                         QStringLiteral("PrinterSettingsView.qml"), {390, 844});
   ASSERT_TRUE(window.loaded());
-  ASSERT_TRUE(window.waitFor([&] { return findItem(window, "printerSearch")->isVisible(); }));
-  EXPECT_EQ(findItem(window, "printerStatus")->property("text").toString(), q("غير متصلة"));
+  ASSERT_TRUE(window.waitFor([&] { return window.find("printerSearch", false)->isVisible(); }));
+  EXPECT_EQ(window.find("printerStatus", false)->property("text").toString(), q("غير متصلة"));
 
-  testing::tap(window, "printerSearch");
+  window.click("printerSearch");
   ASSERT_TRUE(window.waitFor([&] {
-    auto* row = findItem(window, "printerRow_0");
+    auto* row = window.find("printerRow_0", false);
     return row != nullptr && row->isVisible();
   }));
-  EXPECT_TRUE(findItem(window, "printerStopSearch")->isVisible());
-  EXPECT_EQ(findItem(window, "printerStatus")->property("text").toString(), q("جارٍ البحث…"));
+  EXPECT_TRUE(window.find("printerStopSearch", false)->isVisible());
+  EXPECT_EQ(window.find("printerStatus", false)->property("text").toString(), q("جارٍ البحث…"));
 
-  testing::tap(window, "printerRow_0");
+  window.click("printerRow_0");
   ASSERT_TRUE(window.waitFor([&] { return manager.state().get() == PrinterState::ready; }));
-  ASSERT_TRUE(window.waitFor([&] { return findItem(window, "printerTestPage")->isVisible(); }));
-  EXPECT_EQ(findItem(window, "printerName")->property("text").toString(), "MTP-II Simulated");
-  EXPECT_EQ(findItem(window, "printerStatus")->property("text").toString(), q("متصلة"));
+  ASSERT_TRUE(window.waitFor([&] { return window.find("printerTestPage", false)->isVisible(); }));
+  EXPECT_EQ(window.find("printerName", false)->property("text").toString(), "MTP-II Simulated");
+  EXPECT_EQ(window.find("printerStatus", false)->property("text").toString(), q("متصلة"));
 
-  testing::tap(window, "printerTestPage");
+  window.click("printerTestPage");
   auto& simulated = fixture->printerRadio()->printer();
   ASSERT_TRUE(window.waitFor([&] { return simulated.jobs().size() == 1; }));
   ASSERT_TRUE(window.waitFor([&] { return manager.state().get() == PrinterState::ready; }));
@@ -187,11 +186,11 @@ TEST(PrinterSettings, SearchPairPrintTheTestPageAndUnpairOnTheRealPage) {
   EXPECT_EQ(job.bitmap.bytesPerRow, expected->bytesPerRow);
   EXPECT_TRUE(job.bitmap.data == expected->data) << "the job is the test receipt's raster";
 
-  testing::tap(window, "printerUnpair");
+  window.click("printerUnpair");
   ASSERT_TRUE(window.waitFor([&] { return manager.state().get() == PrinterState::disconnected; }));
-  ASSERT_TRUE(window.waitFor([&] { return findItem(window, "printerSearch")->isVisible(); }));
+  ASSERT_TRUE(window.waitFor([&] { return window.find("printerSearch", false)->isVisible(); }));
   EXPECT_FALSE(fixture->harness().preferences().contains(printing::kSavedPrinterKey));
-  EXPECT_EQ(findItem(window, "printerName")->property("text").toString(), q("الطابعة الحرارية"));
+  EXPECT_EQ(window.find("printerName", false)->property("text").toString(), q("الطابعة الحرارية"));
   EXPECT_TRUE(window.warnings().isEmpty()) << window.warnings().join('\n').toStdString();
 }
 

@@ -24,7 +24,6 @@ namespace {
 
 using platform::PickedImageFile;
 using state::testing::AppHarness;
-using testing::findItem;
 
 std::string encoded(const QImage& image, const char* format = "PNG") {
   QByteArray bytes;
@@ -184,30 +183,30 @@ TEST(ReceiptLogoSettings, TheSectionShowsUploadThenAttachedThenSynced) {
   ASSERT_NE(logo, nullptr);
   auto picker = std::make_shared<FakePicker>();
   logo->setPicker(picker);
-  EXPECT_TRUE(findItem(window, "logoUpload")->isVisible());
-  EXPECT_FALSE(findItem(window, "attachedLogoBox")->isVisible());
+  EXPECT_TRUE(window.find("logoUpload", false)->isVisible());
+  EXPECT_FALSE(window.find("attachedLogoBox", false)->isVisible());
 
-  testing::tap(window, "logoUpload");
+  window.click("logoUpload");
   ASSERT_TRUE(picker->pending);
   QImage photo(500, 200, QImage::Format_RGB32);
   photo.fill(Qt::black);
   picker->answer({PickedImageFile::Outcome::picked, encoded(photo)});
   window.pump();
-  EXPECT_FALSE(findItem(window, "logoUpload")->isVisible());
-  EXPECT_TRUE(findItem(window, "attachedLogoBox")->isVisible());
+  EXPECT_FALSE(window.find("logoUpload", false)->isVisible());
+  EXPECT_TRUE(window.find("attachedLogoBox", false)->isVisible());
   EXPECT_EQ(decoded(*fixture->app().logoData.get()).width(), 360);
 
-  testing::tap(window, "removeLogo");
+  window.click("removeLogo");
   EXPECT_EQ(fixture->app().logoData.get(), std::nullopt);
-  EXPECT_TRUE(findItem(window, "logoUpload")->isVisible());
+  EXPECT_TRUE(window.find("logoUpload", false)->isVisible());
 
   fixture->app().logoData.set(encoded(photo));
   fixture->app().commerceSettings.set(testing::syncedSettingsRow());
   window.pump();
-  EXPECT_TRUE(findItem(window, "syncedLogoBox")->isVisible());
-  EXPECT_TRUE(findItem(window, "syncedLogoThumbnail")->isVisible());
-  EXPECT_FALSE(findItem(window, "logoUpload")->isVisible());
-  EXPECT_FALSE(findItem(window, "showReceiptLogoSwitch")->isVisible());
+  EXPECT_TRUE(window.find("syncedLogoBox", false)->isVisible());
+  EXPECT_TRUE(window.find("syncedLogoThumbnail", false)->isVisible());
+  EXPECT_FALSE(window.find("logoUpload", false)->isVisible());
+  EXPECT_FALSE(window.find("showReceiptLogoSwitch", false)->isVisible());
   EXPECT_TRUE(window.warnings().isEmpty()) << window.warnings().join('\n').toStdString();
 }
 

@@ -13,7 +13,6 @@
 namespace dz::ui {
 namespace {
 
-using testing::findItem;
 using testing::q;
 using testing::ScreenFixture;
 
@@ -90,44 +89,44 @@ TEST(SettingsConsole, WideShowsTheSidebarAndCompactPushesThePage) {
                                         QStringLiteral("SettingsConsole.qml"), {800, 700});
   ASSERT_TRUE(window.loaded());
   // 800 wide: the sidebar, 280 wide, beside the general page.
-  EXPECT_TRUE(findItem(window, "settingsSidebar")->isVisible());
-  EXPECT_EQ(findItem(window, "settingsSidebar")->width(), 280);
-  EXPECT_FALSE(findItem(window, "settingsSectionList")->isVisible());
-  EXPECT_TRUE(findItem(window, "generalSettingsView")->isVisible());
-  EXPECT_TRUE(findItem(window, "sidebarRow_general")->property("selected").toBool());
+  EXPECT_TRUE(window.find("settingsSidebar", false)->isVisible());
+  EXPECT_EQ(window.find("settingsSidebar", false)->width(), 280);
+  EXPECT_FALSE(window.find("settingsSectionList", false)->isVisible());
+  EXPECT_TRUE(window.find("generalSettingsView", false)->isVisible());
+  EXPECT_TRUE(window.find("sidebarRow_general", false)->property("selected").toBool());
 
-  testing::tap(window, "sidebarRow_categories");
-  ASSERT_TRUE(window.waitFor([&] { return findItem(window, "categoriesSettingsView") != nullptr; }));
+  window.click("sidebarRow_categories");
+  ASSERT_TRUE(window.waitFor([&] { return window.find("categoriesSettingsView", false) != nullptr; }));
   EXPECT_EQ(window.textOf("settingsTitle"), q("الإعدادات"));
 
   // 799: the pushed categories page under its own title; back to the list of sections.
   window.resize({799, 700});
   window.pump();
-  EXPECT_FALSE(findItem(window, "settingsSidebar")->isVisible());
-  EXPECT_TRUE(findItem(window, "categoriesSettingsView")->isVisible());
+  EXPECT_FALSE(window.find("settingsSidebar", false)->isVisible());
+  EXPECT_TRUE(window.find("categoriesSettingsView", false)->isVisible());
   EXPECT_EQ(window.textOf("settingsTitle"), q("التصنيفات"));
-  testing::tap(window, "settingsBack");
-  EXPECT_TRUE(findItem(window, "settingsSectionList")->isVisible());
+  window.click("settingsBack");
+  EXPECT_TRUE(window.find("settingsSectionList", false)->isVisible());
   EXPECT_EQ(window.textOf("settingsTitle"), q("الإعدادات"));
 
   // A row pushes its page; leaving the printer page stops its scan.
-  testing::tap(window, "sectionRow_printers");
+  window.click("sectionRow_printers");
   ASSERT_TRUE(window.waitFor([&] {
-    auto* view = findItem(window, "printerSettingsView");
+    auto* view = window.find("printerSettingsView", false);
     return view != nullptr && view->isVisible();
   }));
   EXPECT_EQ(window.textOf("settingsTitle"), q("الطابعة"));
   auto& printer = *fixture->context()->printer();
-  testing::tap(window, "printerSearch");
+  window.click("printerSearch");
   ASSERT_TRUE(window.waitFor([&] { return printer.state().get() == printing::PrinterState::scanning; }));
-  testing::tap(window, "settingsBack");
-  ASSERT_TRUE(window.waitFor([&] { return findItem(window, "printerSettingsView") == nullptr; }));
+  window.click("settingsBack");
+  ASSERT_TRUE(window.waitFor([&] { return window.find("printerSettingsView", false) == nullptr; }));
   EXPECT_EQ(printer.state().get(), printing::PrinterState::disconnected);
 
   // Widening shows the sidebar with the printer section still selected.
   window.resize({1024, 700});
   window.pump();
-  EXPECT_TRUE(findItem(window, "sidebarRow_printers")->property("selected").toBool());
+  EXPECT_TRUE(window.find("sidebarRow_printers", false)->property("selected").toBool());
   EXPECT_TRUE(window.warnings().isEmpty()) << window.warnings().join('\n').toStdString();
 }
 
@@ -141,10 +140,10 @@ TEST(SettingsConsole, TheBrandButtonAsksForTheMenuThenCloses) {
   std::vector<std::string> events;
   auto watch = app.pendingContextMenu.observe([&](bool on) { if (on) events.push_back("menu"); });
   QSignalSpy closed(window.root(), SIGNAL(closeRequested()));
-  testing::tap(window, "settingsClose");
+  window.click("settingsClose");
   EXPECT_EQ(closed.count(), 1);
   EXPECT_FALSE(app.pendingContextMenu.get()) << "closing alone asks for no menu";
-  testing::tap(window, "settingsMenu");
+  window.click("settingsMenu");
   EXPECT_EQ(closed.count(), 2);
   EXPECT_TRUE(app.pendingContextMenu.get());
   EXPECT_EQ(events, std::vector<std::string>{"menu"});

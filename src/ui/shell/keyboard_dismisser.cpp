@@ -66,7 +66,6 @@ bool KeyboardDismisser::pressKeepsEditing(QQuickWindow* window, QPointF scenePoi
 }
 
 bool KeyboardDismisser::eventFilter(QObject* watched, QEvent* event) {
-  if (watched != window_) return false;
   std::optional<QPointF> press;
   if (event->type() == QEvent::MouseButtonPress) {
     press = static_cast<QMouseEvent*>(event)->scenePosition();
@@ -74,7 +73,12 @@ bool KeyboardDismisser::eventFilter(QObject* watched, QEvent* event) {
     const auto* touch = static_cast<QTouchEvent*>(event);
     if (!touch->points().isEmpty()) press = touch->points().first().scenePosition();
   }
-  if (press && !pressKeepsEditing(window_, *press)) endEditing();
+  if (!press) return false;
+  // The window itself, and whole: a window being destroyed still sends events (its hiding)
+  // after it has stopped being a QQuickWindow, and is not to be used as one then.
+  auto* window = qobject_cast<QQuickWindow*>(watched);
+  if (window == nullptr || window != window_) return false;
+  if (!pressKeepsEditing(window, *press)) endEditing();
   return false;  // the press goes on to the control under it
 }
 
@@ -99,6 +103,13 @@ KeyboardDismissInstaller::~KeyboardDismissInstaller() {
 void KeyboardDismissInstaller::itemChange(ItemChange change, const ItemChangeData& data) {
   QQuickItem::itemChange(change, data);
   if (change != ItemSceneChange) return;
+  // Leaving its window, the dismisser goes at once, while the window is whole: a window being
+  // destroyed unparents its items first, then stops being a QQuickWindow.
+  if (installedWindow_ && data.window != installedWindow_) {
+    KeyboardDismisser::removeFrom(installedWindow_);
+    installedWindow_ = nullptr;
+  }
+  if (data.window == nullptr) return;
   // Installed later from the event loop, once the item sits in its window.
   QPointer<KeyboardDismissInstaller> self(this);
   QPointer<QQuickWindow> window(data.window);

@@ -6,7 +6,7 @@
 //
 // KeyboardDismissInstaller is the QML item the root view places once behind its content: it
 // installs the dismisser on whatever window it is in, moves it when the window changes and
-// removes it when the item goes. GUI thread only.
+// removes it as soon as the item leaves its window or goes. GUI thread only.
 #include <QObject>
 #include <QPointer>
 #include <QQuickItem>

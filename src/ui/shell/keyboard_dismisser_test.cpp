@@ -7,6 +7,8 @@
 #include <QQuickWindow>
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "ui/shell/keyboard_dismisser.h"
 #include "ui/shell/shell_resources.h"
 #include "ui/testing/gui_test_main.h"
@@ -89,6 +91,43 @@ TEST_F(WindowDismisser, OneDismisserPerWindowWhateverTheUpdates) {
   w.pump();
   EXPECT_EQ(KeyboardDismisser::countOn(&w.window()), 1);
   EXPECT_EQ(KeyboardDismisser::countOn(&other), 0);
+}
+
+TEST_F(WindowDismisser, TheDismisserLeavesWithTheInstallerAndAWindowGoesCleanlyWithIt) {
+  auto& w = *window_;
+  auto* installer = w.root()->findChild<KeyboardDismissInstaller*>();
+  ASSERT_NE(installer, nullptr);
+  // Taken out of the window: the window keeps no dismisser, at once and after the event loop.
+  installer->setParentItem(nullptr);
+  EXPECT_EQ(KeyboardDismisser::countOn(&w.window()), 0);
+  w.pump();
+  EXPECT_EQ(KeyboardDismisser::countOn(&w.window()), 0);
+  installer->setParentItem(w.root());
+  w.pump();
+  EXPECT_EQ(KeyboardDismisser::countOn(&w.window()), 1);
+
+  // A window destroyed with its items in it, or with a dismisser installed directly, goes
+  // cleanly: its last events (its hiding) find no half-destroyed window to read.
+  for (const bool withInstaller : {true, false}) {
+    SCOPED_TRACE(withInstaller ? "through the installer" : "installed directly");
+    auto other = std::make_unique<QQuickWindow>();
+    other->resize(100, 100);
+    other->show();
+    if (withInstaller) {
+      installer->setParentItem(other->contentItem());
+      w.pump();
+    } else {
+      KeyboardDismisser::installOn(other.get());
+    }
+    ASSERT_EQ(KeyboardDismisser::countOn(other.get()), 1);
+    other.reset();
+    w.pump();
+    if (withInstaller) {
+      installer->setParentItem(w.root());
+      w.pump();
+      EXPECT_EQ(KeyboardDismisser::countOn(&w.window()), 1);
+    }
+  }
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "ui/kit/theme.h"
 #include "devserver/dev_server.h"
 #include "ui/shell/testing/shell_window.h"
+#include "ui/testing/image_colour.h"
 #include "ui/admin/testing/web_test_main.h"
 
 namespace dz::ui {
@@ -231,21 +232,6 @@ TEST(MainShell, ForgivenessAndPaymentAdjustPrompts) {
   });
 }
 
-// True when some pixel of `image` lies within `tolerance` (per channel) of `colour`.
-bool imageHasColour(const QImage& image, QColor colour, int tolerance = 8) {
-  for (int y = 0; y < image.height(); ++y) {
-    for (int x = 0; x < image.width(); ++x) {
-      const QColor p = image.pixelColor(x, y);
-      if (std::abs(p.red() - colour.red()) <= tolerance &&
-          std::abs(p.green() - colour.green()) <= tolerance &&
-          std::abs(p.blue() - colour.blue()) <= tolerance) {
-        return true;
-      }
-    }
-  }
-  return false;
-}
-
 TEST(MainShell, TheMenusStockTransferClearsTheCartAndTurnsTheAccent) {
   auto fixture = ScreenFixture::make("seeded");
   auto window = testing::shellRootWindow(*fixture, {390, 844});
@@ -254,8 +240,8 @@ TEST(MainShell, TheMenusStockTransferClearsTheCartAndTurnsTheAccent) {
   ASSERT_NE(shell, nullptr);
   const QColor selling = Theme::instance().accentTint(0.56, 0.115, false);
   const QColor moving = Theme::instance().accentTint(0.56, 0.115, true);
-  EXPECT_TRUE(imageHasColour(window.grab(), selling));
-  EXPECT_FALSE(imageHasColour(window.grab(), moving));
+  EXPECT_TRUE(testing::imageHasColour(window.grab(), selling));
+  EXPECT_FALSE(testing::imageHasColour(window.grab(), moving));
   window.click(QStringLiteral("cartButton"));
   EXPECT_TRUE(shell->cartOpen());
   EXPECT_TRUE(window.waitFor([&] { return window.find(QStringLiteral("orderCartDrawer"))->isVisible(); }));
@@ -267,7 +253,7 @@ TEST(MainShell, TheMenusStockTransferClearsTheCartAndTurnsTheAccent) {
   shell->setCartOpen(true);
   // The menu's rows are delegates: found in the visual tree.
   const auto row = [&](const char* name) {
-    QQuickItem* item = testing::findInTree(window.root(), QString::fromLatin1(name));
+    QQuickItem* item = window.find(QString::fromLatin1(name), false);
     EXPECT_NE(item, nullptr) << name;
     return item;
   };
@@ -281,14 +267,14 @@ TEST(MainShell, TheMenusStockTransferClearsTheCartAndTurnsTheAccent) {
   window.pump();
   EXPECT_TRUE(window.find(QStringLiteral("moveDirectionBar"))->isVisible());
   const QImage image = window.grab();
-  EXPECT_TRUE(imageHasColour(image, moving));
-  EXPECT_FALSE(imageHasColour(image, selling));
+  EXPECT_TRUE(testing::imageHasColour(image, moving));
+  EXPECT_FALSE(testing::imageHasColour(image, selling));
 
   // Back to selling with the menu.
   window.click(QStringLiteral("menuButton"));
   window.click(row("menu_sell"));
   window.pump();
-  EXPECT_TRUE(imageHasColour(window.grab(), selling));
+  EXPECT_TRUE(testing::imageHasColour(window.grab(), selling));
   EXPECT_TRUE(window.warnings().isEmpty()) << window.warnings().join('\n').toStdString();
 }
 
@@ -300,7 +286,7 @@ TEST(MainShell, MenuEntriesShowTheRealCoversAndTheirCloseButtonsCloseThem) {
   ASSERT_TRUE(window.loaded()) << window.warnings().join('\n').toStdString();
   MainShellModel* shell = testing::shellModel(window);
   ASSERT_NE(shell, nullptr);
-  const auto find = [&](const QString& name) { return testing::findInTree(window.root(), name); };
+  const auto find = [&](const QString& name) { return window.find(name, false); };
   struct Case {
     const char* entry;
     const char* screen;

@@ -24,7 +24,6 @@
 #include "state/app_state.h"
 #include "state/order_texts.h"
 #include "state/testing/order_test_support.h"
-#include "ui/customers/testing/typing.h"
 #include "ui/order/share_receipt_model.h"
 #include "ui/shell/order_confirmed_model.h"
 #include "ui/shell/shell_resources.h"
@@ -591,7 +590,7 @@ TEST(OrderConfirmedModalScreen, PrintsExportsDeliversOnceAndClosesAfterARealPlac
     return card != nullptr && card->parentItem()->opacity() == 1 &&
            window.find("paymentAmount")->isVisible();
   }));
-  testing::typeIntoField(window, "paymentAmount", QStringLiteral("10"));
+  window.typeIntoField("paymentAmount", QStringLiteral("10"));
   ASSERT_TRUE(window.find("paymentConfirm")->isEnabled());
   window.click("paymentConfirm");
   ASSERT_TRUE(window.waitFor([&] {

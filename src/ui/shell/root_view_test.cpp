@@ -16,6 +16,7 @@
 #include "ui/shell/root_view_model.h"
 #include "ui/shell/shell_resources.h"
 #include "ui/testing/gui_test_main.h"
+#include "ui/testing/image_colour.h"
 #include "ui/testing/screen_fixture.h"
 #include "ui/testing/screen_window.h"
 
@@ -149,21 +150,6 @@ TEST(StoreStatusViews, EachRouteShowsItsScreenAndRetryRunsTheStartUpAgain) {
   EXPECT_NE(window.find(QStringLiteral("storeErrorView")), nullptr);
 }
 
-// True when some pixel of `image` lies within `tolerance` (per channel) of `colour`.
-bool hasColour(const QImage& image, QColor colour, int tolerance = 8) {
-  for (int y = 0; y < image.height(); ++y) {
-    for (int x = 0; x < image.width(); ++x) {
-      const QColor p = image.pixelColor(x, y);
-      if (std::abs(p.red() - colour.red()) <= tolerance &&
-          std::abs(p.green() - colour.green()) <= tolerance &&
-          std::abs(p.blue() - colour.blue()) <= tolerance) {
-        return true;
-      }
-    }
-  }
-  return false;
-}
-
 TEST(RootRouting, DirectionLocaleAndAccentFollowTheTenantAndTheConsoleMode) {
   auto fixture = ScreenFixture::make("loading");
   auto window = rootWindow(*fixture, {400, 300});
@@ -173,15 +159,15 @@ TEST(RootRouting, DirectionLocaleAndAccentFollowTheTenantAndTheConsoleMode) {
   const QColor moving = Theme::instance().accentTint(0.56, 0.115, true);
 
   QImage image = window.grab();
-  EXPECT_TRUE(hasColour(image, selling));  // the spinner in hue 50
-  EXPECT_FALSE(hasColour(image, moving));
+  EXPECT_TRUE(testing::imageHasColour(image, selling));  // the spinner in hue 50
+  EXPECT_FALSE(testing::imageHasColour(image, moving));
 
   state.consoleMode.set(state::AppState::ConsoleMode::move);
   image = window.grab();
-  EXPECT_TRUE(hasColour(image, moving));  // hue 195
-  EXPECT_FALSE(hasColour(image, selling));
+  EXPECT_TRUE(testing::imageHasColour(image, moving));  // hue 195
+  EXPECT_FALSE(testing::imageHasColour(image, selling));
   state.consoleMode.set(state::AppState::ConsoleMode::sell);
-  EXPECT_TRUE(hasColour(window.grab(), selling));
+  EXPECT_TRUE(testing::imageHasColour(window.grab(), selling));
 
   // Right to left by default; a tenant written left to right lays the window out that way.
   RootViewModel* model = root->findChild<RootViewModel*>();

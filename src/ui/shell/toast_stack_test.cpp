@@ -76,7 +76,7 @@ TEST(ToastStack, DrawsTheNewestLowestWithTheSameCheckForEveryToast) {
   s.showToast("تمت المزامنة");
   window.pump();
   const auto item = [&](const char* name) {
-    return testing::findInTree(window.root(), QString::fromLatin1(name));
+    return window.find(QString::fromLatin1(name), false);
   };
   const auto box = [&](const char* name) {
     QQuickItem* it = item(name);

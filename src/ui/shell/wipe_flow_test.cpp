@@ -34,7 +34,7 @@ TEST(WipeFlow, ConfirmedWipeWithNothingPendingEndsOnTheSignInScreen) {
   s.pendingContextMenu.set(false);
 
   window.click(QStringLiteral("menuButton"));
-  window.click(testing::findInTree(window.root(), QStringLiteral("menu_wipe")));
+  window.click(QStringLiteral("menu_wipe"));
   ASSERT_TRUE(window.find(QStringLiteral("wipeDialog"))->isVisible());
   EXPECT_EQ(window.textOf(QStringLiteral("wipeDialogTitle")).toStdString(),
             "تسجيل الخروج ومسح بيانات الجهاز؟");

@@ -123,8 +123,11 @@ QQuickItem* ScreenWindow::find(const QString& objectName, bool required) const {
   return any;
 }
 
-void ScreenWindow::click(const QString& objectName) {
-  if (QQuickItem* item = find(objectName)) click(item);
+bool ScreenWindow::click(const QString& objectName) {
+  QQuickItem* item = find(objectName);
+  if (item == nullptr) return false;
+  click(item);
+  return true;
 }
 
 void ScreenWindow::click(QQuickItem* item, std::optional<QPointF> offset) {
@@ -135,8 +138,24 @@ void ScreenWindow::click(QQuickItem* item, std::optional<QPointF> offset) {
 }
 
 void ScreenWindow::type(const QString& objectName, const QString& text) {
-  QQuickItem* item = find(objectName);
-  if (item == nullptr) return;
+  if (QQuickItem* item = find(objectName)) typeInto(item, text);
+}
+
+void ScreenWindow::typeIntoField(const QString& fieldName, const QString& text) {
+  if (QQuickItem* field = find(fieldName)) typeIntoField(field, text);
+}
+
+void ScreenWindow::typeIntoField(QQuickItem* field, const QString& text) {
+  if (auto* inner = field->property("field").value<QQuickItem*>()) field = inner;
+  auto* input = field->property("input").value<QQuickItem*>();
+  if (input == nullptr) {
+    ADD_FAILURE() << "no text input inside " << field->objectName().toStdString();
+    return;
+  }
+  typeInto(input, text);
+}
+
+void ScreenWindow::typeInto(QQuickItem* item, const QString& text) {
   item->forceActiveFocus();
   pump();
   // One press and release per character, carrying the character as its text, as a keyboard

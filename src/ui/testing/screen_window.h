@@ -47,13 +47,20 @@ class ScreenWindow {
   QQmlEngine& engine() { return *engine_; }
 
   // The visible item with that objectName, else any item with it; null (and a test failure
-  // when `required`) when there is none.
+  // when `required`) when there is none. Popups' content and the delegates of views and
+  // repeaters (visual children without a QObject parent) are searched too.
   QQuickItem* find(const QString& objectName, bool required = true) const;
-  // Clicks the middle of the item (or `offset` from its top-left corner), then pumps.
-  void click(const QString& objectName);
+  // Clicks the middle of the item (or `offset` from its top-left corner), then pumps. By name:
+  // false (and a test failure) when there is no such item.
+  bool click(const QString& objectName);
   void click(QQuickItem* item, std::optional<QPointF> offset = std::nullopt);
   // Gives the item focus and types `text` as key presses, then pumps.
   void type(const QString& objectName, const QString& text);
+  // The same into a kit text field, whose keys go to the text input it keeps inside
+  // (UIKitTextField's `input`, FramedTextField's `field` and its `input`); a test failure when
+  // the field or its input is missing.
+  void typeIntoField(const QString& fieldName, const QString& text);
+  void typeIntoField(QQuickItem* field, const QString& text);
   void resize(QSize size);
 
   // The item's text property (Text, TextField ...), or "" when it has none.
@@ -72,6 +79,9 @@ class ScreenWindow {
   QStringList warnings() const;
 
  private:
+  // Focuses `item` and types `text` as key presses, then pumps.
+  void typeInto(QQuickItem* item, const QString& text);
+
   ScreenOptions options_;
   std::unique_ptr<QQmlEngine> engine_;
   std::unique_ptr<QQuickWindow> window_;

@@ -162,7 +162,7 @@ TEST_F(StockTransferScreenModels, ATransferMovesTheSourcesLotsCreatesTheRestAndR
 
 // The item named `name` anywhere in the window, popups' content included.
 QQuickItem* item(testing::ScreenWindow& window, const QString& name) {
-  return testing::findInTree(window.window().contentItem(), name);
+  return window.find(name, false);
 }
 
 // True once the item named `name` exists and lies wholly inside the window: a sheet that is

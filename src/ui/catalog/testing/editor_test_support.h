@@ -1,9 +1,7 @@
 #pragma once
 // Helpers of the product editor's tests: pictures and picture files, a seeded product that has
 // stock, and the product row as the database holds it.
-#include <QCoreApplication>
 #include <QImage>
-#include <QKeyEvent>
 #include <QQuickItem>
 #include <QString>
 
@@ -56,23 +54,6 @@ inline std::string storedColumn(state::testing::AppHarness& harness, const std::
 
 inline bool productStored(state::testing::AppHarness& harness, const std::string& id) {
   return !harness.texts("SELECT id FROM commerce_products WHERE id = '" + id + "'").empty();
-}
-
-// Types `text` into the text input inside the field named `objectName` (its `input`), one key
-// press and release per character as a keyboard delivers it.
-inline void typeInto(ScreenWindow& window, const QString& objectName, const QString& text) {
-  QQuickItem* field = window.find(objectName);
-  if (field == nullptr) return;
-  auto* input = field->property("input").value<QQuickItem*>();
-  (input != nullptr ? input : field)->forceActiveFocus();
-  window.pump();
-  for (const QChar ch : text) {
-    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
-    QCoreApplication::sendEvent(&window.window(), &press);
-    QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(ch));
-    QCoreApplication::sendEvent(&window.window(), &release);
-  }
-  window.pump();
 }
 
 }  // namespace dz::ui::testing

@@ -3,10 +3,7 @@
 // and a sign-in page the test ends by hand (cancelled, failed, or answered with the callback a
 // real page would give). Test-only; GUI thread only.
 #include <QQmlEngine>
-#include <QQuickItem>
 #include <QSize>
-#include <QCoreApplication>
-#include <QKeyEvent>
 #include <QUrl>
 #include <QVariant>
 
@@ -14,9 +11,6 @@
 #include <memory>
 #include <string>
 #include <utility>
-#include <vector>
-
-#include <gtest/gtest.h>
 
 #include <boost/url/url_view.hpp>
 
@@ -55,53 +49,6 @@ inline ScreenWindow rootWindow(AppContext* context, std::function<void()> pump,
   options.prepareEngine = [](QQmlEngine& engine) { prepareShellEngine(engine); };
   options.pump = std::move(pump);
   return ScreenWindow(std::move(options));
-}
-
-// The item named `objectName` in the window's item tree, the visible one first; null when there
-// is none. Unlike ScreenWindow::find it also reaches the delegates of repeaters, which have no
-// QObject parent.
-inline QQuickItem* findItem(ScreenWindow& window, const QString& objectName) {
-  QQuickItem* any = nullptr;
-  std::vector<QQuickItem*> pending{window.window().contentItem()};
-  while (!pending.empty()) {
-    QQuickItem* item = pending.back();
-    pending.pop_back();
-    if (item->objectName() == objectName) {
-      if (item->isVisible()) return item;
-      if (any == nullptr) any = item;
-    }
-    for (QQuickItem* child : item->childItems()) pending.push_back(child);
-  }
-  return any;
-}
-
-// Clicks the item named `objectName` (see findItem); a test failure when there is none.
-inline void tap(ScreenWindow& window, const QString& objectName) {
-  QQuickItem* item = findItem(window, objectName);
-  if (item == nullptr) {
-    ADD_FAILURE() << "no item named " << objectName.toStdString();
-    return;
-  }
-  window.click(item);
-}
-
-// Types `text` into the text field named `objectName` (a kit UIKitTextField), as a keyboard would.
-inline void typeInto(ScreenWindow& window, const QString& objectName, const QString& text) {
-  QQuickItem* field = findItem(window, objectName);
-  auto* input = field ? field->property("input").value<QQuickItem*>() : nullptr;
-  if (input == nullptr) {
-    ADD_FAILURE() << "no text field named " << objectName.toStdString();
-    return;
-  }
-  input->forceActiveFocus();
-  for (const QChar ch : text) {
-    const int key = ch.unicode() < 0x80 ? int(ch.toUpper().unicode()) : int(Qt::Key_unknown);
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(ch));
-    QCoreApplication::sendEvent(&window.window(), &press);
-    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(ch));
-    QCoreApplication::sendEvent(&window.window(), &release);
-  }
-  window.pump();
 }
 
 // The sign-in pages the app opened, for the test to end. Each start() records its URL and

@@ -14,17 +14,6 @@
 
 namespace dz::ui::testing {
 
-// The item named `objectName` in the visual tree under `item` (Repeater delegates included,
-// which are not QObject children of the tree), or null.
-inline QQuickItem* findInTree(QQuickItem* item, const QString& objectName) {
-  if (item == nullptr) return nullptr;
-  if (item->objectName() == objectName) return item;
-  for (QQuickItem* child : item->childItems()) {
-    if (QQuickItem* found = findInTree(child, objectName)) return found;
-  }
-  return nullptr;
-}
-
 inline ScreenWindow shellRootWindow(ScreenFixture& fixture, QSize size = {1024, 768}) {
   ScreenOptions options;
   options.source = QUrl(QStringLiteral("qrc:/qt/qml/Dz/Shell/RootView.qml"));
