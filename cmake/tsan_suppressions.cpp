@@ -11,8 +11,17 @@
 // the rest of what they do; the libraries of one stack are listed together, since a lock that one
 // of them makes and another takes (GLib's recursive mutexes, taken in GObject) would otherwise be
 // half seen. Accesses made by our own code stay checked, on whichever thread they run.
+//
+// std::exception_ptr counts its references with atomics inside libstdc++.so, which is not built
+// with the sanitizer either. An exception rethrown to a test on one thread, while a copy of its
+// exception_ptr is still held by a handler on an executor thread, is then destroyed by whichever
+// thread lets go last, and that destruction is reported against the other thread's earlier reads
+// of the exception (its what()). Only reports with that release in a stack are suppressed; a use
+// of an exception after its last reference is gone is a use after free, which the
+// address-sanitizer build reports.
 extern "C" const char* __tsan_default_suppressions() {
-  return "called_from_lib:libsecret-1.so\n"
+  return "race:std::__exception_ptr::exception_ptr::_M_release\n"
+         "called_from_lib:libsecret-1.so\n"
          "called_from_lib:libglib-2.0.so\n"
          "called_from_lib:libgobject-2.0.so\n"
          "called_from_lib:libgio-2.0.so\n"
