@@ -120,6 +120,9 @@ AppComposition::AppComposition(AppCompositionOptions options)
                     "printer instead");
   });
   context_ = std::make_unique<ui::AppContext>(std::move(app), std::move(printer));
+  if (options.camera) context_->setCamera(std::move(options.camera));
+  if (options.imagePicker) context_->setImagePicker(std::move(options.imagePicker));
+  if (options.documentCamera) context_->setDocumentCamera(std::move(options.documentCamera));
 }
 
 AppComposition::~AppComposition() {

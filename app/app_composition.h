@@ -7,6 +7,9 @@
 // Bluetooth LE radio (or the simulated printer). Each service keeps its own module; this only
 // connects them.
 //
+// The camera, picture picker and document camera of the options are handed to the context as
+// given.
+//
 // Made on the GUI thread after the QApplication; destroyed there before it. Not thread-safe.
 #include <filesystem>
 #include <functional>
@@ -18,6 +21,8 @@
 
 #include "model/endpoints.h"
 #include "platform/app_paths.h"
+#include "platform/document_camera.h"
+#include "platform/image_picker.h"
 #include "platform/keychain.h"
 #include "platform/preferences.h"
 #include "platform/qt/qt_main_executor.h"
@@ -38,6 +43,15 @@ struct AppCompositionOptions {
   // The platform API and sync service to talk to instead of the ones this build was configured
   // with: tests and tools point it at a loopback development server.
   std::optional<model::BackendConfiguration> backend;
+  // The camera the barcode scanner reads (a platform::qtcam::CameraBackend); the device's
+  // cameras when null. Tests feed barcode images through one.
+  std::shared_ptr<QObject> camera;
+  // Takes the photos the screens ask for (a cheque's); when null the screens open their own file
+  // dialog.
+  std::shared_ptr<platform::ImagePicker> imagePicker;
+  // Scans documents for the admin pages' file inputs; none when null (main() gives the
+  // picture-file one).
+  std::shared_ptr<platform::DocumentCamera> documentCamera;
 };
 
 // What the app's environment variables ask for: DZ_SIMULATED_PRINTER=1 prints to the simulated

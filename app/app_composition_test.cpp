@@ -14,7 +14,9 @@
 
 #include "app/app_composition.h"
 #include "engine/db/database_location.h"
+#include "platform/image_picker.h"
 #include "platform/memory_keychain.h"
+#include "platform/testing/fake_document_camera.h"
 #include "printing/printer_manager.h"
 #include "printing/receipt_builder.h"
 #include "state/app_state.h"
@@ -106,6 +108,31 @@ TEST_F(AppEntry, TheSimulatedPrinterIsFoundPairedAndWritesEachJobAsAPicture) {
   EXPECT_EQ(image.width(), printing::kReceiptWidthDots);
   EXPECT_GT(image.height(), 200);
   if (const char* keep = std::getenv("DZ_KEEP_PRINTED")) image.save(QString::fromLatin1(keep));
+}
+
+// The platform's camera, picture picker and document camera reach the screens through the
+// context only when given; without them the screens use the device's (or their file dialogs).
+TEST_F(AppEntry, TheCameraPicturePickerAndDocumentCameraReachTheContextOnlyWhenGiven) {
+  {
+    AppComposition composition(options());
+    EXPECT_EQ(composition.context()->camera(), nullptr);
+    EXPECT_EQ(composition.context()->imagePicker(), nullptr);
+    EXPECT_EQ(composition.context()->documentCamera(), nullptr);
+    ASSERT_TRUE(runUntil([&] { return composition.context()->app().isStoreReady.get(); }));
+  }
+  auto opts = options();
+  auto camera = std::make_shared<QObject>();
+  auto picker = std::make_shared<platform::FakeImagePicker>();
+  auto scanner = std::make_shared<platform::testing::FakeDocumentCamera>();
+  opts.camera = camera;
+  opts.imagePicker = picker;
+  opts.documentCamera = scanner;
+  AppComposition composition(std::move(opts));
+  EXPECT_EQ(composition.context()->camera(), camera.get());
+  EXPECT_EQ(composition.context()->property("camera").value<QObject*>(), camera.get());
+  EXPECT_EQ(composition.context()->imagePicker(), picker);
+  EXPECT_EQ(composition.context()->documentCamera(), scanner.get());
+  ASSERT_TRUE(runUntil([&] { return composition.context()->app().isStoreReady.get(); }));
 }
 
 }  // namespace

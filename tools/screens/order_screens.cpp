@@ -1,6 +1,6 @@
 // The named screens of the order family: the workspace over a cart of 12 lines (with a price
 // override, a discount and notes), the cart as the compact page, the empty cart, the price
-// sheet and the two stock-source sheets.
+// sheet, the two stock-source sheets and the editor of a placed order (also with its scanner).
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QMetaObject>
@@ -76,6 +76,22 @@ QString secondProduct() {
   return products.size() > 1 ? QString::fromStdString(products[1].productId) : QString();
 }
 
+// Opens the editor on the seeded customer's confirmed order and lets its earlier stock sources
+// load, so the save button shows as the rep finds it.
+void arrangeEditOrder(ScreenFixture& fixture, QObject* screen) {
+  const char* shop = "cus-0003";
+  const auto& byShop = fixture.app().sessionOrders.get();
+  const auto orders = byShop.find(shop);
+  if (orders == byShop.end()) return;
+  for (const model::Order& order : orders->second) {
+    if (order.status != model::OrderStatus::confirmed) continue;
+    screen->setProperty("shopId", QString::fromUtf8(shop));
+    screen->setProperty("orderId", QString::fromStdString(order.id));
+    break;
+  }
+  settle(fixture);
+}
+
 }  // namespace
 
 void appendOrderScreens(QList<ScreenEntry>& entries) {
@@ -111,6 +127,21 @@ void appendOrderScreens(QList<ScreenEntry>& entries) {
                   [](ScreenFixture& fixture, QObject* screen) {
                     arrangeCart(fixture);
                     openPaneThen(fixture, screen, "openLineSource", secondProduct());
+                  }});
+  // The editor of a placed order: its title bar over the workspace on the order's own cart.
+  entries.append({QStringLiteral("EditOrderScreen"),
+                  QUrl(QStringLiteral("qrc:/qt/qml/Dz/Order/EditOrderScreen.qml")), prepare, seeded,
+                  arrangeEditOrder});
+  // The same with its scanner sheet open.
+  entries.append({QStringLiteral("EditOrderScanner"),
+                  QUrl(QStringLiteral("qrc:/qt/qml/Dz/Order/EditOrderScreen.qml")), prepare, seeded,
+                  [](ScreenFixture& fixture, QObject* screen) {
+                    arrangeEditOrder(fixture, screen);
+                    const auto name = QStringLiteral("editOrderScreenModel");
+                    if (auto* model = screen->findChild<QObject*>(name)) {
+                      QMetaObject::invokeMethod(model, "openScanner");
+                    }
+                    settle(fixture);
                   }});
 }
 

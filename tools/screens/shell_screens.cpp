@@ -1,9 +1,18 @@
 // The named screens of the shell family.
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QObject>
+#include <QQuickItem>
 
+#include <functional>
+#include <string>
+#include <tuple>
+
+#include "printing/printer_manager.h"
 #include "state/app_state.h"
 #include "tools/screens/screen_catalog.h"
 #include "ui/shell/main_shell_model.h"
+#include "ui/shell/order_confirmed_model.h"
 #include "ui/shell/shell_resources.h"
 #include "ui/testing/screen_fixture.h"
 
@@ -12,6 +21,7 @@ namespace dz::screens {
 namespace {
 
 const QUrl kRootView(QStringLiteral("qrc:/qt/qml/Dz/Shell/RootView.qml"));
+const QUrl kOrderConfirmedModal(QStringLiteral("qrc:/qt/qml/Dz/Shell/OrderConfirmedModal.qml"));
 
 void prepareShellScreen(QQmlEngine& engine) { ui::prepareShellEngine(engine); }
 
@@ -30,6 +40,74 @@ void showFailure(ui::testing::ScreenFixture& fixture) {
 
 // The fixture's own toasts would stay up (its clock does not move): the pictures start without.
 void clearToasts(ui::testing::ScreenFixture& fixture) { fixture.app().toasts.set({}); }
+
+// Turns the event loop and the app state until `done` or two seconds of real time.
+void settle(ui::testing::ScreenFixture& fixture, const std::function<bool()>& done) {
+  QElapsedTimer clock;
+  clock.start();
+  while (!done() && clock.elapsed() < 2000) {
+    QCoreApplication::processEvents();
+    fixture.pump();
+  }
+}
+
+// The order-confirmed card has faded in over `screen`.
+void showCard(ui::testing::ScreenFixture& fixture, QObject* screen) {
+  settle(fixture, [&] {
+    auto* modal = screen->objectName() == QLatin1String("orderConfirmedModal")
+                      ? qobject_cast<QQuickItem*>(screen)
+                      : screen->findChild<QQuickItem*>(QStringLiteral("orderConfirmedModal"));
+    auto* card = modal ? modal->findChild<QQuickItem*>(QStringLiteral("modalCard")) : nullptr;
+    return card != nullptr && card->parentItem()->opacity() == 1;
+  });
+}
+
+// A confirmed order placed from the active customer's cart, as a rep confirms it; the card it
+// raises, without the placement's toast.
+void placeConfirmedOrder(ui::testing::ScreenFixture& fixture, QObject* screen) {
+  auto& state = fixture.app();
+  if (!state.placeOrderFromCart(model::OrderStatus::confirmed)) return;
+  fixture.harness().waitUntil([&] { return state.lastPlacedStatus.get().has_value(); });
+  clearToasts(fixture);
+  showCard(fixture, screen);
+}
+
+// The printer fixture's simulated printer, connected.
+void connectPrinter(ui::testing::ScreenFixture& fixture) {
+  auto* printer = fixture.context()->printer();
+  if (printer == nullptr) return;
+  auto& harness = fixture.harness();
+  harness.waitUntil([&] { return printer->state().get() == printing::PrinterState::disconnected; });
+  printer->startScan();
+  harness.waitUntil([&] { return !printer->discovered().get().empty(); });
+  printer->connect(printer->discovered().get().front());
+  harness.waitUntil([&] { return printer->state().get() == printing::PrinterState::ready; });
+}
+
+// A confirmed order's receipt and placement, as the app state leaves them (the printer fixture
+// has no rep to place one).
+void presentReceipt(ui::testing::ScreenFixture& fixture) {
+  state::ReceiptSnapshot receipt;
+  receipt.shopName = "سوبرماركت النور";
+  receipt.dateText = "2025-06-15";
+  receipt.currency = "₪";
+  for (const auto& [name, qty, price] :
+       {std::tuple{"زيت زيتون", 3, 42.5}, std::tuple{"أرز بسمتي", 12, 8.25}}) {
+    state::ReceiptSnapshotLine line;
+    line.name = name;
+    line.qty = qty;
+    line.unitPrice = price;
+    line.lineTotal = price * qty;
+    receipt.lines.push_back(line);
+    receipt.subtotal += line.lineTotal;
+  }
+  receipt.total = receipt.subtotal;
+  auto& state = fixture.app();
+  state.lastConfirmedReceipt.set(receipt);
+  state.lastPlacedOrderId.set(std::string("ord-screens-1"));
+  state.lastPlacedShopId.set(std::string("cus-0001"));
+  state.lastPlacedStatus.set(model::OrderStatus::confirmed);
+}
 
 }  // namespace
 
@@ -70,6 +148,30 @@ void appendShellScreens(QList<ScreenEntry>& entries) {
                     state.showToast("تم حفظ الطلب محليًا");
                     state.showToast("تعذّر حفظ الطلب");
                     state.showToast("تمت المزامنة");
+                  }});
+  // A confirmed order's card over the shell, no printer paired.
+  entries.append({QStringLiteral("OrderConfirmedModal"), kRootView, prepareShellScreen,
+                  QStringLiteral("seeded"), [](ui::testing::ScreenFixture& fixture, QObject* root) {
+                    clearToasts(fixture);
+                    placeConfirmedOrder(fixture, root);
+                  }});
+  // The same with the delivery row open: the day picker and the confirm button.
+  entries.append({QStringLiteral("OrderConfirmedModalDelivery"), kRootView, prepareShellScreen,
+                  QStringLiteral("seeded"), [](ui::testing::ScreenFixture& fixture, QObject* root) {
+                    clearToasts(fixture);
+                    placeConfirmedOrder(fixture, root);
+                    if (auto* card = root->findChild<ui::OrderConfirmedModel*>()) {
+                      card->openDeliverDate();
+                    }
+                  }});
+  // The card alone with the simulated printer connected: the print button instead of the
+  // warning.
+  entries.append({QStringLiteral("OrderConfirmedModalPrinter"), kOrderConfirmedModal,
+                  prepareShellScreen, QStringLiteral("printer"),
+                  [](ui::testing::ScreenFixture& fixture, QObject* screen) {
+                    connectPrinter(fixture);
+                    presentReceipt(fixture);
+                    showCard(fixture, screen);
                   }});
   entries.append({QStringLiteral("MainShellWipeDialog"), kRootView, prepareShellScreen,
                   QStringLiteral("seeded"), [](ui::testing::ScreenFixture& fixture, QObject* root) {

@@ -92,8 +92,14 @@ class TaskHandle {
   // Repeated calls do nothing more.
   void cancel() const {
     if (state_->cancelRequested.exchange(true)) return;
-    boost::asio::post(state_->strand,
-                      [state = state_] { detail::requestTermination(state->signal); });
+    boost::asio::post(state_->strand, [state = state_] {
+      detail::requestTermination(state->signal);
+      // The coroutine's own cancellation handler, which lives in `signal`, may pass the request
+      // on through a later turn of the strand (it does on an executor that never runs work
+      // inline, such as the Qt main executor); keep the signal until that turn has run, even
+      // when the task ends and its last handle goes meanwhile.
+      boost::asio::post(state->strand, [keep = state] {});
+    });
   }
 
   // True once cancel() has been called on any handle of this task.

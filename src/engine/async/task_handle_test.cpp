@@ -7,6 +7,12 @@
 #include "engine/async/test_main_executor.h"
 
 #include <boost/asio/error.hpp>
+#include <boost/asio/execution/blocking.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/require.hpp>
+#include <boost/asio/this_coro.hpp>
+#include <boost/asio/use_awaitable.hpp>
 #include <boost/system/system_error.hpp>
 #include <gtest/gtest.h>
 
@@ -226,6 +232,37 @@ std::exception_ptr wrapped(std::exception_ptr inner) {
       return std::current_exception();
     }
   }
+}
+
+// On an executor that never runs work inline (as the app's Qt main executor), the coroutine's
+// own cancellation handler passes a cancel on through a later turn of the strand. A cancel that
+// meets the task's end while its last handle goes must reach nothing freed (the address
+// sanitizer build sees it), whatever the order of the two.
+TEST(TaskHandleCancellationTest, ACancelMeetingTheEndOnANeverInlineExecutorTouchesNothingFreed) {
+  boost::asio::io_context io;
+  const boost::asio::any_io_executor never =
+      boost::asio::require(io.get_executor(), boost::asio::execution::blocking.never);
+  int finished = 0;
+  int rounds = 0;
+  for (int steps = 0; steps < 4; ++steps) {
+    for (int turnsBeforeCancel = 0; turnsBeforeCancel < 4; ++turnsBeforeCancel) {
+      ++rounds;
+      {
+        auto task = spawnTask(never, [&finished, steps]() -> awaitable<void> {
+          for (int step = 0; step < steps; ++step) {
+            co_await boost::asio::post(co_await boost::asio::this_coro::executor,
+                                       boost::asio::use_awaitable);
+          }
+          ++finished;
+        });
+        for (int turn = 0; turn < turnsBeforeCancel; ++turn) io.poll_one();
+        task.cancel();
+      }  // the last handle goes
+      io.run();
+      io.restart();
+    }
+  }
+  EXPECT_EQ(finished, rounds);
 }
 
 TEST(TaskHandleCancellationTest, IsCancellationRecognisesEveryFormOfCancellation) {

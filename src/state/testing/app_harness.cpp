@@ -41,6 +41,12 @@ AppHarness::AppHarness(Options options)
                                                     platform::AppPaths(dir_.path()))) {}
 
 AppHarness::~AppHarness() {
+  releaseState();
+  if (!closed_) main_.run(store_->db()->close());
+  poll();
+}
+
+void AppHarness::releaseState() {
   if (state_) {
     // The state never cancels its own tasks; the harness does, so that nothing outlives the
     // store it reads.
@@ -72,8 +78,6 @@ AppHarness::~AppHarness() {
     poll();
     EXPECT_TRUE(ending.expired()) << "a task of the app state still holds it";
   }
-  if (!closed_) main_.run(store_->db()->close());
-  poll();
 }
 
 void AppHarness::closeDatabase() {

@@ -55,6 +55,9 @@ class AppHarness {
   AppState& state();
   std::shared_ptr<AppState> statePtr();
   bool hasState() const { return state_ != nullptr; }
+  // Ends every task of the state and lets it go, as at the end of a test: afterwards no task
+  // holds it and a weak reference to it has expired. Call state() no more afterwards.
+  void releaseState();
 
   store::CommerceStore& store() { return *store_; }
   platform::MemoryPreferences& preferences() { return *preferences_; }

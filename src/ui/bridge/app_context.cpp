@@ -21,6 +21,12 @@ void AppContext::setUrlOpener(std::shared_ptr<platform::UrlOpener> opener) {
   urlOpener_ = std::move(opener);
 }
 
+void AppContext::setCamera(std::shared_ptr<QObject> camera) {
+  if (camera_ == camera) return;
+  camera_ = std::move(camera);
+  emit cameraChanged();
+}
+
 void ViewModel::setContext(QObject* context) {
   auto* typed = qobject_cast<AppContext*>(context);
   if (typed == nullptr || typed == context_) return;
@@ -29,6 +35,8 @@ void ViewModel::setContext(QObject* context) {
     return;
   }
   context_ = typed;
+  // The bridge's observers would otherwise keep calling into a view-model left without a context.
+  connect(typed, &QObject::destroyed, this, [this] { bridge_.disconnectAll(); });
   attach(*typed);
   emit contextChanged();
 }

@@ -1,8 +1,8 @@
 #pragma once
 // AppContext: the long-lived objects every screen reads, handed down the QML tree as one value
 // (the root view gets it from the app and gives it to each screen it shows). It holds the app
-// state and the printer for the life of the window, and the platform's picture picker and link
-// opener where the app (or a test) gave them.
+// state and the printer for the life of the window, and the platform's picture picker, link
+// opener, document camera and barcode camera where the app (or a test) gave them.
 //
 // ViewModel: the base of every screen's view-model. QML creates the view-model and sets its
 // `context`; the view-model then attaches to the app state once (a second context is refused
@@ -11,6 +11,7 @@
 //
 // GUI thread only.
 #include <QObject>
+#include <QPointer>
 
 #include <memory>
 
@@ -32,6 +33,9 @@ namespace dz::ui {
 
 class AppContext : public QObject {
   Q_OBJECT
+  // The camera backend the barcode screens read (a platform::qtcam::CameraBackend); null when
+  // none was given, and the screens then read the device's cameras.
+  Q_PROPERTY(QObject* camera READ camera NOTIFY cameraChanged)
 
  public:
   AppContext(std::shared_ptr<state::AppState> app,
@@ -57,6 +61,12 @@ class AppContext : public QObject {
   void setDocumentCamera(std::shared_ptr<platform::DocumentCamera> camera) {
     documentCamera_ = std::move(camera);
   }
+  QObject* camera() const { return camera_.get(); }
+  // Set before the screens that read it are made; a later change reaches them as cameraChanged.
+  void setCamera(std::shared_ptr<QObject> camera);
+
+ signals:
+  void cameraChanged();
 
  private:
   std::shared_ptr<state::AppState> app_;
@@ -64,6 +74,7 @@ class AppContext : public QObject {
   std::shared_ptr<platform::ImagePicker> imagePicker_;
   std::shared_ptr<platform::UrlOpener> urlOpener_;
   std::shared_ptr<platform::DocumentCamera> documentCamera_;
+  std::shared_ptr<QObject> camera_;
 };
 
 class ViewModel : public QObject {
@@ -76,8 +87,8 @@ class ViewModel : public QObject {
 
   QObject* context() const { return context_; }
   void setContext(QObject* context);
-  AppContext* appContext() const { return context_; }
-  bool attached() const { return context_ != nullptr; }
+  AppContext* appContext() const { return context_.data(); }
+  bool attached() const { return !context_.isNull(); }
 
  signals:
   void contextChanged();
@@ -90,7 +101,9 @@ class ViewModel : public QObject {
   PublishedBridge bridge_{this};
 
  private:
-  AppContext* context_ = nullptr;
+  // Cleared when the context goes first (a view-model whose deletion is still pending when its
+  // window and context are torn down): it then reads the app state no more.
+  QPointer<AppContext> context_;
 };
 
 }  // namespace dz::ui

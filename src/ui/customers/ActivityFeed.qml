@@ -1,6 +1,7 @@
 import QtQuick
 import Dz.Kit
 import Dz.Customers
+import Dz.Order
 
 // ActivityFeed: the activity tab of the customer hub. The header with the counts, the orders
 // and payments of the active customer as one card of entries (a page at a time, the next page

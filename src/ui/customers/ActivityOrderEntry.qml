@@ -4,6 +4,7 @@ import QtQuick.Templates as T
 import Dz.Kit
 import Dz.Customers
 import Dz.Catalog
+import Dz.Order
 
 // One order of the activity feed: the summary (date, number, status and marks, pieces and
 // names, total) that expands in place to the actions, the lines, the totals and the note. Every
@@ -170,21 +171,57 @@ Column {
                             Accessible.description: root.feed.printHint
                             onClicked: root.feed.print(root.entry.rawId)
                         }
-                        ShareReceiptButton {
-                            objectName: root.objectName + "_pdf"
-                            context: root.context
-                            orderId: root.entry.rawId || ""
-                            format: "thermal80"
-                            title: CustomersText.t.sharePdf
-                            Accessible.name: CustomersText.t.sharePdfLabel
-                        }
-                        ShareReceiptButton {
-                            objectName: root.objectName + "_a4"
-                            context: root.context
-                            orderId: root.entry.rawId || ""
-                            format: "a4"
-                            title: CustomersText.t.shareA4
-                            Accessible.name: CustomersText.t.shareA4Label
+                        Repeater {
+                            model: [
+                                { suffix: "_pdf", format: ReceiptFormat.Thermal80,
+                                  title: CustomersText.t.sharePdf,
+                                  label: CustomersText.t.sharePdfLabel },
+                                { suffix: "_a4", format: ReceiptFormat.A4,
+                                  title: CustomersText.t.shareA4,
+                                  label: CustomersText.t.shareA4Label }
+                            ]
+                            ShareReceiptButton {
+                                id: share
+                                required property var modelData
+                                objectName: root.objectName + modelData.suffix
+                                context: root.context
+                                source: receipt
+                                format: modelData.format
+                                accessibleName: modelData.label
+                                implicitHeight: 38
+
+                                OrderReceiptSource {
+                                    id: receipt
+                                    feed: root.feed
+                                    orderId: root.entry.rawId || ""
+                                }
+                                // The chip: the feed's other actions' outline and tint.
+                                Rectangle {
+                                    width: shareRow.implicitWidth + 24
+                                    height: 38
+                                    radius: 6
+                                    color: Theme.surface
+                                    border.width: 1
+                                    border.color: Theme.line
+                                    Row {
+                                        id: shareRow
+                                        anchors.centerIn: parent
+                                        spacing: 6
+                                        Icon {
+                                            anchors.verticalCenter: parent.verticalCenter
+                                            name: "share"
+                                            size: 15
+                                            color: root.accentInk
+                                        }
+                                        Text {
+                                            anchors.verticalCenter: parent.verticalCenter
+                                            text: share.modelData.title
+                                            font: Theme.font(13, Font.DemiBold)
+                                            color: root.accentInk
+                                        }
+                                    }
+                                }
+                            }
                         }
                         ActionChip {
                             objectName: root.objectName + "_edit"

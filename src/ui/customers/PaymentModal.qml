@@ -13,6 +13,8 @@ import Dz.Customers
 //   balance: real            the customer's balance as the opener worked it out (may be <= 0)
 //   editingPaymentId: string the payment to edit; "" for a new payment (default)
 //   orderId: string          the order a new payment is for; "" for none (default)
+//   customerId: string       the customer a new payment is recorded for; "" for the active
+//                            tab's (default)
 //   signal dismissRequested()  close, cancel, backdrop or a save: the owner sets its flag to
 //                            false
 Item {
@@ -23,6 +25,7 @@ Item {
     property real balance: 0
     property string editingPaymentId
     property string orderId
+    property string customerId
     signal dismissRequested()
 
     LayoutMirroring.enabled: Qt.application.layoutDirection === Qt.RightToLeft
@@ -46,6 +49,7 @@ Item {
                 balance: root.balance
                 editingPaymentId: root.editingPaymentId
                 orderId: root.orderId
+                customerId: root.customerId
             }
 
             ModalHeader {

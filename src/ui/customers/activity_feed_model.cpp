@@ -342,10 +342,9 @@ void ActivityFeedModel::deliver(const QString& id) {
   appContext()->app().deliverOrder(*order, shopId_.toStdString(), std::nullopt);
 }
 
-void ActivityFeedModel::print(const QString& id) {
+std::optional<printing::ReceiptData> ActivityFeedModel::receiptFor(const QString& id) const {
   const auto* order = findOrder(id);
-  auto* printer = attached() ? appContext()->printer() : nullptr;
-  if (!order || !printer || !printReady()) return;
+  if (!order || !attached()) return std::nullopt;
   auto& app = appContext()->app();
   const auto customer = shop();
   const auto& logo = app.logoData.get();
@@ -353,12 +352,18 @@ void ActivityFeedModel::print(const QString& id) {
   if (logo) {
     logoBytes = {reinterpret_cast<const std::uint8_t*>(logo->data()), logo->size()};
   }
-  const auto receipt =
-      printing::buildReceiptData(*order, customer ? &*customer : nullptr,
-                                 app.repName(order->createdBy), app.tenant.get(), logoBytes,
-                                 model::catalogProductIndex());
+  return printing::buildReceiptData(*order, customer ? &*customer : nullptr,
+                                    app.repName(order->createdBy), app.tenant.get(), logoBytes,
+                                    model::catalogProductIndex());
+}
+
+void ActivityFeedModel::print(const QString& id) {
+  auto* printer = attached() ? appContext()->printer() : nullptr;
+  if (!printer || !printReady()) return;
+  const auto receipt = receiptFor(id);
+  if (!receipt) return;
   QPointer<ActivityFeedModel> guard(this);
-  printer->print(receipt, [guard](bool success) {
+  printer->print(*receipt, [guard](bool success) {
     if (success || guard.isNull() || !guard->attached()) return;
     const auto* manager = guard->appContext()->printer();
     const auto& reason = manager ? manager->lastError().get() : std::nullopt;

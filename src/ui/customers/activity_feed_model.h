@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "model/domain_types.h"
+#include "printing/receipt_data.h"
 #include "ui/bridge/app_context.h"
 #include "ui/customers/activity_feed.h"
 
@@ -104,6 +105,10 @@ class ActivityFeedModel : public ViewModel {
   bool printReady() const;
   QString printHint() const;
   const std::vector<FeedItem>& feed() const { return feed_; }
+
+  // The receipt of the feed's order with this id, as printed and shared; nothing when the feed
+  // holds no such order.
+  std::optional<printing::ReceiptData> receiptFor(const QString& id) const;
 
   // Adds a page of entries.
   Q_INVOKABLE void showMore();

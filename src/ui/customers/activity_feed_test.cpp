@@ -10,6 +10,7 @@
 #include "state/customer_ledger.h"
 #include "ui/customers/activity_feed.h"
 #include "ui/customers/activity_feed_model.h"
+#include "ui/customers/order_receipt_source.h"
 #include "ui/customers/customers_resources.h"
 #include "ui/customers/payment_modal_model.h"
 #include "ui/customers/testing/customers_fixture.h"
@@ -17,6 +18,8 @@
 #include "ui/testing/gui_test_main.h"
 #include "ui/testing/screen_fixture.h"
 #include "ui/testing/screen_window.h"
+#include "ui/order/edit_order_screen_model.h"
+#include "store/edit_cart.h"
 
 namespace dz::ui {
 namespace {
@@ -446,6 +449,95 @@ TEST_F(SeededFeed, OffscreenExpandCancelAndEditAPayment) {
   }));
   ASSERT_TRUE(window.waitFor([&] { return feed->editingPaymentId().isEmpty(); }));
   EXPECT_TRUE(testing::findVisual(window, pay + "_actions")->isVisible());
+  EXPECT_TRUE(window.warnings().isEmpty()) << window.warnings().join('\n').toStdString();
+}
+
+TEST_F(SeededFeed, OffscreenTheOrderEditorSavesClosesAndTheFeedShowsTheEditAndItsReceipt) {
+  app().selectCustomer("cus-0003");
+  testing::ScreenOptions options;
+  options.source = QUrl(QStringLiteral("qrc:/qt/qml/Dz/Customers/CustomerHub.qml"));
+  options.initialProperties = {{"context", QVariant::fromValue<QObject*>(fixture->context())}};
+  options.prepareEngine = [](QQmlEngine& engine) { prepareCustomersEngine(engine); };
+  options.pump = [&] { fixture->pump(); };
+  testing::ScreenWindow window(std::move(options));
+  ASSERT_TRUE(window.loaded());
+  ASSERT_TRUE(testing::clickVisual(window, "hubTab_activity"));
+  auto* feed = window.root()->findChild<ActivityFeedModel*>();
+  ASSERT_NE(feed, nullptr);
+  ASSERT_TRUE(window.waitFor([&] { return !feed->isEmpty(); }));
+  int orderIndex = -1;
+  std::string orderId;
+  for (int i = 0; i < feed->entryList().rowCount(); ++i) {
+    const auto& r = feed->entryList().rows()[static_cast<size_t>(i)];
+    if (r.value("kind") == "order" && r.value("statusText") == QStringLiteral("مؤكد")) {
+      orderIndex = i;
+      orderId = r.value("rawId").toString().toStdString();
+      break;
+    }
+  }
+  ASSERT_GE(orderIndex, 0);
+  const QString entry = QStringLiteral("orderEntry_%1").arg(orderIndex);
+  // The quantity of a product in the order as the feed holds it.
+  const auto shownQty = [&](const std::string& productId) {
+    std::int64_t qty = 0;
+    for (const auto& item : feed->feed()) {
+      if (!item.isOrder() || item.order().id != orderId) continue;
+      for (const auto& line : item.order().items) qty += line.productId == productId ? line.qty : 0;
+    }
+    return qty;
+  };
+  ASSERT_TRUE(testing::clickVisual(window, entry + "_summary"));
+  ASSERT_TRUE(
+      window.waitFor([&] { return testing::findVisual(window, entry + "_edit")->isVisible(); }));
+
+  // The share buttons export the receipt of this very order.
+  auto* pdf = testing::findVisual(window, entry + "_pdf");
+  ASSERT_NE(pdf, nullptr);
+  auto* source = pdf->findChild<OrderReceiptSource*>();
+  ASSERT_NE(source, nullptr);
+  const auto receipt = source->receiptToShare();
+  ASSERT_TRUE(receipt.has_value());
+  for (const auto& order : app().activeShopOrders()) {
+    if (order.id == orderId) {
+      EXPECT_EQ(receipt->orderNumber.value_or(""), order.number);
+    }
+  }
+  EXPECT_TRUE(testing::findVisual(window, entry + "_a4")->isVisible());
+
+  // Open the editor, add a unit of the first line and save.
+  ASSERT_TRUE(testing::clickVisual(window, entry + "_edit"));
+  EditOrderScreenModel* editor = nullptr;
+  ASSERT_TRUE(window.waitFor([&] {
+    editor = window.root()->findChild<EditOrderScreenModel*>();
+    return editor != nullptr && editor->editCart() != nullptr;
+  }));
+  ASSERT_EQ(editor->orderId().toStdString(), orderId);
+  auto cart = editor->editCart();
+  ASSERT_TRUE(window.waitFor([&] { return cart->isReady(); }));
+  const std::string productId = cart->lines().front().productId;
+  const std::int64_t before = shownQty(productId);
+  cart->setQty(productId, before + 1);
+  // The editor has slid fully in over the hub before the rep taps its save button.
+  ASSERT_TRUE(window.waitFor([&] {
+    auto* screen = testing::findVisual(window, "editOrderScreen");
+    // The page's sheet (the loader's parent) has reached the page's top.
+    auto* sheet = screen && screen->parentItem() ? screen->parentItem()->parentItem() : nullptr;
+    return sheet != nullptr && sheet->y() == 0;
+  }));
+  QQuickItem* save = nullptr;
+  ASSERT_TRUE(window.waitFor([&] {
+    save = testing::findVisual(window, "confirmOrderButton");
+    return save != nullptr && save->isVisible() && save->isEnabled();
+  }));
+  window.click(save);
+
+  // The editor closes and the feed's entry shows the order as edited.
+  ASSERT_TRUE(window.waitFor([&] { return feed->editingOrderId().isEmpty(); }))
+      << (app().toasts->empty() ? std::string() : app().toasts->back().msg);
+  ASSERT_TRUE(window.waitFor([&] { return shownQty(productId) == before + 1; }));
+  ASSERT_TRUE(window.waitFor([&] {
+    return window.root()->findChild<EditOrderScreenModel*>() == nullptr;
+  }));
   EXPECT_TRUE(window.warnings().isEmpty()) << window.warnings().join('\n').toStdString();
 }
 

@@ -5,7 +5,8 @@ class QQmlEngine;
 
 namespace dz::ui {
 
-// Makes `engine` able to import Dz.Customers and Dz.Kit.
+// Makes `engine` able to import Dz.Customers, Dz.Order (the order editor, the receipt share
+// button) and what they import.
 void prepareCustomersEngine(QQmlEngine& engine);
 
 }  // namespace dz::ui

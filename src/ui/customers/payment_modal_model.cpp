@@ -129,6 +129,12 @@ void PaymentModalModel::setOrderId(const QString& id) {
   emit orderIdChanged();
 }
 
+void PaymentModalModel::setCustomerId(const QString& id) {
+  if (id == customerId_) return;
+  customerId_ = id;
+  emit orderIdChanged();
+}
+
 // Copies the edited payment into the fields, once: later changes of the mirror never overwrite
 // what the rep has changed.
 void PaymentModalModel::seedIfNeeded() {
@@ -310,7 +316,8 @@ void PaymentModalModel::save() {
   }
   if (!app.isStoreReady.get()) return;
   const double amount = roundedAmount(amount_.value_or(0), tenant);
-  const std::string customerId = app.activeTab.get();
+  const std::string customerId =
+      customerId_.isEmpty() ? app.activeTab.get() : customerId_.toStdString();
   const auto millis = std::max<std::int64_t>(0, app.now().time_since_epoch().count());
   const std::string id = model::uuidString(model::uuidV7Bytes(static_cast<std::uint64_t>(millis)));
   // The file is written before the record starts, so a failed record can remove it.

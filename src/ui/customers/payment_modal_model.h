@@ -57,6 +57,8 @@ class PaymentModalModel : public ViewModel {
                  headerChanged)
   // The order a new payment is for; "" for none.
   Q_PROPERTY(QString orderId READ orderId WRITE setOrderId NOTIFY orderIdChanged)
+  // The customer a new payment is recorded for; "" for the active tab's (default).
+  Q_PROPERTY(QString customerId READ customerId WRITE setCustomerId NOTIFY orderIdChanged)
 
   // ---- What the modal shows
   Q_PROPERTY(bool editMode READ editMode NOTIFY headerChanged)
@@ -98,6 +100,8 @@ class PaymentModalModel : public ViewModel {
   void setEditingPaymentId(const QString& id);
   QString orderId() const { return orderId_; }
   void setOrderId(const QString& id);
+  QString customerId() const { return customerId_; }
+  void setCustomerId(const QString& id);
 
   bool editMode() const { return !editingPaymentId_.isEmpty(); }
   QString title() const;
@@ -165,6 +169,7 @@ class PaymentModalModel : public ViewModel {
   double balance_ = 0;
   QString editingPaymentId_;
   QString orderId_;
+  QString customerId_;
   std::optional<model::Payment> editing_;
   bool didSeed_ = false;
 

@@ -62,6 +62,11 @@ inline constexpr const char* kSaveDraft = "حفظ كمسودة";
 inline constexpr const char* kSaveDraftHint =
     "يحفظ الطلب كمسودة دون خصم المخزون ودون احتسابه في الرصيد";
 
+// Edit-order screen
+inline constexpr const char* kEditOrderTitle = "تعديل الطلب";
+inline constexpr const char* kSaveEdit = "حفظ التعديل";
+inline constexpr const char* kCloseWithoutSaving = "إغلاق بدون حفظ";
+
 // Price sheet
 inline constexpr const char* kChangePrice = "تغيير السعر";
 inline constexpr const char* kListPrice = "السعر الأصلي";

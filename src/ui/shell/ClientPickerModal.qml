@@ -1,17 +1,16 @@
 import QtQuick
-import Dz.Kit
+import Dz.Customers as Customers
 
-// Stands where the customers family's customer picker goes, with the interface the shell presents it
-// through: the AppContext, its flag, and a request to clear the flag.
-PlaceholderOverlay {
+// The customers family's customer picker, presented by the shell: the AppContext and its flag
+// in; a chosen customer (the shell closes the cart drawer), a new customer or the customers
+// console asked for, and a request to clear the flag out.
+Customers.ClientPicker {
     objectName: "clientPickerModal"
-    property QtObject context
-    // A customer was chosen (the shell closes the cart drawer), a new one is wanted, or the
-    // customer management screen.
+    property bool open: false
     signal customerSelected()
-    signal createNewRequested()
-    signal manageRequested()
 
-    title: "اختر زبون"
-    drawer: false
+    isPresented: open
+    showsCreateNew: true
+    showsManage: true
+    onSelected: customerSelected()
 }

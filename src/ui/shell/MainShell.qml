@@ -157,6 +157,7 @@ Item {
         anchors.fill: parent
         context: screen.context
         shopId: shellModel.activeShopId
+        shopName: headerState.shopName
         balance: headerState.ledgerBalance
         open: shellModel.paymentShown
         onDismissRequested: shellModel.payOpen = false
@@ -164,8 +165,6 @@ Item {
     OrderConfirmedModal {
         anchors.fill: parent
         context: screen.context
-        open: shellModel.receiptShown
-        onDismissRequested: shellModel.dismissReceipt()
     }
 
     // The payment prompts the app state raises.
@@ -212,6 +211,7 @@ Item {
         open: shellModel.scanOpen
         ScannerView {
             context: screen.context
+            camera: screen.context.camera
             shopId: shellModel.activeShopId
             onCloseRequested: shellModel.scanOpen = false
         }

@@ -1,15 +1,14 @@
 import QtQuick
-import Dz.Kit
+import Dz.Customers as Customers
 
-// Stands where the customers family's payment modal goes, with the interface the shell presents it
-// through: the AppContext, its flag, and a request to clear the flag.
-PlaceholderOverlay {
+// The customers family's payment modal, presented by the shell for the active customer: the
+// AppContext, its flag, the customer's name and ledger balance in, and a request to clear the
+// flag out.
+Customers.PaymentModal {
     objectName: "paymentModal"
-    property QtObject context
-    // The active customer's id and the balance of its ledger.
+    property bool open: false
+    // The active customer's id; the modal records under the app state's active tab.
     property string shopId
-    property real balance: 0
 
-    title: "تسجيل دفعة"
-    drawer: false
+    isPresented: open
 }

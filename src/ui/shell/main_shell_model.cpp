@@ -9,6 +9,7 @@
 #include "model/number_format.h"
 #include "state/app_state.h"
 #include "ui/kit/qt_text.h"
+#include "ui/shell/order_confirmed_model.h"
 #include "ui/shell/shell_rules.h"
 #include "ui/shell/shell_texts.h"
 
@@ -307,12 +308,7 @@ void MainShellModel::dismissForgiveness() {
 }
 
 void MainShellModel::dismissReceipt() {
-  if (!attached()) return;
-  auto& s = appContext()->app();
-  s.lastConfirmedReceipt.set(std::nullopt);
-  s.lastPlacedOrderId.set(std::nullopt);
-  s.lastPlacedShopId.set(std::nullopt);
-  s.lastPlacedStatus.set(std::nullopt);
+  if (attached()) dismissConfirmedOrder(appContext()->app());
 }
 
 void MainShellModel::adjustPayment() {

@@ -5,7 +5,11 @@
 #include <QColor>
 #include <QCoreApplication>
 #include <QImage>
+#include <QQuickItem>
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 #include "state/app_state.h"
 #include "ui/kit/theme.h"
@@ -359,6 +363,85 @@ TEST(MainShell, TheOrderConfirmedModalClosesOnItsBackdropAndClearsThePlacement) 
   ASSERT_TRUE(window.waitFor([&] { return !modal->isVisible(); }));
   window.click(QStringLiteral("menuButton"));
   EXPECT_TRUE(shell->contextOpen());
+  EXPECT_TRUE(window.warnings().isEmpty()) << window.warnings().join('\n').toStdString();
+}
+
+// The switch button opens the customers family's picker: a tapped row becomes the active
+// customer and the picker closes. The strip's payment button then opens the payment form of that
+// customer, under its name, and its cancel closes it.
+TEST(MainShell, TheCustomerPickerAndThePaymentFormAreTheRealOnes) {
+  auto fixture = ScreenFixture::make("seeded");
+  auto& s = fixture->app();
+  auto window = testing::shellRootWindow(*fixture, {1024, 900});
+  ASSERT_TRUE(window.loaded());
+  MainShellModel* shell = testing::shellModel(window);
+  ASSERT_NE(shell, nullptr);
+  // The item named `name`, a visible one first.
+  const auto find = [&](const char* name) -> QQuickItem* {
+    QQuickItem* any = nullptr;
+    std::vector<QQuickItem*> pending{window.window().contentItem()};
+    while (!pending.empty()) {
+      QQuickItem* item = pending.back();
+      pending.pop_back();
+      if (item->objectName() == QString::fromUtf8(name)) {
+        if (item->isVisible()) return item;
+        if (any == nullptr) any = item;
+      }
+      for (QQuickItem* child : item->childItems()) pending.push_back(child);
+    }
+    return any;
+  };
+  // Shown, and inside every clipping item around it (where a finger reaches it).
+  const auto reachable = [&](QQuickItem* item) {
+    if (item == nullptr || !item->isVisible()) return false;
+    const QRectF rect = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+    for (QQuickItem* around = item->parentItem(); around; around = around->parentItem()) {
+      if (around->clip() &&
+          !around->mapRectToScene(QRectF(0, 0, around->width(), around->height())).contains(rect)) {
+        return false;
+      }
+    }
+    return QRectF(0, 0, 1024, 900).contains(rect);
+  };
+  const auto shown = [&](const char* name) { return reachable(find(name)); };
+  EXPECT_FALSE(shown("pickerSearch"));
+  window.click(QStringLiteral("switchCustomer"));
+  EXPECT_TRUE(shell->pickerOpen());
+  // The first customer row the list shows.
+  QQuickItem* row = nullptr;
+  ASSERT_TRUE(window.waitFor([&] {
+    std::vector<QQuickItem*> pending{window.window().contentItem()};
+    while (row == nullptr && !pending.empty()) {
+      QQuickItem* item = pending.back();
+      pending.pop_back();
+      if (item->objectName().startsWith(QStringLiteral("pickerRow_")) && reachable(item)) {
+        row = item;
+      }
+      for (QQuickItem* child : item->childItems()) pending.push_back(child);
+    }
+    return row != nullptr;
+  }));
+  const std::string chosen = row->objectName().mid(10).toStdString();
+  window.click(row);
+  EXPECT_EQ(s.activeTab.get(), chosen);
+  EXPECT_FALSE(shell->pickerOpen());
+  ASSERT_TRUE(window.waitFor([&] { return !shown("pickerSearch"); }));
+
+  // A debt (an order for delivery) shows the payment button.
+  s.setDraftFulfillmentMode(model::FulfillmentMode::delivery);
+  s.setQty("prd-0001", 2);
+  ASSERT_TRUE(s.placeOrderFromCart(model::OrderStatus::confirmed).has_value());
+  ASSERT_TRUE(window.waitFor([&] { return shell->receiptShown(); }));
+  shell->dismissReceipt();
+  ASSERT_TRUE(window.waitFor([&] { return shown("recordPayment"); }, std::chrono::seconds(20)));
+  EXPECT_FALSE(shown("paymentConfirm"));
+  window.click(find("recordPayment"));
+  ASSERT_TRUE(window.waitFor([&] { return shown("paymentConfirm"); }));
+  EXPECT_TRUE(find("paymentHeader")->property("subtitle").toString().contains(
+      QString::fromStdString(s.activeShop()->name)));
+  window.click(find("paymentCancel"));
+  EXPECT_FALSE(shell->payOpen());
+  ASSERT_TRUE(window.waitFor([&] { return !shown("paymentConfirm"); }));
   EXPECT_TRUE(window.warnings().isEmpty()) << window.warnings().join('\n').toStdString();
 }
 

@@ -103,4 +103,28 @@ inline constexpr const char* kWipedNotRevoked = "تم مسح الجهاز محل
 inline constexpr const char* kWipeFailed =
     "تعذّر مسح بيانات الجهاز. لم يتم تغيير شيء، يرجى المحاولة مرة أخرى";
 
+// ---- Order-confirmed modal
+inline constexpr const char* kConfirmedTitle = "تم تأكيد الطلب";
+inline constexpr const char* kConfirmedMessagePrefix = "تم حفظ الطلب لـ ";
+inline constexpr const char* kConfirmedMessageSuffix =
+    " محليًا. يمكنك طباعة الإيصال الآن أو لاحقًا من الطلبات السابقة.";
+inline constexpr const char* kConfirmedItemsSuffix = " قطعة";
+inline constexpr const char* kConfirmedPrinterWarning =
+    "لا توجد طابعة متصلة — اربط طابعة من قائمة الحساب ← الطابعة لطباعة الإيصال.";
+inline constexpr const char* kConfirmedPrint = "طباعة الإيصال";
+inline constexpr const char* kConfirmedPrintHint = "طباعة إيصال الطلب المؤكد على الطابعة المتصلة";
+inline constexpr const char* kConfirmedPrinting = "جارٍ الطباعة";
+inline constexpr const char* kConfirmedPrintFailed = "تعذّرت الطباعة";
+inline constexpr const char* kConfirmedShareThermal = "تصدير PDF / مشاركة";
+inline constexpr const char* kConfirmedShareThermalLabel = "تصدير الإيصال كملف PDF ومشاركته";
+inline constexpr const char* kConfirmedShareA4 = "مشاركة / طباعة A4";
+inline constexpr const char* kConfirmedShareA4Label = "تصدير الفاتورة بحجم A4 ومشاركتها أو طباعتها";
+inline constexpr const char* kConfirmedDeliver = "تم التوصيل";
+inline constexpr const char* kConfirmedDeliverHint =
+    "يسجّل توصيل الطلب ويخصم المخزون إن كان وضع التوصيل";
+inline constexpr const char* kConfirmedDeliverDate = "تاريخ التوصيل";
+inline constexpr const char* kConfirmedDeliverConfirm = "تأكيد التوصيل";
+inline constexpr const char* kConfirmedPayment = "تسجيل دفعة";
+inline constexpr const char* kConfirmedDone = "تم";
+
 }  // namespace dz::ui::shell_texts
