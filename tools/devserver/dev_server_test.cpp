@@ -370,10 +370,19 @@ TEST(DevServerSyncStream, CancellingABlockedReadReturnsAtOnceAndTheServerSeesThe
   EXPECT_TRUE(server.waitForOpenStreams(0, std::chrono::seconds(5)));
 }
 
+// The request's timeout bounds every step of the stream, the first checkpoint's lines included,
+// so a sanitizer's slowdown gets a longer bound; either bound is far below the keepalive interval
+// (a minute) that the idle read would wait for.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr milliseconds kIdleReadTimeout(3000);
+#else
+constexpr milliseconds kIdleReadTimeout(300);
+#endif
+
 TEST(DevServerSyncStream, AReadThatWaitsLongerThanTheTimeOutFails) {
   DevServer server(options());
   Client client{server};
-  auto lines = client.open(client.streamRequest(json::array(), milliseconds(300)));
+  auto lines = client.open(client.streamRequest(json::array(), kIdleReadTimeout));
   client.untilComplete(*lines);
   try {
     client.main.run(lines->next());

@@ -3,19 +3,15 @@
 // tests that enrol a rep end to end: it opens the authorisation URL, chooses the rep in the form,
 // submits it and hands back where the server redirects (the callback URL). Test-only.
 #include <memory>
-#include <stdexcept>
 #include <string>
 
 #include <boost/asio/any_io_executor.hpp>
 #include <boost/asio/awaitable.hpp>
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
-#include <boost/url/url.hpp>
-#include <boost/url/url_view.hpp>
 
 #include "engine/http/http_session.h"
 #include "platform/web_login_session.h"
-#include "services/auth/token_requests.h"
 
 namespace dz::devserver {
 
@@ -36,33 +32,7 @@ class DevServerWebLogin : public platform::WebLoginSession {
  private:
   static boost::asio::awaitable<void> follow(std::shared_ptr<engine::http::HttpSession> http,
                                              std::string url, std::string rep,
-                                             Completion completion) {
-    try {
-      engine::http::HttpRequest get;
-      get.url = url;
-      const auto page = co_await http->send(get);
-      if (page.response.status != 200) throw std::runtime_error("login page " + page.body);
-      const boost::urls::url_view authorize(url);
-      const auto query = [&](const char* name) {
-        return std::string((*authorize.params().find(name)).value);
-      };
-      engine::http::HttpRequest post;
-      post.method = "POST";
-      boost::urls::url action(authorize);
-      action.remove_query();
-      post.url = std::string(action.buffer());
-      post.headers = {{"Content-Type", "application/x-www-form-urlencoded"}};
-      post.body = services::auth::formEncode({{"rep", rep},
-                                              {"client_id", query("client_id")},
-                                              {"redirect_uri", query("redirect_uri")},
-                                              {"code_challenge", query("code_challenge")},
-                                              {"state", query("state")}});
-      const auto answer = co_await http->send(post);
-      completion(answer.response.header("Location").value_or(""));
-    } catch (const std::exception& error) {
-      completion(platform::WebLoginError{2, error.what()});
-    }
-  }
+                                             Completion completion);
 
   boost::asio::any_io_executor executor_;
   std::shared_ptr<engine::http::HttpSession> http_;

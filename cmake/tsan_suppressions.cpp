@@ -1,0 +1,30 @@
+// Race-check suppressions built into the test programs of thread-sanitizer builds
+// (DZ_SANITIZE=thread), so that they apply under ctest and when a program is run by hand.
+//
+// The system's libsecret, GLib (with GObject and GIO), Qt Core and Qt Gui are not built with the
+// sanitizer: their own locks, semaphores and atomics are invisible to it, while their calls to
+// memcpy, malloc, free and the pthread functions are seen through its interceptors. Memory that
+// such a library hands from one of its threads to another under its own lock is then reported as
+// a race inside the library: libsecret's calls run on GLib's "pool" and "gdbus" threads, and Qt
+// converts and encodes large images on the threads of its global pool. "called_from_lib" makes
+// the checker ignore what these libraries do through its interceptors, as it already cannot see
+// the rest of what they do; the libraries of one stack are listed together, since a lock that one
+// of them makes and another takes (GLib's recursive mutexes, taken in GObject) would otherwise be
+// half seen. Accesses made by our own code stay checked, on whichever thread they run.
+//
+// std::exception_ptr counts its references with atomics inside libstdc++.so, which is not built
+// with the sanitizer either. An exception rethrown to a test on one thread, while a copy of its
+// exception_ptr is still held by a handler on an executor thread, is then destroyed by whichever
+// thread lets go last, and that destruction is reported against the other thread's earlier reads
+// of the exception (its what()). Only reports with that release in a stack are suppressed; a use
+// of an exception after its last reference is gone is a use after free, which the
+// address-sanitizer build reports.
+extern "C" const char* __tsan_default_suppressions() {
+  return "race:std::__exception_ptr::exception_ptr::_M_release\n"
+         "called_from_lib:libsecret-1.so\n"
+         "called_from_lib:libglib-2.0.so\n"
+         "called_from_lib:libgobject-2.0.so\n"
+         "called_from_lib:libgio-2.0.so\n"
+         "called_from_lib:libQt6Core.so\n"
+         "called_from_lib:libQt6Gui.so\n";
+}
