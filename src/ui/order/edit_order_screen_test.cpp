@@ -266,16 +266,17 @@ TEST_F(EditOrderScreen, TheScannerSheetAddsOneUnitPerScanToTheEditedOrder) {
   auto* screen = screenOf(*window);
   ASSERT_NE(screen, nullptr);
   const Quantities before = quantitiesOf(stored);
-  const auto& index = model::catalogProductIndex();
-  const model::Product& inOrder = index.at(before.begin()->first);
-  const model::Product* absent = nullptr;
+  ASSERT_FALSE(before.empty()) << "stored order " << stored.id << " has no lines";
+  // Copies: a catalogue watch may replace the registry while the window pumps.
+  const model::Product inOrder = model::catalogProductIndex().at(before.begin()->first);
+  std::optional<model::Product> absent;
   for (const auto& product : model::catalogProducts()) {
     if (!product.barcode.empty() && !before.count(product.productId)) {
-      absent = &product;
+      absent = product;
       break;
     }
   }
-  ASSERT_NE(absent, nullptr);
+  ASSERT_TRUE(absent.has_value());
   ASSERT_FALSE(inOrder.barcode.empty());
 
   window->click("catalogScan");
