@@ -5,6 +5,10 @@
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+#include <utility>
+
 #include "model/registries.h"
 #include "state/app_state.h"
 #include "state/customer_ledger.h"
@@ -322,6 +326,36 @@ class SeededFeed : public ::testing::Test {
       return done();
     });
   }
+  // cus-0003's hub, offscreen, on its activity tab with the feed filled.
+  std::unique_ptr<testing::ScreenWindow> openActivityTab() {
+    app().selectCustomer("cus-0003");
+    testing::ScreenOptions options;
+    options.source = QUrl(QStringLiteral("qrc:/qt/qml/Dz/Customers/CustomerHub.qml"));
+    options.initialProperties = {{"context", QVariant::fromValue<QObject*>(fixture->context())}};
+    options.prepareEngine = [](QQmlEngine& engine) { prepareCustomersEngine(engine); };
+    options.pump = [this] { fixture->pump(); };
+    auto window = std::make_unique<testing::ScreenWindow>(std::move(options));
+    EXPECT_TRUE(window->loaded());
+    EXPECT_TRUE(window->click("hubTab_activity"));
+    auto* feed = window->root()->findChild<ActivityFeedModel*>();
+    EXPECT_NE(feed, nullptr);
+    if (feed != nullptr) {
+      EXPECT_TRUE(window->waitFor([&] { return !feed->isEmpty(); }));
+    }
+    return window;
+  }
+  // The row and id of the feed's first entry of `kind` (with `statusText`, when given);
+  // row -1 when there is none.
+  static std::pair<int, std::string> firstEntry(ActivityFeedModel& feed, const QString& kind,
+                                                const QString& statusText = {}) {
+    for (int i = 0; i < feed.entryList().rowCount(); ++i) {
+      const auto& r = feed.entryList().rows()[static_cast<size_t>(i)];
+      if (r.value("kind") == kind && (statusText.isEmpty() || r.value("statusText") == statusText)) {
+        return {i, r.value("rawId").toString().toStdString()};
+      }
+    }
+    return {-1, {}};
+  }
   std::unique_ptr<testing::ScreenFixture> fixture;
 };
 
@@ -376,29 +410,12 @@ TEST_F(SeededFeed, DeletingAPaymentRaisesTheBalanceByItsAmount) {
 }
 
 TEST_F(SeededFeed, OffscreenExpandCancelAndEditAPayment) {
-  app().selectCustomer("cus-0003");
-  testing::ScreenOptions options;
-  options.source = QUrl(QStringLiteral("qrc:/qt/qml/Dz/Customers/CustomerHub.qml"));
-  options.initialProperties = {{"context", QVariant::fromValue<QObject*>(fixture->context())}};
-  options.prepareEngine = [](QQmlEngine& engine) { prepareCustomersEngine(engine); };
-  options.pump = [&] { fixture->pump(); };
-  testing::ScreenWindow window(std::move(options));
-  ASSERT_TRUE(window.loaded());
-  ASSERT_TRUE(window.click("hubTab_activity"));
+  auto opened = openActivityTab();
+  ASSERT_FALSE(HasFailure());
+  testing::ScreenWindow& window = *opened;
   auto* feed = window.root()->findChild<ActivityFeedModel*>();
-  ASSERT_NE(feed, nullptr);
-  ASSERT_TRUE(window.waitFor([&] { return !feed->isEmpty(); }));
   // The confirmed order's entry.
-  int orderIndex = -1;
-  std::string orderId;
-  for (int i = 0; i < feed->entryList().rowCount(); ++i) {
-    const auto& r = feed->entryList().rows()[static_cast<size_t>(i)];
-    if (r.value("kind") == "order" && r.value("statusText") == QStringLiteral("مؤكد")) {
-      orderIndex = i;
-      orderId = r.value("rawId").toString().toStdString();
-      break;
-    }
-  }
+  const auto [orderIndex, orderId] = firstEntry(*feed, QStringLiteral("order"), QStringLiteral("مؤكد"));
   ASSERT_GE(orderIndex, 0);
   const QString entry = QStringLiteral("orderEntry_%1").arg(orderIndex);
   const double balanceBefore = app().balance("cus-0003");
@@ -421,16 +438,7 @@ TEST_F(SeededFeed, OffscreenExpandCancelAndEditAPayment) {
   EXPECT_FALSE(window.find(entry + "_details", false)->isVisible());
 
   // Edit the customer's payment.
-  int paymentIndex = -1;
-  std::string paymentId;
-  for (int i = 0; i < feed->entryList().rowCount(); ++i) {
-    const auto& r = feed->entryList().rows()[static_cast<size_t>(i)];
-    if (r.value("kind") == "payment") {
-      paymentIndex = i;
-      paymentId = r.value("rawId").toString().toStdString();
-      break;
-    }
-  }
+  const auto [paymentIndex, paymentId] = firstEntry(*feed, QStringLiteral("payment"));
   ASSERT_GE(paymentIndex, 0);
   const QString pay = QStringLiteral("paymentEntry_%1").arg(paymentIndex);
   ASSERT_TRUE(window.click(pay + "_summary"));
@@ -453,28 +461,11 @@ TEST_F(SeededFeed, OffscreenExpandCancelAndEditAPayment) {
 }
 
 TEST_F(SeededFeed, OffscreenTheOrderEditorSavesClosesAndTheFeedShowsTheEditAndItsReceipt) {
-  app().selectCustomer("cus-0003");
-  testing::ScreenOptions options;
-  options.source = QUrl(QStringLiteral("qrc:/qt/qml/Dz/Customers/CustomerHub.qml"));
-  options.initialProperties = {{"context", QVariant::fromValue<QObject*>(fixture->context())}};
-  options.prepareEngine = [](QQmlEngine& engine) { prepareCustomersEngine(engine); };
-  options.pump = [&] { fixture->pump(); };
-  testing::ScreenWindow window(std::move(options));
-  ASSERT_TRUE(window.loaded());
-  ASSERT_TRUE(window.click("hubTab_activity"));
+  auto opened = openActivityTab();
+  ASSERT_FALSE(HasFailure());
+  testing::ScreenWindow& window = *opened;
   auto* feed = window.root()->findChild<ActivityFeedModel*>();
-  ASSERT_NE(feed, nullptr);
-  ASSERT_TRUE(window.waitFor([&] { return !feed->isEmpty(); }));
-  int orderIndex = -1;
-  std::string orderId;
-  for (int i = 0; i < feed->entryList().rowCount(); ++i) {
-    const auto& r = feed->entryList().rows()[static_cast<size_t>(i)];
-    if (r.value("kind") == "order" && r.value("statusText") == QStringLiteral("مؤكد")) {
-      orderIndex = i;
-      orderId = r.value("rawId").toString().toStdString();
-      break;
-    }
-  }
+  const auto [orderIndex, orderId] = firstEntry(*feed, QStringLiteral("order"), QStringLiteral("مؤكد"));
   ASSERT_GE(orderIndex, 0);
   const QString entry = QStringLiteral("orderEntry_%1").arg(orderIndex);
   // The quantity of a product in the order as the feed holds it.
