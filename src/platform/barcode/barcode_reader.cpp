@@ -6,9 +6,9 @@
 #include <ZXing/DecodeHints.h>
 #include <ZXing/ReadBarcode.h>
 
-namespace dz::platform {
+#include "platform/barcode/zxing_format.h"
 
-namespace {
+namespace dz::platform {
 
 ZXing::BarcodeFormat zxingFormat(BarcodeSymbology symbology) {
   switch (symbology) {
@@ -24,6 +24,8 @@ ZXing::BarcodeFormat zxingFormat(BarcodeSymbology symbology) {
   }
   return ZXing::BarcodeFormat::None;
 }
+
+namespace {
 
 std::optional<BarcodeSymbology> symbologyOf(ZXing::BarcodeFormat format) {
   for (BarcodeSymbology symbology : barcodeSymbologies()) {

@@ -9,23 +9,9 @@
 #include <ZXing/MultiFormatWriter.h>
 
 #include "platform/barcode/barcode_reader.h"
+#include "platform/barcode/zxing_format.h"
 
 namespace dz::platform::testing {
-
-inline ZXing::BarcodeFormat writerFormat(BarcodeSymbology symbology) {
-  switch (symbology) {
-    case BarcodeSymbology::ean8: return ZXing::BarcodeFormat::EAN8;
-    case BarcodeSymbology::ean13: return ZXing::BarcodeFormat::EAN13;
-    case BarcodeSymbology::upcE: return ZXing::BarcodeFormat::UPCE;
-    case BarcodeSymbology::code39: return ZXing::BarcodeFormat::Code39;
-    case BarcodeSymbology::code93: return ZXing::BarcodeFormat::Code93;
-    case BarcodeSymbology::code128: return ZXing::BarcodeFormat::Code128;
-    case BarcodeSymbology::itf14: return ZXing::BarcodeFormat::ITF;
-    case BarcodeSymbology::qr: return ZXing::BarcodeFormat::QRCode;
-    case BarcodeSymbology::dataMatrix: return ZXing::BarcodeFormat::DataMatrix;
-  }
-  return ZXing::BarcodeFormat::None;
-}
 
 // A white luminance frame of width x height with nothing on it.
 inline Frame blankFrame(int width, int height) {
@@ -45,7 +31,7 @@ inline void drawBarcode(Frame& frame, BarcodeSymbology symbology, const std::str
   const int width = square ? frame.height / 2 : frame.width / 2;
   const int height = frame.height / 2;
   const ZXing::BitMatrix matrix =
-      ZXing::MultiFormatWriter(writerFormat(symbology)).setMargin(0).encode(text, width, height);
+      ZXing::MultiFormatWriter(zxingFormat(symbology)).setMargin(0).encode(text, width, height);
   const int left = (frame.width - matrix.width()) / 2;
   const int top = (frame.height - matrix.height()) / 2;
   for (int y = 0; y < matrix.height(); ++y) {
