@@ -9,7 +9,6 @@
 #include "model/number_format.h"
 #include "state/app_state.h"
 #include "ui/kit/qt_text.h"
-#include "ui/shell/order_confirmed_model.h"
 #include "ui/shell/shell_rules.h"
 #include "ui/shell/shell_texts.h"
 
@@ -33,7 +32,7 @@ void MainShellModel::attach(AppContext& context) {
   bridge_.watch([this] { onCanPurchase(); }, s.canPurchase);
   bridge_.watch([this] { onPendingContextMenu(); }, s.pendingContextMenu);
   bridge_.watch([this] { emit appChanged(); }, s.activeTab, s.consoleMode, s.carts, s.tenant,
-                s.syncedCustomers, s.lastConfirmedReceipt, s.pendingForgiveness,
+                s.syncedCustomers, s.pendingForgiveness,
                 s.pendingPaymentAdjust);
   emit appChanged();
 }
@@ -202,10 +201,6 @@ bool MainShellModel::columnCovered() const {
 
 bool MainShellModel::paymentShown() const { return payOpen_ && hasActiveShop(); }
 
-bool MainShellModel::receiptShown() const {
-  return attached() && appContext()->app().lastConfirmedReceipt.get().has_value();
-}
-
 bool MainShellModel::forgivenessShown() const {
   return attached() && appContext()->app().pendingForgiveness.get().has_value();
 }
@@ -305,10 +300,6 @@ void MainShellModel::forgiveRemainder() {
 
 void MainShellModel::dismissForgiveness() {
   if (attached()) appContext()->app().pendingForgiveness.set(std::nullopt);
-}
-
-void MainShellModel::dismissReceipt() {
-  if (attached()) dismissConfirmedOrder(appContext()->app());
 }
 
 void MainShellModel::adjustPayment() {

@@ -92,8 +92,6 @@ class MainShellModel : public ViewModel {
   Q_PROPERTY(bool columnCovered READ columnCovered NOTIFY appChanged)
   // The payment modal: its flag and an active customer.
   Q_PROPERTY(bool paymentShown READ paymentShown NOTIFY appChanged)
-  // The order-confirmed modal: a confirmed receipt waits.
-  Q_PROPERTY(bool receiptShown READ receiptShown NOTIFY appChanged)
 
   // The two payment prompts the app state raises.
   Q_PROPERTY(bool forgivenessShown READ forgivenessShown NOTIFY appChanged)
@@ -162,7 +160,6 @@ class MainShellModel : public ViewModel {
   QString cartButtonLabel() const;
   bool columnCovered() const;
   bool paymentShown() const;
-  bool receiptShown() const;
   bool forgivenessShown() const;
   QString forgivenessMessage() const;
   QString forgivenessAction() const;
@@ -192,10 +189,6 @@ class MainShellModel : public ViewModel {
   // The payment-adjust prompt's buttons, the same way.
   Q_INVOKABLE void adjustPayment();
   Q_INVOKABLE void dismissPaymentAdjust();
-  // Closes the order-confirmed modal: clears the confirmed receipt and the last placement
-  // (order id, customer id, status), in that order. A modal that closed without this would
-  // come straight back and keep covering the shell.
-  Q_INVOKABLE void dismissReceipt();
 
   // A wipe request from one of the two wipe dialogs. Ignored while a wipe runs; otherwise
   // `wiping` turns true at once and the app state's logoutAndWipe runs in a main-executor task:

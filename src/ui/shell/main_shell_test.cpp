@@ -14,6 +14,7 @@
 #include "state/app_state.h"
 #include "ui/kit/theme.h"
 #include "devserver/dev_server.h"
+#include "ui/shell/order_confirmed_model.h"
 #include "ui/shell/testing/shell_window.h"
 #include "ui/testing/image_colour.h"
 #include "ui/admin/testing/web_test_main.h"
@@ -333,7 +334,9 @@ TEST(MainShell, TheOrderConfirmedModalClosesOnItsBackdropAndClearsThePlacement) 
   s.selectCustomer("cus-0001");
   ASSERT_GT(s.cart("cus-0001"), 0);
   ASSERT_TRUE(s.placeOrderFromCart(model::OrderStatus::confirmed).has_value());
-  ASSERT_TRUE(window.waitFor([&] { return shell->receiptShown(); }));
+  auto* confirmed = window.root()->findChild<OrderConfirmedModel*>();
+  ASSERT_NE(confirmed, nullptr);
+  ASSERT_TRUE(window.waitFor([&] { return confirmed->presented(); }));
   QQuickItem* modal = window.find(QStringLiteral("orderConfirmedModal"));
   ASSERT_NE(modal, nullptr);
   ASSERT_TRUE(window.waitFor([&] { return modal->isVisible(); }));
@@ -341,7 +344,7 @@ TEST(MainShell, TheOrderConfirmedModalClosesOnItsBackdropAndClearsThePlacement) 
   // A tap on the menu button lands on the backdrop: the modal goes, the menu stays shut.
   window.click(QStringLiteral("menuButton"));
   EXPECT_FALSE(shell->contextOpen());
-  EXPECT_FALSE(shell->receiptShown());
+  EXPECT_FALSE(confirmed->presented());
   EXPECT_FALSE(s.lastConfirmedReceipt.get().has_value());
   EXPECT_FALSE(s.lastPlacedOrderId.get().has_value());
   EXPECT_FALSE(s.lastPlacedShopId.get().has_value());
@@ -417,8 +420,10 @@ TEST(MainShell, TheCustomerPickerAndThePaymentFormAreTheRealOnes) {
   s.setDraftFulfillmentMode(model::FulfillmentMode::delivery);
   s.setQty("prd-0001", 2);
   ASSERT_TRUE(s.placeOrderFromCart(model::OrderStatus::confirmed).has_value());
-  ASSERT_TRUE(window.waitFor([&] { return shell->receiptShown(); }));
-  shell->dismissReceipt();
+  auto* confirmed = window.root()->findChild<OrderConfirmedModel*>();
+  ASSERT_NE(confirmed, nullptr);
+  ASSERT_TRUE(window.waitFor([&] { return confirmed->presented(); }));
+  confirmed->dismiss();
   ASSERT_TRUE(window.waitFor([&] { return shown("recordPayment"); }, std::chrono::seconds(20)));
   EXPECT_FALSE(shown("paymentConfirm"));
   window.click(find("recordPayment"));
