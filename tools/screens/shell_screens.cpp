@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QQuickItem>
 
+#include <cmath>
 #include <functional>
 #include <string>
 #include <tuple>
@@ -109,6 +110,21 @@ void presentReceipt(ui::testing::ScreenFixture& fixture) {
   state.lastPlacedStatus.set(model::OrderStatus::confirmed);
 }
 
+// Raises one of the shell's covers through its flag and waits until the screen named `screen`
+// has risen to the top of the window.
+void openCover(ui::testing::ScreenFixture& fixture, QObject* root,
+               void (ui::MainShellModel::*setFlag)(bool), const char* screen) {
+  clearToasts(fixture);
+  auto* shell = shellOf(root);
+  if (shell == nullptr) return;
+  (shell->*setFlag)(true);
+  settle(fixture, [&] {
+    auto* item = root->findChild<QQuickItem*>(QString::fromLatin1(screen));
+    return item != nullptr && item->isVisible() && std::abs(item->mapToScene({0, 0}).y()) < 0.5;
+  });
+  clearToasts(fixture);
+}
+
 }  // namespace
 
 void appendShellScreens(QList<ScreenEntry>& entries) {
@@ -172,6 +188,22 @@ void appendShellScreens(QList<ScreenEntry>& entries) {
                     connectPrinter(fixture);
                     presentReceipt(fixture);
                     showCard(fixture, screen);
+                  }});
+  // The shell's covers over the seeded shell: the active customer's hub, a new product and a new
+  // customer.
+  entries.append({QStringLiteral("MainShellCustomerHub"), kRootView, prepareShellScreen,
+                  QStringLiteral("seeded"), [](ui::testing::ScreenFixture& fixture, QObject* root) {
+                    openCover(fixture, root, &ui::MainShellModel::setCustomerHubOpen, "customerHub");
+                  }});
+  entries.append({QStringLiteral("MainShellNewProduct"), kRootView, prepareShellScreen,
+                  QStringLiteral("seeded"), [](ui::testing::ScreenFixture& fixture, QObject* root) {
+                    openCover(fixture, root, &ui::MainShellModel::setNewProductOpen,
+                              "productEditorView");
+                  }});
+  entries.append({QStringLiteral("MainShellNewCustomer"), kRootView, prepareShellScreen,
+                  QStringLiteral("seeded"), [](ui::testing::ScreenFixture& fixture, QObject* root) {
+                    openCover(fixture, root, &ui::MainShellModel::setNewCustomerOpen,
+                              "customerEditor");
                   }});
   entries.append({QStringLiteral("MainShellWipeDialog"), kRootView, prepareShellScreen,
                   QStringLiteral("seeded"), [](ui::testing::ScreenFixture& fixture, QObject* root) {
