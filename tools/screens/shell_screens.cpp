@@ -3,6 +3,7 @@
 #include <QElapsedTimer>
 #include <QObject>
 #include <QQuickItem>
+#include <QThread>
 
 #include <cmath>
 #include <functional>
@@ -125,9 +126,23 @@ void openCover(ui::testing::ScreenFixture& fixture, QObject* root,
   clearToasts(fixture);
 }
 
+// Lets what the arrangement opened or closed finish its transition (menus, dialogs, popovers,
+// covers and toasts fade and slide over a few hundred milliseconds), so the frame shows it at
+// rest (the window only advances its animations as it draws, so this takes a while).
+void finishTransitions(ui::testing::ScreenFixture& fixture) {
+  QElapsedTimer clock;
+  clock.start();
+  while (clock.elapsed() < 1500) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    fixture.pump();
+    QThread::msleep(5);
+  }
+}
+
 }  // namespace
 
 void appendShellScreens(QList<ScreenEntry>& entries) {
+  const qsizetype first = entries.size();
   entries.append({QStringLiteral("RootView"), kRootView, prepareShellScreen, QStringLiteral("empty"), {}});
   // The signed-in shell: a customer with a cart is active.
   entries.append({QStringLiteral("MainShell"), kRootView, prepareShellScreen, QStringLiteral("seeded"),
@@ -210,6 +225,14 @@ void appendShellScreens(QList<ScreenEntry>& entries) {
                     clearToasts(fixture);
                     if (auto* shell = shellOf(root)) shell->setConfirmWipe(true);
                   }});
+  // Every shell screen is taken once its transitions have ended.
+  for (qsizetype i = first; i < entries.size(); ++i) {
+    auto arrange = entries[i].arrange;
+    entries[i].arrange = [arrange](ui::testing::ScreenFixture& fixture, QObject* screen) {
+      if (arrange) arrange(fixture, screen);
+      finishTransitions(fixture);
+    };
+  }
 }
 
 }  // namespace dz::screens

@@ -123,6 +123,14 @@ TEST_P(ShellReach, EveryFlagShowsItsRealScreenAndNoStandIn) {
       part = testing::inside(window, QString::fromLatin1(p.screen), QString::fromLatin1(p.part));
       return reachable(window, part);
     }));
+    // Once its entrance has ended it is drawn at full strength.
+    ASSERT_TRUE(window.waitFor([&] {
+      double opacity = 1;
+      for (QQuickItem* around = part; around != nullptr; around = around->parentItem()) {
+        opacity *= around->opacity();
+      }
+      return opacity > 0.99;
+    }));
     if (p.text) {
       EXPECT_EQ(part->property("text").toString().toStdString(), p.text(shopName));
     }
