@@ -5,6 +5,8 @@
 #include <QQmlContext>
 #include <QQuickWindow>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -18,21 +20,28 @@
 #include "services/auth/auth_service.h"
 #include "platform/qt/desktop_url_opener.h"
 #include "platform/qt/widgets/file_document_camera.h"
+#include "platform/qt/widgets/qt_save_file_dialog.h"
 #include "ui/admin/admin_resources.h"
 #include "ui/kit/kit_resources.h"
+#include "ui/kit/qt_translations.h"
 #include "ui/shell/shell_resources.h"
 
 namespace {
 
 // Without a display there is nothing to show on; run on the offscreen platform so that the
-// application still starts (and says so) instead of failing.
+// application still starts instead of failing. It then runs with no window and never ends by
+// itself, so it says so and how to stop it.
 void chooseOffscreenWithoutDisplay() {
   if (std::getenv("QT_QPA_PLATFORM") != nullptr) return;
   const char* x11 = std::getenv("DISPLAY");
   const char* wayland = std::getenv("WAYLAND_DISPLAY");
   if ((x11 == nullptr || *x11 == '\0') && (wayland == nullptr || *wayland == '\0')) {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    std::fprintf(stderr, "No display found: running on the offscreen platform.\n");
+    std::fprintf(stderr,
+                 "No display found: running on the offscreen platform.\n"
+                 "The app keeps running with no window to show; stop it with Ctrl+C "
+                 "(or kill %d). To see it, run it on a display (for example under xvfb-run).\n",
+                 static_cast<int>(getpid()));
   }
 }
 
@@ -57,6 +66,9 @@ void exitAfterFirstFrameWhenAsked(QQmlApplicationEngine& engine) {
 
 int main(int argc, char* argv[]) {
   chooseOffscreenWithoutDisplay();
+  if (dz::platform::qt::turnOffWebSandboxForRoot()) {
+    std::fprintf(stderr, "Running as root: web pages run without Chromium's sandbox.\n");
+  }
   // The sign-in page (Qt WebEngine) needs its callback scheme and shared GL contexts before
   // the application object exists.
   dz::platform::qt::registerWebLoginCallbackScheme(
@@ -67,6 +79,9 @@ int main(int argc, char* argv[]) {
   QApplication::setApplicationName(QStringLiteral("dazoru-commerce"));
   QApplication::setApplicationDisplayName(QStringLiteral("Dazoru Commerce"));
   QApplication::setLayoutDirection(Qt::RightToLeft);
+  // Qt's own dialogs (saving a file, picking a picture) in Arabic like the rest of the app.
+  const std::unique_ptr<QTranslator> qtTexts = dz::ui::loadQtTranslations();
+  if (qtTexts) QCoreApplication::installTranslator(qtTexts.get());
 
   // The same default font as the screen renderer's, so that what it shows is what runs.
   dz::ui::installAppFont();
@@ -96,6 +111,9 @@ int main(int argc, char* argv[]) {
   composition->context()->setUrlOpener(std::make_shared<dz::platform::DesktopUrlOpener>());
   composition->context()->setDocumentCamera(
       std::make_shared<dz::platform::qt::FileDocumentCamera>());
+  // Copies of exported receipts: the desktop's save dialog.
+  composition->context()->setSaveFileDialog(
+      std::make_shared<dz::platform::qt::QtSaveFileDialog>());
   engine.rootContext()->setContextProperty(QStringLiteral("appContext"), composition->context());
   engine.load(QUrl(QStringLiteral("qrc:/qml/Main.qml")));
   exitAfterFirstFrameWhenAsked(engine);

@@ -10,14 +10,18 @@
 
 namespace dz::platform {
 
-// The window a login page is shown over (a QWidget* in the desktop app); opaque here.
+// The window a login page is shown over (a QWindow* in the desktop app; opaque here), and the
+// title of the page's own window.
 struct WebLoginAnchor {
   void* window = nullptr;
+  std::string title;
 };
 
-// Why a session ended without a callback. `code` kCancelledCode is the user closing the page.
+// Why a session ended without a callback. `code` kCancelledCode is the user closing the page;
+// kUnreachableCode is the page failing to load (no network, the server not answering).
 struct WebLoginError {
   static constexpr int kCancelledCode = 1;
+  static constexpr int kUnreachableCode = 2;
   int code = 0;
   std::string description;
 };

@@ -27,6 +27,7 @@ namespace dz::platform {
 class ImagePicker;
 class UrlOpener;
 class DocumentCamera;
+class SaveFileDialog;
 }
 
 namespace dz::ui {
@@ -61,6 +62,11 @@ class AppContext : public QObject {
   void setDocumentCamera(std::shared_ptr<platform::DocumentCamera> camera) {
     documentCamera_ = std::move(camera);
   }
+  // Asks where a file is saved (the desktop's save dialog); null when none was given.
+  const std::shared_ptr<platform::SaveFileDialog>& saveFileDialog() const { return saveFileDialog_; }
+  void setSaveFileDialog(std::shared_ptr<platform::SaveFileDialog> dialog) {
+    saveFileDialog_ = std::move(dialog);
+  }
   QObject* camera() const { return camera_.get(); }
   // Set before the screens that read it are made; a later change reaches them as cameraChanged.
   void setCamera(std::shared_ptr<QObject> camera);
@@ -74,6 +80,7 @@ class AppContext : public QObject {
   std::shared_ptr<platform::ImagePicker> imagePicker_;
   std::shared_ptr<platform::UrlOpener> urlOpener_;
   std::shared_ptr<platform::DocumentCamera> documentCamera_;
+  std::shared_ptr<platform::SaveFileDialog> saveFileDialog_;
   std::shared_ptr<QObject> camera_;
 };
 

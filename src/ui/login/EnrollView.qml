@@ -5,8 +5,9 @@ import Dz.Login
 
 // The enrolment form: the organisation identifier (locked when the device already belongs to
 // one), a four-digit PIN on the form's keypad, the error line and the submit button that runs
-// the web sign-in. A completed enrolment closes the form.
-Item {
+// the web sign-in. A completed enrolment closes the form. The keyboard's digits and Backspace act
+// as the keypad's keys, except while the identifier field has the keyboard (it keeps its keys).
+FocusScope {
     id: form
     objectName: "enrollView"
     required property QtObject context
@@ -14,6 +15,8 @@ Item {
 
     implicitWidth: 360
     implicitHeight: column.implicitHeight
+    Keys.onPressed: (event) => { event.accepted = enrollModel.typeKey(event.key, event.modifiers, event.text) }
+    Component.onCompleted: forceActiveFocus()
 
     EnrollFormModel {
         id: enrollModel

@@ -80,9 +80,12 @@ Rectangle {
                 delegate: RowLayout {
                     required property var modelData
                     spacing: 13
+                    // The tile's size is the layout's to give: an item's own width is read by
+                    // a layout only when it happens to be set before the first layout pass.
                     Rectangle {
-                        width: 38
-                        height: 38
+                        objectName: "brandFeatureTile"
+                        Layout.preferredWidth: 38
+                        Layout.preferredHeight: 38
                         radius: 6
                         color: "white"
                         border.width: 1

@@ -5,8 +5,10 @@ import Dz.Login
 
 // The PIN pad of the picked rep: the rep, four dots, the message line, the round keypad and the
 // offline note; the session-expired card instead when the rep's session has ended. The pad
-// swings sideways when an attempt fails.
-Item {
+// swings sideways when an attempt fails. The keyboard's digits and Backspace act as its keys;
+// the pad takes the keyboard when it opens, and a key that loses it (disabled by a lock) hands it
+// back to the pad.
+FocusScope {
     id: pad
     objectName: "pinPad"
     required property QtObject context
@@ -16,6 +18,8 @@ Item {
 
     implicitWidth: 360
     implicitHeight: pinModel.expired ? expiredCard.implicitHeight : padColumn.implicitHeight
+    Keys.onPressed: (event) => { event.accepted = pinModel.typeKey(event.key, event.modifiers, event.text) }
+    Component.onCompleted: forceActiveFocus()
 
     PinPadModel {
         id: pinModel

@@ -14,6 +14,7 @@
 #include "ui/bridge/guarded_task.h"
 #include "ui/login/enrollment_gate.h"
 #include "ui/login/login_texts.h"
+#include "ui/login/pin_keys.h"
 
 namespace dz::ui {
 
@@ -68,12 +69,15 @@ EnrollmentStart enrollmentStart(const platform::Preferences& preferences) {
 }
 
 std::optional<platform::WebLoginAnchor> presentationWindow() {
+  // The sign-in page's window is titled for what it does, not with the app's name.
   if (QGuiApplication::applicationState() == Qt::ApplicationActive) {
-    if (QWindow* focused = QGuiApplication::focusWindow()) return platform::WebLoginAnchor{focused};
+    if (QWindow* focused = QGuiApplication::focusWindow()) {
+      return platform::WebLoginAnchor{focused, login::kEnrollTitle};
+    }
   }
   const auto windows = QGuiApplication::topLevelWindows();
   if (windows.isEmpty()) return std::nullopt;
-  return platform::WebLoginAnchor{windows.front()};
+  return platform::WebLoginAnchor{windows.front(), login::kEnrollTitle};
 }
 
 EnrollFormModel::EnrollFormModel(QObject* parent) : ViewModel(parent) {}
@@ -128,6 +132,17 @@ void EnrollFormModel::press(const QString& digit) {
 
 void EnrollFormModel::deleteLast() {
   if (!pin_.empty()) setPin(pin_.substr(0, pin_.size() - 1));
+}
+
+bool EnrollFormModel::typeKey(int key, int modifiers, const QString& text) {
+  const auto typed = pinKeyOf(key, Qt::KeyboardModifiers(modifiers), text);
+  if (!typed) return false;
+  if (typed->kind == PinKey::Kind::erase) {
+    deleteLast();
+  } else {
+    press(typed->digit);
+  }
+  return true;
 }
 
 void EnrollFormModel::submit() {

@@ -45,7 +45,8 @@ struct EnrollmentStart {
 EnrollmentStart enrollmentStart(const platform::Preferences& preferences);
 
 // The window the sign-in page is shown over: the focused window while the application is
-// active, else the first top-level window; none when the application has no window.
+// active, else the first top-level window; none when the application has no window. The page's
+// own window is titled "تسجيل مندوب جديد".
 std::optional<platform::WebLoginAnchor> presentationWindow();
 
 class EnrollFormModel : public ViewModel {
@@ -91,6 +92,9 @@ class EnrollFormModel : public ViewModel {
   // A digit key: appended while fewer than four digits are in.
   Q_INVOKABLE void press(const QString& digit);
   Q_INVOKABLE void deleteLast();
+  // A key typed on the keyboard while no text field has it (Qt's key code, modifiers and text):
+  // a digit or Backspace acts as a tap on that key of the keypad. True when the key was the pad's.
+  Q_INVOKABLE bool typeKey(int key, int modifiers, const QString& text);
   // Starts the enrolment when the form can submit and a window can present the sign-in page;
   // otherwise shows "تعذّر بدء التسجيل، حاول مرة أخرى" and changes nothing else.
   Q_INVOKABLE void submit();

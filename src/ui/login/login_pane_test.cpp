@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "devserver/dev_server.h"
 #include "devserver/dev_server_web_login.h"
@@ -117,6 +119,24 @@ TEST(LoginPane, TheBrandPanelStandsOnTheRightFrom800PointsAndTheHeaderAboveBelow
   EXPECT_EQ(window.textOf(QStringLiteral("rosterWorkspace")), q("مساحة عمل acme"));
   // The roster is centred in what is left of the width.
   EXPECT_NEAR(window.geometryOf(QStringLiteral("agentRoster")).center().x(), (1024 - 470) / 2.0, 1);
+  // The feature rows, drawn right the first time: each icon on its 38-point tile, the rows 16
+  // points apart.
+  std::vector<QRectF> tiles;
+  std::function<void(QQuickItem*)> collect = [&](QQuickItem* item) {
+    if (item->objectName() == QStringLiteral("brandFeatureTile")) {
+      tiles.push_back(item->mapRectToScene(QRectF(0, 0, item->width(), item->height())));
+    }
+    for (QQuickItem* child : item->childItems()) collect(child);
+  };
+  collect(window.root());
+  ASSERT_EQ(tiles.size(), 3u);
+  for (std::size_t i = 0; i < tiles.size(); ++i) {
+    EXPECT_NEAR(tiles[i].width(), 38, 0.5) << i;
+    EXPECT_NEAR(tiles[i].height(), 38, 0.5) << i;
+    if (i > 0) {
+      EXPECT_NEAR(tiles[i].top() - tiles[i - 1].bottom(), 16, 0.5) << i;
+    }
+  }
   // The word mark reads left to right: the word, then its dot.
   EXPECT_LT(window.geometryOf(QStringLiteral("wordmarkWord")).right(),
             window.geometryOf(QStringLiteral("wordmarkDot")).left() + 0.5);

@@ -6,6 +6,7 @@
 #include "state/app_state.h"
 #include "ui/bridge/guarded_task.h"
 #include "ui/login/login_texts.h"
+#include "ui/login/pin_keys.h"
 
 namespace dz::ui {
 
@@ -98,6 +99,18 @@ void PinPadModel::press(const QString& digit) {
 void PinPadModel::deleteLast() {
   if (pin_.empty()) return;
   setPin(pin_.substr(0, pin_.size() - 1));
+}
+
+bool PinPadModel::typeKey(int key, int modifiers, const QString& text) {
+  if (expired_) return false;
+  const auto typed = pinKeyOf(key, Qt::KeyboardModifiers(modifiers), text);
+  if (!typed) return false;
+  if (typed->kind == PinKey::Kind::erase) {
+    deleteLast();
+  } else {
+    press(typed->digit);
+  }
+  return true;
 }
 
 void PinPadModel::verify() {

@@ -80,6 +80,10 @@ class PinPadModel : public ViewModel {
   Q_INVOKABLE void press(const QString& digit);
   // Backspace: removes the last digit, also while an error shows or entry is locked.
   Q_INVOKABLE void deleteLast();
+  // A key typed on the keyboard (Qt's key code, modifiers and text): a digit or Backspace acts as
+  // a tap on that key of the pad, under the same rules. True when the key was the pad's. While
+  // the session-expired card shows there is no pad, and no key is the pad's.
+  Q_INVOKABLE bool typeKey(int key, int modifiers, const QString& text);
 
  signals:
   void repChanged();

@@ -1,6 +1,7 @@
 // The PIN pad over a real app state in virtual time: the answers of unlock turned into messages,
 // the 0.65 s settle, the lockout and its minutes, the session-expired card, and a pad that goes
 // away while its timers run.
+#include <QKeyEvent>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
@@ -16,7 +17,9 @@
 #include "state/testing/session_test_support.h"
 #include "state/testing/app_harness.h"
 #include "ui/login/login_view_model.h"
+#include "ui/login/enroll_form_model.h"
 #include "ui/login/login_texts.h"
+#include "ui/login/pin_keys.h"
 #include "ui/login/pin_pad_model.h"
 #include "ui/login/testing/login_test_support.h"
 
@@ -258,6 +261,116 @@ TEST_F(PinPadTest, TheScreenDisablesTheDigitsWhileLockedAndShowsTheCardForAnExpi
   window.click(QStringLiteral("reenrollButton"));
   EXPECT_EQ(login->pane(), QStringLiteral("enrollForm"));
   EXPECT_EQ(login->pickedRepId(), QString());
+  EXPECT_TRUE(window.warnings().isEmpty()) << window.warnings().join('\n').toStdString();
+}
+
+// A desktop keyboard on the pads: keys go to whatever has the keyboard in the window, as a
+// person's typing does, each press carrying its character.
+class PinKeyboard : public PinPadTest {
+ protected:
+  static void typeKeys(testing::ScreenWindow& window, const QString& text) {
+    for (const QChar ch : text) {
+      const int key = ch == QChar(u'\b') ? int(Qt::Key_Backspace)
+                      : ch.unicode() < 0x80 ? int(ch.toUpper().unicode())
+                                            : int(ch.unicode());
+      QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(ch));
+      QCoreApplication::sendEvent(&window.window(), &press);
+      QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(ch));
+      QCoreApplication::sendEvent(&window.window(), &release);
+    }
+    window.pump();
+  }
+  static int dots(testing::ScreenWindow& window, const char* name) {
+    return window.find(QString::fromUtf8(name))->property("filled").toInt();
+  }
+};
+
+TEST(PinKeyboardKeys, DigitsOfEitherScriptAndBackspaceArePadKeysAndShortcutsAreNot) {
+  struct Case {
+    int key;
+    Qt::KeyboardModifiers modifiers;
+    QString text;
+    std::optional<QString> digit;  // "⌫" for the delete key
+  };
+  const Case cases[] = {
+      {Qt::Key_7, Qt::NoModifier, "7", "7"},
+      {Qt::Key_0, Qt::KeypadModifier, "0", "0"},
+      {0x0663, Qt::NoModifier, q("٣"), "3"},
+      {0x06F9, Qt::NoModifier, q("۹"), "9"},
+      {Qt::Key_Backspace, Qt::NoModifier, "\b", q("⌫")},
+      {Qt::Key_1, Qt::ControlModifier, "1", std::nullopt},
+      {Qt::Key_2, Qt::AltModifier, "2", std::nullopt},
+      {Qt::Key_A, Qt::NoModifier, "a", std::nullopt},
+      {Qt::Key_Return, Qt::NoModifier, "\r", std::nullopt},
+      {Qt::Key_unknown, Qt::NoModifier, "12", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    const auto typed = pinKeyOf(c.key, c.modifiers, c.text);
+    std::optional<QString> got;
+    if (typed) got = typed->kind == PinKey::Kind::erase ? q("⌫") : typed->digit;
+    EXPECT_EQ(got, c.digit) << c.text.toStdString();
+  }
+}
+
+// The unlock pad takes the keyboard when it opens: Arabic-Indic and Western digits and
+// Backspace, ignored digits while an error settles and while entry is locked, and the keyboard
+// still there once the lock ends.
+TEST_F(PinKeyboard, TheUnlockPadTakesTypedDigitsUnderItsRules) {
+  AppContext windowContext(harness.statePtr(), nullptr);
+  auto window = testing::loginWindow(&windowContext, [&] { harness.poll(); });
+  ASSERT_TRUE(window.loaded()) << window.warnings().join('\n').toStdString();
+  window.click(QStringLiteral("rosterRow:rep-1"));
+  ASSERT_NE(window.find(QStringLiteral("pinPad")), nullptr);
+
+  typeKeys(window, q("٩٩٩\b"));
+  EXPECT_EQ(dots(window, "pinDots"), 2);
+  typeKeys(window, q("99"));  // the fourth digit: a wrong PIN
+  EXPECT_EQ(window.textOf(QStringLiteral("pinMessage")), q("الرمز غير صحيح · 4 محاولات متبقية"));
+  typeKeys(window, q("1"));  // ignored while the error settles
+  EXPECT_EQ(dots(window, "pinDots"), 4);
+  typeKeys(window, q("\b"));
+  EXPECT_EQ(dots(window, "pinDots"), 3);
+  harness.advance(650ms);
+  window.pump();
+  typeKeys(window, q("1"));
+  EXPECT_EQ(dots(window, "pinDots"), 1);
+  typeKeys(window, q("\b"));
+
+  storeLockout(3, nowSeconds() + 5);
+  typeKeys(window, q("9999"));
+  EXPECT_EQ(window.textOf(QStringLiteral("pinMessage")), q("تم قفل الإدخال مؤقتًا · حاول بعد 1 دقيقة"));
+  harness.advance(650ms);
+  window.pump();
+  typeKeys(window, q("12"));  // locked: the digit keys do nothing
+  EXPECT_EQ(dots(window, "pinDots"), 0);
+  harness.advance(5s);
+  window.pump();
+  typeKeys(window, q("١٢٣٤"));
+  EXPECT_EQ(harness.state().currentAgentId.get(), std::optional<std::string>("rep-1"));
+  EXPECT_TRUE(window.warnings().isEmpty()) << window.warnings().join('\n').toStdString();
+}
+
+// The enrolment form's keypad takes typed digits, except while its identifier field has the
+// keyboard: the field keeps its digits and its Backspace; a tap on a key gives the keyboard back.
+TEST_F(PinKeyboard, TheEnrolmentFormTakesTypedDigitsUnlessItsFieldHasTheKeyboard) {
+  AppContext windowContext(harness.statePtr(), nullptr);
+  auto window = testing::loginWindow(&windowContext, [&] { harness.poll(); });
+  ASSERT_TRUE(window.loaded()) << window.warnings().join('\n').toStdString();
+  window.click(QStringLiteral("newRepRow"));
+  ASSERT_NE(window.find(QStringLiteral("enrollView")), nullptr);
+
+  typeKeys(window, q("1٢3\b"));
+  EXPECT_EQ(dots(window, "enrollDots"), 2);
+  window.typeIntoField(QStringLiteral("slugField"), QStringLiteral("shop"));
+  typeKeys(window, q("7\b7"));
+  EXPECT_EQ(window.textOf(QStringLiteral("slugField")), QStringLiteral("shop7"));
+  EXPECT_EQ(dots(window, "enrollDots"), 2);
+
+  window.click(QStringLiteral("enrollKey3"));
+  typeKeys(window, q("4"));
+  EXPECT_EQ(dots(window, "enrollDots"), 4);
+  EXPECT_EQ(window.textOf(QStringLiteral("slugField")), QStringLiteral("shop7"));
+  EXPECT_TRUE(window.find(QStringLiteral("enrollSubmit"))->property("disabled") == false);
   EXPECT_TRUE(window.warnings().isEmpty()) << window.warnings().join('\n').toStdString();
 }
 

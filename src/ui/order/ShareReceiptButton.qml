@@ -1,11 +1,10 @@
 import QtQuick
 import QtQuick.Templates as T
-import QtQuick.Dialogs
 import Dz.Kit
 import Dz.Order
 
 // Exports a receipt as a PDF and offers it in a small popup anchored on the button: open it in
-// the desktop's PDF viewer, or save a copy. The caller gives the label (the default property),
+// the desktop's PDF viewer, or save a copy where the rep chooses in the desktop's save dialog. The caller gives the label (the default property),
 // the object holding the receipt (`source`) and the format (ReceiptFormat.Thermal80 or .A4).
 // While the export runs the label is dimmed under a busy indicator and taps do nothing.
 T.AbstractButton {
@@ -90,18 +89,8 @@ T.AbstractButton {
                 objectName: "shareSaveCopy"
                 width: 200
                 title: share.saveTitle
-                onClicked: saveDialog.open()
+                onClicked: share.saveCopyAs()
             }
-        }
-    }
-    FileDialog {
-        id: saveDialog
-        fileMode: FileDialog.SaveFile
-        nameFilters: ["PDF (*.pdf)"]
-        selectedFile: share.fileName
-        onAccepted: {
-            share.saveCopy(selectedFile)
-            share.closeSheet()
         }
     }
 }

@@ -3,11 +3,14 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
 #include <QQuickWindow>
 #include <QSaveFile>
 #include <QUuid>
 
 #include "model/tenant_slug.h"
+#include "platform/save_file_dialog.h"
 #include "platform/url_opener.h"
 #include "printing/receipt_file_name.h"
 #include "printing/receipt_pdf.h"
@@ -126,17 +129,38 @@ void ShareReceiptModel::openFile() {
 }
 
 bool ShareReceiptModel::saveCopy(const QUrl& target) {
-  if (!sheetOpen() || !target.isLocalFile()) return false;
-  const QString to = target.toLocalFile();
-  QFile source(QDir(folder_).filePath(fileName_));
-  QSaveFile out(to);
-  bool copied = source.open(QIODevice::ReadOnly) && out.open(QIODevice::WriteOnly);
+  if (!sheetOpen()) return false;
+  bool copied = target.isLocalFile();
   if (copied) {
-    const QByteArray bytes = source.readAll();
-    copied = out.write(bytes) == bytes.size() && out.commit();
+    QFile source(QDir(folder_).filePath(fileName_));
+    QSaveFile out(target.toLocalFile());
+    copied = source.open(QIODevice::ReadOnly) && out.open(QIODevice::WriteOnly);
+    if (copied) {
+      const QByteArray bytes = source.readAll();
+      copied = out.write(bytes) == bytes.size() && out.commit();
+    }
   }
   if (!copied && attached()) appContext()->app().showToast(texts::kExportFailed);
   return copied;
+}
+
+void ShareReceiptModel::saveCopyAs() {
+  if (!sheetOpen()) return;
+  platform::SaveFileDialog* dialog = attached() ? appContext()->saveFileDialog().get() : nullptr;
+  if (dialog == nullptr) {
+    if (attached()) appContext()->app().showToast(texts::kExportFailed);
+    return;
+  }
+  QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  if (folder.isEmpty() || !QFileInfo(folder).isDir()) folder = QDir::homePath();
+  platform::SaveFileRequest request{texts::kSaveCopy, folder.toStdString(), fileName_.toStdString(),
+                                    "PDF (*.pdf)", "pdf"};
+  QPointer<ShareReceiptModel> self(this);
+  dialog->askSavePath(std::move(request), [self](std::optional<std::string> path) {
+    if (!self || !path) return;
+    self->saveCopy(QUrl::fromLocalFile(QString::fromStdString(*path)));
+    self->closeSheet();
+  });
 }
 
 void ShareReceiptModel::closeSheet() {

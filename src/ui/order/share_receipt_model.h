@@ -10,6 +10,11 @@
 // when the export fails (with the toast "تعذّر تصدير الإيصال") or when the popup closes. A tap
 // while it is true does nothing.
 //
+// Saving a copy asks where in the desktop's save dialog (the context's), on the user's documents
+// folder with the file's name; the dialog itself asks before a file is replaced. The copy is
+// written where the rep chose and the popup closes; a copy that cannot be written, or no dialog
+// to ask with, shows the export failure toast.
+//
 // GUI thread only.
 #include <QMetaObject>
 #include <QObject>
@@ -88,6 +93,9 @@ class ShareReceiptModel : public ViewModel {
   // (with the failure toast).
   Q_INVOKABLE void openFile();
   Q_INVOKABLE bool saveCopy(const QUrl& target);
+  // "حفظ نسخة": asks where in the save dialog; the answer is written with saveCopy and closes the
+  // popup; a cancelled dialog leaves the popup open.
+  Q_INVOKABLE void saveCopyAs();
   // The popup went away, whatever closed it: the folder is removed and the button is free again.
   Q_INVOKABLE void closeSheet();
 

@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QPointer>
 #include <QUrl>
+#include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineUrlRequestJob>
@@ -10,6 +11,8 @@
 #include <QWebEngineUrlSchemeHandler>
 #include <QWebEngineView>
 #include <QWindow>
+
+#include <unistd.h>
 
 namespace dz::platform::qt {
 namespace {
@@ -64,10 +67,15 @@ class LoginView : public QWebEngineView {
   std::function<void()> onClose_;
 };
 
+// The sign-in window's size: a phone-like page, never larger than the window it covers.
+constexpr QSize kPageSize{480, 640};
+constexpr int kMargin = 24;
+
 }  // namespace
 
 struct QtWebLoginSession::Impl {
   QPointer<QWindow> anchor;
+  QString title;
   // Declared before the page and view so it is destroyed after them, as WebEngine requires.
   std::unique_ptr<CallbackSchemeHandler> handler;
   std::unique_ptr<QWebEngineProfile> profile;
@@ -86,6 +94,7 @@ struct QtWebLoginSession::Impl {
 
 QtWebLoginSession::QtWebLoginSession(const WebLoginAnchor& anchor) : impl_(std::make_unique<Impl>()) {
   impl_->anchor = static_cast<QWindow*>(anchor.window);
+  impl_->title = QString::fromStdString(anchor.title);
 }
 
 QtWebLoginSession::~QtWebLoginSession() {
@@ -95,6 +104,12 @@ QtWebLoginSession::~QtWebLoginSession() {
   impl_->page.reset();
   impl_->profile.reset();
   impl_->handler.reset();
+}
+
+bool turnOffWebSandboxForRoot() {
+  if (geteuid() != 0) return false;
+  qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+  return true;
 }
 
 void registerWebLoginCallbackScheme(const std::string& scheme) {
@@ -126,11 +141,28 @@ bool QtWebLoginSession::start(const std::string& url, const std::string& callbac
   impl_->view = std::make_unique<LoginView>([impl] {
     impl->finish(WebLoginError{WebLoginError::kCancelledCode, "the sign-in window was closed"});
   });
+  // A page that cannot be loaded (no network, the platform down) ends the sign-in: the rep gets
+  // the app's own message and the form back instead of the browser's error page. A load that
+  // fails after the callback was caught changes nothing, the session having ended.
+  QObject::connect(impl_->page.get(), &QWebEnginePage::loadingChanged, impl_->page.get(),
+                   [impl](const QWebEngineLoadingInfo& info) {
+                     if (info.status() != QWebEngineLoadingInfo::LoadFailedStatus) return;
+                     impl->finish(WebLoginError{WebLoginError::kUnreachableCode,
+                                                info.errorString().toStdString()});
+                   });
   impl_->view->setPage(impl_->page.get());
-  impl_->view->resize(480, 640);
+  impl_->view->setWindowTitle(impl_->title);
+  QSize size = kPageSize;
+  if (impl_->anchor) {
+    const QSize room = impl_->anchor->geometry().size() - QSize(2 * kMargin, 2 * kMargin);
+    size = size.boundedTo(room).expandedTo(QSize(320, 400));
+  }
+  impl_->view->resize(size);
   impl_->view->winId();  // creates the native window, so it can be placed over the anchor
   if (impl_->anchor && impl_->view->windowHandle()) {
     impl_->view->windowHandle()->setTransientParent(impl_->anchor);
+    const QRect over = impl_->anchor->geometry();
+    impl_->view->move(over.center() - QPoint(size.width() / 2, size.height() / 2));
   }
   impl_->view->setWindowModality(Qt::ApplicationModal);
   impl_->page->load(target);

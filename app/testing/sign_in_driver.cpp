@@ -1,0 +1,132 @@
+// A person at the keyboard and mouse, for the test that starts the real app binary: loaded into
+// the app with LD_PRELOAD, it waits for the app's window, asks to enrol a new rep (the new-rep
+// row, the organisation "acme", the PIN 2580, the button), reports the sign-in window the app
+// then opens and the form's message once the sign-in has ended, and ends the app. Every line it
+// reports starts with "driver: "; it ends the app with status 0 when it got that far, 3 when it
+// gave up waiting.
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+#include <QTimer>
+#include <QWebEngineView>
+#include <QWidget>
+#include <QApplication>
+
+#include <cstdio>
+
+namespace {
+
+QQuickWindow* appWindow() {
+  for (QWindow* window : QGuiApplication::topLevelWindows()) {
+    if (auto* quick = qobject_cast<QQuickWindow*>(window); quick && quick->isVisible()) return quick;
+  }
+  return nullptr;
+}
+
+QQuickItem* findItem(QQuickItem* under, const QString& name) {
+  if (under == nullptr) return nullptr;
+  if (under->objectName() == name && under->isVisible()) return under;
+  for (QQuickItem* child : under->childItems()) {
+    if (QQuickItem* found = findItem(child, name)) return found;
+  }
+  return nullptr;
+}
+
+void report(const QString& line) {
+  std::printf("driver: %s\n", line.toUtf8().constData());
+  std::fflush(stdout);
+}
+
+void tap(QQuickWindow* window, QQuickItem* item) {
+  const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+  QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+}
+
+void type(QQuickWindow* window, const QString& text) {
+  for (const QChar ch : text) {
+    const int key = int(ch.toUpper().unicode());
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(ch));
+    QCoreApplication::sendEvent(window, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(ch));
+    QCoreApplication::sendEvent(window, &release);
+  }
+}
+
+QWebEngineView* signInWindow() {
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    if (auto* view = qobject_cast<QWebEngineView*>(widget); view && view->isVisible()) return view;
+  }
+  return nullptr;
+}
+
+// One step per tick, each once what it needs is on screen.
+void drive() {
+  static int step = 0;
+  static int ticks = 0;
+  if (++ticks > 900) {  // 3 minutes
+    report(QStringLiteral("gave up at step %1").arg(step));
+    QCoreApplication::exit(3);
+    return;
+  }
+  QQuickWindow* window = appWindow();
+  if (window == nullptr) return;
+  QQuickItem* root = window->contentItem();
+  switch (step) {
+    case 0:
+      if (QQuickItem* row = findItem(root, QStringLiteral("newRepRow"))) {
+        tap(window, row);
+        ++step;
+      }
+      return;
+    case 1:
+      if (QQuickItem* field = findItem(root, QStringLiteral("slugField"))) {
+        if (auto* input = field->property("input").value<QQuickItem*>()) {
+          input->forceActiveFocus();
+          type(window, QStringLiteral("acme"));
+          for (const char* key : {"enrollKey2", "enrollKey5", "enrollKey8", "enrollKey0"}) {
+            if (QQuickItem* button = findItem(root, QString::fromLatin1(key))) tap(window, button);
+          }
+          ++step;
+        }
+      }
+      return;
+    case 2:
+      if (QQuickItem* submit = findItem(root, QStringLiteral("enrollSubmit"));
+          submit && !submit->property("disabled").toBool()) {
+        tap(window, submit);
+        ++step;
+      }
+      return;
+    case 3:
+      if (QWebEngineView* view = signInWindow()) {
+        report(QStringLiteral("sign-in window: ") + view->windowTitle());
+        ++step;
+      }
+      return;
+    case 4:
+      if (QQuickItem* message = findItem(root, QStringLiteral("enrollMessage"));
+          message && message->opacity() > 0 && signInWindow() == nullptr) {
+        report(QStringLiteral("form message: ") + message->property("text").toString());
+        QCoreApplication::exit(0);
+        ++step;
+      }
+      return;
+    default:
+      return;
+  }
+}
+
+void startDriver() {
+  if (!QCoreApplication::applicationFilePath().endsWith(QStringLiteral("/dazoru-commerce"))) return;
+  qunsetenv("LD_PRELOAD");  // not into the processes the app starts (the web engine's)
+  auto* timer = new QTimer(QCoreApplication::instance());
+  QObject::connect(timer, &QTimer::timeout, timer, &drive);
+  timer->start(200);
+}
+
+}  // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(startDriver)
