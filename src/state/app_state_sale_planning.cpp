@@ -70,8 +70,18 @@ std::vector<store::InventoryLotRow> AppState::lotsForPlanning(
     for (const store::LotConsumptionSlice& slice : take.slices) held[slice.lotId] += slice.qty;
   }
   std::vector<store::InventoryLotRow> lots;
+  // The mirror keeps a product's lots together, so the answer for one row mostly holds for the
+  // next: a comparison instead of a hash per lot.
+  const std::string* lastProduct = nullptr;
+  bool lastWanted = false;
   for (const store::InventoryLotRow& row : inventoryLots.get()) {
-    if (productIds && !productIds->contains(row.productId)) continue;
+    if (productIds) {
+      if (!lastProduct || row.productId != *lastProduct) {
+        lastProduct = &row.productId;
+        lastWanted = productIds->contains(row.productId);
+      }
+      if (!lastWanted) continue;
+    }
     store::InventoryLotRow& lot = lots.emplace_back(row);
     if (const auto taken = held.find(lot.id); taken != held.end()) {
       lot.qtyRemaining = std::max<std::int64_t>(lot.qtyRemaining - taken->second, 0);
