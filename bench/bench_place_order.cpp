@@ -1,10 +1,11 @@
 // Cost of writing one order through the store: a confirmed van order of 30 lines, each sold
 // from three lots, placed with placeOrder in one write transaction on a file that already holds
-// 2,000 products with three lots each and 50,000 past orders. The baseline writes the same rows
+// 2,000 (and then 20,000) products with three lots each and 50,000 past orders. The store runs
+// on a connection with its statement cache, as the engine's connections are. The baseline writes the same rows
 // (order, items, line sources, movements, consumptions, lot and cache decrements, cart delete)
 // with plain prepared SQLite statements in one transaction, on a copy of the same file, so both
 // pay the same upload-queue triggers and commits. After the runs the program prints the ratio
-// store / baseline of the mean time per order.
+// store / baseline of the mean time per order, for each catalogue size.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -20,6 +21,7 @@
 #include "engine/db/connection_context.h"
 #include "engine/db/native_connection_lease.h"
 #include "engine/db/schema_json.h"
+#include "engine/db/statement_cache.h"
 #include "engine/db/transaction.h"
 #include "model/identifiers.h"
 #include "sqlite_core/sync_core.h"
@@ -32,7 +34,8 @@ namespace {
 
 using dz::store::NewOrder;
 
-constexpr int kProducts = 2'000;
+constexpr int kSmallCatalogue = 2'000;
+constexpr int kLargeCatalogue = 20'000;
 constexpr int kLotsPerProduct = 3;
 constexpr int kPastOrders = 50'000;
 constexpr int kPastItemsPerOrder = 3;
@@ -110,12 +113,14 @@ std::string lotId(int product, int lot) {
   return productId(product) + "-lot-" + std::to_string(lot);
 }
 
-// The seeded file, made once per process: catalogue, stock and order history, with the upload
-// queue emptied as if everything had been uploaded.
-const std::filesystem::path& seededFile() {
+// The seeded file of a catalogue of `productCount` products, made once per process: catalogue,
+// stock and order history, with the upload queue emptied as if everything had been uploaded.
+const std::filesystem::path& seededFile(int productCount) {
   static dz::testing::TempDir dir;
-  static const std::filesystem::path file = [] {
-    const auto path = dir.file("seed.sqlite");
+  static std::map<int, std::filesystem::path> files;
+  if (const auto found = files.find(productCount); found != files.end()) return found->second;
+  const std::filesystem::path& file = files[productCount] = [&] {
+    const auto path = dir.file("seed-" + std::to_string(productCount) + ".sqlite");
     Connection connection(path);
     sqlite3* db = connection.db;
     exec(db, "SELECT darireru_init()");
@@ -135,7 +140,7 @@ const std::filesystem::path& seededFile() {
           db,
           "INSERT INTO commerce_inventory_lots (id, product_id, location_id, unit_cost, "
           "qty_received, qty_remaining, received_at) VALUES (?, ?, ?, ?, 1000000, 1000000, ?)");
-      for (int p = 0; p < kProducts; ++p) {
+      for (int p = 0; p < productCount; ++p) {
         product.text(1, productId(p)).text(2, "Product " + std::to_string(p)).run();
         price.text(1, dz::model::uuidV7String()).text(2, productId(p)).run();
         cache.text(1, dz::model::uuidV7String()).text(2, productId(p)).text(3, kVan).run();
@@ -166,7 +171,7 @@ const std::filesystem::path& seededFile() {
         for (int i = 0; i < kPastItemsPerOrder; ++i) {
           item.text(1, dz::model::uuidV7String())
               .text(2, id)
-              .text(3, productId((o * 7 + i) % kProducts))
+              .text(3, productId((o * 7 + i) % productCount))
               .run();
         }
       }
@@ -180,15 +185,15 @@ const std::filesystem::path& seededFile() {
 }
 
 // A fresh copy of the seeded file for one benchmark run.
-std::filesystem::path copyOfSeed(const dz::testing::TempDir& dir) {
-  const auto& seed = seededFile();
+std::filesystem::path copyOfSeed(const dz::testing::TempDir& dir, int products) {
+  const auto& seed = seededFile(products);
   const auto copy = dir.file("bench.sqlite");
   std::filesystem::copy_file(seed, copy);
   return copy;
 }
 
 // The round-th order: 30 products in turn, 3 units each, one from each of the product's lots.
-NewOrder makeOrder(int round) {
+NewOrder makeOrder(int round, int productCount) {
   NewOrder order;
   order.orderId = dz::model::uuidV7String();
   order.customerId = "shop-" + std::to_string(round % 300);
@@ -197,7 +202,7 @@ NewOrder makeOrder(int round) {
   order.createdBy = "rep";
   order.fulfillmentMode = "van";
   for (int line = 0; line < kLines; ++line) {
-    const int p = (round * kLines + line) % kProducts;
+    const int p = (round * kLines + line) % productCount;
     order.items.push_back({productId(p), kLotsPerProduct, 5.0, ""});
     order.lineSources[productId(p)] = kVan;
     dz::store::SaleLinePlan plan{dz::model::uuidV7String(),
@@ -215,12 +220,14 @@ NewOrder makeOrder(int round) {
 }
 
 void BM_PlaceOrderStore(benchmark::State& state) {
+  const int products = static_cast<int>(state.range(0));
   dz::testing::TempDir dir;
-  Connection connection(copyOfSeed(dir));
-  const dz::engine::NativeConnectionLease lease(connection.db);
+  Connection connection(copyOfSeed(dir, products));
+  dz::engine::StatementCache statements;
+  const dz::engine::NativeConnectionLease lease(connection.db, &statements);
   int round = 0;
   for (auto _ : state) {
-    const NewOrder order = makeOrder(round++);
+    const NewOrder order = makeOrder(round++, products);
     dz::engine::withLeaseContext(lease, [&](dz::engine::ConnectionContext& context) {
       dz::engine::runTransaction(
           context, [&](dz::engine::Transaction& tx) { dz::store::placeOrder(tx, order); });
@@ -230,8 +237,9 @@ void BM_PlaceOrderStore(benchmark::State& state) {
 }
 
 void BM_PlaceOrderPlainSqlite(benchmark::State& state) {
+  const int products = static_cast<int>(state.range(0));
   dz::testing::TempDir dir;
-  Connection connection(copyOfSeed(dir));
+  Connection connection(copyOfSeed(dir, products));
   sqlite3* db = connection.db;
   Statement begin(db, "BEGIN IMMEDIATE");
   Statement commit(db, "COMMIT");
@@ -263,7 +271,7 @@ void BM_PlaceOrderPlainSqlite(benchmark::State& state) {
 
   int round = 0;
   for (auto _ : state) {
-    const NewOrder order = makeOrder(round++);
+    const NewOrder order = makeOrder(round++, products);
     begin.run();
     insertOrder.text(1, order.orderId)
         .text(2, order.customerId)
@@ -317,19 +325,33 @@ void BM_PlaceOrderPlainSqlite(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 
-BENCHMARK(BM_PlaceOrderStore)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_PlaceOrderPlainSqlite)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlaceOrderStore)
+    ->Arg(kSmallCatalogue)
+    ->Arg(kLargeCatalogue)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlaceOrderPlainSqlite)
+    ->Arg(kSmallCatalogue)
+    ->Arg(kLargeCatalogue)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
   // The seeding is not part of either measurement.
-  const auto prepare = [] { seededFile(); };
+  const auto prepare = [] {
+    seededFile(kSmallCatalogue);
+    seededFile(kLargeCatalogue);
+  };
   return dz::bench::runBenchmarks(
       argc, argv,
       [](const dz::bench::RatioReporter& reporter) {
-        reporter.printRatio("store / plain SQLite time per order", "BM_PlaceOrderStore", "store",
-                            "BM_PlaceOrderPlainSqlite", "plain");
+        for (const int products : {kSmallCatalogue, kLargeCatalogue}) {
+          const std::string title = "store / plain SQLite time per order, " +
+                                    std::to_string(products) + " products";
+          const std::string arg = "/" + std::to_string(products);
+          reporter.printRatio(title.c_str(), "BM_PlaceOrderStore" + arg, "store",
+                              "BM_PlaceOrderPlainSqlite" + arg, "plain");
+        }
       },
       prepare);
 }

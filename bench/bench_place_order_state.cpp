@@ -1,10 +1,11 @@
 // Cost of placing an order through the app state: a confirmed van order of 30 lines, each from
-// its product's oldest lot, on a catalogue of 2,000 products with three lots each. One round is
+// its product's oldest lot, on a catalogue of 2,000 (and then 20,000) products with three lots
+// each. One round is
 // everything placeOrderFromCart does (checks, sources, sale planning from the lot mirror,
 // totals, receipt, snapshot) and its write on the customer's write chain, awaited to the end.
 // The baseline writes the same kind of order with the store's placeOrder alone in one write
 // transaction of the same database. After the runs the program prints the ratio state / store
-// of the mean time per order.
+// of the mean time per order, for each catalogue size.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -22,7 +23,8 @@ namespace {
 using dz::state::AppState;
 using dz::state::testing::AppHarness;
 
-constexpr int kProducts = 2'000;
+constexpr int kSmallCatalogue = 2'000;
+constexpr int kLargeCatalogue = 20'000;
 constexpr int kLotsPerProduct = 3;
 constexpr int kLines = 30;
 constexpr const char* kVan = "van-1";
@@ -37,13 +39,13 @@ std::string lotId(int product, int lot) {
 // units in each, so the mirror never runs short while the rounds consume).
 class Shop {
  public:
-  Shop() {
+  explicit Shop(int productCount) {
     harness.exec(std::string("INSERT INTO commerce_locations (id, name, type, is_active) VALUES ('") +
                  kVan + "', 'Van', 'store', 1)");
     std::vector<dz::store::SyncedProduct> products;
     std::vector<dz::store::InventoryLotRow> lots;
     std::string productRows, priceRows, lotRows;
-    for (int p = 0; p < kProducts; ++p) {
+    for (int p = 0; p < productCount; ++p) {
       dz::store::SyncedProduct product;
       product.id = productId(p);
       product.name = "Product " + std::to_string(p);
@@ -77,16 +79,24 @@ class Shop {
   AppHarness harness;
 };
 
+int productsOf(const benchmark::State& bench) { return static_cast<int>(bench.range(0)); }
+
 void BM_PlaceOrderThroughAppState(benchmark::State& bench) {
-  Shop shop;
+  const int productCount = productsOf(bench);
+  Shop shop(productCount);
   AppState& state = shop.harness.state();
   int round = 0;
   for (auto _ : bench) {
     bench.PauseTiming();
     // The toasts of earlier rounds go, so the list stays short.
     shop.harness.advance(std::chrono::seconds(3));
+    // The lot watch delivers the mirror read after the last round's commit (the units taken do
+    // not matter here), which lets the lots that round held back go.
+    AppState::mutate(state.inventoryLots, [](auto&) {});
     dz::state::AppState::Map<std::string, std::int64_t> cart;
-    for (int line = 0; line < kLines; ++line) cart[productId((round * kLines + line) % kProducts)] = 3;
+    for (int line = 0; line < kLines; ++line) {
+      cart[productId((round * kLines + line) % productCount)] = 3;
+    }
     AppState::mutate(state.carts, [&](auto& carts) { carts[kShop] = cart; });
     ++round;
     bench.ResumeTiming();
@@ -102,7 +112,8 @@ void BM_PlaceOrderThroughAppState(benchmark::State& bench) {
 }
 
 void BM_PlaceOrderStoreAlone(benchmark::State& bench) {
-  Shop shop;
+  const int productCount = productsOf(bench);
+  Shop shop(productCount);
   int round = 0;
   for (auto _ : bench) {
     bench.PauseTiming();
@@ -113,7 +124,7 @@ void BM_PlaceOrderStoreAlone(benchmark::State& bench) {
     order.status = "confirmed";
     order.fulfillmentMode = "van";
     for (int line = 0; line < kLines; ++line) {
-      const int p = (round * kLines + line) % kProducts;
+      const int p = (round * kLines + line) % productCount;
       order.items.push_back({productId(p), 3, 5.0, ""});
       order.lineSources[productId(p)] = kVan;
       order.salePlans.push_back({dz::model::uuidV7String(), dz::model::uuidV7String(),
@@ -130,14 +141,25 @@ void BM_PlaceOrderStoreAlone(benchmark::State& bench) {
   bench.SetItemsProcessed(bench.iterations());
 }
 
-BENCHMARK(BM_PlaceOrderThroughAppState)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_PlaceOrderStoreAlone)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlaceOrderThroughAppState)
+    ->Arg(kSmallCatalogue)
+    ->Arg(kLargeCatalogue)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlaceOrderStoreAlone)
+    ->Arg(kSmallCatalogue)
+    ->Arg(kLargeCatalogue)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
   return dz::bench::runBenchmarks(argc, argv, [](const dz::bench::RatioReporter& reporter) {
-    reporter.printRatio("app state / store time per order", "BM_PlaceOrderThroughAppState",
-                        "state", "BM_PlaceOrderStoreAlone", "store");
+    for (const int products : {kSmallCatalogue, kLargeCatalogue}) {
+      const std::string title =
+          "app state / store time per order, " + std::to_string(products) + " products";
+      const std::string arg = "/" + std::to_string(products);
+      reporter.printRatio(title.c_str(), "BM_PlaceOrderThroughAppState" + arg, "state",
+                          "BM_PlaceOrderStoreAlone" + arg, "store");
+    }
   });
 }

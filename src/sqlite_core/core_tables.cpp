@@ -27,6 +27,9 @@ void createCoreTables(sqlite3* db) {
   execute(db,
           "CREATE TABLE IF NOT EXISTS ks_crud("
           "id INTEGER PRIMARY KEY AUTOINCREMENT, tx_id INTEGER, data TEXT);"
+          // The upload reads the queue a transaction at a time, and counting the queue walks
+          // this index rather than every entry's JSON.
+          "CREATE INDEX IF NOT EXISTS ks_crud_tx ON ks_crud(tx_id);"
           "CREATE TABLE IF NOT EXISTS ks_buckets("
           "name TEXT PRIMARY KEY NOT NULL, target_op INTEGER NOT NULL DEFAULT 0);"
           "CREATE TABLE IF NOT EXISTS ks_sync_status("

@@ -1,6 +1,7 @@
 #pragma once
 // The core's own tables, all named ks_...:
-//   ks_crud(id INTEGER PRIMARY KEY AUTOINCREMENT, tx_id INTEGER, data TEXT)
+//   ks_crud(id INTEGER PRIMARY KEY AUTOINCREMENT, tx_id INTEGER, data TEXT), indexed on tx_id
+//     (ks_crud_tx)
 //       the upload queue: one row per queued local change, in queue order;
 //   ks_buckets(name TEXT PRIMARY KEY NOT NULL, target_op INTEGER NOT NULL DEFAULT 0,
 //              last_op INTEGER NOT NULL DEFAULT 0, priority INTEGER NOT NULL DEFAULT 3,

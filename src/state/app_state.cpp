@@ -228,10 +228,18 @@ void AppState::setCatalogSort(model::CatalogSort sort) {
   ud->set(kCatalogSortKey, std::string(model::toString(sort)));
 }
 
+void AppState::showToastOnce(const std::string& text) {
+  const auto& shown = toasts.get();
+  if (std::any_of(shown.begin(), shown.end(), [&](const model::Toast& t) { return t.msg == text; }))
+    return;
+  showToast(text);
+}
+
 void AppState::showToast(const std::string& text) {
   model::Toast toast(text);
   const model::Uuid id = toast.id;
-  mutate(toasts, [&](auto& list) { list.push_back(std::move(toast)); });
+  // Edited in place: adding or removing a toast does not copy the list.
+  toasts.edit([&](auto& list) { list.push_back(std::move(toast)); });
   // Holds the object strongly for the toast's short life; nothing cancels it.
   auto removal = [](std::shared_ptr<AppState> self, model::Uuid id) -> asio::awaitable<void> {
     try {
@@ -239,7 +247,7 @@ void AppState::showToast(const std::string& text) {
     } catch (const engine::CancellationError&) {
       // Removed all the same.
     }
-    mutate(self->toasts, [&](auto& list) {
+    self->toasts.edit([&](auto& list) {
       std::erase_if(list, [&](const model::Toast& t) { return t.id == id; });
     });
   };

@@ -26,6 +26,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include <boost/asio/any_io_executor.hpp>
@@ -218,6 +219,14 @@ class AppState : public std::enable_shared_from_this<AppState>, public AppTaskSl
   engine::Published<Map<std::string, Map<std::string, std::string>>> lineSourceOverrideByShop;
   // The last queued cart save of each customer; saves of one customer run one after another.
   Map<std::string, engine::TaskHandle<void>> cartWriteChains;
+  // The cart a customer's queued save will write, while that save is the chain's last write and
+  // has not started: a later edit only replaces it, so a burst of edits costs one write of the
+  // latest cart. The save takes it over when it starts.
+  struct QueuedCartSave {
+    Map<std::string, std::int64_t> cart;
+    Map<std::string, std::string> notes;
+  };
+  Map<std::string, std::shared_ptr<QueuedCartSave>> queuedCartSaves;
   // The order date on screen: the business day the state put there, or the rep's choice. A
   // date the state put there follows the business day (see chosenDraftOrderDate).
   engine::Published<std::string> draftOrderDate;
@@ -333,6 +342,9 @@ class AppState : public std::enable_shared_from_this<AppState>, public AppTaskSl
   // Appends a toast with a new id and removes it kToastLifetime later (also when that wait is
   // cancelled). Equal texts make separate toasts; the list has no bound.
   void showToast(const std::string& text);
+  // showToast, unless a toast of the same text is on screen: a burst of equal failures shows
+  // one toast.
+  void showToastOnce(const std::string& text);
 
   // ---- Start-up (app_state_startup.cpp)
 
@@ -835,6 +847,10 @@ class AppState : public std::enable_shared_from_this<AppState>, public AppTaskSl
   // catches up only after a sale's write commits and the lot watch runs again, so a sale placed
   // right after another would otherwise plan the lots the first one took.
   std::vector<store::InventoryLotRow> lotsForPlanning() const;
+  // The same, for the lots of `productIds` only: what a placement plans from, built once for
+  // all its lines.
+  std::vector<store::InventoryLotRow> lotsForPlanning(
+      const std::vector<std::string>& productIds) const;
   // Holds the lots that `plans` of order `orderId` take until the mirror shows them taken.
   void holdLotTakes(const std::string& orderId, const std::vector<store::SaleLinePlan>& plans);
   // After the order's write: a failed write took nothing and its hold goes at once; after a
@@ -849,6 +865,9 @@ class AppState : public std::enable_shared_from_this<AppState>, public AppTaskSl
     bool committed = false;
   };
   std::vector<HeldLotTake> heldLotTakes_;
+  // lotsForPlanning of the products in `productIds`, or of all when null.
+  std::vector<store::InventoryLotRow> lotsForPlanning(
+      const std::unordered_set<std::string_view>* productIds) const;
   // Counts the lot watches started; a replaced watch's late rows are not applied.
   std::uint64_t lotWatchGeneration_ = 0;
 

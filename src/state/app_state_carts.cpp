@@ -58,11 +58,31 @@ void persistCartThen(AppState& state, const std::string& shopId, Quantities cart
   AppState::mutate(state.carts, [&](auto& carts) { carts[shopId] = cart; });
   AppState::mutate(state.cartNotes, [&](auto& all) { all[shopId] = notes; });
 
+  // A save with steps of its own after a failure is never merged with another edit.
+  const bool mergeable = !afterFailure;
+  if (mergeable) {
+    if (const auto queued = state.queuedCartSaves.find(shopId);
+        queued != state.queuedCartSaves.end()) {
+      // The queued save has not started and keeps the cart from before the burst to roll back
+      // to: the database still holds that one when the save fails.
+      queued->second->cart = std::move(cart);
+      queued->second->notes = std::move(notes);
+      return;
+    }
+  }
+  auto save = std::make_shared<AppState::QueuedCartSave>(
+      AppState::QueuedCartSave{std::move(cart), std::move(notes)});
   state.enqueueCartWrite(
       shopId,
-      [shopId, cart = std::move(cart), notes = std::move(notes), oldCart = std::move(oldCart),
-       oldNotes = std::move(oldNotes),
+      [shopId, save, oldCart = std::move(oldCart), oldNotes = std::move(oldNotes),
        afterFailure = std::move(afterFailure)](AppState& self) -> boost::asio::awaitable<void> {
+        // From here on a later edit queues a save of its own.
+        if (const auto queued = self.queuedCartSaves.find(shopId);
+            queued != self.queuedCartSaves.end() && queued->second == save) {
+          self.queuedCartSaves.erase(queued);
+        }
+        const Quantities cart = save->cart;
+        const Notes notes = save->notes;
         std::exception_ptr failure;
         try {
           co_await self.store->saveCart(shopId, cart, notes);
@@ -78,14 +98,17 @@ void persistCartThen(AppState& state, const std::string& shopId, Quantities cart
           AppState::mutate(self.carts, [&](auto& carts) { carts[shopId] = oldCart; });
           AppState::mutate(self.cartNotes, [&](auto& all) { all[shopId] = oldNotes; });
         }
-        self.showToast(kCartSaveFailed);
+        self.showToastOnce(kCartSaveFailed);
         if (afterFailure) afterFailure(self, unchanged);
       });
+  if (mergeable) state.queuedCartSaves.insert_or_assign(shopId, std::move(save));
 }
 
 }  // namespace
 
 void AppState::enqueueCartWrite(const std::string& shopId, CartWrite write) {
+  // An edit after this write must not be saved before it.
+  queuedCartSaves.erase(shopId);
   std::optional<engine::TaskHandle<void>> previous;
   if (const auto found = cartWriteChains.find(shopId); found != cartWriteChains.end()) {
     previous = found->second;
@@ -232,7 +255,7 @@ void AppState::clearCart() {
                        });
                        mutate(self.cartNotes, [&](auto& all) { all[shopId] = oldNotes; });
                      }
-                     self.showToast(kCartSaveFailed);
+                     self.showToastOnce(kCartSaveFailed);
                    });
 }
 

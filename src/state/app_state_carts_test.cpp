@@ -220,14 +220,93 @@ TEST_F(AppStateCarts, AFailedSaveRollsBackOnlyAnUnchangedCart) {
   EXPECT_EQ(cartOf("c1"), (Quantities{{"a", 1}}));
   EXPECT_THAT(h.toastTexts(), ElementsAre(kSaveFailed));
 
-  // The rep edits again before the failed save ends: the newer cart stays and is saved.
+  // The rep edits again once the failing save has started: the newer cart stays and is saved.
+  h.advance(kToastLifetime);
   state().setQty("boom", 2);
+  h.poll();
   state().setQty("boom", 0);
   state().setQty("a", 3);
   settle("c1");
   EXPECT_EQ(cartOf("c1"), (Quantities{{"a", 3}}));
-  EXPECT_THAT(h.toastTexts(), ElementsAre(kSaveFailed, kSaveFailed));
+  EXPECT_THAT(h.toastTexts(), ElementsAre(kSaveFailed));
   EXPECT_THAT(savedLines("c1"), ElementsAre("a:3:"));
+}
+
+TEST_F(AppStateCarts, ABurstOfEditsWritesTheLatestCartOnce) {
+  h.exec("CREATE TABLE line_writes (product_id TEXT)");
+  h.exec(
+      "CREATE TRIGGER count_line_writes AFTER INSERT ON carts "
+      "BEGIN INSERT INTO line_writes VALUES (NEW.product_id); END");
+  state().activeTab.set("c1");
+  // Stepper taps with the first save under way: the first writes a:1, the other taps wait in
+  // one queued save that holds the latest cart.
+  state().setQty("a", 1);
+  h.poll();
+  for (int qty = 2; qty <= 60; ++qty) state().setQty("a", qty);
+  state().setQty("b", 4);
+  settle("c1");
+  EXPECT_THAT(savedLines("c1"), ElementsAre("a:60:", "b:4:"));
+  EXPECT_THAT(h.texts("SELECT product_id || ':' || count(*) FROM line_writes GROUP BY product_id"),
+              ElementsAre("a:2", "b:1"));
+
+  // Another kind of write between edits closes the queued save: the edit after it is written
+  // after it, not merged into the save before it.
+  std::vector<std::string> ran;
+  state().setQty("a", 7);
+  state().enqueueCartWrite("c1", [&](AppState&) -> boost::asio::awaitable<void> {
+    ran.push_back("other write");
+    co_return;
+  });
+  state().setQty("a", 8);
+  settle("c1");
+  EXPECT_THAT(ran, ElementsAre("other write"));
+  EXPECT_THAT(savedLines("c1"), ElementsAre("a:8:", "b:4:"));
+  EXPECT_THAT(h.texts("SELECT count(*) FROM line_writes WHERE product_id = 'a'"),
+              ElementsAre("4"));
+  EXPECT_THAT(h.toastTexts(), IsEmpty());
+}
+
+TEST_F(AppStateCarts, ABurstOfFailedSavesShowsOneToastAndKeepsTheSavedCart) {
+  state().activeTab.set("c1");
+  state().setQty("a", 1);
+  settle("c1");
+  refuseBoom();
+
+  // Many taps, every save refused: one save ran the burst, the cart goes back to the saved one.
+  for (int qty = 1; qty <= 40; ++qty) state().setQty("boom", qty);
+  settle("c1");
+  EXPECT_EQ(cartOf("c1"), (Quantities{{"a", 1}}));
+  EXPECT_THAT(h.toastTexts(), ElementsAre(kSaveFailed));
+
+  // More refused saves while that toast is up show no more toasts.
+  for (int qty = 1; qty <= 40; ++qty) {
+    state().setQty("boom", qty);
+    h.poll();
+  }
+  settle("c1");
+  EXPECT_THAT(h.toastTexts(), ElementsAre(kSaveFailed));
+  state().setQty("boom", 0);
+  settle("c1");
+
+  // Once it has gone, the next failure shows a toast again.
+  h.advance(kToastLifetime);
+  EXPECT_THAT(h.toastTexts(), IsEmpty());
+  state().setQty("boom", 1);
+  settle("c1");
+  EXPECT_THAT(h.toastTexts(), ElementsAre(kSaveFailed));
+  EXPECT_THAT(savedLines("c1"), ElementsAre("a:1:"));
+}
+
+TEST_F(AppStateCarts, TheStateEndsWithTheHarnessWhileSavesAreQueued) {
+  refuseBoom();
+  state().activeTab.set("c1");
+  for (int tap = 0; tap < 500; ++tap) {
+    state().setQty(tap % 2 ? "a" : "boom", 1 + tap);
+    h.poll();
+  }
+  EXPECT_LE(h.toastTexts().size(), 1u);
+  // Asserts that no task of the state holds it any more.
+  h.releaseState();
 }
 
 TEST_F(AppStateCarts, ClearEmptiesTheCartAndOnSuccessItsDiscountOverridesAndNote) {

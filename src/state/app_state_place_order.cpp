@@ -14,6 +14,7 @@
 #include "state/write_outcome.h"
 #include "state/order_placement.h"
 #include "state/order_texts.h"
+#include "state/sale_planning.h"
 #include "store/place_order.h"
 
 namespace dz::state {
@@ -183,9 +184,20 @@ std::optional<std::string> AppState::placeOrderFromCart(model::OrderStatus statu
   inputs.tenant = &model::TenantSettings::current();
   if (const auto& logo = model::TenantSettings::currentLogo()) inputs.logoBytes = *logo;
   inputs.lineSource = [this](const std::string& productId) { return lineSource(productId); };
-  inputs.planLineSale = [this](const std::string& productId, const std::string& locationId,
-                               std::int64_t qty, const std::string& orderId) {
-    return planLineSale(productId, locationId, qty, orderId);
+  // The lots of the cart's products, built once for all its lines on the first plan: the mirror
+  // may hold tens of thousands of lots.
+  std::optional<std::vector<store::InventoryLotRow>> planningLots;
+  inputs.planLineSale = [this, &planningLots, &cart = inputs.cart](
+                            const std::string& productId, const std::string& locationId,
+                            std::int64_t qty, const std::string& orderId) {
+    if (!planningLots) {
+      std::vector<std::string> cartProducts;
+      for (const auto& [id, wanted] : cart) {
+        if (wanted > 0) cartProducts.push_back(id);
+      }
+      planningLots = lotsForPlanning(cartProducts);
+    }
+    return state::planLineSale(*planningLots, productId, locationId, qty, orderId);
   };
   inputs.makeOrderId = [this] { return newRowId(*this); };
 

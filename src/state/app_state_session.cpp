@@ -205,6 +205,7 @@ awaitable<void> AppState::holdSessionForWipe() {
     running.push_back(chain);
   }
   cartWriteChains.clear();
+  queuedCartSaves.clear();
   co_await joinAll(running);
   // A sync run that ended meanwhile may have scheduled a retry.
   cancelTask(autoRetryTask);

@@ -71,6 +71,7 @@ awaitable<void> AppState::endTasks() {
       ending.push_back(chain);
     }
     cartWriteChains.clear();
+    queuedCartSaves.clear();
     // A cancelled retry leaves its entry to whoever cancelled it.
     for (const auto& [productId, retry] : productImageBackoffTasks) {
       retry.cancel();

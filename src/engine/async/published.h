@@ -26,6 +26,14 @@ class Published {
     changed_(value_);
   }
 
+  // Changes the value in place with `edit(T&)` and notifies every observer: no copy of the
+  // value, for large values edited a little at a time.
+  template <typename Edit>
+  void edit(Edit&& edit) {
+    std::forward<Edit>(edit)(value_);
+    changed_(value_);
+  }
+
   // Calls `observer` with the new value after every assignment until the connection is
   // disconnected (a scoped_connection does that when it goes).
   boost::signals2::connection observe(std::function<void(const T&)> observer) const {

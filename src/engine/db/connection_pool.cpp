@@ -39,7 +39,7 @@ boost::asio::awaitable<void> AsyncConnectionPool::readErased(LeaseCallback callb
   auto& connections = pool->readers ? *pool->readers : pool->writer;
   auto grant = co_await connections.acquire(1);
   auto& connection = openConnection(grant);
-  co_await runBlocking([&] { callback(NativeConnectionLease(connection.connection())); });
+  co_await runBlocking([&] { callback(NativeConnectionLease(connection.connection(), connection.statements())); });
 }
 
 boost::asio::awaitable<void> AsyncConnectionPool::writeErased(LeaseCallback callback) {
@@ -47,7 +47,7 @@ boost::asio::awaitable<void> AsyncConnectionPool::writeErased(LeaseCallback call
   auto grant = co_await pool->writer.acquire(1);
   auto& connection = openConnection(grant);
   co_await runBlocking([&] {
-    NativeConnectionLease lease(connection.connection());
+    NativeConnectionLease lease(connection.connection(), connection.statements());
     std::exception_ptr error;
     try {
       callback(lease);
@@ -64,7 +64,8 @@ boost::asio::awaitable<void> AsyncConnectionPool::withAllConnections(
     AllConnectionsCallback action) {
   auto pool = co_await opener_.pool();
   auto writerGrant = co_await pool->writer.acquire(1);
-  NativeConnectionLease writer(openConnection(writerGrant).connection());
+  auto& writerConnection = openConnection(writerGrant);
+  NativeConnectionLease writer(writerConnection.connection(), writerConnection.statements());
 
   std::optional<SemaphoreGrant<RawSqliteConnection>> readerGrant;
   std::exception_ptr waitError;
@@ -84,7 +85,7 @@ boost::asio::awaitable<void> AsyncConnectionPool::withAllConnections(
   std::vector<NativeConnectionLease> readers;
   if (readerGrant) {
     for (auto& connection : readerGrant->acquiredItems()) {
-      readers.emplace_back(connection.connection());
+      readers.emplace_back(connection.connection(), connection.statements());
     }
   }
   co_await runBlocking([&] {

@@ -5,7 +5,7 @@ namespace dz::engine {
 std::int64_t NativeConnectionLease::execute(std::string sql,
                                             const SqlParameterValues& parameters) const {
   {
-    auto statement = NativeSqliteStatement::prepare(pointer_, std::move(sql));
+    auto statement = NativeSqliteStatement::prepare(pointer_, std::move(sql), statements_);
     statement.bind(parameters);
     while (statement.step()) {
     }

@@ -17,9 +17,13 @@ namespace dz::engine {
 
 class NativeConnectionLease {
  public:
-  explicit NativeConnectionLease(sqlite3* pointer) : pointer_(pointer) {}
+  // `statements`, when given, keeps the connection's compiled statements between runs; it
+  // belongs to the connection and outlives the lease.
+  explicit NativeConnectionLease(sqlite3* pointer, StatementCache* statements = nullptr)
+      : pointer_(pointer), statements_(statements) {}
 
   sqlite3* pointer() const { return pointer_; }
+  StatementCache* statements() const { return statements_; }
 
   // Runs the first statement of `sql` to completion (rows it yields are dropped) and returns
   // sqlite3_changes64 of the connection: the rows changed by the most recent completed insert,
@@ -33,7 +37,7 @@ class NativeConnectionLease {
   template <typename Body>
   auto query(std::string sql, const SqlParameterValues& parameters, Body&& body) const
       -> std::invoke_result_t<Body&, NativeStatementIterator&> {
-    auto statement = NativeSqliteStatement::prepare(pointer_, std::move(sql));
+    auto statement = NativeSqliteStatement::prepare(pointer_, std::move(sql), statements_);
     statement.bind(parameters);
     NativeStatementIterator iterator(statement);
     return std::invoke(body, iterator);
@@ -41,6 +45,7 @@ class NativeConnectionLease {
 
  private:
   sqlite3* pointer_;
+  StatementCache* statements_;
 };
 
 }  // namespace dz::engine

@@ -18,21 +18,33 @@ DarireruError errorFromConnection(sqlite3* connection, std::optional<std::string
 }
 
 NativeSqliteStatement NativeSqliteStatement::prepare(sqlite3* connection, std::string sql) {
+  return prepare(connection, std::move(sql), nullptr);
+}
+
+NativeSqliteStatement NativeSqliteStatement::prepare(sqlite3* connection, std::string sql,
+                                                     StatementCache* cache) {
+  if (cache) {
+    if (sqlite3_stmt* idle = cache->take(sql)) {
+      return NativeSqliteStatement(connection, idle, std::move(sql), cache);
+    }
+  }
   if (sql.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
     throw DarireruError::operationFailed("SQL text is too long to prepare");
   }
   sqlite3_stmt* stmt = nullptr;
-  int result = sqlite3_prepare_v2(connection, sql.data(), static_cast<int>(sql.size()), &stmt,
-                                  nullptr);
+  int result = sqlite3_prepare_v3(connection, sql.data(), static_cast<int>(sql.size()),
+                                  cache ? SQLITE_PREPARE_PERSISTENT : 0, &stmt, nullptr);
   if (result != SQLITE_OK) throw errorFromConnection(connection, std::move(sql));
   if (stmt == nullptr) {
     // SQLite reports success but compiles nothing for white space or comments alone.
     throw DarireruError::operationFailed("SQL text holds no statement: " + sql);
   }
-  return NativeSqliteStatement(connection, stmt, std::move(sql));
+  return NativeSqliteStatement(connection, stmt, std::move(sql), cache);
 }
 
-NativeSqliteStatement::~NativeSqliteStatement() = default;
+NativeSqliteStatement::~NativeSqliteStatement() {
+  if (cache_ && stmt_) cache_->give(std::move(sql_), stmt_.release());
+}
 
 void NativeSqliteStatement::bind(const SqlParameterValues& values) {
   sqlite3_stmt* stmt = stmt_.get();

@@ -18,6 +18,7 @@
 #include "engine/db/darireru_data_type.h"
 #include "engine/db/darireru_error.h"
 #include "engine/db/sql_cursor.h"
+#include "engine/db/statement_cache.h"
 
 namespace dz::engine {
 
@@ -32,10 +33,15 @@ class NativeSqliteStatement {
   // statement (empty, white space or comments only) throws DarireruError::operationFailed
   // naming the text.
   static NativeSqliteStatement prepare(sqlite3* connection, std::string sql);
+  // The same, reusing an idle statement of `sql` from `cache` when it holds one; the statement
+  // goes back to `cache` (reset, bindings cleared) when this object goes. `cache` belongs to
+  // `connection` and must outlive this object; null: prepare as above, finalise at the end.
+  static NativeSqliteStatement prepare(sqlite3* connection, std::string sql,
+                                       StatementCache* cache);
 
   NativeSqliteStatement(const NativeSqliteStatement&) = delete;
   NativeSqliteStatement& operator=(const NativeSqliteStatement&) = delete;
-  ~NativeSqliteStatement();  // finalises the statement
+  ~NativeSqliteStatement();  // finalises the statement, or gives it back to its cache
 
   // Binds values[k] to parameter k+1: nullopt as NULL, bool as 0/1, text and blobs copied by
   // SQLite, an empty blob as a zero-length blob. The first failure (for example more values
@@ -64,13 +70,15 @@ class NativeSqliteStatement {
     void operator()(sqlite3_stmt* stmt) const { sqlite3_finalize(stmt); }
   };
 
-  NativeSqliteStatement(sqlite3* connection, sqlite3_stmt* stmt, std::string sql)
-      : connection_(connection), stmt_(stmt), sql_(std::move(sql)) {}
+  NativeSqliteStatement(sqlite3* connection, sqlite3_stmt* stmt, std::string sql,
+                        StatementCache* cache = nullptr)
+      : connection_(connection), stmt_(stmt), sql_(std::move(sql)), cache_(cache) {}
 
   std::optional<ColumnNameMap> resolvedColumnNames_;
   sqlite3* connection_;
   std::unique_ptr<sqlite3_stmt, Finalizer> stmt_;
   std::string sql_;
+  StatementCache* cache_;
 };
 
 // The cursor a row mapper receives. Using it once its mapper has returned stops the program

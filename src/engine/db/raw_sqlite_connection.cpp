@@ -21,12 +21,14 @@ RawSqliteConnection RawSqliteConnection::open(const std::string& path, int flags
 }
 
 RawSqliteConnection::RawSqliteConnection(RawSqliteConnection&& other) noexcept
-    : connection_(std::exchange(other.connection_, nullptr)) {}
+    : connection_(std::exchange(other.connection_, nullptr)),
+      statements_(std::move(other.statements_)) {}
 
 RawSqliteConnection& RawSqliteConnection::operator=(RawSqliteConnection&& other) noexcept {
   if (this != &other) {
     close();
     connection_ = std::exchange(other.connection_, nullptr);
+    statements_ = std::move(other.statements_);
   }
   return *this;
 }
@@ -35,6 +37,8 @@ RawSqliteConnection::~RawSqliteConnection() { close(); }
 
 void RawSqliteConnection::close() {
   if (connection_ != nullptr) {
+    // Statements left unfinalised would keep the handle open as a zombie.
+    if (statements_) statements_->clear();
     sqlite3_close_v2(connection_);
     connection_ = nullptr;
   }
