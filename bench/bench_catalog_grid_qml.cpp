@@ -19,6 +19,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -55,7 +56,7 @@ std::vector<dz::model::Product> catalogue() {
     p.abbr = std::string(words[i % 12]).substr(0, 4);
     p.pack = packs[i % 4];
     p.unit = "1 × " + std::to_string(6 + i % 20);
-    p.cat = "cat-" + std::to_string(i % 12);
+    p.cat = "cat-" + std::to_string((i / 12) % 12);
     p.price = 1 + i % 300;
     products.push_back(std::move(p));
   }
@@ -113,6 +114,13 @@ struct CatalogueBench {
   dz::ui::AppContext context;
 };
 
+// CPU time of this thread: what a keystroke costs whatever else runs on the machine.
+double threadCpuMs() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
 void drainEvents() {
   QCoreApplication::sendPostedEvents();
   QCoreApplication::processEvents(QEventLoop::AllEvents);
@@ -153,19 +161,30 @@ void BM_GridQmlKeystroke(benchmark::State& run) {
     run.ResumeTiming();
     for (const QChar letter : kQuery) {
       const auto start = Clock::now();
+      const double cpuStart = threadCpuMs();
       QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(letter));
       QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(letter));
       QCoreApplication::sendEvent(&window, &press);
       QCoreApplication::sendEvent(&window, &release);
       drainEvents();
+      const auto delivered = Clock::now();
       // The frame of this keystroke: polish, sync and render (the picture is read back too).
       benchmark::DoNotOptimize(window.grabWindow());
+      if (std::getenv("DZ_BENCH_SPLIT") && gridFigures.ms.size() % 11 < 4) {
+        std::printf("split %lc: events %.2f ms, frame %.2f ms, cpu %.2f ms\n", letter.unicode(),
+                    std::chrono::duration<double, std::milli>(delivered - start).count(),
+                    std::chrono::duration<double, std::milli>(Clock::now() - delivered).count(),
+                    threadCpuMs() - cpuStart);
+      }
       gridFigures.ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
     }
   }
   if (input->property("text").toString() != kQuery) run.SkipWithError("the query was not typed");
+  // DZ_BENCH_FRAME=<file.png> keeps the last frame, to see what was measured.
+  if (const char* file = std::getenv("DZ_BENCH_FRAME")) window.grabWindow().save(QString::fromLocal8Bit(file));
+  run.counters["listed"] = grid->property("model").value<QObject*>()->property("visibleCount").toDouble();
 }
-BENCHMARK(BM_GridQmlKeystroke)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_GridQmlKeystroke)->Unit(benchmark::kMillisecond)->Iterations(40);
 
 void BM_GridModelKeystroke(benchmark::State& run) {
   CatalogueBench bench;
@@ -189,7 +208,7 @@ void BM_GridModelKeystroke(benchmark::State& run) {
     }
   }
 }
-BENCHMARK(BM_GridModelKeystroke)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_GridModelKeystroke)->Unit(benchmark::kMillisecond)->Iterations(40);
 
 void printFigures(const char* name, const Figures& figures) {
   if (figures.ms.empty()) return;
