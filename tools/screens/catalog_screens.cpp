@@ -7,6 +7,7 @@
 #include <QVariant>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QQuickItem>
 #include <QQuickWindow>
 
@@ -152,6 +153,13 @@ void appendCatalogScreens(QList<ScreenEntry>& entries) {
                     editWithPendingPhoto(fixture.app(), screen);
                     if (auto* editor = screen->property("model").value<QObject*>()) {
                       QMetaObject::invokeMethod(editor, "openBarcodeScanner");
+                    }
+                    // The sheet rises for a quarter of a second.
+                    QElapsedTimer rising;
+                    rising.start();
+                    while (rising.elapsed() < 600) {
+                      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+                      fixture.pump();
                     }
                   }});
 }

@@ -9,6 +9,7 @@
 #include "platform/qt/camera/testing/image_camera_backend.h"
 #include "state/app_state.h"
 #include "tools/screens/screen_catalog.h"
+#include "ui/scanning/scanner_panels.h"
 #include "ui/scanning/scanning_resources.h"
 #include "ui/testing/screen_fixture.h"
 
@@ -43,9 +44,11 @@ void scanned(ui::testing::ScreenFixture& fixture, QObject* screen, const char* c
 
 ScreenEntry captureSheet(const char* name, platform::BarcodeScannerAvailability availability) {
   return {QString::fromLatin1(name), kCapture,
-          [](QQmlEngine& engine) { ui::prepareScanningEngine(engine); }, QString(),
+          [](QQmlEngine& engine) { ui::prepareScanningEngine(engine); }, QStringLiteral("empty"),
           [availability](ui::testing::ScreenFixture&, QObject* screen) {
             screen->setProperty("camera", QVariant::fromValue(cameraAnswering(availability)));
+            // The sheet probes when it is made and when it shows; this camera came after.
+            if (auto* capture = screen->findChild<ui::BarcodeCaptureModel*>()) capture->reprobe();
           }};
 }
 
