@@ -1,13 +1,11 @@
-// The named screens of the scanning family: the scanner with the card of a found product, the
-// not-found sheet of an unknown code, and the barcode capture sheet in each state of the camera
-// (live, permission denied, no camera). The camera is one fed by no frames, whose probe answers
-// as each picture needs.
+// The named screens of the scanning family: the barcode capture sheet in each state of the
+// camera (live, permission denied, no camera). The camera is one fed by no frames, whose probe
+// answers as each picture needs.
 #include <QCoreApplication>
 #include <QObject>
 #include <QVariant>
 
 #include "platform/qt/camera/testing/image_camera_backend.h"
-#include "state/app_state.h"
 #include "tools/screens/screen_catalog.h"
 #include "ui/scanning/scanner_panels.h"
 #include "ui/scanning/scanning_resources.h"
@@ -19,7 +17,6 @@ namespace {
 
 using platform::qtcam::testing::ImageCameraBackend;
 
-const QUrl kScanner(QStringLiteral("qrc:/qt/qml/Dz/Scanning/ScannerView.qml"));
 const QUrl kCapture(QStringLiteral("qrc:/qt/qml/Dz/Scanning/BarcodeCaptureSheet.qml"));
 
 // A camera whose probe gives `availability`; it lives as long as the program.
@@ -30,16 +27,6 @@ QObject* cameraAnswering(platform::BarcodeScannerAvailability availability) {
     camera->authorizationStatus = platform::CameraAuthorization::denied;
   }
   return camera;
-}
-
-// The scanner of the active customer with the live camera, after one scan of `code`.
-void scanned(ui::testing::ScreenFixture& fixture, QObject* screen, const char* code) {
-  screen->setProperty("shopId", QString::fromStdString(fixture.app().activeTab.get()));
-  screen->setProperty("camera", QVariant::fromValue(
-                                    cameraAnswering(platform::BarcodeScannerAvailability::available)));
-  if (auto* model = screen->findChild<QObject*>(QStringLiteral("scannerModel"))) {
-    QMetaObject::invokeMethod(model, "handleScannedCode", Q_ARG(QString, QString::fromUtf8(code)));
-  }
 }
 
 ScreenEntry captureSheet(const char* name, platform::BarcodeScannerAvailability availability) {
@@ -55,16 +42,6 @@ ScreenEntry captureSheet(const char* name, platform::BarcodeScannerAvailability 
 }  // namespace
 
 void appendScanningScreens(QList<ScreenEntry>& entries) {
-  const auto prepare = [](QQmlEngine& engine) { ui::prepareScanningEngine(engine); };
-  entries.append({QStringLiteral("ScannerFound"), kScanner, prepare, QStringLiteral("seeded"),
-                  [](ui::testing::ScreenFixture& fixture, QObject* screen) {
-                    scanned(fixture, screen, "6290000000001");
-                  }});
-  entries.append({QStringLiteral("ScannedProductNotFound"), kScanner, prepare,
-                  QStringLiteral("seeded"),
-                  [](ui::testing::ScreenFixture& fixture, QObject* screen) {
-                    scanned(fixture, screen, "6299999000017");
-                  }});
   entries.append(captureSheet("BarcodeCaptureSheet", platform::BarcodeScannerAvailability::available));
   entries.append(captureSheet("BarcodeCaptureSheetDenied",
                               platform::BarcodeScannerAvailability::permissionDenied));
