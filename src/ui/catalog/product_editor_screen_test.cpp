@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "devserver/dev_server.h"
 #include "platform/barcode/testing/barcode_images.h"
 #include "platform/image_picker.h"
 #include "platform/qt/camera/testing/image_camera_backend.h"
@@ -188,10 +189,18 @@ TEST(ProductEditorCamera, TheShutterTakesTheLatestFrameAndCancelKeepsThePicture)
   rig.library->answer(testing::pictureOf(50, 40));
   EXPECT_EQ(rig.editor->tileImage().size(), QSize(50, 40));
 
-  // Saved, the picture becomes the product's pending photo.
+  // Saved, the picture is queued as the product's photo: its pending file, until the upload
+  // has reached the server.
   ASSERT_TRUE(rig.save());
-  EXPECT_TRUE(rig.app().productImagePending.fileURL(rig.row.id).has_value());
-  EXPECT_TRUE(std::filesystem::exists(*rig.app().productImagePending.fileURL(rig.row.id)));
+  const auto pendingFile = rig.app().productImagePending.fileURL(rig.row.id);
+  ASSERT_TRUE(pendingFile.has_value());
+  EXPECT_TRUE(window.waitFor([&] {
+    return std::filesystem::exists(*pendingFile) ||
+           !rig.fixture->server()
+                ->recorder()
+                .matching("/api/commerce/products/" + rig.row.id + "/image")
+                .empty();
+  }));
   EXPECT_TRUE(window.warnings().isEmpty()) << window.warnings().join('\n').toStdString();
 }
 
