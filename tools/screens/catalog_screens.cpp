@@ -1,16 +1,27 @@
 // The named screens of the catalog family: the catalogue grid over the seeded app state, as
-// found, while searching, with a category chosen, with no products, and after a failed load;
-// the product editor for a new product and for one whose photo waits for upload.
+// found, while searching, with a category chosen, with a card's stock-by-location sheet up,
+// while the catalogue loads, with no products, and after a failed load; the product editor for
+// a new product, for one whose photo waits for upload, and with its barcode capture sheet up.
 #include <QImage>
 #include <QObject>
 #include <QVariant>
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QQuickItem>
+#include <QQuickWindow>
+
 #include <filesystem>
+#include <functional>
+#include <memory>
 
 #include "model/registries.h"
+#include "platform/qt/camera/testing/image_camera_backend.h"
 #include "state/app_state.h"
 #include "tools/screens/screen_catalog.h"
 #include "ui/catalog/catalog_resources.h"
+#include "ui/scanning/scanning_resources.h"
+#include "ui/settings/settings_resources.h"
 #include "ui/testing/screen_fixture.h"
 
 namespace dz::screens {
@@ -54,6 +65,30 @@ void setFilters(state::AppState& app, const std::string& search, const std::stri
   state::AppState::mutate(app.catalogCategoryByShop, [&](auto& byShop) { byShop[tab] = category; });
 }
 
+// Lets the screen lay out and its app state settle.
+void settle(ui::testing::ScreenFixture& fixture) {
+  for (int turn = 0; turn < 20; ++turn) {
+    QCoreApplication::processEvents();
+    fixture.pump();
+  }
+}
+
+// Opens the stock-by-location sheet of the first card that shows stock chips.
+void openFirstStockSheet(ui::testing::ScreenFixture& fixture, QObject* screen) {
+  settle(fixture);
+  auto* grid = qobject_cast<QQuickItem*>(screen);
+  if (!grid || !grid->window()) return;
+  QQuickItem* chips = nullptr;
+  std::function<void(QQuickItem*)> find = [&](QQuickItem* item) {
+    if (!chips && item->objectName() == QStringLiteral("cardChips") && item->isVisible()) {
+      chips = item;
+    }
+    for (QQuickItem* child : item->childItems()) find(child);
+  };
+  find(grid->window()->contentItem());
+  if (chips) QMetaObject::invokeMethod(chips, "clicked");
+}
+
 }  // namespace
 
 void appendCatalogScreens(QList<ScreenEntry>& entries) {
@@ -72,6 +107,17 @@ void appendCatalogScreens(QList<ScreenEntry>& entries) {
                     const auto& categories = model::catalogCategories();
                     setFilters(fixture.app(), "",
                                categories.empty() ? "all" : categories[categories.size() / 2].id);
+                  }});
+  entries.append({QStringLiteral("CatalogGridStockSheet"), kGrid, prepare, QStringLiteral("seeded"),
+                  [](ui::testing::ScreenFixture& fixture, QObject* screen) {
+                    asSellingHost(screen);
+                    openFirstStockSheet(fixture, screen);
+                  }});
+  entries.append({QStringLiteral("CatalogGridLoading"), kGrid, prepare, QStringLiteral("empty"),
+                  [](ui::testing::ScreenFixture& fixture, QObject*) {
+                    model::setCatalogProducts({});
+                    fixture.app().objectChanged();
+                    fixture.app().catalogLoad.set(state::AppState::SyncLoad::loading);
                   }});
   entries.append({QStringLiteral("CatalogGridEmpty"), kGrid, prepare, QStringLiteral("empty"),
                   [](ui::testing::ScreenFixture& fixture, QObject*) {
@@ -93,6 +139,28 @@ void appendCatalogScreens(QList<ScreenEntry>& entries) {
                   QStringLiteral("seeded"),
                   [](ui::testing::ScreenFixture& fixture, QObject* screen) {
                     editWithPendingPhoto(fixture.app(), screen);
+                  }});
+  // The editor with the barcode capture sheet of its scan button up, over a live camera.
+  entries.append({QStringLiteral("ProductEditorScanning"), kEditor,
+                  [](QQmlEngine& engine) {
+                    ui::prepareScanningEngine(engine);
+                    ui::prepareSettingsEngine(engine);
+                  },
+                  QStringLiteral("seeded"),
+                  [](ui::testing::ScreenFixture& fixture, QObject* screen) {
+                    fixture.context()->setCamera(
+                        std::make_shared<platform::qtcam::testing::ImageCameraBackend>());
+                    editWithPendingPhoto(fixture.app(), screen);
+                    if (auto* editor = screen->property("model").value<QObject*>()) {
+                      QMetaObject::invokeMethod(editor, "openBarcodeScanner");
+                    }
+                    // The sheet rises for a quarter of a second.
+                    QElapsedTimer rising;
+                    rising.start();
+                    while (rising.elapsed() < 600) {
+                      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+                      fixture.pump();
+                    }
                   }});
 }
 

@@ -13,6 +13,7 @@ QList<ScreenEntry> makeCatalog() {
   appendShellScreens(entries);
   appendLoginScreens(entries);
   appendCatalogScreens(entries);
+  appendScanningScreens(entries);
   appendOrderScreens(entries);
   appendCustomersScreens(entries);
   appendVanScreens(entries);

@@ -33,6 +33,7 @@ struct ScreenEntry {
 void appendShellScreens(QList<ScreenEntry>& entries);
 void appendLoginScreens(QList<ScreenEntry>& entries);
 void appendCatalogScreens(QList<ScreenEntry>& entries);
+void appendScanningScreens(QList<ScreenEntry>& entries);
 void appendOrderScreens(QList<ScreenEntry>& entries);
 void appendCustomersScreens(QList<ScreenEntry>& entries);
 void appendVanScreens(QList<ScreenEntry>& entries);

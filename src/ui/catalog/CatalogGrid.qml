@@ -567,9 +567,16 @@ Item {
         }
     }
 
-    // The editor's cover exists only while a product is being edited.
+    // The editor's cover exists only while a product is being edited. It covers the whole
+    // screen, not only the grid: it lies in the cover layer of the nearest ancestor that offers
+    // one (the main shell's, under its toasts), else over the window's content.
     Loader {
+        objectName: "catalogEditorCover"
+        parent: grid.editorOpen ? root.coverLayer() : root
         anchors.fill: parent
+        z: 1
+        LayoutMirroring.enabled: root.LayoutMirroring.enabled
+        LayoutMirroring.childrenInherit: true
         active: grid.editorOpen
         sourceComponent: ProductEditor {
             open: true
@@ -577,5 +584,13 @@ Item {
             productId: grid.editingProductId
             onDismissed: grid.closeEditor()
         }
+    }
+
+    function coverLayer() {
+        for (let item = root.parent; item; item = item.parent) {
+            if (item.coverLayer)
+                return item.coverLayer;
+        }
+        return root.Window.contentItem ? root.Window.contentItem : root;
     }
 }

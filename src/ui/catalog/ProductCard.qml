@@ -162,7 +162,10 @@ Item {
             implicitHeight: chipFlow.implicitHeight
             Accessible.name: card.stockLabel
             Accessible.description: card.stockHint
-            onClicked: sheet.open()
+            onClicked: {
+                sheetLoader.active = true;
+                sheetLoader.item.open();
+            }
             contentItem: FlowRow {
                 id: chipFlow
                 spacing: 6
@@ -288,11 +291,17 @@ Item {
         border.color: card.inCart ? Theme.accentTint(0.82, 0.085, Theme.accentMoveMode) : Theme.line
     }
 
-    AvailabilityBreakdownSheet {
-        id: sheet
-        title: card.name
-        rows: card.breakdown
-        closeText: card.closeText
-        rightToLeft: root.mirrored
+    // The stock-by-location sheet exists only while it is up: a card that takes another
+    // product (a keystroke in the search) then has no hidden sheet rows to rebuild.
+    Loader {
+        id: sheetLoader
+        active: false
+        sourceComponent: AvailabilityBreakdownSheet {
+            title: card.name
+            rows: card.breakdown
+            closeText: card.closeText
+            rightToLeft: root.mirrored
+            onClosed: sheetLoader.active = false
+        }
     }
 }

@@ -244,11 +244,23 @@ Rectangle {
                             Row {
                                 anchors.centerIn: parent
                                 spacing: 6
-                                Icon {
+                                // The plus in a circle.
+                                Rectangle {
+                                    objectName: "productNewCategoryIcon"
                                     anchors.verticalCenter: parent.verticalCenter
-                                    name: "plus"
-                                    size: 15
-                                    color: root.accent
+                                    width: 15
+                                    height: 15
+                                    radius: 7.5
+                                    color: "transparent"
+                                    border.width: 1.4
+                                    border.color: root.accent
+                                    Icon {
+                                        anchors.centerIn: parent
+                                        name: "plus"
+                                        size: 10
+                                        weight: Font.DemiBold
+                                        color: root.accent
+                                    }
                                 }
                                 Text {
                                     anchors.verticalCenter: parent.verticalCenter
@@ -272,13 +284,40 @@ Rectangle {
                     text: editor.unit
                     onTextEdited: (text) => editor.unit = text
                 }
-                ProductFormField {
-                    objectName: "productBarcode"
+                FormRow {
                     divider: false
-                    placeholder: editor.texts.barcode
-                    text: editor.barcode
-                    keyboard: Qt.ImhPreferNumbers
-                    onTextEdited: (text) => editor.barcode = text
+                    UIKitTextField {
+                        objectName: "productBarcode"
+                        anchors.left: parent.left
+                        anchors.right: barcodeScan.left
+                        anchors.rightMargin: 8
+                        anchors.verticalCenter: parent.verticalCenter
+                        height: 44
+                        text: editor.barcode
+                        placeholder: editor.texts.barcode
+                        keyboard: Qt.ImhPreferNumbers
+                        font: Theme.font(15)
+                        Accessible.name: editor.texts.barcode
+                        onTextEdited: (text) => editor.barcode = text
+                    }
+                    T.AbstractButton {
+                        id: barcodeScan
+                        objectName: "productBarcodeScan"
+                        anchors.right: parent.right
+                        anchors.verticalCenter: parent.verticalCenter
+                        implicitWidth: 44
+                        implicitHeight: 44
+                        Accessible.name: editor.texts.scanBarcode
+                        onClicked: editor.openBarcodeScanner()
+                        contentItem: Item {
+                            Icon {
+                                anchors.centerIn: parent
+                                name: "scan"
+                                size: 18
+                                color: root.accent
+                            }
+                        }
+                    }
                 }
             }
 
@@ -410,34 +449,82 @@ Rectangle {
         }
     }
 
+    // The category editor of the settings' categories page, for a new category; the one it
+    // saves is chosen.
     BottomSheet {
         objectName: "productNewCategorySheet"
         anchors.fill: parent
         open: editor.newCategoryOpen
         onDismissRequested: editor.closeNewCategory()
-        Column {
-            spacing: 16
-            bottomPadding: 24
-            ModalHeader {
-                width: parent.width
-                title: editor.texts.newCategory
-                onClose: editor.closeNewCategory()
+        Loader {
+            id: categoryModal
+            // A fresh editor for each opening, even one made while the last sheet still leaves.
+            readonly property bool wanted: editor.newCategoryOpen
+            onWantedChanged: load()
+            Component.onCompleted: load()
+            function load() {
+                if (!wanted)
+                    return;
+                setSource("qrc:/qt/qml/Dz/Settings/CategoryEditModal.qml", {
+                    context: root.context,
+                    category: editor.newCategory,
+                    isNew: true
+                });
             }
-            FramedTextField {
-                objectName: "newCategoryName"
-                x: 20
-                width: parent.width - 40
-                placeholder: editor.texts.name
-                text: editor.newCategoryName
-                onTextEdited: (text) => editor.newCategoryName = text
+            Connections {
+                target: categoryModal.item
+                function onSaved(key) { editor.categorySaved(key); }
+                function onDismissRequested() { editor.closeNewCategory(); }
             }
-            PrimaryButton {
-                objectName: "newCategorySave"
-                x: 20
-                width: parent.width - 40
-                title: editor.texts.save
-                disabled: !editor.canSaveNewCategory
-                onClicked: editor.saveNewCategory()
+        }
+    }
+
+    // The barcode capture sheet of the scan button.
+    FullScreenPage {
+        objectName: "productBarcodeCapture"
+        anchors.fill: parent
+        open: editor.scanningBarcode
+        Loader {
+            id: barcodeCapture
+            // A fresh reader for each opening (a one-shot reader delivers once).
+            readonly property bool wanted: editor.scanningBarcode
+            onWantedChanged: load()
+            Component.onCompleted: load()
+            function load() {
+                if (wanted)
+                    setSource("qrc:/qt/qml/Dz/Scanning/BarcodeCaptureSheet.qml", { camera: root.context.camera });
+                else
+                    source = "";
+            }
+            Connections {
+                target: barcodeCapture.item
+                function onCaptured(code) { editor.barcodeCaptured(code); }
+                function onDismissRequested() { editor.closeBarcodeScanner(); }
+            }
+        }
+    }
+
+    // The camera sheet of "التقاط صورة".
+    FullScreenPage {
+        objectName: "productCameraSheet"
+        anchors.fill: parent
+        open: editor.capturingCamera
+        Loader {
+            id: cameraCapture
+            // A fresh camera for each opening; closed, the camera stops at once.
+            readonly property bool wanted: editor.capturingCamera
+            onWantedChanged: load()
+            Component.onCompleted: load()
+            function load() {
+                if (wanted)
+                    setSource("qrc:/qt/qml/Dz/Scanning/ImageCaptureView.qml", { camera: root.context.camera });
+                else
+                    source = "";
+            }
+            Connections {
+                target: cameraCapture.item
+                function onCaptured(picture) { editor.cameraCaptured(picture); }
+                function onLibraryRequested() { editor.cameraUnavailable(); }
             }
         }
     }

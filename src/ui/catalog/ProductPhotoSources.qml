@@ -2,7 +2,8 @@ import QtQuick
 import QtQuick.Templates as T
 import Dz.Kit
 
-// The photo sources of the product editor, as a sheet: the photo library, the files, cancel.
+// The photo sources of the product editor, as a sheet: the camera, the photo library, the
+// files, cancel.
 // Lay it over the editor (anchors.fill).
 //
 // QML API (ProductEditorView only):
@@ -27,6 +28,7 @@ BottomSheet {
         }
         Repeater {
             model: [
+                { key: "camera", action: "captureFromCamera", title: sources.editor.texts.takePhoto },
                 { key: "library", action: "pickFromLibrary", title: sources.editor.texts.pickFromLibrary },
                 { key: "files", action: "importFromFiles", title: sources.editor.texts.pickFromFiles },
                 { key: "cancel", action: "closePhotoSources", title: sources.editor.texts.cancel }
@@ -46,6 +48,7 @@ BottomSheet {
                         color: Theme.lineSoft
                     }
                     Text {
+                        objectName: "productPhotoSourceTitle_" + modelData.key
                         anchors.centerIn: parent
                         text: modelData.title
                         font: Theme.font(16, modelData.key === "cancel" ? Font.DemiBold : Font.Normal)

@@ -3,8 +3,8 @@ import QtQuick.Templates as T
 import Dz.Kit
 import Dz.Catalog
 
-// The product editor's stock at every active location (read only; hidden when no location is
-// active) and the transfer shortcut, shown for an existing product.
+// The product editor's stock at every active location (read only; the header alone when no
+// location is active) and the transfer shortcut, shown for an existing product.
 //
 // QML API (ProductEditorView only):
 //   required property QtObject editor    the ProductEditorModel
@@ -17,7 +17,6 @@ Column {
         objectName: "productStockSection"
         width: root.width
         title: root.editor.texts.stockByLocation
-        visible: root.editor.stockRows.length > 0
         Repeater {
             model: root.editor.stockRows
             delegate: FormRow {

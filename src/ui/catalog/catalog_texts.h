@@ -43,6 +43,7 @@ inline constexpr const char* kNewCategory = "تصنيف جديد";
 inline constexpr const char* kPackField = "التعبئة";
 inline constexpr const char* kUnitField = "الوحدة";
 inline constexpr const char* kBarcodeField = "الباركود";
+inline constexpr const char* kScanBarcode = "مسح الباركود";
 inline constexpr const char* kPricingSection = "التسعير";
 inline constexpr const char* kPriceField = "السعر";
 inline constexpr const char* kPricePlaceholder = "0.00";
@@ -58,6 +59,7 @@ inline constexpr const char* kInvalidPrice = "أدخل سعرًا صحيحًا";
 
 // The editor's photo.
 inline constexpr const char* kPhotoTitle = "صورة المنتج";
+inline constexpr const char* kTakePhoto = "التقاط صورة";
 inline constexpr const char* kPickFromLibrary = "اختيار من الألبوم";
 inline constexpr const char* kPickFromFiles = "اختيار من الملفات";
 inline constexpr const char* kChangePhotoLabel = "تغيير صورة المنتج";

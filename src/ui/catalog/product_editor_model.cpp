@@ -113,7 +113,8 @@ void ProductEditorModel::edit(store::SyncedProduct product, bool isNew) {
       attached() ? static_cast<int>(appContext()->app().tenant->currencyDecimals) : 2;
   priceText_ = QString::fromStdString(initialPriceText(product_.price, decimals));
   picked_.reset();
-  confirmDiscard_ = confirmDelete_ = showImageSourceMenu_ = false;
+  confirmDiscard_ = confirmDelete_ = showImageSourceMenu_ = capturingCamera_ = false;
+  scanningBarcode_ = false;
   newCategory_.reset();
   loadPendingPreview();
   emit openedChanged();
@@ -122,6 +123,7 @@ void ProductEditorModel::edit(store::SyncedProduct product, bool isNew) {
   emit categoriesChanged();
   emit stockChanged();
   emit newCategoryChanged();
+  emit scanningBarcodeChanged();
 }
 
 void ProductEditorModel::loadPendingPreview() {
@@ -335,19 +337,12 @@ void ProductEditorModel::confirmDeletion() {
 
 // ---- The new-category sheet
 
-QString ProductEditorModel::newCategoryName() const {
-  return newCategory_ ? q(newCategory_->name) : QString();
-}
-
-void ProductEditorModel::setNewCategoryName(const QString& text) {
-  if (!newCategory_ || q(newCategory_->name) == text) return;
-  newCategory_->name = text.toStdString();
-  emit newCategoryChanged();
-}
-
-bool ProductEditorModel::canSaveNewCategory() const {
-  return newCategory_ && !savingCategory_ &&
-         !model::trimWhitespaceAndNewlines(newCategory_->name).empty();
+QVariantMap ProductEditorModel::newCategory() const {
+  if (!newCategory_) return {};
+  const auto& c = *newCategory_;
+  return {{QStringLiteral("id"), q(c.id)},         {QStringLiteral("key"), q(c.key)},
+          {QStringLiteral("name"), q(c.name)},     {QStringLiteral("colorL"), c.colorL},
+          {QStringLiteral("colorC"), c.colorC},    {QStringLiteral("colorH"), c.colorH}};
 }
 
 void ProductEditorModel::openNewCategory() {
@@ -355,34 +350,34 @@ void ProductEditorModel::openNewCategory() {
   emit newCategoryChanged();
 }
 
+void ProductEditorModel::categorySaved(const QString& key) {
+  editField(&store::SyncedProduct::categoryKey, key);
+  emit categoriesChanged();
+}
+
 void ProductEditorModel::closeNewCategory() {
-  if (savingCategory_) return;
+  if (!newCategory_) return;
   newCategory_.reset();
   emit newCategoryChanged();
 }
 
-void ProductEditorModel::saveNewCategory() {
-  if (!attached() || !canSaveNewCategory()) return;
-  auto category = *newCategory_;
-  category.name = model::trimWhitespaceAndNewlines(category.name);
-  auto& context = *appContext();
-  savingCategory_ = true;
-  emit newCategoryChanged();
-  spawnGuarded(
-      context.app().mainExecutor(), this, context.app().saveCategory(category, true),
-      [this, key = category.key](bool saved) {
-        savingCategory_ = false;
-        if (saved) {
-          editField(&store::SyncedProduct::categoryKey, q(key));
-          newCategory_.reset();
-          emit categoriesChanged();
-        }
-        emit newCategoryChanged();
-      },
-      [this](std::exception_ptr) {
-        savingCategory_ = false;
-        emit newCategoryChanged();
-      });
+// ---- The barcode capture sheet
+
+void ProductEditorModel::openBarcodeScanner() {
+  if (scanningBarcode_) return;
+  scanningBarcode_ = true;
+  emit scanningBarcodeChanged();
+}
+
+void ProductEditorModel::barcodeCaptured(const QString& code) {
+  setBarcode(code);
+  closeBarcodeScanner();
+}
+
+void ProductEditorModel::closeBarcodeScanner() {
+  if (!scanningBarcode_) return;
+  scanningBarcode_ = false;
+  emit scanningBarcodeChanged();
 }
 
 // ---- The photo
@@ -456,6 +451,33 @@ void ProductEditorModel::pickFromLibrary() {
   libraryPicker().pickFromLibrary([self](std::shared_ptr<const platform::Image> image) {
     if (self && image) self->setPickedImage(std::move(image));
   });
+}
+
+void ProductEditorModel::captureFromCamera() {
+  closePhotoSources();
+  capturingCamera_ = true;
+  emit photoChanged();
+}
+
+void ProductEditorModel::cameraCaptured(const QImage& picture) {
+  capturingCamera_ = false;
+  if (picture.isNull()) {
+    emit photoChanged();
+    return;
+  }
+  const QImage argb = picture.convertToFormat(QImage::Format_ARGB32);
+  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(argb.width()) * argb.height());
+  for (int y = 0; y < argb.height(); ++y) {
+    const auto* line = reinterpret_cast<const std::uint32_t*>(argb.constScanLine(y));
+    std::copy(line, line + argb.width(), pixels.begin() + static_cast<std::ptrdiff_t>(y) * argb.width());
+  }
+  setPickedImage(platform::QtImageCodec::fromArgb(argb.width(), argb.height(), pixels.data()));
+}
+
+void ProductEditorModel::cameraUnavailable() {
+  capturingCamera_ = false;
+  emit photoChanged();
+  pickFromLibrary();
 }
 
 void ProductEditorModel::importFromFiles() {
@@ -534,6 +556,7 @@ QVariantMap ProductEditorModel::texts() const {
       {QStringLiteral("pack"), t(texts::kPackField)},
       {QStringLiteral("unit"), t(texts::kUnitField)},
       {QStringLiteral("barcode"), t(texts::kBarcodeField)},
+      {QStringLiteral("scanBarcode"), t(texts::kScanBarcode)},
       {QStringLiteral("pricingSection"), t(texts::kPricingSection)},
       {QStringLiteral("price"), t(texts::kPriceField)},
       {QStringLiteral("pricePlaceholder"), t(texts::kPricePlaceholder)},
@@ -544,6 +567,7 @@ QVariantMap ProductEditorModel::texts() const {
       {QStringLiteral("deleteTitle"), t(texts::kDeleteTitle)},
       {QStringLiteral("delete"), t(texts::kDelete)},
       {QStringLiteral("photoTitle"), t(texts::kPhotoTitle)},
+      {QStringLiteral("takePhoto"), t(texts::kTakePhoto)},
       {QStringLiteral("pickFromLibrary"), t(texts::kPickFromLibrary)},
       {QStringLiteral("pickFromFiles"), t(texts::kPickFromFiles)},
       {QStringLiteral("stockByLocation"), t(texts::kStockByLocation)},

@@ -3,8 +3,8 @@
 // Dz.Catalog). It edits a working copy of one synced product row (a new one or an existing one)
 // and holds everything the editor decides: the form's texts and the price reading, the blocking
 // message, the dirty check, the save routine with its photo step, the discard and delete
-// dialogs, the new-category sheet, the photo tile and its sources, the stock rows and the
-// transfer shortcut. The editor closes itself by emitting dismissRequested().
+// dialogs, the new-category sheet, the barcode capture sheet, the photo tile and its sources
+// (the camera among them), the stock rows and the transfer shortcut. The editor closes itself by emitting dismissRequested().
 //
 // Saves, deletes and the category save run as app-state tasks that outlive the editor; only
 // their answer to a gone editor is dropped. GUI thread only.
@@ -69,10 +69,12 @@ class ProductEditorModel : public ViewModel {
   Q_PROPERTY(bool confirmDiscard READ confirmDiscard NOTIFY formChanged)
   Q_PROPERTY(bool confirmDelete READ confirmDelete NOTIFY formChanged)
   Q_PROPERTY(QString deleteMessage READ deleteMessage NOTIFY formChanged)
+  // The new-category sheet is up, and the draft it starts from ({id, key, name, colorL,
+  // colorC, colorH}, as the category editor takes it).
   Q_PROPERTY(bool newCategoryOpen READ newCategoryOpen NOTIFY newCategoryChanged)
-  Q_PROPERTY(QString newCategoryName READ newCategoryName WRITE setNewCategoryName NOTIFY
-                 newCategoryChanged)
-  Q_PROPERTY(bool canSaveNewCategory READ canSaveNewCategory NOTIFY newCategoryChanged)
+  Q_PROPERTY(QVariantMap newCategory READ newCategory NOTIFY newCategoryChanged)
+  // The barcode capture sheet is up.
+  Q_PROPERTY(bool scanningBarcode READ scanningBarcode NOTIFY scanningBarcodeChanged)
 
   // The photo tile: "picked", "pending", "stored" or "placeholder"; the picture for the first
   // two; its accessibility label and badge.
@@ -86,6 +88,8 @@ class ProductEditorModel : public ViewModel {
   Q_PROPERTY(QString abbr READ abbr NOTIFY openedChanged)
   Q_PROPERTY(QString categoryKey READ categoryKey NOTIFY categoriesChanged)
   Q_PROPERTY(bool showImageSourceMenu READ showImageSourceMenu NOTIFY photoChanged)
+  // The camera sheet is up.
+  Q_PROPERTY(bool capturingCamera READ capturingCamera NOTIFY photoChanged)
   // The file dialog the screen shows while a file or library request waits.
   Q_PROPERTY(QObject* fileDialog READ fileDialog CONSTANT)
 
@@ -152,9 +156,8 @@ class ProductEditorModel : public ViewModel {
   bool confirmDelete() const { return confirmDelete_; }
   QString deleteMessage() const;
   bool newCategoryOpen() const { return newCategory_.has_value(); }
-  QString newCategoryName() const;
-  void setNewCategoryName(const QString& text);
-  bool canSaveNewCategory() const;
+  QVariantMap newCategory() const;
+  bool scanningBarcode() const { return scanningBarcode_; }
 
   QString tileContent() const;
   QImage tileImage() const;
@@ -164,6 +167,7 @@ class ProductEditorModel : public ViewModel {
   QString imagePath() const;
   QString abbr() const;
   bool showImageSourceMenu() const { return showImageSourceMenu_; }
+  bool capturingCamera() const { return capturingCamera_; }
   QObject* fileDialog() const { return fileDialog_.get(); }
   QVariantList stockRows() const;
   QVariantMap texts() const;
@@ -182,14 +186,26 @@ class ProductEditorModel : public ViewModel {
   Q_INVOKABLE void requestDelete();
   Q_INVOKABLE void confirmDeletion();
   Q_INVOKABLE void closeDeleteDialog();
-  // "تصنيف جديد" and its sheet.
+  // "تصنيف جديد" opens the category editor's sheet on a fresh draft; a category saved there
+  // is chosen (categorySaved with its key); the sheet's closing clears the draft.
   Q_INVOKABLE void openNewCategory();
+  Q_INVOKABLE void categorySaved(const QString& key);
   Q_INVOKABLE void closeNewCategory();
-  Q_INVOKABLE void saveNewCategory();
+  // The barcode row's scan button and its capture sheet: a captured code (already trimmed by
+  // the sheet) becomes the barcode; the sheet's closing lowers the flag.
+  Q_INVOKABLE void openBarcodeScanner();
+  Q_INVOKABLE void barcodeCaptured(const QString& code);
+  Q_INVOKABLE void closeBarcodeScanner();
   // The photo tile and its source dialog.
   Q_INVOKABLE void openPhotoSources();
   Q_INVOKABLE void closePhotoSources();
   Q_INVOKABLE void pickFromLibrary();
+  // "التقاط صورة": the camera sheet. Its picture (null when the rep cancelled) lowers the flag
+  // and, when there is one, becomes the picked picture.
+  Q_INVOKABLE void captureFromCamera();
+  Q_INVOKABLE void cameraCaptured(const QImage& picture);
+  // The device has no camera to use: the camera sheet gives way to the photo library.
+  Q_INVOKABLE void cameraUnavailable();
   Q_INVOKABLE void importFromFiles();
   // "تحويل المخزون": saves first when there are changes, puts the product on the transfer list,
   // switches the console to moving stock and closes.
@@ -202,6 +218,7 @@ class ProductEditorModel : public ViewModel {
   void categoriesChanged();
   void tenantChanged();
   void newCategoryChanged();
+  void scanningBarcodeChanged();
   void photoChanged();
   void stockChanged();
   // The editor is done: its owner closes it.
@@ -235,8 +252,9 @@ class ProductEditorModel : public ViewModel {
   bool confirmDiscard_ = false;
   bool confirmDelete_ = false;
   std::optional<store::SyncedCategory> newCategory_;
-  bool savingCategory_ = false;
+  bool scanningBarcode_ = false;
   bool showImageSourceMenu_ = false;
+  bool capturingCamera_ = false;
   std::shared_ptr<const platform::Image> picked_;
   std::shared_ptr<const platform::Image> pending_;
   std::unique_ptr<FileDialogPhotoPicker> fileDialog_;

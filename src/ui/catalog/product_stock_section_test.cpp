@@ -105,7 +105,7 @@ TEST_F(ProductStockSectionState, ChangesAreSavedFirstAndAnIncompleteFormStaysOpe
   EXPECT_TRUE(app().productImagePending.fileURL(row.id).has_value());
 }
 
-TEST_F(ProductStockSectionState, TheRealEditorListsTheActiveLocationsOfAnExistingProduct) {
+TEST_F(ProductStockSectionState, TheRealEditorListsTheActiveLocationsAndKeepsTheHeaderWithoutAny) {
   ASSERT_FALSE(row.id.empty());
   const auto expected = stockRows(app().syncedLocations.get(), app().availabilityByProduct.get(),
                                   row.id);
@@ -130,6 +130,23 @@ TEST_F(ProductStockSectionState, TheRealEditorListsTheActiveLocationsOfAnExistin
   EXPECT_EQ(window.find(QStringLiteral("productStockRow") + QString::number(expected.size()),
                         false),
             nullptr);
+
+  // With no active location the section keeps its header and lists nothing.
+  auto locations = app().syncedLocations.get();
+  for (auto& location : locations) location.isActive = false;
+  app().applyLocationRows(locations);
+  window.pump();
+  QQuickItem* section = window.find(QStringLiteral("productStockSection"));
+  ASSERT_NE(section, nullptr);
+  EXPECT_TRUE(section->isVisible());
+  bool headerShown = false;
+  for (QQuickItem* child : section->childItems()) {
+    headerShown |= child->isVisible() &&
+                   child->property("text").toString() == QString::fromUtf8("المخزون حسب الموقع");
+  }
+  EXPECT_TRUE(headerShown);
+  EXPECT_EQ(window.find(QStringLiteral("productStockRow0"), false), nullptr);
+
   window.click(QStringLiteral("productTransfer"));
   EXPECT_EQ(app().consoleMode.get(), Mode::move);
   EXPECT_EQ(onList(row.id), 1);

@@ -2,6 +2,7 @@
 // kind of cart, and the real workspace QML driven offscreen over a real app state.
 #include <QQuickItem>
 #include <QSignalSpy>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -251,6 +252,60 @@ TEST(OrderWorkspaceScreen, ARepBuildsPricesDiscountsAndConfirmsAnOrder) {
   EXPECT_TRUE(window.warnings().isEmpty()) << window.warnings().join('\n').toStdString();
 }
 
+TEST(ProductEditorCover, TheEditorCoversTheWholeWorkspaceUntilItCloses) {
+  auto fixture = ScreenFixture::make("seeded");
+  state::AppState& app = fixture->app();
+  ASSERT_FALSE(app.activeCart().empty());
+  const QSize size(1180, 820);
+  ScreenWindow window = workspaceWindow(*fixture, size);
+  ASSERT_TRUE(window.loaded()) << window.warnings().join('\n').toStdString();
+  window.pump();
+
+  // A card's edit button in view.
+  QQuickItem* edit = nullptr;
+  std::function<void(QQuickItem*)> find = [&](QQuickItem* item) {
+    if (!edit && item->objectName().startsWith(QStringLiteral("cardEdit_")) && item->isVisible()) {
+      const QRectF shape = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+      if (shape.top() >= 0 && shape.bottom() <= size.height()) edit = item;
+    }
+    for (QQuickItem* child : item->childItems()) find(child);
+  };
+  find(window.window().contentItem());
+  ASSERT_NE(edit, nullptr);
+  const QRectF confirmBefore = window.geometryOf("confirmOrderButton");
+  ASSERT_TRUE(window.find("confirmOrderButton")->isEnabled());
+  window.click(edit);
+
+  // The editor lies over the whole window, the cart pane included.
+  ASSERT_TRUE(window.waitFor([&] {
+    QQuickItem* editor = window.find("productEditorView", false);
+    return editor && window.geometryOf("productEditorView") == QRectF(QPointF(0, 0), QSizeF(size));
+  }));
+  EXPECT_EQ(window.textOf("productEditorTitle"), QStringLiteral("تعديل المنتج"));
+  EXPECT_TRUE(window.geometryOf("productEditorView").contains(window.geometryOf("widePane")));
+
+  // A press where the confirm button is lands in the editor's cover, not on the cart.
+  const auto earlier = app.lastPlacedOrderId.get();
+  QTest::mousePress(&window.window(), Qt::LeftButton, {}, confirmBefore.center().toPoint());
+  bool inCover = false;
+  for (QQuickItem* item = window.window().mouseGrabberItem(); item; item = item->parentItem()) {
+    inCover |= item->objectName() == QStringLiteral("catalogEditorCover");
+  }
+  EXPECT_TRUE(inCover);
+  // Let go over the editor's title, where nothing acts.
+  QTest::mouseRelease(&window.window(), Qt::LeftButton, {},
+                      window.geometryOf("productEditorTitle").center().toPoint());
+  window.pump();
+  EXPECT_EQ(app.lastPlacedOrderId.get(), earlier);
+  EXPECT_TRUE(window.find("productEditorView", false) != nullptr);
+
+  // Closed without changes, the cart is the rep's again.
+  window.click("productEditorCancel");
+  ASSERT_TRUE(window.waitFor([&] { return window.find("productEditorView", false) == nullptr; }));
+  window.click("confirmOrderButton");
+  ASSERT_TRUE(window.waitFor([&] { return app.lastPlacedOrderId.get() != earlier; }));
+  EXPECT_TRUE(window.warnings().isEmpty()) << window.warnings().join('\n').toStdString();
+}
+
 }  // namespace
 }  // namespace dz::ui
-

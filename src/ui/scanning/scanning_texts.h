@@ -1,6 +1,6 @@
 #pragma once
-// Every text the barcode screens show or speak: the capture sheet, the unavailable panel, the
-// scanner screen and its card, the not-found sheet. UTF-8, exactly as shown.
+// Every text the camera screens show or speak: the capture sheet, the photo camera, the
+// unavailable panel, the scanner screen and its card, the not-found sheet. UTF-8, exactly as shown.
 namespace dz::ui::scanning_texts {
 
 // Capture sheet and scanner.
@@ -8,6 +8,9 @@ inline constexpr const char* kCaptureTitle = "مسح الباركود";
 inline constexpr const char* kAimHint = "وجّه الكاميرا نحو الباركود…";
 inline constexpr const char* kScannerTitlePrefix = "مسح باركود · ";
 inline constexpr const char* kNewOrder = "طلب جديد";
+
+// Photo camera.
+inline constexpr const char* kTakePhoto = "التقاط صورة";
 
 // Unavailable panel.
 inline constexpr const char* kDeniedTitle = "لا يمكن الوصول إلى الكاميرا";

@@ -314,6 +314,15 @@ Item {
         }
     }
 
+    // Covers that screens inside the console raise over the whole shell (the catalogue's
+    // product editor), under the toasts.
+    readonly property Item coverLayer: coverLayer
+    Item {
+        id: coverLayer
+        objectName: "shellCoverLayer"
+        anchors.fill: parent
+    }
+
     ToastStack {
         anchors.fill: parent
         context: screen.context
