@@ -341,6 +341,16 @@ Item {
             clip: true
             boundsBehavior: Flickable.StopAtBounds
             model: grid.chips
+            // The chosen chip stays in view, however far along the row it stands.
+            currentIndex: grid.chips.selectedIndex
+            highlightFollowsCurrentItem: false
+            function keepChosenInView() {
+                if (currentIndex >= 0)
+                    positionViewAtIndex(currentIndex, ListView.Contain);
+            }
+            onCurrentIndexChanged: keepChosenInView()
+            onCountChanged: keepChosenInView()
+            onWidthChanged: keepChosenInView()
             delegate: CategoryChip {
                 required property var model
                 objectName: "catalogChip_" + model.key
