@@ -49,6 +49,7 @@
 #include "printing/printer_manager.h"
 #include "printing/receipt_builder.h"
 #include "printing/thermal_render.h"
+#include "ui/customers/activity_feed_model.h"
 #include "ui/scanning/barcode_camera_reader.h"
 #include "platform/memory_keychain.h"
 #include "platform/preferences.h"
@@ -754,7 +755,104 @@ TEST_F(RepDayE2E, ARepsDayThroughTheWindowMatchesTheServer) {
   ASSERT_TRUE(window.waitFor([&] { return !onScreen(window, QStringLiteral("syncPillBadge")); }));
   shoot(window, "19-van-loaded");
 
-  // ---- 7. Wipe the device from the shell's menu.
+  // ---- 7. The shop's hub from the customer strip: today's first order in its activity,
+  // printed again. Then a customer made from the picker becomes the active one, and a product
+  // made from the menu; both reach the server once the queue drains.
+  window.click(QStringLiteral("menuButton"));
+  ASSERT_TRUE(tapItem(window, QStringLiteral("menu_sell")));
+  ASSERT_TRUE(window.waitFor([&] { return onScreen(window, QStringLiteral("stripCustomer")); }));
+  tapItem(window, QStringLiteral("stripCustomer"));
+  ASSERT_TRUE(window.waitFor([&] { return onScreen(window, QStringLiteral("hubTab_activity")); }));
+  EXPECT_EQ(window.textOf(QStringLiteral("hubTitle")).toStdString(), shopName);
+  tapItem(window, QStringLiteral("hubTab_activity"));
+  auto* feed = window.root()->findChild<ui::ActivityFeedModel*>();
+  ASSERT_NE(feed, nullptr);
+  int firstRow = -1;
+  ASSERT_TRUE(window.waitFor([&] {
+    const auto& rows = feed->entryList().rows();
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      if (rows[i].value("rawId").toString().toStdString() == firstOrder) firstRow = static_cast<int>(i);
+    }
+    return firstRow >= 0;
+  }));
+  const QString firstEntry = QStringLiteral("orderEntry_%1").arg(firstRow);
+  ASSERT_TRUE(window.waitFor([&] { return onScreen(window, firstEntry + q("_summary")); }));
+  tapItem(window, firstEntry + q("_summary"));
+  ASSERT_TRUE(window.waitFor([&] {
+    return onScreen(window, firstEntry + q("_print")) && settled(window, firstEntry + q("_print"));
+  }));
+  shoot(window, "20-hub-activity");
+  tapItem(window, firstEntry + q("_print"));
+  const auto reprintedFile = dir.path() / "printed" / "receipt-2.png";
+  ASSERT_TRUE(window.waitFor([&] { return std::filesystem::exists(reprintedFile); }, 20s));
+  ASSERT_TRUE(window.waitFor([&] { return printer.state().get() == printing::PrinterState::ready; }));
+  const auto reprint = feed->receiptFor(QString::fromStdString(firstOrder));
+  ASSERT_TRUE(reprint.has_value());
+  const auto reprintRaster =
+      printing::renderReceiptBitmap(*reprint, printing::kReceiptWidthDots, app().tenant.get());
+  ASSERT_TRUE(reprintRaster.has_value());
+  EXPECT_TRUE(sameRaster(QImage(QString::fromStdString(reprintedFile.string())), *reprintRaster))
+      << "the reprinted job is the order's receipt raster";
+  tapItem(window, QStringLiteral("hubClose"));
+  ASSERT_TRUE(window.waitFor([&] { return item(window, QStringLiteral("customerHub")) == nullptr; }));
+
+  // A new customer from the picker: saved, it is the shop the rep now sells to.
+  tapItem(window, QStringLiteral("switchCustomer"));
+  ASSERT_TRUE(window.waitFor([&] { return onScreen(window, QStringLiteral("pickerNewCustomer")); }));
+  tapItem(window, QStringLiteral("pickerNewCustomer"));
+  ASSERT_TRUE(window.waitFor([&] {
+    return onScreen(window, QStringLiteral("customerEditorSave")) &&
+           settled(window, QStringLiteral("customerEditorSave")) &&
+           !onScreen(window, QStringLiteral("pickerSearch"));
+  }));
+  EXPECT_EQ(window.textOf(QStringLiteral("customerEditorTitle")).toStdString(), "زبون جديد");
+  const std::string newShopName = "بقالة الندى";
+  typeInField(window, QStringLiteral("customerField_name"), QString::fromStdString(newShopName));
+  typeInField(window, QStringLiteral("customerField_area"), QStringLiteral("الحي الشرقي"));
+  shoot(window, "21-new-customer");
+  ASSERT_TRUE(item(window, QStringLiteral("customerEditorSave"))->isEnabled());
+  tapItem(window, QStringLiteral("customerEditorSave"));
+  ASSERT_TRUE(window.waitFor([&] {
+    return app().activeShop().has_value() && app().activeShop()->name == newShopName;
+  }));
+  const std::string newShop = app().activeTab.get();
+  ASSERT_TRUE(window.waitFor([&] { return item(window, QStringLiteral("customerEditor")) == nullptr; }));
+  EXPECT_EQ(window.textOf(QStringLiteral("stripShopName")).toStdString(), newShopName);
+
+  // A new product from the menu.
+  window.click(QStringLiteral("menuButton"));
+  ASSERT_TRUE(tapItem(window, QStringLiteral("menu_newProduct")));
+  ASSERT_TRUE(window.waitFor([&] {
+    return onScreen(window, QStringLiteral("productEditorSave")) &&
+           settled(window, QStringLiteral("productEditorSave"));
+  }));
+  EXPECT_EQ(window.textOf(QStringLiteral("productEditorTitle")).toStdString(), "منتج جديد");
+  const std::string newProductName = "عصير برتقال طبيعي";
+  typeInField(window, QStringLiteral("productName"), QString::fromStdString(newProductName));
+  typeInField(window, QStringLiteral("productPrice"), QStringLiteral("7.5"));
+  ASSERT_TRUE(window.waitFor([&] { return item(window, QStringLiteral("productEditorSave"))->isEnabled(); }));
+  shoot(window, "22-new-product");
+  tapItem(window, QStringLiteral("productEditorSave"));
+  ASSERT_TRUE(window.waitFor([&] { return item(window, QStringLiteral("productEditorView")) == nullptr; }, 20s));
+  std::string newProduct;
+  ASSERT_TRUE(window.waitFor([&] {
+    for (const auto& product : app().syncedProducts.get()) {
+      if (product.name == newProductName) newProduct = product.id;
+    }
+    return !newProduct.empty();
+  }));
+
+  // Both on the server once the queue has drained.
+  ASSERT_TRUE(window.waitFor([&] {
+    return app().queueCount.get() == 0 && server.data().hasRow("commerce_customers", newShop) &&
+           server.data().hasRow("commerce_products", newProduct);
+  }, 30s)) << app().queueCount.get();
+  EXPECT_EQ(text(*server.data().row("commerce_customers", newShop), "name"), newShopName);
+  EXPECT_EQ(text(*server.data().row("commerce_products", newProduct), "name"), newProductName);
+  ASSERT_TRUE(window.waitFor([&] { return !onScreen(window, QStringLiteral("syncPillBadge")); }));
+  shoot(window, "23-created-synced");
+
+  // ---- 8. Wipe the device from the shell's menu.
   ui::MainShellModel* shell = ui::testing::shellModel(window);
   ASSERT_NE(shell, nullptr);
   shell->setSyncOpen(false);
@@ -762,11 +860,11 @@ TEST_F(RepDayE2E, ARepsDayThroughTheWindowMatchesTheServer) {
   window.click(QStringLiteral("menuButton"));
   ASSERT_TRUE(tapItem(window, QStringLiteral("menu_wipe")));
   ASSERT_TRUE(window.waitFor([&] { return window.find(QStringLiteral("wipeDialog"))->isVisible(); }));
-  shoot(window, "20-wipe-dialog");
-  window.click(QStringLiteral("wipeDialogAction"));
+  shoot(window, "24-wipe-dialog");
+  window.click(ui::testing::inside(window, QStringLiteral("wipeDialog"), QStringLiteral("confirmAction")));
   ASSERT_TRUE(window.waitFor([&] { return route() == QStringLiteral("login"); }, 30s));
   ASSERT_TRUE(window.waitFor([&] { return item(window, row) == nullptr; }));
-  shoot(window, "21-wiped");
+  shoot(window, "25-wiped");
   EXPECT_EQ(app().currentAgentId.get(), std::nullopt);
   EXPECT_EQ(server.recorder().matching("/oauth/revoke").size(), 1u);
   // Nothing of the rep is left: no keychain item, no preference of the app, none of the app's

@@ -365,15 +365,6 @@ Rectangle {
                     }
                 }
                 Stage {
-                    SideDrawer {
-                        objectName: "gallerySideDrawer"
-                        anchors.fill: parent
-                        open: true
-                        drawerWidth: 150
-                        Filler { text: "السلة من الحافة الأخيرة" }
-                    }
-                }
-                Stage {
                     Rectangle {
                         id: pill
                         anchors.right: parent.right

@@ -3,7 +3,9 @@
 #include <QElapsedTimer>
 #include <QObject>
 #include <QQuickItem>
+#include <QThread>
 
+#include <cmath>
 #include <functional>
 #include <string>
 #include <tuple>
@@ -110,9 +112,38 @@ void presentReceipt(ui::testing::ScreenFixture& fixture) {
   state.lastPlacedStatus.set(model::OrderStatus::confirmed);
 }
 
+// Raises one of the shell's covers through its flag and waits until the screen named `screen`
+// has risen to the top of the window.
+void openCover(ui::testing::ScreenFixture& fixture, QObject* root,
+               void (ui::MainShellModel::*setFlag)(bool), const char* screen) {
+  clearToasts(fixture);
+  auto* shell = shellOf(root);
+  if (shell == nullptr) return;
+  (shell->*setFlag)(true);
+  settle(fixture, [&] {
+    auto* item = root->findChild<QQuickItem*>(QString::fromLatin1(screen));
+    return item != nullptr && item->isVisible() && std::abs(item->mapToScene({0, 0}).y()) < 0.5;
+  });
+  clearToasts(fixture);
+}
+
+// Lets what the arrangement opened or closed finish its transition (menus, dialogs, popovers,
+// covers and toasts fade and slide over a few hundred milliseconds), so the frame shows it at
+// rest (the window only advances its animations as it draws, so this takes a while).
+void finishTransitions(ui::testing::ScreenFixture& fixture) {
+  QElapsedTimer clock;
+  clock.start();
+  while (clock.elapsed() < 1500) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    fixture.pump();
+    QThread::msleep(5);
+  }
+}
+
 }  // namespace
 
 void appendShellScreens(QList<ScreenEntry>& entries) {
+  const qsizetype first = entries.size();
   entries.append({QStringLiteral("RootView"), kRootView, prepareShellScreen, QStringLiteral("empty"), {}});
   // The signed-in shell: a customer with a cart is active.
   entries.append({QStringLiteral("MainShell"), kRootView, prepareShellScreen, QStringLiteral("seeded"),
@@ -176,11 +207,35 @@ void appendShellScreens(QList<ScreenEntry>& entries) {
                     presentReceipt(fixture);
                     showCard(fixture, screen);
                   }});
+  // The shell's covers over the seeded shell: the active customer's hub, a new product and a new
+  // customer.
+  entries.append({QStringLiteral("MainShellCustomerHub"), kRootView, prepareShellScreen,
+                  QStringLiteral("seeded"), [](ui::testing::ScreenFixture& fixture, QObject* root) {
+                    openCover(fixture, root, &ui::MainShellModel::setCustomerHubOpen, "customerHub");
+                  }});
+  entries.append({QStringLiteral("MainShellNewProduct"), kRootView, prepareShellScreen,
+                  QStringLiteral("seeded"), [](ui::testing::ScreenFixture& fixture, QObject* root) {
+                    openCover(fixture, root, &ui::MainShellModel::setNewProductOpen,
+                              "productEditorView");
+                  }});
+  entries.append({QStringLiteral("MainShellNewCustomer"), kRootView, prepareShellScreen,
+                  QStringLiteral("seeded"), [](ui::testing::ScreenFixture& fixture, QObject* root) {
+                    openCover(fixture, root, &ui::MainShellModel::setNewCustomerOpen,
+                              "customerEditor");
+                  }});
   entries.append({QStringLiteral("MainShellWipeDialog"), kRootView, prepareShellScreen,
                   QStringLiteral("seeded"), [](ui::testing::ScreenFixture& fixture, QObject* root) {
                     clearToasts(fixture);
                     if (auto* shell = shellOf(root)) shell->setConfirmWipe(true);
                   }});
+  // Every shell screen is taken once its transitions have ended.
+  for (qsizetype i = first; i < entries.size(); ++i) {
+    auto arrange = entries[i].arrange;
+    entries[i].arrange = [arrange](ui::testing::ScreenFixture& fixture, QObject* screen) {
+      if (arrange) arrange(fixture, screen);
+      finishTransitions(fixture);
+    };
+  }
 }
 
 }  // namespace dz::screens

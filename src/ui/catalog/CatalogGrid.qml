@@ -234,13 +234,26 @@ Item {
                     x: root.LayoutMirroring.enabled ? 0 : sortButton.width - width
                     width: 230
                     padding: 6
+                    // A template popup has no size of its own: as high as its rows, so the card lies under them.
+                    implicitHeight: contentItem.implicitHeight + topPadding + bottomPadding
                     modal: false
                     closePolicy: T.Popup.CloseOnEscape | T.Popup.CloseOnPressOutsideParent
-                    background: Rectangle {
-                        radius: 10
-                        color: Theme.surface
-                        border.color: Theme.line
-                        border.width: 1
+                    background: Item {
+                        CardShadow {
+                            target: menuCard
+                            offset: 8
+                            blur: 20
+                            strength: 0.16
+                        }
+                        Rectangle {
+                            id: menuCard
+                            objectName: "popupMenuCard"
+                            anchors.fill: parent
+                            radius: 10
+                            color: Theme.surface
+                            border.color: Theme.line
+                            border.width: 1
+                        }
                     }
                     contentItem: Column {
                         LayoutMirroring.enabled: root.LayoutMirroring.enabled

@@ -212,6 +212,10 @@ TEST(CatalogGrid, SearchChipSortAndPlusPutTheProductInTheCart) {
   ASSERT_TRUE(window.waitFor([&] { return app.catalogCategory() == target->cat; }));
 
   window.click(QStringLiteral("catalogSort"));
+  // The menu's rows lie on its card, not bare over the products.
+  ASSERT_TRUE(window.waitFor([&] { return window.find(QStringLiteral("popupMenuCard"), false) != nullptr; }));
+  EXPECT_TRUE(window.geometryOf(QStringLiteral("popupMenuCard"))
+                  .contains(window.geometryOf(QStringLiteral("catalogSortOption3"))));
   window.click(QStringLiteral("catalogSortOption3"));  // price, highest first
   ASSERT_TRUE(window.waitFor([&] { return app.catalogSort() == model::CatalogSort::priceDesc; }));
   EXPECT_TRUE(window.find(QStringLiteral("catalogSortDot"))->isVisible());

@@ -12,6 +12,7 @@ import Dz.Customers
 //   customerId: string       the customer row edited, or the id of a new draft
 //   isNew: bool              the customer is not in the database yet
 //   showsCancelButton: bool  shows "إلغاء" (the main shell's new-customer cover)
+//   opensCreated: bool       a new customer, once saved, becomes the active one
 //   signal created(string customerId)  a new customer was saved (before dismissRequested)
 //   signal dismissRequested()  saved, deleted, back or cancel: the owner pops the page
 Rectangle {
@@ -21,6 +22,7 @@ Rectangle {
     property string customerId
     property bool isNew: false
     property bool showsCancelButton: false
+    property bool opensCreated: false
     signal created(string customerId)
     signal dismissRequested()
 
@@ -32,6 +34,7 @@ Rectangle {
         customerId: root.customerId
         isNew: root.isNew
         showsCancelButton: root.showsCancelButton
+        opensCreated: root.opensCreated
         onCreated: (id) => root.created(id)
         onDismissRequested: root.dismissRequested()
     }

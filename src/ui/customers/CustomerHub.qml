@@ -15,6 +15,7 @@ import Dz.Customers
 //                            the rep at this customer's order workspace)
 Rectangle {
     id: root
+    objectName: "customerHub"
     required property QtObject context
     property string shopId
     signal dismissRequested()

@@ -45,6 +45,12 @@ void CustomerEditorModel::setShowsCancelButton(bool shows) {
   emit customerChanged();
 }
 
+void CustomerEditorModel::setOpensCreated(bool opens) {
+  if (opens == opensCreated_) return;
+  opensCreated_ = opens;
+  emit customerChanged();
+}
+
 // The working copy: a new draft under the requested id, or the stored row with that id.
 void CustomerEditorModel::load() {
   if (isNew_) {
@@ -129,7 +135,11 @@ void CustomerEditorModel::save() {
         saving_ = false;
         emit flagsChanged();
         if (!saved) return;
-        if (wasNew) emit created(qs(customer_.id));
+        if (wasNew) {
+          // The saved record itself: the customers watch may not have delivered it yet.
+          if (opensCreated_ && attached()) appContext()->app().openShop(customer_);
+          emit created(qs(customer_.id));
+        }
         emit dismissRequested();
       },
       [this](std::exception_ptr) {

@@ -32,6 +32,9 @@ class CustomerEditorModel : public ViewModel {
   Q_PROPERTY(bool isNew READ isNew WRITE setIsNew NOTIFY customerChanged)
   Q_PROPERTY(bool showsCancelButton READ showsCancelButton WRITE setShowsCancelButton NOTIFY
                  customerChanged)
+  // A new customer, once saved, becomes the active one (AppState::openShop) before `created`:
+  // the main shell's new-customer cover.
+  Q_PROPERTY(bool opensCreated READ opensCreated WRITE setOpensCreated NOTIFY customerChanged)
   Q_PROPERTY(QString title READ title NOTIFY customerChanged)
   // The five fields of the form, in order: [{key, label, hint, phone}].
   Q_PROPERTY(QVariantList fields READ fields CONSTANT)
@@ -58,6 +61,8 @@ class CustomerEditorModel : public ViewModel {
   void setIsNew(bool isNew);
   bool showsCancelButton() const { return showsCancelButton_; }
   void setShowsCancelButton(bool shows);
+  bool opensCreated() const { return opensCreated_; }
+  void setOpensCreated(bool opens);
   QString title() const;
   QVariantList fields() const;
   QString name() const;
@@ -79,8 +84,8 @@ class CustomerEditorModel : public ViewModel {
   QString deleteMessage() const;
   const store::SyncedCustomer& customer() const { return customer_; }
 
-  // "حفظ": saves the working copy; on success tells `created` (new customers) and asks to be
-  // dismissed.
+  // "حفظ": saves the working copy; on success opens a new customer where asked, tells `created`
+  // (new customers) and asks to be dismissed.
   Q_INVOKABLE void save();
   // "حذف الزبون": opens the confirmation.
   Q_INVOKABLE void requestDelete();
@@ -108,6 +113,7 @@ class CustomerEditorModel : public ViewModel {
   QString requestedId_;
   bool isNew_ = false;
   bool showsCancelButton_ = false;
+  bool opensCreated_ = false;
   store::SyncedCustomer customer_;
   bool saving_ = false;
   bool deleting_ = false;

@@ -7,6 +7,8 @@ import Dz.Scanning
 import Dz.Van
 import Dz.Settings
 import Dz.Admin
+import Dz.Customers as Customers
+import Dz.Catalog as Catalog
 
 // The signed-in screen: the header, the image banner, the customer strip (regular width, a
 // customer active) and the console, with the floating cart button and the drawers of the
@@ -75,7 +77,16 @@ Item {
         }
     }
 
+    CardShadow {
+        target: cartButton
+        offset: 6
+        blur: 14
+        strength: 0.35
+        color: cartButton.accent
+        radius: cartButton.height / 2
+    }
     FloatingCartButton {
+        id: cartButton
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.bottom: parent.bottom
         anchors.bottomMargin: shellModel.cartButtonShown ? 16 : -height
@@ -121,25 +132,54 @@ Item {
         visible: shellModel.contextOpen
         onClicked: shellModel.contextOpen = false
     }
+    CardShadow {
+        target: contextMenu
+        offset: 10
+        blur: 20
+        strength: 0.18
+    }
+    // It fades in while it drops from a little above its place, and leaves the same way.
     ContextMenuCard {
+        id: contextMenu
         anchors.top: parent.top
         anchors.topMargin: 56
         anchors.left: parent.left
         anchors.leftMargin: 14
-        visible: shellModel.contextOpen
+        enabled: shellModel.contextOpen
+        opacity: shellModel.contextOpen ? 1 : 0
+        visible: shellModel.contextOpen || opacity > 0
+        transform: Translate {
+            y: -12 * (1 - contextMenu.opacity)
+        }
         shell: shellModel
         model: headerState
+        Behavior on opacity {
+            NumberAnimation {
+                duration: 160
+                easing.type: Easing.OutCubic
+            }
+        }
     }
 
-    // The sync panel under the sync pill.
-    ShellPopover {
+    // The sync panel under the sync pill; on a short window it scrolls inside the card.
+    Popover {
         objectName: "syncPopover"
         anchors.fill: parent
         open: shellModel.syncOpen
         anchorItem: header.syncPill
         onDismissRequested: shellModel.syncOpen = false
-        SyncPanel {
-            context: screen.context
+        Flickable {
+            objectName: "syncPanelScroll"
+            implicitWidth: syncPanel.width
+            implicitHeight: syncPanel.implicitHeight
+            contentWidth: width
+            contentHeight: syncPanel.implicitHeight
+            boundsBehavior: Flickable.StopAtBounds
+            clip: true
+            SyncPanel {
+                id: syncPanel
+                context: screen.context
+            }
         }
     }
 
@@ -168,7 +208,7 @@ Item {
     }
 
     // The payment prompts the app state raises.
-    ShellConfirmDialog {
+    ConfirmDialog {
         objectName: "forgivenessDialog"
         anchors.fill: parent
         open: shellModel.forgivenessShown
@@ -180,7 +220,7 @@ Item {
         onAccepted: shellModel.forgiveRemainder()
         onDismissRequested: shellModel.dismissForgiveness()
     }
-    ShellConfirmDialog {
+    ConfirmDialog {
         objectName: "paymentAdjustDialog"
         anchors.fill: parent
         open: shellModel.paymentAdjustShown
@@ -193,82 +233,84 @@ Item {
         onDismissRequested: shellModel.dismissPaymentAdjust()
     }
 
-    // The full-screen covers, in the order they are attached. Each is drawn only while open:
-    // the kit's page otherwise shows while it slides away from its first layout.
-    FullScreenPage {
+    // The full-screen covers. The presenter puts the cover opened last on top, whatever the
+    // order here; each cover's content is made on opening and destroyed once it has left.
+    CoverPresenter {
+        objectName: "shellCovers"
         anchors.fill: parent
-        visible: open
-        open: shellModel.customerHubOpen
-        CustomerDetailHub {
-            context: screen.context
-            shopId: shellModel.activeShopId
-            onCloseRequested: shellModel.customerHubOpen = false
+
+        FullScreenPage {
+            objectName: "customerHubCover"
+            open: shellModel.customerHubOpen
+            Customers.CustomerHub {
+                context: screen.context
+                shopId: shellModel.activeShopId
+                onDismissRequested: shellModel.customerHubOpen = false
+            }
         }
-    }
-    FullScreenPage {
-        anchors.fill: parent
-        visible: open
-        open: shellModel.scanOpen
-        ScannerView {
-            context: screen.context
-            camera: screen.context.camera
-            shopId: shellModel.activeShopId
-            onCloseRequested: shellModel.scanOpen = false
+        FullScreenPage {
+            objectName: "scannerCover"
+            open: shellModel.scanOpen
+            ScannerView {
+                context: screen.context
+                camera: screen.context.camera
+                shopId: shellModel.activeShopId
+                onCloseRequested: shellModel.scanOpen = false
+            }
         }
-    }
-    FullScreenPage {
-        anchors.fill: parent
-        visible: open
-        open: shellModel.settingsConsoleOpen
-        SettingsConsole {
-            context: screen.context
-            onCloseRequested: shellModel.settingsConsoleOpen = false
+        FullScreenPage {
+            objectName: "settingsCover"
+            open: shellModel.settingsConsoleOpen
+            SettingsConsole {
+                context: screen.context
+                onCloseRequested: shellModel.settingsConsoleOpen = false
+            }
         }
-    }
-    FullScreenPage {
-        anchors.fill: parent
-        visible: open
-        open: shellModel.customersOpen
-        CustomersConsole {
-            context: screen.context
-            onCloseRequested: shellModel.customersOpen = false
+        FullScreenPage {
+            objectName: "customersCover"
+            open: shellModel.customersOpen
+            CustomersConsole {
+                context: screen.context
+                onCloseRequested: shellModel.customersOpen = false
+            }
         }
-    }
-    FullScreenPage {
-        anchors.fill: parent
-        visible: open
-        open: shellModel.newProductOpen
-        ProductDetailHub {
-            context: screen.context
-            onCloseRequested: shellModel.newProductOpen = false
+        FullScreenPage {
+            objectName: "newProductCover"
+            open: shellModel.newProductOpen
+            Catalog.ProductEditorView {
+                context: screen.context
+                isNew: true
+                onDismissed: shellModel.newProductOpen = false
+            }
         }
-    }
-    FullScreenPage {
-        anchors.fill: parent
-        visible: open
-        open: shellModel.reportsOpen
-        ReportsWebScreen {
-            context: screen.context
-            onDismissed: shellModel.reportsOpen = false
+        FullScreenPage {
+            objectName: "reportsCover"
+            open: shellModel.reportsOpen
+            ReportsWebScreen {
+                context: screen.context
+                onDismissed: shellModel.reportsOpen = false
+            }
         }
-    }
-    FullScreenPage {
-        anchors.fill: parent
-        visible: open
-        open: shellModel.receivingWebOpen
-        ReceivingWebScreen {
-            context: screen.context
-            onDismissed: shellModel.receivingWebOpen = false
+        FullScreenPage {
+            objectName: "receivingCover"
+            open: shellModel.receivingWebOpen
+            ReceivingWebScreen {
+                context: screen.context
+                onDismissed: shellModel.receivingWebOpen = false
+            }
         }
-    }
-    FullScreenPage {
-        anchors.fill: parent
-        visible: open
-        open: shellModel.newCustomerOpen
-        CustomerEditModal {
-            context: screen.context
-            onCloseRequested: shellModel.newCustomerOpen = false
-            onCreated: shellModel.customerChosen()
+        // A customer saved here becomes the active one; the cart drawer closes.
+        FullScreenPage {
+            objectName: "newCustomerCover"
+            open: shellModel.newCustomerOpen
+            Customers.CustomerEditor {
+                context: screen.context
+                isNew: true
+                showsCancelButton: true
+                opensCreated: true
+                onCreated: shellModel.customerChosen()
+                onDismissRequested: shellModel.newCustomerOpen = false
+            }
         }
     }
 
@@ -284,7 +326,7 @@ Item {
     }
 
     // The logout-and-wipe dialogs.
-    ShellConfirmDialog {
+    ConfirmDialog {
         objectName: "wipeDialog"
         anchors.fill: parent
         open: shellModel.confirmWipe
@@ -296,7 +338,7 @@ Item {
         onAccepted: shellModel.requestWipe(false)
         onDismissRequested: shellModel.confirmWipe = false
     }
-    ShellConfirmDialog {
+    ConfirmDialog {
         objectName: "unsyncedWipeDialog"
         anchors.fill: parent
         open: shellModel.confirmUnsyncedWipe

@@ -498,7 +498,8 @@ TEST(MainShell, SyncNowFromThePanelBringsThePillToSynced) {
   EXPECT_TRUE(uploaded);
   // Tapping the pill again closes the panel.
   window.click(QStringLiteral("syncPill"));
-  EXPECT_FALSE(window.find(QStringLiteral("syncPopover"))->isVisible());
+  EXPECT_FALSE(testing::shellModel(window)->syncOpen());
+  ASSERT_TRUE(window.waitFor([&] { return !window.find(QStringLiteral("syncPopover"))->isVisible(); }));
   EXPECT_TRUE(window.warnings().isEmpty()) << window.warnings().join('\n').toStdString();
 }
 

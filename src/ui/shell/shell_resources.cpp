@@ -1,5 +1,6 @@
 #include "ui/shell/shell_resources.h"
 
+#include "ui/catalog/catalog_resources.h"
 #include "ui/customers/customers_resources.h"
 #include "ui/kit/kit_resources.h"
 #include "ui/login/login_resources.h"
@@ -16,6 +17,7 @@ namespace dz::ui {
 void prepareShellEngine(QQmlEngine& engine) {
   [[maybe_unused]] volatile auto keepRegistrations = &qml_register_types_Dz_Shell;
   prepareCustomersEngine(engine);
+  prepareCatalogEngine(engine);
   prepareLoginEngine(engine);
   prepareOrderEngine(engine);
   prepareScanningEngine(engine);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 
 #include "state/app_state.h"
 #include "state/testing/app_harness.h"
@@ -87,7 +88,10 @@ TEST(ToastStack, DrawsTheNewestLowestWithTheSameCheckForEveryToast) {
   EXPECT_EQ(item("toastMessage1")->property("text").toString().toStdString(), "تعذّر حفظ الطلب");
   EXPECT_EQ(item("toastMessage2")->property("text").toString().toStdString(), "تمت المزامنة");
   // Once the rows have slid into place: the oldest on top, the newest 20 points above the edge.
-  window.waitFor([&] { return box("toast1").bottom() < box("toast2").top(); });
+  window.waitFor([&] {
+    return box("toast1").bottom() < box("toast2").top() &&
+           std::abs(box("toast2").bottom() - (844 - 20)) < 0.5;
+  });
   EXPECT_LT(box("toast0").bottom(), box("toast1").top());
   EXPECT_NEAR(box("toast2").bottom(), 844 - 20, 0.5);
   // The failure toast shows the same green check as the others.

@@ -36,21 +36,22 @@ TEST(WipeFlow, ConfirmedWipeWithNothingPendingEndsOnTheSignInScreen) {
   window.click(QStringLiteral("menuButton"));
   window.click(QStringLiteral("menu_wipe"));
   ASSERT_TRUE(window.find(QStringLiteral("wipeDialog"))->isVisible());
-  EXPECT_EQ(window.textOf(QStringLiteral("wipeDialogTitle")).toStdString(),
+  EXPECT_EQ(testing::textInside(window, QStringLiteral("wipeDialog"), QStringLiteral("confirmTitle")).toStdString(),
             "تسجيل الخروج ومسح بيانات الجهاز؟");
-  EXPECT_EQ(window.textOf(QStringLiteral("wipeDialogMessage")).toStdString(),
+  EXPECT_EQ(testing::textInside(window, QStringLiteral("wipeDialog"), QStringLiteral("confirmMessage")).toStdString(),
             "سيتم إلغاء تسجيل الجهاز من الخادم ومسح جميع المندوبين والبيانات المحلية نهائيًا. لا "
             "يمكن التراجع.");
 
   // "إلغاء" changes nothing.
-  window.click(QStringLiteral("wipeDialogCancel"));
-  EXPECT_FALSE(window.find(QStringLiteral("wipeDialog"))->isVisible());
+  window.click(testing::inside(window, QStringLiteral("wipeDialog"), QStringLiteral("confirmCancel")));
+  EXPECT_FALSE(testing::shellModel(window)->confirmWipe());
+  ASSERT_TRUE(window.waitFor([&] { return !window.find(QStringLiteral("wipeDialog"))->isVisible(); }));
   EXPECT_TRUE(s.currentAgentId.get().has_value());
 
   MainShellModel* shell = testing::shellModel(window);
   shell->setConfirmWipe(true);
   window.pump();
-  window.click(QStringLiteral("wipeDialogAction"));
+  window.click(testing::inside(window, QStringLiteral("wipeDialog"), QStringLiteral("confirmAction")));
   EXPECT_TRUE(shell->wiping());
   EXPECT_TRUE(window.find(QStringLiteral("wipeOverlay"))->isVisible());
   ASSERT_TRUE(window.waitFor([&] { return window.find(QStringLiteral("loginView"), false) != nullptr; },
@@ -79,20 +80,20 @@ TEST(WipeFlow, PendingUploadsAskAgainAndCancelKeepsEverything) {
 
   shell->setConfirmWipe(true);
   window.pump();
-  window.click(QStringLiteral("wipeDialogAction"));
+  window.click(testing::inside(window, QStringLiteral("wipeDialog"), QStringLiteral("confirmAction")));
   ASSERT_TRUE(window.waitFor([&] { return shell->confirmUnsyncedWipe(); }, std::chrono::seconds(30)));
   EXPECT_FALSE(shell->wiping());
   EXPECT_EQ(shell->pendingToLose(), pending);
-  EXPECT_EQ(window.textOf(QStringLiteral("unsyncedWipeDialogTitle")).toStdString(),
+  EXPECT_EQ(testing::textInside(window, QStringLiteral("unsyncedWipeDialog"), QStringLiteral("confirmTitle")).toStdString(),
             "توجد عمليات غير متزامنة");
   // The count in the tenant's (Arabic-Indic) digits, the words after it always the same.
-  EXPECT_EQ(window.textOf(QStringLiteral("unsyncedWipeDialogMessage")),
+  EXPECT_EQ(testing::textInside(window, QStringLiteral("unsyncedWipeDialog"), QStringLiteral("confirmMessage")),
             QStringLiteral("هناك ") + localizedCount(pending, QStringLiteral("ar_PS")) +
                 QStringLiteral(" عملية لم تتم مزامنتها مع الخادم وسيتم فقدانها نهائيًا إذا تابعت."));
   EXPECT_EQ(unsyncedWipeMessage(std::nullopt, QStringLiteral("ar_PS")).toStdString(),
             "قد تكون هناك عمليات غير متزامنة لم يتم حفظها على الخادم وسيتم فقدانها نهائيًا إذا تابعت.");
 
-  window.click(QStringLiteral("unsyncedWipeDialogCancel"));
+  window.click(testing::inside(window, QStringLiteral("unsyncedWipeDialog"), QStringLiteral("confirmCancel")));
   EXPECT_FALSE(shell->confirmUnsyncedWipe());
   EXPECT_TRUE(s.currentAgentId.get().has_value());
   EXPECT_FALSE(s.syncedCustomers->empty());
@@ -101,7 +102,7 @@ TEST(WipeFlow, PendingUploadsAskAgainAndCancelKeepsEverything) {
   // Forced: the data goes and the sign-in screens show.
   shell->setConfirmUnsyncedWipe(true);
   window.pump();
-  window.click(QStringLiteral("unsyncedWipeDialogAction"));
+  window.click(testing::inside(window, QStringLiteral("unsyncedWipeDialog"), QStringLiteral("confirmAction")));
   ASSERT_TRUE(window.waitFor([&] { return window.find(QStringLiteral("loginView"), false) != nullptr; },
                              std::chrono::seconds(30)));
   EXPECT_EQ(s.currentAgentId.get(), std::nullopt);

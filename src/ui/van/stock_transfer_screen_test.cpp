@@ -247,6 +247,9 @@ TEST(StockTransferScreen, LoadTwoOrdersAddAProductAndConfirmInTheShellInMoveMode
   // The destination from the header's chip; then the accent of the confirm button.
   tapItem(window, "targetChip");
   ASSERT_TRUE(window.waitFor([&] { return item(window, "targetChipMenu_loc-van-1"); }));
+  // The menu's rows lie on its card, not bare over the screen.
+  EXPECT_TRUE(window.geometryOf(QStringLiteral("popupMenuCard"))
+                  .contains(window.geometryOf(QStringLiteral("targetChipMenu_loc-van-1"))));
   tapItem(window, "targetChipMenu_loc-van-1");
   EXPECT_EQ(app.loadTargetLocationId.get(), "loc-van-1");
   QQuickItem* confirm = item(window, "confirmTransfer");

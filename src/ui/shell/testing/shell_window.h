@@ -6,6 +6,8 @@
 #include <QString>
 #include <QUrl>
 
+#include <vector>
+
 #include "ui/shell/main_shell_model.h"
 #include "ui/shell/shell_header_model.h"
 #include "ui/shell/shell_resources.h"
@@ -33,6 +35,26 @@ inline MainShellModel* shellModel(ScreenWindow& window) {
 inline ShellHeaderModel* headerModel(ScreenWindow& window) {
   QQuickItem* shell = window.find(QStringLiteral("mainShell"), false);
   return shell ? shell->findChild<ShellHeaderModel*>() : nullptr;
+}
+
+// The item named `name` inside the item named `scope` (one kit dialog's own title, message or
+// buttons, whose names every dialog shares); null when there is none.
+inline QQuickItem* inside(ScreenWindow& window, const QString& scope, const QString& name) {
+  QQuickItem* root = window.find(scope, false);
+  std::vector<QQuickItem*> pending;
+  if (root != nullptr) pending.push_back(root);
+  while (!pending.empty()) {
+    QQuickItem* item = pending.back();
+    pending.pop_back();
+    if (item != root && item->objectName() == name) return item;
+    for (QQuickItem* child : item->childItems()) pending.push_back(child);
+  }
+  return nullptr;
+}
+
+inline QString textInside(ScreenWindow& window, const QString& scope, const QString& name) {
+  QQuickItem* item = inside(window, scope, name);
+  return item ? item->property("text").toString() : QString();
 }
 
 }  // namespace dz::ui::testing
