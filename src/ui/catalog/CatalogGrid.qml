@@ -137,6 +137,8 @@ Item {
                             font: Theme.font(14.5)
                             color: Theme.ink4
                             elide: Text.ElideRight
+                            // A hint: in a narrow field its end may go.
+                            property bool mayElide: true
                         }
                     }
                     T.AbstractButton {

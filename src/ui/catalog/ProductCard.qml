@@ -142,7 +142,7 @@ Item {
             objectName: "cardName"
             Layout.fillWidth: true
             // Two lines' room (two line spacings), however many the name takes.
-            Layout.preferredHeight: Math.ceil(nameMetrics.lineSpacing * 2)
+            Layout.preferredHeight: twoLines.implicitHeight
             // A name longer than two lines elides, as designed.
             property bool mayElide: true
             text: card.name
@@ -153,9 +153,12 @@ Item {
             elide: Text.ElideRight
             horizontalAlignment: Text.AlignLeft
             verticalAlignment: Text.AlignTop
-            FontMetrics {
-                id: nameMetrics
-                font: Theme.font(13, Font.DemiBold)
+            // Two lines of this font, as the name's own layout spaces them.
+            Text {
+                id: twoLines
+                visible: false
+                text: "\n"
+                font: parent.font
             }
         }
 

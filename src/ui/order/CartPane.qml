@@ -192,8 +192,8 @@ Rectangle {
             objectName: "cartFooterScroller"
             visible: !paneModel.isEmpty
             Layout.fillWidth: true
-            Layout.preferredHeight: footer.implicitHeight
-            Layout.minimumHeight: Math.min(footer.implicitHeight, 120)
+            Layout.preferredHeight: Math.min(footer.implicitHeight,
+                Math.max(120, pane.height - lineList.y - lineList.Layout.minimumHeight))
             contentWidth: width
             contentHeight: footer.implicitHeight
             boundsBehavior: Flickable.StopAtBounds

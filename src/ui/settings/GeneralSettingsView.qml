@@ -272,6 +272,8 @@ Rectangle {
                                 Text {
                                     width: parent.width
                                     elide: Text.ElideRight
+                                    // Latin names too start at the leading edge.
+                                    horizontalAlignment: Text.AlignLeft
                                     text: modelData.label
                                     font: Theme.font(14, Font.Bold)
                                     color: Theme.ink

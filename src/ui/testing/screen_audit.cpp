@@ -208,7 +208,8 @@ class Audit {
       const int allowed = text->property("maximumLineCount").toInt();
       const bool wraps = text->property("wrapMode").toInt() != 0;
       const bool cutByHeight = wraps && lines < allowed && allowed < 1000;
-      if (!text->property("mayElide").toBool() || cutByHeight) {
+      if (text->property("mayElide").toBool() && !cutByHeight) return;  // elides by design
+      {
         report("truncated", text,
                QStringLiteral("%1 line(s) shown%2, %3x%4 px")
                    .arg(lines)

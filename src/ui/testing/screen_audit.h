@@ -29,7 +29,7 @@ struct AuditFinding {
   QString rule;    // one of the rules above
   QString path;    // the item: its named ancestors, its type and, for a Text, its text
   QString detail;  // what was measured
-  QString toString() const { return rule + QLatin1String(": ") + path + QLatin1String(" — ") + detail; }
+  QString toString() const { return rule + QLatin1String(": ") + path + QStringLiteral(" — ") + detail; }
 };
 
 // The findings in `window`, whose screen lays out in `direction`.
