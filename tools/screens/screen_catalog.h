@@ -4,7 +4,9 @@
 // screen over the app state takes the fixture's AppContext as its `context` property; `arrange`
 // brings it into the state the picture should show (a panel open, a sheet up).
 #include <QList>
+#include <QSize>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 #include <functional>
@@ -43,5 +45,19 @@ void appendAdminScreens(QList<ScreenEntry>& entries);
 // Every named screen, in the order --list prints them.
 const QList<ScreenEntry>& screenCatalog();
 std::optional<ScreenEntry> findScreen(const QString& name);
+
+// The fixtures a screen is drawn over: its default one; the root view over each route's.
+QStringList fixturesOf(const ScreenEntry& entry);
+
+struct RenderRequest;
+struct RenderResult;
+
+// Draws `entry` over the named fixture (none when empty) at `size`, laid out in `direction`:
+// the app's tenant writes in that direction too (a left-to-right tenant is en_US), as the root
+// view follows the tenant. `finish` may complete the request (audit, inspect). The result's
+// image is null when the fixture is unknown.
+RenderResult renderEntry(const ScreenEntry& entry, const QString& fixture, QSize size,
+                         Qt::LayoutDirection direction,
+                         const std::function<void(RenderRequest&)>& finish = {});
 
 }  // namespace dz::screens

@@ -15,6 +15,8 @@
 #include "ui/admin/admin_resources.h"
 #include "ui/kit/kit_resources.h"
 #include "ui/kit/theme.h"
+#include "ui/testing/qt_notices.h"
+#include "ui/testing/screen_audit.h"
 
 namespace dz::screens {
 
@@ -38,7 +40,10 @@ class WarningCollector {
 
  private:
   static void handle(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-    if (type != QtDebugMsg && type != QtInfoMsg) active_->warnings.append(message);
+    if (type != QtDebugMsg && type != QtInfoMsg &&
+        !ui::testing::isWebEngineEnvironmentNotice(message)) {
+      active_->warnings.append(message);
+    }
     if (active_->previous_ != nullptr) active_->previous_(type, context, message);
   }
 
@@ -151,6 +156,12 @@ RenderResult renderScreen(const RenderRequest& request) {
       }
       QCoreApplication::processEvents();
       result.image = window.grabWindow();
+      if (request.inspect) request.inspect(window, item);
+      if (request.audit) {
+        for (const auto& finding : ui::testing::auditWindow(window, request.direction)) {
+          result.findings.append(finding.toString());
+        }
+      }
       QList<QQuickItem*> items = item->findChildren<QQuickItem*>();
       items += window.contentItem()->findChildren<QQuickItem*>();  // popups, overlays
       items.append(item);

@@ -16,6 +16,8 @@
 #include <optional>
 
 class QQmlEngine;
+class QQuickItem;
+class QQuickWindow;
 
 namespace dz::screens {
 
@@ -31,12 +33,17 @@ struct RenderRequest {
   std::function<void()> pump = {};
   // Runs once on the created screen before it settles (opens a panel, raises a sheet ...).
   std::function<void(QObject*)> arrange = {};
+  // Looks at the settled screen in its window before it goes (a test's measurements).
+  std::function<void(QQuickWindow&, QQuickItem*)> inspect = {};
+  // Audits the settled screen's layout (ui/testing/screen_audit.h) into RenderResult::findings.
+  bool audit = false;
 };
 
 struct RenderResult {
   QImage image;          // null when the component could not be created
   QStringList warnings;  // every warning and error Qt or QML reported while rendering
   QMap<QString, QRectF> namedItems;  // where each item with an objectName was drawn
+  QStringList findings;              // what the audit found, when asked for
 };
 
 // The built-in screens and fixtures, by name ("KitGallery" ...).

@@ -16,6 +16,7 @@
 #include "ui/shell/main_shell_model.h"
 #include "ui/shell/order_confirmed_model.h"
 #include "ui/shell/shell_resources.h"
+#include "ui/shell/shell_texts.h"
 #include "ui/testing/screen_fixture.h"
 
 namespace dz::screens {
@@ -179,6 +180,8 @@ void appendShellScreens(QList<ScreenEntry>& entries) {
                     state.showToast("تم حفظ الطلب محليًا");
                     state.showToast("تعذّر حفظ الطلب");
                     state.showToast("تمت المزامنة");
+                    // The longest toast: on a phone it wraps.
+                    state.showToast(ui::shell_texts::kWipeFailed);
                   }});
   // A confirmed order's card over the shell, no printer paired.
   entries.append({QStringLiteral("OrderConfirmedModal"), kRootView, prepareShellScreen,

@@ -23,8 +23,6 @@ Rectangle {
     signal dismissed()
 
     color: Theme.paper
-    LayoutMirroring.enabled: true
-    LayoutMirroring.childrenInherit: true
 
     AdminWebScreenModel {
         id: model

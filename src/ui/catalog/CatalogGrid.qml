@@ -137,6 +137,8 @@ Item {
                             font: Theme.font(14.5)
                             color: Theme.ink4
                             elide: Text.ElideRight
+                            // A hint: in a narrow field its end may go.
+                            property bool mayElide: true
                         }
                     }
                     T.AbstractButton {
@@ -354,6 +356,16 @@ Item {
             clip: true
             boundsBehavior: Flickable.StopAtBounds
             model: grid.chips
+            // The chosen chip stays in view, however far along the row it stands.
+            currentIndex: grid.chips.selectedIndex
+            highlightFollowsCurrentItem: false
+            function keepChosenInView() {
+                if (currentIndex >= 0)
+                    positionViewAtIndex(currentIndex, ListView.Contain);
+            }
+            onCurrentIndexChanged: keepChosenInView()
+            onCountChanged: keepChosenInView()
+            onWidthChanged: keepChosenInView()
             delegate: CategoryChip {
                 required property var model
                 objectName: "catalogChip_" + model.key

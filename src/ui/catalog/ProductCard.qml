@@ -141,7 +141,10 @@ Item {
         Text {
             objectName: "cardName"
             Layout.fillWidth: true
-            Layout.preferredHeight: nameMetrics.height * 2
+            // Two lines' room (two line spacings), however many the name takes.
+            Layout.preferredHeight: twoLines.implicitHeight
+            // A name longer than two lines elides, as designed.
+            property bool mayElide: true
             text: card.name
             font: Theme.font(13, Font.DemiBold)
             color: Theme.ink
@@ -150,9 +153,12 @@ Item {
             elide: Text.ElideRight
             horizontalAlignment: Text.AlignLeft
             verticalAlignment: Text.AlignTop
-            FontMetrics {
-                id: nameMetrics
-                font: Theme.font(13, Font.DemiBold)
+            // Two lines of this font, as the name's own layout spaces them.
+            Text {
+                id: twoLines
+                visible: false
+                text: "\n"
+                font: parent.font
             }
         }
 
@@ -226,26 +232,41 @@ Item {
         RowLayout {
             Layout.fillWidth: true
             spacing: 6
-            // The price in bold, then " <currency> / <pack>" small and muted, on one line.
+            // The price in bold, then " <currency> / <pack>" small and muted, on one line: one
+            // left-to-right run at the leading edge. It shrinks to 0.8 of its size at most to
+            // fit; past that the unit elides and the price stays whole.
             Item {
+                id: cardPrice
                 objectName: "cardPrice"
                 Layout.fillWidth: true
                 Layout.minimumWidth: 0
                 implicitHeight: priceLine.implicitHeight
                 clip: true
+                readonly property real fit: Math.max(0.8, Math.min(1, width
+                    / Math.max(1, priceNumber.implicitWidth + priceUnit.implicitWidth)))
                 Row {
                     id: priceLine
-                    anchors.left: parent.left
+                    LayoutMirroring.enabled: false
+                    x: root.mirrored ? cardPrice.width - width : 0
                     anchors.verticalCenter: parent.verticalCenter
+                    scale: cardPrice.fit
+                    transformOrigin: root.mirrored ? Item.Right : Item.Left
                     Num {
                         id: priceNumber
+                        objectName: "cardPriceNumber"
                         text: card.priceText
                         font: Theme.font(16, Font.Bold)
                         color: Theme.ink
                     }
                     Text {
+                        id: priceUnit
+                        objectName: "cardPriceUnit"
+                        property bool mayElide: true
+                        width: Math.max(0, Math.min(implicitWidth,
+                                                    cardPrice.width / cardPrice.fit - priceNumber.width))
                         anchors.baseline: priceNumber.bottom
                         anchors.baselineOffset: -4
+                        elide: Text.ElideRight
                         text: card.priceUnitText
                         font: Theme.font(10, Font.Medium)
                         color: Theme.ink3

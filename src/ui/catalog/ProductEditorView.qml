@@ -143,7 +143,9 @@ Rectangle {
 
         Column {
             id: sections
-            x: 16
+            objectName: "productEditorSections"
+            // At the leading edge, beside the photo pane in the wide layout.
+            x: LayoutMirroring.enabled ? form.width - 16 - width : 16
             y: 20
             width: Math.min(form.width - 32, 680)
             spacing: 22

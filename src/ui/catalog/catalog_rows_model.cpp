@@ -97,6 +97,7 @@ void CatalogChipsModel::setChips(std::vector<CatalogChip> chips) {
     beginResetModel();
     chips_ = std::move(chips);
     endResetModel();
+    refreshSelectedIndex();
     return;
   }
   for (std::size_t i = 0; i < chips.size(); ++i) {
@@ -104,6 +105,16 @@ void CatalogChipsModel::setChips(std::vector<CatalogChip> chips) {
     chips_[i] = chips[i];
     emit dataChanged(index(static_cast<int>(i)), index(static_cast<int>(i)));
   }
+  refreshSelectedIndex();
+}
+
+void CatalogChipsModel::refreshSelectedIndex() {
+  const auto selected = std::find_if(chips_.begin(), chips_.end(),
+                                     [](const CatalogChip& chip) { return chip.selected; });
+  const int next = selected == chips_.end() ? -1 : static_cast<int>(selected - chips_.begin());
+  if (next == selectedIndex_) return;
+  selectedIndex_ = next;
+  emit selectedIndexChanged();
 }
 
 int CatalogChipsModel::rowCount(const QModelIndex& parent) const {

@@ -64,6 +64,8 @@ struct CatalogChip {
 
 class CatalogChipsModel : public QAbstractListModel {
   Q_OBJECT
+  // The row of the selected chip, -1 when none is; the chip row keeps it in view.
+  Q_PROPERTY(int selectedIndex READ selectedIndex NOTIFY selectedIndexChanged)
 
  public:
   enum Role { KeyRole = Qt::UserRole + 1, TitleRole, CountTextRole, SelectedRole };
@@ -73,13 +75,20 @@ class CatalogChipsModel : public QAbstractListModel {
   // The same keys in the same order update in place; other chips replace the list.
   void setChips(std::vector<CatalogChip> chips);
   const std::vector<CatalogChip>& chips() const { return chips_; }
+  int selectedIndex() const { return selectedIndex_; }
 
   int rowCount(const QModelIndex& parent = {}) const override;
   QVariant data(const QModelIndex& index, int role) const override;
   QHash<int, QByteArray> roleNames() const override;
 
+ signals:
+  void selectedIndexChanged();
+
  private:
+  void refreshSelectedIndex();
+
   std::vector<CatalogChip> chips_;
+  int selectedIndex_ = -1;
 };
 
 }  // namespace dz::ui

@@ -27,8 +27,6 @@ Item {
     signal manageRequested()
     signal dismissRequested()
 
-    LayoutMirroring.enabled: Qt.application.layoutDirection === Qt.RightToLeft
-    LayoutMirroring.childrenInherit: true
 
     ModalScrim {
         anchors.fill: parent
@@ -79,7 +77,7 @@ Item {
                         objectName: "pickerNewCustomer"
                         visible: root.showsCreateNew
                         primary: true
-                        showsTitle: toolbar.width >= 440
+                        // The empty state names this button: its title always shows.
                         iconName: "plus"
                         title: CustomersText.t.newCustomer
                         Accessible.name: CustomersText.t.newCustomerLabel

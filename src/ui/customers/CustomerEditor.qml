@@ -27,8 +27,6 @@ Rectangle {
     signal dismissRequested()
 
     color: Theme.paper
-    LayoutMirroring.enabled: Qt.application.layoutDirection === Qt.RightToLeft
-    LayoutMirroring.childrenInherit: true
 
     CustomerEditorModel {
         id: editor

@@ -21,8 +21,6 @@ Rectangle {
     signal dismissRequested()
 
     color: Theme.paper
-    LayoutMirroring.enabled: Qt.application.layoutDirection === Qt.RightToLeft
-    LayoutMirroring.childrenInherit: true
 
     CustomerHubModel {
         id: hub

@@ -176,17 +176,21 @@ Flickable {
             objectName: "overviewAgeing"
             visible: overview.hasDebt
             width: parent.width
-            height: ageingColumn.implicitHeight
+            height: ageingColumn.implicitHeight + 2
             radius: 9
             color: Theme.surface
             border.color: Theme.lineSoft
             border.width: 1
-            clip: true
+            // The cells stand inside the outline, and end above its rounded bottom corners.
             Column {
                 id: ageingColumn
-                width: parent.width
+                x: 1
+                y: 1
+                width: parent.width - 2
                 Text {
-                    x: 16
+                    width: parent.width
+                    leftPadding: 16
+                    rightPadding: 16
                     topPadding: 14
                     bottomPadding: 8
                     text: CustomersText.t.ageingTitle
@@ -253,6 +257,10 @@ Flickable {
                             }
                         }
                     }
+                }
+                Item {
+                    width: parent.width
+                    height: 8
                 }
             }
         }

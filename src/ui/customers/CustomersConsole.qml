@@ -19,8 +19,6 @@ Rectangle {
     readonly property bool compact: width < 800
 
     color: Theme.paper
-    LayoutMirroring.enabled: Qt.application.layoutDirection === Qt.RightToLeft
-    LayoutMirroring.childrenInherit: true
 
     CustomersConsoleModel {
         id: console

@@ -28,8 +28,6 @@ Item {
     property string customerId
     signal dismissRequested()
 
-    LayoutMirroring.enabled: Qt.application.layoutDirection === Qt.RightToLeft
-    LayoutMirroring.childrenInherit: true
 
     ModalScrim {
         id: scrim

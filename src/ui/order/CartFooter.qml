@@ -44,6 +44,8 @@ Rectangle {
             Item { Layout.fillWidth: true }
             Num {
                 objectName: "footerSubtotal"
+                // Never narrower than its figure (the layout would squeeze it past the padding).
+                Layout.minimumWidth: implicitWidth
                 text: footer.model.subtotalText
                 font: Theme.font(13)
                 color: Theme.ink2

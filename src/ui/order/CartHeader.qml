@@ -39,6 +39,7 @@ Rectangle {
                 color: Theme.ink
             }
             Text {
+                width: parent.width
                 text: OrderTexts.currentOrder
                 font: Theme.font(10.5)
                 color: Theme.ink3

@@ -98,6 +98,7 @@ Item {
                     color: Theme.ink
                 }
                 Row {
+                    anchors.left: parent.left  // the leading edge (anchors mirror)
                     spacing: 7
 
                     // Price button (catalogue products).
@@ -193,6 +194,7 @@ Item {
                 // The line's stock source.
                 T.AbstractButton {
                     objectName: "lineChangeSource_" + row.productId
+                    anchors.left: parent.left  // the leading edge (anchors mirror)
                     visible: row.showSourceControl && !row.ownSource
                     implicitWidth: changeLabel.implicitWidth
                     implicitHeight: changeLabel.implicitHeight + 4

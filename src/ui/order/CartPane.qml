@@ -135,6 +135,7 @@ Rectangle {
                         Layout.fillWidth: true
                         spacing: 2
                         Text {
+                            width: parent.width
                             text: OrderTexts.sourceFrom
                             font: Theme.font(10.5)
                             color: Theme.ink3
@@ -169,6 +170,10 @@ Rectangle {
             visible: !paneModel.isEmpty
             Layout.fillWidth: true
             Layout.fillHeight: true
+            // At least three lines stay in view above the footer (fewer only when the cart
+            // has fewer): the footer gives way and scrolls instead.
+            Layout.minimumHeight: Math.min(count, 3) * contentHeight / Math.max(1, count)
+                                  + topMargin + bottomMargin
             clip: true
             topMargin: 8
             bottomMargin: 8
@@ -180,11 +185,26 @@ Rectangle {
             }
         }
 
-        CartFooter {
+        // The footer at its own height while the pane has room; otherwise it scrolls within the
+        // height the lines leave it, every control still within reach.
+        Flickable {
+            id: footerScroller
+            objectName: "cartFooterScroller"
             visible: !paneModel.isEmpty
             Layout.fillWidth: true
-            model: paneModel
-            overlayParent: pane.overlayParent
+            Layout.preferredHeight: Math.min(footer.implicitHeight,
+                Math.max(120, pane.height - lineList.y - lineList.Layout.minimumHeight))
+            contentWidth: width
+            contentHeight: footer.implicitHeight
+            boundsBehavior: Flickable.StopAtBounds
+            clip: true
+            CartFooter {
+                id: footer
+                width: footerScroller.width
+                height: implicitHeight
+                model: paneModel
+                overlayParent: pane.overlayParent
+            }
         }
 
         // Empty cart.

@@ -25,8 +25,6 @@ Rectangle {
     readonly property alias model: screen
 
     color: Theme.paper
-    LayoutMirroring.enabled: Qt.application.layoutDirection === Qt.RightToLeft
-    LayoutMirroring.childrenInherit: true
 
     EditOrderScreenModel {
         id: screen

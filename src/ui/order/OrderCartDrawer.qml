@@ -15,9 +15,6 @@ CartPage {
     signal selectCustomerRequested()
 
     open: cartOpen
-    // The app lays out right to left; the whole tree mirrors with it.
-    LayoutMirroring.enabled: Qt.application.layoutDirection === Qt.RightToLeft
-    LayoutMirroring.childrenInherit: true
 
     CartPane {
         context: drawer.context

@@ -36,9 +36,6 @@ Rectangle {
     readonly property alias model: workspace
 
     color: Theme.paper
-    // The app lays out right to left; the whole tree mirrors with it.
-    LayoutMirroring.enabled: Qt.application.layoutDirection === Qt.RightToLeft
-    LayoutMirroring.childrenInherit: true
 
     OrderWorkspaceModel {
         id: workspace

@@ -22,8 +22,6 @@ Rectangle {
 
     implicitHeight: sheetHeight
     color: Theme.surface
-    LayoutMirroring.enabled: true
-    LayoutMirroring.childrenInherit: true
 
     PriceSheetModel {
         id: price

@@ -50,7 +50,17 @@ void EditOrderScreenModel::setShopId(const QString& id) {
   makeCart();
 }
 
-void EditOrderScreenModel::attach(AppContext&) { makeCart(); }
+void EditOrderScreenModel::attach(AppContext& context) {
+  // The order's number may reach the mirror after the editor opened on it (the server gives
+  // it); the title follows, and an order not mirrored yet gets its cart when it is.
+  bridge_.watch(
+      [this] {
+        makeCart();
+        emit titleChanged();
+      },
+      context.app().sessionOrders);
+  makeCart();
+}
 
 void EditOrderScreenModel::makeCart() {
   if (!attached() || orderId_.isEmpty()) return;
@@ -80,12 +90,18 @@ void EditOrderScreenModel::makeCart() {
     emit scanOpenChanged();
   }
   emit backendChanged();
+  emit titleChanged();
   if (previous != nullptr) previous->deleteLater();
 }
 
 QString EditOrderScreenModel::title() const {
-  if (cart_) return QString::fromStdString(cart_->title());
-  return QString::fromUtf8(order_texts::kEditOrderTitle);
+  if (!cart_) return QString::fromUtf8(order_texts::kEditOrderTitle);
+  if (!cart_->order().number.empty() || !attached()) return QString::fromStdString(cart_->title());
+  // The cart holds the order as it was when opened; its number may have come since.
+  const auto order = findOrder(appContext()->app(), cart_->order().id, shopId_.toStdString());
+  if (!order || order->number.empty()) return QString::fromStdString(cart_->title());
+  return QString::fromUtf8(order_texts::kEditOrderTitle) + QLatin1Char(' ') +
+         QString::fromStdString(order->number);
 }
 
 QString EditOrderScreenModel::closeLabel() const {

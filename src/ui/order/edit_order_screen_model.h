@@ -38,7 +38,7 @@ class EditOrderScreenModel : public ViewModel {
   // The workspace's cart: the order's EditCart; null while the order is not found.
   Q_PROPERTY(CartBackendRef* backend READ backend NOTIFY backendChanged)
   // "تعديل الطلب", then a blank and the order's number when it has one.
-  Q_PROPERTY(QString title READ title NOTIFY backendChanged)
+  Q_PROPERTY(QString title READ title NOTIFY titleChanged)
   Q_PROPERTY(QString closeLabel READ closeLabel CONSTANT)
   // The cart pane's confirm title: "حفظ التعديل".
   Q_PROPERTY(QString saveTitle READ saveTitle CONSTANT)
@@ -81,6 +81,7 @@ class EditOrderScreenModel : public ViewModel {
  signals:
   void inputsChanged();
   void backendChanged();
+  void titleChanged();
   void cartOpenChanged();
   void scanOpenChanged();
   // The host should dismiss the screen.

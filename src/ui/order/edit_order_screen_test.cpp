@@ -79,6 +79,28 @@ TEST_F(EditOrderScreenModelTest, TheTitleNamesTheOrderByItsNumberWhenItHasOne) {
   }
 }
 
+// The number the server gives an order may reach the mirror after the editor opened on it; the
+// title then names it, and the edits made meanwhile stay.
+TEST_F(EditOrderScreenModelTest, TheTitleTakesANumberThatArrivesAfterTheEditorOpened) {
+  mirror("");
+  EditOrderScreenModel screen;
+  screen.setOrderId("o-1");
+  screen.setShopId("c1");
+  screen.setContext(&context);
+  ASSERT_NE(screen.editCart(), nullptr);
+  screen.editCart()->setQty("p", 5);
+  EXPECT_EQ(screen.title(), q("تعديل الطلب"));
+  const auto* backend = screen.backend();
+
+  QSignalSpy titles(&screen, &EditOrderScreenModel::titleChanged);
+  mirror("INV-0043");
+  EXPECT_GE(titles.count(), 1);
+  EXPECT_EQ(screen.title(), q("تعديل الطلب INV-0043"));
+  EXPECT_EQ(screen.backend(), backend);
+  EXPECT_EQ(screen.editCart()->qty("p"), 5);
+  h.poll();
+}
+
 TEST_F(EditOrderScreenModelTest, EachScannedProductAddsOneUnitToTheEditedOrderOnly) {
   mirror("INV-7");
   EditOrderScreenModel screen;

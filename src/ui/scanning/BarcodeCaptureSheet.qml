@@ -17,8 +17,6 @@ Rectangle {
     signal dismissRequested()
 
     color: Qt.rgba(0.04, 0.04, 0.04, 1)
-    LayoutMirroring.enabled: Qt.application.layoutDirection === Qt.RightToLeft
-    LayoutMirroring.childrenInherit: true
     onVisibleChanged: if (visible) capture.reprobe()
 
     BarcodeCaptureModel {

@@ -71,19 +71,25 @@ Rectangle {
 
         // Heading: the code no product carries.
         Row {
+            width: parent.width
             spacing: 10
-            Icon { anchors.verticalCenter: parent.verticalCenter; name: "scan"; size: 20; color: Theme.accent }
+            Icon { id: headingIcon; anchors.verticalCenter: parent.verticalCenter; name: "scan"; size: 20; color: Theme.accent }
             Column {
+                width: parent.width - headingIcon.width - parent.spacing
                 spacing: 2
                 Text {
+                    width: parent.width
                     text: form.texts.heading
                     font: Theme.font(13.5, Font.DemiBold)
                     color: Theme.oklch(0.18, 0.008, 80)
                 }
                 Text {
                     objectName: "notFoundBarcode"
+                    width: parent.width
                     text: root.barcode
                     LayoutMirroring.enabled: false
+                    // The code reads left to right, at the leading edge like the heading.
+                    horizontalAlignment: column.LayoutMirroring.enabled ? Text.AlignRight : Text.AlignLeft
                     font.family: "IBM Plex Mono"
                     font.pixelSize: 12
                     color: Theme.oklch(0.50, 0.013, 80)
@@ -136,6 +142,7 @@ Rectangle {
             }
         }
         Text {
+            width: parent.width
             text: form.texts.category
             font: Theme.font(13, Font.DemiBold)
             color: Theme.ink2

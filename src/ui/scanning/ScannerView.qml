@@ -24,8 +24,6 @@ Rectangle {
     signal productAdded(string productId)
 
     color: Qt.rgba(0.04, 0.04, 0.04, 1)
-    LayoutMirroring.enabled: Qt.application.layoutDirection === Qt.RightToLeft
-    LayoutMirroring.childrenInherit: true
     onVisibleChanged: if (visible) scanner.reprobe()
 
     ScannerModel {

@@ -101,6 +101,7 @@ Rectangle {
         spacing: 8
 
         Text {
+            width: parent.width
             text: SettingsTexts.text.categorySection
             font: Theme.font(12.5, Font.DemiBold)
             color: Theme.ink3
@@ -125,6 +126,7 @@ Rectangle {
         }
         Item { width: 1; height: 6 }
         Text {
+            width: parent.width
             text: SettingsTexts.text.colorSection
             font: Theme.font(12.5, Font.DemiBold)
             color: Theme.ink3
@@ -140,6 +142,8 @@ Rectangle {
                 anchors.rightMargin: 12
                 contentWidth: swatchRow.implicitWidth
                 contentHeight: height
+                // Opens at the leading end: the first hues show, right to left at the right.
+                contentX: LayoutMirroring.enabled ? Math.max(0, contentWidth - width) : 0
                 flickableDirection: Flickable.HorizontalFlick
                 boundsBehavior: Flickable.StopAtBounds
                 clip: true

@@ -101,10 +101,13 @@ Rectangle {
                 }
                 Column {
                     visible: general.synced && (general.companyName !== "" || general.summaryLine !== "")
+                    width: parent.width
                     topPadding: 2
                     spacing: 3
                     Text {
                         objectName: "syncedCompanyName"
+                        width: parent.width
+                        wrapMode: Text.Wrap
                         visible: general.companyName !== ""
                         text: general.companyName
                         font: Theme.font(12.5, Font.DemiBold)
@@ -112,6 +115,7 @@ Rectangle {
                     }
                     Num {
                         objectName: "syncedSummary"
+                        width: parent.width
                         visible: general.summaryLine !== ""
                         text: general.summaryLine
                         font: Theme.font(11)
@@ -125,6 +129,7 @@ Rectangle {
                 width: parent.width
                 spacing: 8
                 Text {
+                    width: parent.width
                     text: SettingsTexts.text.storeNameTitle
                     font: Theme.font(12.5, Font.DemiBold)
                     color: Theme.ink
@@ -215,6 +220,7 @@ Rectangle {
                 width: parent.width
                 spacing: 14
                 Text {
+                    width: parent.width
                     text: SettingsTexts.text.regionTitle
                     font: Theme.font(12.5, Font.DemiBold)
                     color: Theme.ink
@@ -259,14 +265,21 @@ Rectangle {
                             Column {
                                 anchors.left: badge.right
                                 anchors.leftMargin: 12
+                                anchors.right: parent.right
+                                anchors.rightMargin: 44
                                 anchors.verticalCenter: parent.verticalCenter
                                 spacing: 2
                                 Text {
+                                    width: parent.width
+                                    elide: Text.ElideRight
+                                    // Latin names too start at the leading edge.
+                                    horizontalAlignment: Text.AlignLeft
                                     text: modelData.label
                                     font: Theme.font(14, Font.Bold)
                                     color: Theme.ink
                                 }
                                 Num {
+                                    width: parent.width
                                     text: modelData.localeLine
                                     font: Theme.font(11.5)
                                     color: Theme.ink3

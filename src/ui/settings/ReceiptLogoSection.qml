@@ -22,6 +22,7 @@ Column {
     }
 
     Text {
+        width: parent.width
         text: SettingsTexts.text.logoTitle
         font: Theme.font(12.5, Font.DemiBold)
         color: Theme.ink
@@ -144,6 +145,7 @@ Column {
                 width: parent.width - 104 - 13
                 spacing: 2
                 Row {
+                    width: parent.width
                     spacing: 6
                     Icon {
                         anchors.verticalCenter: parent.verticalCenter
@@ -167,6 +169,7 @@ Column {
                 }
                 Item { width: 1; height: 4 }
                 Row {
+                    width: parent.width
                     spacing: 8
                     SmallButton {
                         objectName: "replaceLogo"

@@ -82,6 +82,7 @@ Rectangle {
                         }
                         Text {
                             objectName: "locationKind"
+                            width: parent.width
                             text: model.kindLabel
                             font: Theme.font(12)
                             color: Theme.ink3

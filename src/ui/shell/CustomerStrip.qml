@@ -88,12 +88,14 @@ Rectangle {
                 anchors.centerIn: parent
                 spacing: 1
                 Text {
+                    anchors.horizontalCenter: parent.horizontalCenter
                     text: ViewKit.sectionTitleText(strip.model.balanceTitle)
                     font: Theme.font(10, Font.DemiBold, 0.6)
                     color: Theme.ink3
                 }
                 Money {
                     objectName: "stripBalance"
+                    anchors.horizontalCenter: parent.horizontalCenter
                     value: strip.model.stripBalance
                     font: Theme.font(15, Font.Bold)
                     color: strip.model.stripDebt ? Theme.danger : Theme.ok

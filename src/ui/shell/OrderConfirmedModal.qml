@@ -17,8 +17,6 @@ Item {
     required property QtObject context
     readonly property OrderConfirmedModel model: confirmed
 
-    LayoutMirroring.enabled: Qt.application.layoutDirection === Qt.RightToLeft
-    LayoutMirroring.childrenInherit: true
     // On screen while the card shows or fades (its opacity is its own, unlike its visibility).
     visible: scrim.opacity > 0 || payment.isPresented
 

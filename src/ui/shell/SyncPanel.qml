@@ -93,6 +93,8 @@ Column {
                     readOnly: true
                     selectByMouse: true
                     wrapMode: TextEdit.Wrap
+                    // At the leading edge like the title above it, though it reads left to right.
+                    horizontalAlignment: TextEdit.AlignLeft
                     text: panelModel.errorText
                     font.family: "IBM Plex Mono"
                     font.pixelSize: 11

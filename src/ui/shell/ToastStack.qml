@@ -104,8 +104,9 @@ Item {
                     Text {
                         objectName: "toastMessage" + index
                         anchors.verticalCenter: parent.verticalCenter
+                        // A long message wraps: every word of it is the rep's to read.
                         width: Math.min(implicitWidth, stack.width - 32 - 36 - 28)
-                        elide: Text.ElideRight
+                        wrapMode: Text.Wrap
                         text: message
                         font: Theme.font(13.5, Font.DemiBold)
                         color: Theme.surface

@@ -65,6 +65,18 @@ ScreenWindow::ScreenWindow(ScreenOptions options)
   }
   window_ = std::make_unique<QQuickWindow>();
   window_->resize(options_.size);
+  // The screen lies in an item that mirrors its layouts in the window's direction, as the app's
+  // root view does for the screens it shows.
+  QQmlComponent mirror(engine_.get());
+  mirror.setData(QByteArrayLiteral("import QtQuick\nItem {\n  LayoutMirroring.enabled: ") +
+                     (options_.direction == Qt::RightToLeft ? "true" : "false") +
+                     QByteArrayLiteral("\n  LayoutMirroring.childrenInherit: true\n}\n"),
+                 QUrl(QStringLiteral("qrc:/testing/ScreenMirror.qml")));
+  mirror_.reset(qobject_cast<QQuickItem*>(mirror.create()));
+  if (mirror_ != nullptr) {
+    mirror_->setParentItem(window_->contentItem());
+    mirror_->setSize(options_.size);
+  }
   QQmlComponent component(engine_.get(), options_.source);
   // Qt 6.4 crashes when asked to create a component that failed to load: report it instead.
   if (!component.isError()) {
@@ -77,7 +89,7 @@ ScreenWindow::ScreenWindow(ScreenOptions options)
                   << component.errorString().toStdString();
     return;
   }
-  root_->setParentItem(window_->contentItem());
+  root_->setParentItem(mirror_ != nullptr ? mirror_.get() : window_->contentItem());
   root_->setSize(options_.size);
   window_->show();
   pump();
@@ -86,6 +98,8 @@ ScreenWindow::ScreenWindow(ScreenOptions options)
 ScreenWindow::~ScreenWindow() {
   if (root_) root_->setParentItem(nullptr);
   rootObject_.reset();
+  if (mirror_) mirror_->setParentItem(nullptr);
+  mirror_.reset();
   window_.reset();
   engine_.reset();
   QGuiApplication::setLayoutDirection(previousDirection_);
@@ -172,6 +186,7 @@ void ScreenWindow::typeInto(QQuickItem* item, const QString& text) {
 
 void ScreenWindow::resize(QSize size) {
   window_->resize(size);
+  if (mirror_) mirror_->setSize(size);
   if (root_) root_->setSize(size);
   pump();
 }

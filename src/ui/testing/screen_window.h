@@ -85,6 +85,7 @@ class ScreenWindow {
   ScreenOptions options_;
   std::unique_ptr<QQmlEngine> engine_;
   std::unique_ptr<QQuickWindow> window_;
+  std::unique_ptr<QQuickItem> mirror_;  // mirrors the screen's layouts right to left
   std::unique_ptr<QObject> rootObject_;
   QPointer<QQuickItem> root_;
   Qt::LayoutDirection previousDirection_;

@@ -15,8 +15,6 @@ Item {
     property bool open: false
     signal dismissRequested()
 
-    LayoutMirroring.enabled: true
-    LayoutMirroring.childrenInherit: true
 
     FullScreenPage {
         anchors.fill: parent

@@ -36,18 +36,20 @@ Rectangle {
         onConfirmed: pane.confirmed()
     }
 
-    // The rule along the leading edge.
+    // The rule along the leading edge, between the pane and the grid (anchors mirror: the left
+    // anchor is the right edge right to left).
     Rectangle {
+        objectName: "loadListRule"
         anchors.top: parent.top
         anchors.bottom: parent.bottom
-        anchors.right: parent.right
+        anchors.left: parent.left
         width: 1
         color: Theme.lineSoft
     }
 
     ColumnLayout {
         anchors.fill: parent
-        anchors.rightMargin: 1
+        anchors.leftMargin: 1
         spacing: 0
 
         // Header.

@@ -42,7 +42,8 @@ T.Popup {
         }
     }
     contentItem: Column {
-        LayoutMirroring.enabled: true
+        // A popup's items live outside its parent's tree: they mirror as the parent does.
+        LayoutMirroring.enabled: menu.parent ? menu.parent.LayoutMirroring.enabled : false
         LayoutMirroring.childrenInherit: true
         Repeater {
             model: menu.options

@@ -52,6 +52,7 @@ T.AbstractButton {
                 anchors.verticalCenter: parent.verticalCenter
                 spacing: 1
                 Text {
+                    anchors.left: parent.left  // the leading edge (anchors mirror)
                     text: chip.caption
                     font: Theme.font(10)
                     color: Theme.ink3

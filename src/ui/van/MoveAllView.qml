@@ -18,8 +18,6 @@ Rectangle {
     signal dismissRequested()
     readonly property MoveAllModel model: moveAll
 
-    LayoutMirroring.enabled: true
-    LayoutMirroring.childrenInherit: true
     color: Theme.paper
 
     MoveAllModel {

@@ -24,8 +24,10 @@ Item {
 
     Flickable {
         anchors.fill: parent
-        contentWidth: row.width
+        contentWidth: Math.max(width, row.width)
         contentHeight: height
+        // Opens at the leading end, where the source chip stands.
+        contentX: LayoutMirroring.enabled ? contentWidth - width : 0
         interactive: bar.compact && row.width > width
         flickableDirection: Flickable.HorizontalFlick
         boundsBehavior: Flickable.StopAtBounds
@@ -33,6 +35,7 @@ Item {
 
         Row {
             id: row
+            anchors.left: parent.left
             height: parent.height
             spacing: 8
 

@@ -17,8 +17,6 @@ Rectangle {
     signal dismissRequested()
     readonly property OrderPickerModel model: picker
 
-    LayoutMirroring.enabled: true
-    LayoutMirroring.childrenInherit: true
     color: Theme.paper
 
     OrderPickerModel {

@@ -22,8 +22,6 @@ Rectangle {
     signal scanRequested()
     readonly property StockTransferModel model: transfer
 
-    LayoutMirroring.enabled: true
-    LayoutMirroring.childrenInherit: true
     color: Theme.paper
 
     StockTransferModel {

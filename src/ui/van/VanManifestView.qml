@@ -17,8 +17,6 @@ Rectangle {
     signal dismissRequested()
     readonly property VanManifestModel model: manifest
 
-    LayoutMirroring.enabled: true
-    LayoutMirroring.childrenInherit: true
     color: Theme.paper
 
     VanManifestModel {

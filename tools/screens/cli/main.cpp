@@ -1,17 +1,20 @@
 // dz-screens: renders a screen of the app offscreen to a PNG so that it can be looked at.
 //
-//   dz-screens NAME|FILE.qml [--fixture NAME] [--size WxH] [--ltr] [--out FILE.png]
+//   dz-screens NAME|FILE.qml [--fixture NAME] [--size WxH] [--ltr] [--audit] [--out FILE.png]
 //   dz-screens --list
 //
 // A named screen over the app state is drawn over a fixture: a real app state on a temporary
 // database in a named situation ("empty", "seeded" ...; its default unless --fixture says).
-// Exits 1 when the screen cannot be rendered or Qt reported a warning while rendering it.
+// --ltr lays it out left to right, with a left-to-right tenant; --audit prints what the layout
+// audit finds in it (ui/testing/screen_audit.h).
+// Exits 1 when the screen cannot be rendered, Qt reported a warning while rendering it or the
+// audit found something.
 #include <QCommandLineParser>
 #include <QGuiApplication>
 
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
+#include <algorithm>
 
 #include "tools/screens/screen_catalog.h"
 #include "tools/screens/screen_renderer.h"
@@ -41,9 +44,11 @@ int main(int argc, char* argv[]) {
   const QCommandLineOption size(QStringLiteral("size"), QStringLiteral("Window size, WxH."),
                                 QStringLiteral("WxH"), QStringLiteral("1024x768"));
   const QCommandLineOption ltr(QStringLiteral("ltr"), QStringLiteral("Lay out left to right."));
+  const QCommandLineOption audit(QStringLiteral("audit"),
+                                 QStringLiteral("Report layout faults the audit finds."));
   const QCommandLineOption out(QStringLiteral("out"), QStringLiteral("PNG file to write."),
                                QStringLiteral("file"), QStringLiteral("screen.png"));
-  parser.addOptions({list, fixtureOption, size, ltr, out});
+  parser.addOptions({list, fixtureOption, size, ltr, audit, out});
   parser.process(app);
 
   if (parser.isSet(list)) {
@@ -66,38 +71,40 @@ int main(int argc, char* argv[]) {
   }
 
   const QString screen = parser.positionalArguments().first();
-  dz::screens::RenderRequest request;
-  request.size = QSize(width, height);
-  request.direction = parser.isSet(ltr) ? Qt::LeftToRight : Qt::RightToLeft;
-  std::unique_ptr<ScreenFixture> fixture;
-  std::optional<dz::screens::ScreenEntry> entry = dz::screens::findScreen(screen);
-  if (entry) {
-    request.source = entry->source;
-    request.prepareEngine = entry->prepareEngine;
+  const Qt::LayoutDirection direction = parser.isSet(ltr) ? Qt::LeftToRight : Qt::RightToLeft;
+  dz::screens::RenderResult result;
+  if (const std::optional<dz::screens::ScreenEntry> entry = dz::screens::findScreen(screen)) {
     const QString fixtureName =
         parser.isSet(fixtureOption) ? parser.value(fixtureOption) : entry->defaultFixture;
-    if (!fixtureName.isEmpty()) {
-      fixture = ScreenFixture::make(fixtureName.toStdString());
-      if (!fixture) {
-        std::fprintf(stderr, "Unknown fixture %s (see --list)\n", qPrintable(fixtureName));
-        return 2;
-      }
-      request.initialProperties = {{"context", QVariant::fromValue<QObject*>(fixture->context())}};
-      request.pump = [&fixture] { fixture->pump(); };
-      if (entry->arrange) request.arrange = [&](QObject* item) { entry->arrange(*fixture, item); };
+    const auto known = ScreenFixture::names();
+    if (!fixtureName.isEmpty() &&
+        std::find(known.begin(), known.end(), fixtureName.toStdString()) == known.end()) {
+      std::fprintf(stderr, "Unknown fixture %s (see --list)\n", qPrintable(fixtureName));
+      return 2;
     }
+    const bool audited = parser.isSet(audit);
+    result = dz::screens::renderEntry(*entry, fixtureName, QSize(width, height), direction,
+                                      [audited](dz::screens::RenderRequest& request) {
+                                        request.audit = audited;
+                                      });
   } else {
     const auto source = dz::screens::screenSource(screen);
     if (!source) {
       std::fprintf(stderr, "Unknown screen %s (see --list)\n", qPrintable(screen));
       return 2;
     }
+    dz::screens::RenderRequest request;
     request.source = *source;
+    request.size = QSize(width, height);
+    request.direction = direction;
+    request.audit = parser.isSet(audit);
+    result = dz::screens::renderScreen(request);
   }
-
-  const dz::screens::RenderResult result = dz::screens::renderScreen(request);
   for (const QString& warning : result.warnings) {
     std::fprintf(stderr, "warning: %s\n", qPrintable(warning));
+  }
+  for (const QString& finding : result.findings) {
+    std::fprintf(stderr, "audit: %s\n", qPrintable(finding));
   }
   if (result.image.isNull()) return 1;
   if (!result.image.save(parser.value(out), "PNG")) {
@@ -105,5 +112,5 @@ int main(int argc, char* argv[]) {
     return 1;
   }
   std::printf("%s\n", qPrintable(parser.value(out)));
-  return result.warnings.isEmpty() ? 0 : 1;
+  return result.warnings.isEmpty() && result.findings.isEmpty() ? 0 : 1;
 }

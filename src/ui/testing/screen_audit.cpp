@@ -1,0 +1,446 @@
+#include "ui/testing/screen_audit.h"
+
+#include <QColor>
+#include <QMetaObject>
+#include <QQuickItem>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <cmath>
+#include <initializer_list>
+#include <vector>
+
+namespace dz::ui::testing {
+
+namespace {
+
+// Measurements closer than this are taken as equal (sub-pixel layout and rounding).
+constexpr double kSlack = 1.0;
+
+// Qt's enum values as QML reads them (Text.AlignLeft ..., Qt.RightToLeft).
+constexpr int kAlignLeft = 0x1;
+constexpr int kAlignRight = 0x2;
+constexpr int kAlignHCenter = 0x4;
+constexpr int kAlignBottom = 0x40;
+constexpr int kAlignVCenter = 0x80;
+constexpr int kRightToLeft = 1;
+
+// The type an item was declared as: its QML type's name, or the Qt Quick class without its
+// prefix ("Text", "Rectangle").
+QString typeName(const QObject* object) {
+  QString name = QString::fromLatin1(object->metaObject()->className());
+  const int qmlType = name.indexOf(QLatin1String("_QML"));
+  if (qmlType > 0) name.truncate(qmlType);
+  if (name.startsWith(QLatin1String("QQuick"))) name.remove(0, 6);
+  return name;
+}
+
+// True when `object`'s class, or one it derives from, is a QML type with one of `names`.
+bool isOneOf(const QObject* object, std::initializer_list<const char*> names) {
+  for (const QMetaObject* meta = object->metaObject(); meta != nullptr; meta = meta->superClass()) {
+    const QLatin1String className(meta->className());
+    for (const char* name : names) {
+      const QLatin1String wanted(name);
+      if (className == wanted) return true;
+      if (className.startsWith(wanted) && className.size() > wanted.size() &&
+          className.at(wanted.size()) == QLatin1Char('_')) {
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+bool isText(const QQuickItem* item) { return item->inherits("QQuickText"); }
+bool isRectangle(const QQuickItem* item) { return item->inherits("QQuickRectangle"); }
+bool isFlickable(const QQuickItem* item) { return item->inherits("QQuickFlickable"); }
+
+// The layers laid over a screen on purpose: what they cover is meant to be covered.
+bool isPresentation(const QQuickItem* item) {
+  return isOneOf(item, {"FullScreenPage", "BottomSheet", "SideDrawer", "ModalScrim", "Popover",
+                        "ConfirmDialog", "QQuickPopupItem", "QQuickOverlay",
+                        // the app's own layers: the cart page over the catalogue, the floating
+                        // cart button, toasts, the shell's menu, popover and dialogs
+                        "CartPage", "FloatingCartButton", "ToastStack", "ContextMenuCard",
+                        "ShellPopover", "ShellConfirmDialog", "WipeOverlay"});
+}
+
+double number(const QObject* object, const char* name) { return object->property(name).toDouble(); }
+
+QColor colorOf(const QObject* object, const char* name) {
+  return object->property(name).value<QColor>();
+}
+
+// The width of a Rectangle's drawn border, 0 for none. Qt draws none until the border's width
+// or colour is set, yet reports its default (1, black) all the same: that pair counts as unset.
+double borderWidth(const QQuickItem* rectangle) {
+  const auto* border = rectangle->property("border").value<QObject*>();
+  if (border == nullptr) return 0;
+  const QColor color = colorOf(border, "color");
+  const double width = number(border, "width");
+  if (color.alpha() == 0 || width <= 0) return 0;
+  if (width == 1 && color == QColor(Qt::black)) return 0;
+  return width;
+}
+
+bool hasStrongRightToLeft(const QString& text) {
+  for (const QChar ch : text) {
+    const QChar::Direction direction = ch.direction();
+    if (direction == QChar::DirR || direction == QChar::DirAL) return true;
+  }
+  return false;
+}
+
+QString sceneText(const QRectF& rect) {
+  return QStringLiteral("[%1,%2 %3x%4]")
+      .arg(rect.x(), 0, 'f', 0)
+      .arg(rect.y(), 0, 'f', 0)
+      .arg(rect.width(), 0, 'f', 0)
+      .arg(rect.height(), 0, 'f', 0);
+}
+
+struct Node {
+  QQuickItem* item = nullptr;
+  QRectF scene;         // the item's bounds in the window
+  QRectF visibleArea;   // the part its clipping ancestors (Flickables included) let show
+  QRectF hardClip;      // its clipping ancestors other than Flickables
+  double opacity = 1;   // its effective opacity
+  int paintOrder = 0;   // later paints over earlier
+  QQuickItem* presentation = nullptr;  // the presentation it belongs to, if any
+  QQuickItem* scroller = nullptr;      // the innermost Flickable whose content it is
+};
+
+class Audit {
+ public:
+  Audit(QQuickWindow& window, Qt::LayoutDirection direction)
+      : window_(QRectF(0, 0, window.width(), window.height())),
+        rightToLeft_(direction == Qt::RightToLeft) {
+    QQuickItem* root = window.contentItem();
+    const QRectF unbounded(-1e6, -1e6, 2e6, 2e6);  // the window itself does not clip here
+    visit(root, unbounded, unbounded, 1.0, nullptr);
+  }
+
+  QList<AuditFinding> run() {
+    for (const Node& node : nodes_) {
+      if (isText(node.item)) checkText(node);
+      checkOutside(node);
+      if (rightToLeft_) {
+        if (isText(node.item) || node.item->inherits("QQuickTextEdit")) checkTextAlignment(node);
+        checkColumn(node);
+        checkFlickable(node);
+      } else {
+        checkMirrored(node);
+      }
+    }
+    checkCovered();
+    return findings_;
+  }
+
+ private:
+  void visit(QQuickItem* item, QRectF visibleArea, QRectF hardClip, double opacity,
+             QQuickItem* presentation, QQuickItem* scroller = nullptr) {
+    if (!item->isVisible() || item->opacity() <= 0.001) return;
+    Node node;
+    node.item = item;
+    node.scene = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+    node.visibleArea = visibleArea;
+    node.hardClip = hardClip;
+    node.opacity = opacity * item->opacity();
+    node.presentation = isPresentation(item) ? item : presentation;
+    node.scroller = scroller;
+    const std::size_t index = nodes_.size();
+    nodes_.push_back(node);
+
+    QRectF childArea = visibleArea;
+    QRectF childClip = hardClip;
+    if (item->clip() || isFlickable(item)) childArea = childArea.intersected(node.scene);
+    if (item->clip() && !isFlickable(item)) childClip = childClip.intersected(node.scene);
+
+    QList<QQuickItem*> children = item->childItems();
+    std::stable_sort(children.begin(), children.end(),
+                     [](const QQuickItem* a, const QQuickItem* b) { return a->z() < b->z(); });
+    bool painted = false;
+    for (QQuickItem* child : children) {
+      if (!painted && child->z() >= 0) {
+        nodes_[index].paintOrder = nextPaintOrder_++;
+        painted = true;
+      }
+      visit(child, childArea, childClip, node.opacity, node.presentation,
+            isFlickable(item) ? item : scroller);
+    }
+    if (!painted) nodes_[index].paintOrder = nextPaintOrder_++;
+  }
+
+  void report(const char* rule, const QQuickItem* item, const QString& detail) {
+    findings_.append({QLatin1String(rule), auditPath(item), detail});
+  }
+
+  // Where a Text's glyphs are drawn, in the window.
+  static QRectF paintedArea(const Node& node) {
+    const QQuickItem* text = node.item;
+    const double width = number(text, "contentWidth");
+    const double height = number(text, "contentHeight");
+    const double left = number(text, "leftPadding");
+    const double right = number(text, "rightPadding");
+    const double top = number(text, "topPadding");
+    const double bottom = number(text, "bottomPadding");
+    const int horizontal = text->property("effectiveHorizontalAlignment").toInt();
+    const int vertical = text->property("verticalAlignment").toInt();
+    double x = left;
+    if (horizontal & kAlignRight) x = text->width() - right - width;
+    if (horizontal & kAlignHCenter) x = left + (text->width() - left - right - width) / 2;
+    double y = top;
+    if (vertical & kAlignBottom) y = text->height() - bottom - height;
+    if (vertical & kAlignVCenter) y = top + (text->height() - top - bottom - height) / 2;
+    return text->mapRectToScene(QRectF(x, y, width, height));
+  }
+
+  void checkText(const Node& node) {
+    const QQuickItem* text = node.item;
+    const QString content = text->property("text").toString();
+    if (content.trimmed().isEmpty() || node.opacity <= 0.001) return;
+    const QRectF painted = paintedArea(node);
+    if (!painted.intersects(node.visibleArea)) return;  // scrolled out of view
+    if (text->property("truncated").toBool()) {
+      // A text that may elide still shows all the lines it may have: cut shorter by its own
+      // height, it elides where the design does not.
+      const int lines = text->property("lineCount").toInt();
+      const int allowed = text->property("maximumLineCount").toInt();
+      const bool wraps = text->property("wrapMode").toInt() != 0;
+      const bool cutByHeight = wraps && lines < allowed && allowed < 1000;
+      if (text->property("mayElide").toBool() && !cutByHeight) return;  // elides by design
+      {
+        report("truncated", text,
+               QStringLiteral("%1 line(s) shown%2, %3x%4 px")
+                   .arg(lines)
+                   .arg(cutByHeight ? QStringLiteral(" of %1 allowed").arg(allowed) : QString())
+                   .arg(text->width(), 0, 'f', 0)
+                   .arg(text->height(), 0, 'f', 0));
+        return;
+      }
+    }
+    const double availableWidth =
+        text->width() - number(text, "leftPadding") - number(text, "rightPadding");
+    const double availableHeight =
+        text->height() - number(text, "topPadding") - number(text, "bottomPadding");
+    const double contentWidth = number(text, "contentWidth");
+    const double contentHeight = number(text, "contentHeight");
+    if (contentWidth > availableWidth + kSlack || contentHeight > availableHeight + 2 * kSlack) {
+      report("overflow", text,
+             QStringLiteral("draws %1x%2 in %3x%4")
+                 .arg(contentWidth, 0, 'f', 0)
+                 .arg(contentHeight, 0, 'f', 0)
+                 .arg(availableWidth, 0, 'f', 0)
+                 .arg(availableHeight, 0, 'f', 0));
+      return;
+    }
+    const QRectF inside = painted.intersected(node.hardClip);
+    if (inside.isEmpty()) return;  // folded away whole (a closed section), not cut
+    if (inside.width() < painted.width() - kSlack || inside.height() < painted.height() - 2 * kSlack) {
+      report("clipped", text,
+             QStringLiteral("draws %1, its clip shows %2").arg(sceneText(painted), sceneText(inside)));
+      return;
+    }
+  }
+
+  // Right to left, a line of text wider than its words starts at the right: Arabic by its own
+  // direction, a left-to-right line (a code, an error) by an alignment that mirrors.
+  void checkTextAlignment(const Node& node) {
+    const QQuickItem* text = node.item;
+    const QString content = text->property("text").toString();
+    if (content.trimmed().isEmpty() || node.opacity <= 0.001) return;
+    if (!node.scene.intersects(node.visibleArea)) return;
+    const double contentWidth = number(text, "contentWidth");
+    if (text->width() - contentWidth <= 2 * kSlack) return;
+    if (!(text->property("effectiveHorizontalAlignment").toInt() & kAlignLeft)) return;
+    report("leading", text,
+           QStringLiteral("%1 text aligned left in %2 px")
+               .arg(hasStrongRightToLeft(content) ? QStringLiteral("right-to-left")
+                                                  : QStringLiteral("left-to-right"))
+               .arg(text->width(), 0, 'f', 0));
+  }
+
+  // Something the item itself draws: a Text with text, an Image, a Rectangle with a fill or a
+  // border, any other item with contents.
+  static bool paints(const Node& node) {
+    const QQuickItem* item = node.item;
+    if (item->width() <= 0 || item->height() <= 0 || node.opacity <= 0.001) return false;
+    if (!(item->flags() & QQuickItem::ItemHasContents)) return false;
+    if (isText(item)) return !item->property("text").toString().trimmed().isEmpty();
+    if (isRectangle(item)) return colorOf(item, "color").alpha() > 0 || borderWidth(item) > 0;
+    return true;
+  }
+
+  // Shade, not content: a translucent fill without a border (a card's shadow, a scrim).
+  static bool isShade(const QQuickItem* item) {
+    return isRectangle(item) && colorOf(item, "color").alpha() < 255 && borderWidth(item) <= 0;
+  }
+
+  void checkOutside(const Node& node) {
+    if (!paints(node) || isShade(node.item)) return;
+    const QRectF shown = node.scene.intersected(node.visibleArea);
+    if (shown.isEmpty()) return;  // scrolled or clipped away entirely
+    const QRectF inWindow = shown.intersected(window_);
+    if (inWindow.width() >= shown.width() - kSlack && inWindow.height() >= shown.height() - kSlack) {
+      return;
+    }
+    if (inWindow.isEmpty()) return;  // parked off screen (a closed sheet), not partly shown
+    for (const QQuickItem* outside : outside_) {
+      if (outside->isAncestorOf(node.item)) return;
+    }
+    outside_.push_back(node.item);
+    report("outside", node.item,
+           QStringLiteral("lies at %1 in a %2x%3 window")
+               .arg(sceneText(shown))
+               .arg(window_.width(), 0, 'f', 0)
+               .arg(window_.height(), 0, 'f', 0));
+  }
+
+  // Right to left, a Column's child starts at the column's right edge, or is centred in it: a
+  // Column does not mirror its children's x.
+  void checkColumn(const Node& node) {
+    const QQuickItem* column = node.item;
+    if (!column->inherits("QQuickColumn") || column->width() <= 0) return;
+    for (const QQuickItem* child : column->childItems()) {
+      if (!child->isVisible() || child->width() <= 0 || child->height() <= 0) continue;
+      if (child->width() >= column->width() - kSlack) continue;
+      // A spacer shows nothing to stand anywhere.
+      if (!(child->flags() & QQuickItem::ItemHasContents) && child->childItems().isEmpty()) continue;
+      const double rightGap = column->width() - child->x() - child->width();
+      if (child->x() >= rightGap - kSlack) continue;  // at the right, or centred
+      report("leading", child,
+             QStringLiteral("stands at the left of its column (%1 of %2 px wide)")
+                 .arg(child->width(), 0, 'f', 0)
+                 .arg(column->width(), 0, 'f', 0));
+    }
+  }
+
+  // Right to left, a row that scrolls sideways opens at its right (leading) end.
+  void checkFlickable(const Node& node) {
+    const QQuickItem* flickable = node.item;
+    if (!isFlickable(flickable)) return;
+    const double contentWidth = number(flickable, "contentWidth");
+    if (contentWidth <= flickable->width() + kSlack) return;
+    if (number(flickable, "contentHeight") > flickable->height() + kSlack) return;  // vertical
+    const double fromLeft = number(flickable, "contentX") - number(flickable, "originX");
+    if (fromLeft > kSlack) return;
+    report("leading", flickable,
+           QStringLiteral("opens scrolled to its left end (%1 px of %2 shown)")
+               .arg(flickable->width(), 0, 'f', 0)
+               .arg(contentWidth, 0, 'f', 0));
+  }
+
+  // Left to right, nothing lays its children out right to left.
+  void checkMirrored(const Node& node) {
+    const QVariant direction = node.item->property("effectiveLayoutDirection");
+    if (!direction.isValid() || direction.toInt() != kRightToLeft) return;
+    for (const QQuickItem* mirrored : mirrored_) {
+      if (mirrored->isAncestorOf(node.item)) return;
+    }
+    mirrored_.push_back(node.item);
+    report("mirrored", node.item, QStringLiteral("lays out right to left in a left-to-right window"));
+  }
+
+  // True when `over` belongs to a presentation laid over `under` (not one `under` is part of),
+  // or floats over the scrolling content `under` belongs to, which scrolls out from under it.
+  static bool presentedOver(const Node& over, const Node& under) {
+    if (under.scroller != nullptr && !under.scroller->isAncestorOf(over.item)) return true;
+    if (over.presentation == nullptr) return false;
+    if (over.presentation == under.item || over.presentation->isAncestorOf(under.item)) return false;
+    return true;
+  }
+
+  void checkCovered() {
+    std::vector<const Node*> covers;
+    for (const Node& node : nodes_) {
+      if (!isRectangle(node.item) || node.opacity < 0.999) continue;
+      if (colorOf(node.item, "color").alpha() < 255) continue;
+      if (node.scene.intersected(node.visibleArea).isEmpty()) continue;
+      covers.push_back(&node);
+    }
+    for (const Node& node : nodes_) {
+      if (node.opacity <= 0.001) continue;
+      if (isText(node.item)) {
+        if (node.item->property("text").toString().trimmed().isEmpty()) continue;
+        const QRectF painted = paintedArea(node).intersected(node.visibleArea);
+        if (painted.isEmpty()) continue;
+        for (const Node* cover : covers) {
+          if (cover->paintOrder < node.paintOrder || presentedOver(*cover, node)) continue;
+          const QRectF overlap = painted.intersected(cover->scene.intersected(cover->visibleArea));
+          if (overlap.width() <= 1.5 || overlap.height() <= 1.5) continue;
+          report("covered", node.item,
+                 QStringLiteral("under %1 at %2").arg(auditPath(cover->item), sceneText(overlap)));
+          break;
+        }
+      } else if (isRectangle(node.item) && node.item->rotation() == 0) {
+        const double border = borderWidth(node.item);
+        if (border <= 0) continue;
+        checkBorder(node, border, covers);
+      }
+    }
+  }
+
+  // A Rectangle's border shows all round: nothing opaque painted after it lies on the band.
+  void checkBorder(const Node& node, double border, const std::vector<const Node*>& covers) {
+    const QRectF outer = node.scene.intersected(node.visibleArea);
+    if (outer.isEmpty()) return;
+    const QRectF& r = node.scene;
+    const QRectF bands[] = {
+        QRectF(r.left(), r.top(), r.width(), border),                     // top
+        QRectF(r.left(), r.bottom() - border, r.width(), border),         // bottom
+        QRectF(r.left(), r.top(), border, r.height()),                    // left
+        QRectF(r.right() - border, r.top(), border, r.height()),          // right
+    };
+    const char* sides[] = {"top", "bottom", "left", "right"};
+    for (const Node* cover : covers) {
+      if (cover == &node || cover->paintOrder < node.paintOrder || presentedOver(*cover, node)) {
+        continue;
+      }
+      const QRectF area = cover->scene.intersected(cover->visibleArea).intersected(outer);
+      if (area.isEmpty()) continue;
+      for (int side = 0; side < 4; ++side) {
+        const QRectF hit = area.intersected(bands[side]);
+        const double along = side < 2 ? hit.width() : hit.height();
+        const double across = side < 2 ? hit.height() : hit.width();
+        // A one-pixel rule meeting the border end on is not a cover.
+        if (along <= 3 || across < border * 0.5) continue;
+        report("covered", node.item,
+               QStringLiteral("its %1 border is under %2 at %3")
+                   .arg(QLatin1String(sides[side]), auditPath(cover->item), sceneText(hit)));
+        return;
+      }
+    }
+  }
+
+  const QRectF window_;
+  const bool rightToLeft_;
+  std::vector<Node> nodes_;
+  int nextPaintOrder_ = 0;
+  std::vector<const QQuickItem*> outside_;
+  std::vector<const QQuickItem*> mirrored_;
+  QList<AuditFinding> findings_;
+};
+
+}  // namespace
+
+QString auditPath(const QQuickItem* item) {
+  QStringList names;
+  for (const QQuickItem* up = item->parentItem(); up != nullptr; up = up->parentItem()) {
+    if (!up->objectName().isEmpty()) names.prepend(up->objectName());
+  }
+  QString leaf = typeName(item);
+  if (!item->objectName().isEmpty()) leaf += QLatin1Char('#') + item->objectName();
+  if (isText(item)) {
+    QString text = item->property("text").toString().simplified();
+    if (text.size() > 32) text = text.left(31) + QChar(0x2026);
+    leaf += QStringLiteral("«%1»").arg(text);
+  }
+  names.append(leaf);
+  return names.join(QLatin1Char('/'));
+}
+
+QList<AuditFinding> auditWindow(QQuickWindow& window, Qt::LayoutDirection direction) {
+  return Audit(window, direction).run();
+}
+
+}  // namespace dz::ui::testing

@@ -1,0 +1,177 @@
+// Where things land on the named screens, where the layout audit has no rule for it: the cart's
+// lines above its footer, the transfer list's rule, the chosen category chip, the product
+// editor's form, the client picker's new-customer button and the edited order's title. Each
+// screen is drawn as dz-screens draws it, over its fixture, and measured in its window.
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+#include "model/registries.h"
+#include "state/app_state.h"
+#include "tools/screens/screen_catalog.h"
+#include "tools/screens/screen_renderer.h"
+#include "ui/kit/gui_test_environment.h"
+
+namespace dz::screens {
+namespace {
+
+// The admin screens' web views need WebEngine set up before the application object exists.
+const bool kLayoutWebEngineReady = (useSoftwareRendering(), true);
+
+const QSize kWide(1180, 820);
+const QSize kCompact(390, 844);
+
+// Every visible item of the window whose objectName `accepts`, in tree order.
+std::vector<QQuickItem*> itemsNamed(QQuickWindow& window,
+                                    const std::function<bool(const QString&)>& accepts) {
+  std::vector<QQuickItem*> found;
+  std::vector<QQuickItem*> pending{window.contentItem()};
+  while (!pending.empty()) {
+    QQuickItem* item = pending.front();
+    pending.erase(pending.begin());
+    if (!item->isVisible()) continue;
+    if (accepts(item->objectName())) found.push_back(item);
+    const auto children = item->childItems();
+    pending.insert(pending.end(), children.begin(), children.end());
+  }
+  return found;
+}
+
+QQuickItem* itemNamed(QQuickWindow& window, const QString& name) {
+  const auto found = itemsNamed(window, [&](const QString& n) { return n == name; });
+  return found.empty() ? nullptr : found.front();
+}
+
+QRectF sceneRect(const QQuickItem* item) {
+  return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+}
+
+bool contains(const QRectF& outer, const QRectF& inner) {
+  return inner.left() >= outer.left() - 0.5 && inner.right() <= outer.right() + 0.5 &&
+         inner.top() >= outer.top() - 0.5 && inner.bottom() <= outer.bottom() + 0.5;
+}
+
+// Draws the named screen over its fixture and runs `look` in its settled window.
+void measure(const char* screen, QSize size, Qt::LayoutDirection direction,
+             const std::function<void(QQuickWindow&)>& look) {
+  const auto entry = findScreen(QString::fromLatin1(screen));
+  ASSERT_TRUE(entry) << screen;
+  bool looked = false;
+  const RenderResult result =
+      renderEntry(*entry, entry->defaultFixture, size, direction, [&](RenderRequest& request) {
+        request.inspect = [&](QQuickWindow& window, QQuickItem*) {
+          looked = true;
+          look(window);
+        };
+      });
+  EXPECT_TRUE(looked) << screen;
+  EXPECT_TRUE(result.warnings.isEmpty()) << result.warnings.join('\n').toStdString();
+}
+
+// At 1180x820, with a discount and an order note, the cart of 12 lines shows at least three
+// whole lines above its footer, and the footer's last control can be scrolled into view.
+TEST(ScreenLayout, TheWideCartShowsThreeLinesAndItsWholeFooter) {
+  measure("OrderCart", kWide, Qt::RightToLeft, [](QQuickWindow& window) {
+    QQuickItem* list = itemNamed(window, QStringLiteral("cartLines"));
+    ASSERT_NE(list, nullptr);
+    const QRectF shown = sceneRect(list);
+    const auto lines = itemsNamed(window, [](const QString& name) {
+      return name.startsWith(QLatin1String("cartLine_"));
+    });
+    int whole = 0;
+    for (const QQuickItem* line : lines) whole += contains(shown, sceneRect(line)) ? 1 : 0;
+    EXPECT_GE(whole, 3) << "of " << lines.size() << " lines in a list " << shown.height() << " high";
+    ASSERT_NE(itemNamed(window, QStringLiteral("discountChip")), nullptr) << "the discount shows";
+
+    QQuickItem* scroller = itemNamed(window, QStringLiteral("cartFooterScroller"));
+    QQuickItem* draft = itemNamed(window, QStringLiteral("saveDraftButton"));
+    ASSERT_NE(scroller, nullptr);
+    ASSERT_NE(draft, nullptr);
+    const double end = scroller->property("contentHeight").toDouble() - scroller->height();
+    scroller->setProperty("contentY", std::max(0.0, end));
+    EXPECT_TRUE(contains(sceneRect(scroller), sceneRect(draft)));
+    EXPECT_LE(sceneRect(scroller).bottom(), kWide.height() + 0.5);
+  });
+}
+
+// The transfer list's rule runs between the list and the grid, in either direction.
+TEST(ScreenLayout, TheTransferListsRuleLiesBetweenListAndGrid) {
+  for (const auto direction : {Qt::RightToLeft, Qt::LeftToRight}) {
+    measure("StockTransferScreen", kWide, direction, [&](QQuickWindow& window) {
+      QQuickItem* pane = itemNamed(window, QStringLiteral("loadListPane"));
+      QQuickItem* rule = itemNamed(window, QStringLiteral("loadListRule"));
+      ASSERT_NE(pane, nullptr);
+      ASSERT_NE(rule, nullptr);
+      const QRectF paneRect = sceneRect(pane);
+      const QRectF ruleRect = sceneRect(rule);
+      // The grid fills the rest of the window, on the pane's leading side.
+      if (direction == Qt::RightToLeft) {
+        EXPECT_NEAR(paneRect.left(), 0, 0.5);
+        EXPECT_NEAR(ruleRect.right(), paneRect.right(), 0.5);
+      } else {
+        EXPECT_NEAR(paneRect.right(), kWide.width(), 0.5);
+        EXPECT_NEAR(ruleRect.left(), paneRect.left(), 0.5);
+      }
+    });
+  }
+}
+
+// Compact, with a category chosen from the middle of the row, its chip is in view.
+TEST(ScreenLayout, TheChosenCategoryChipIsInView) {
+  measure("CatalogGridCategory", kCompact, Qt::RightToLeft, [](QQuickWindow& window) {
+    const auto& categories = model::catalogCategories();
+    ASSERT_FALSE(categories.empty());
+    const QString key = QString::fromStdString(categories[categories.size() / 2].id);
+    QQuickItem* row = itemNamed(window, QStringLiteral("catalogChips"));
+    QQuickItem* chip = itemNamed(window, QStringLiteral("catalogChip_") + key);
+    ASSERT_NE(row, nullptr);
+    ASSERT_NE(chip, nullptr) << "no delegate for the chosen chip";
+    EXPECT_TRUE(contains(sceneRect(row), sceneRect(chip)));
+  });
+}
+
+// Wide, the product editor's form stands at its leading edge, beside the photo pane.
+TEST(ScreenLayout, TheWideProductEditorsFormStandsBesideThePhoto) {
+  for (const auto direction : {Qt::RightToLeft, Qt::LeftToRight}) {
+    measure("ProductEditorNew", kWide, direction, [&](QQuickWindow& window) {
+      QQuickItem* form = itemNamed(window, QStringLiteral("productEditorForm"));
+      QQuickItem* sections = itemNamed(window, QStringLiteral("productEditorSections"));
+      ASSERT_NE(form, nullptr);
+      ASSERT_NE(sections, nullptr);
+      const QRectF formRect = sceneRect(form);
+      const QRectF sectionsRect = sceneRect(sections);
+      if (direction == Qt::RightToLeft) {
+        EXPECT_NEAR(sectionsRect.right(), formRect.right() - 16, 0.5);
+      } else {
+        EXPECT_NEAR(sectionsRect.left(), formRect.left() + 16, 0.5);
+      }
+    });
+  }
+}
+
+// Compact, the client picker's new-customer button keeps its title, which its empty state
+// names.
+TEST(ScreenLayout, TheCompactClientPickerNamesItsNewCustomerButton) {
+  measure("ClientPicker", kCompact, Qt::RightToLeft, [](QQuickWindow& window) {
+    QQuickItem* button = itemNamed(window, QStringLiteral("pickerNewCustomer"));
+    ASSERT_NE(button, nullptr);
+    bool titled = false;
+    std::vector<QQuickItem*> pending{button};
+    while (!pending.empty()) {
+      QQuickItem* item = pending.back();
+      pending.pop_back();
+      if (item->isVisible() && item->property("text").toString() == QStringLiteral("زبون جديد")) {
+        titled = true;
+      }
+      const auto children = item->childItems();
+      pending.insert(pending.end(), children.begin(), children.end());
+    }
+    EXPECT_TRUE(titled);
+  });
+}
+
+}  // namespace
+}  // namespace dz::screens
