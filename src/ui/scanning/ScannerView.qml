@@ -28,6 +28,9 @@ Rectangle {
     LayoutMirroring.childrenInherit: true
     onVisibleChanged: if (visible) scanner.reprobe()
 
+    // The scanner's model, by a name no child's property hides.
+    readonly property QtObject scannerModel: scanner
+
     ScannerModel {
         id: scanner
         objectName: "scannerModel"
@@ -220,11 +223,12 @@ Rectangle {
         anchors.fill: parent
         open: scanner.notFoundOpen
         onDismissRequested: scanner.closeNotFound()
+        // The sheet has a `scanner` property of its own, which would hide the model's id here.
         ScannedProductNotFoundSheet {
             context: root.context
-            barcode: scanner.notFoundCode
-            scanner: scanner
-            onDismissRequested: scanner.closeNotFound()
+            barcode: root.scannerModel.notFoundCode
+            scanner: root.scannerModel
+            onDismissRequested: root.scannerModel.closeNotFound()
         }
     }
 }
