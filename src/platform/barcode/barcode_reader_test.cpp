@@ -154,10 +154,13 @@ TEST(BarcodeReader, DecoderDropsWaitingFramesAndStopsCleanlyWithWorkQueued) {
       ++batches;
     });
     // Alternating sessions make every decoded frame a new sighting; the newest frame wins, so
-    // at most as many batches as frames arrive, at least the last one.
+    // at most as many batches as frames arrive, at least the last session's, whose code is
+    // confirmed by a second frame.
     for (std::uint64_t session = 1; session <= 20; ++session) {
       decoder.submit(session, barcodeFrame(BarcodeSymbology::qr, "Q", 320, 240));
     }
+    decoder.waitIdle();
+    decoder.submit(20, barcodeFrame(BarcodeSymbology::qr, "Q", 320, 240));
     decoder.waitIdle();
     EXPECT_GE(batches.load(), 1);
     EXPECT_LE(batches.load(), 20);
