@@ -54,6 +54,11 @@ const std::string& enUSGroupingSeparator() {
   return separator;
 }
 
+bool isAboveZeroAt(double value, int decimals) {
+  const int clamped = decimals < 0 ? 0 : (decimals > kMaxDecimals ? kMaxDecimals : decimals);
+  return value * std::pow(10.0, clamped) >= 0.5;
+}
+
 std::string formatNumber(double value, int decimals) {
   const int clamped = decimals < 0 ? 0 : (decimals > kMaxDecimals ? kMaxDecimals : decimals);
   UErrorCode status = U_ZERO_ERROR;

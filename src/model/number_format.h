@@ -19,6 +19,11 @@ const std::string& enUSGroupingSeparator();
 // Returns "0" if the formatter produces nothing.
 std::string formatNumber(double value, int decimals);
 
+// Whether `value` is above zero at `decimals` fraction digits (clamped to 0...6), the
+// precision amounts are shown in: what binary fractions leave of a settled balance
+// (3 x 1.1 - 3.3) is zero, not a debt.
+bool isAboveZeroAt(double value, int decimals);
+
 // An amount as shown on screens and receipts: formatNumber(value, decimals), a space, then the
 // currency text ("-12.5 ₪").
 std::string formatMoney(double value, int decimals, std::string_view currency);

@@ -574,12 +574,17 @@ class AppState : public std::enable_shared_from_this<AppState>, public AppTaskSl
   // Records the delivery of a confirmed order, or of a pending delivery-mode order, on
   // `deliveryDate` or else on the tenant's business day of now, in a main-executor task; a
   // delivery-mode order consumes its planned stock now. Any other order is passed over.
+  // `done`, when given, runs on the main executor once the attempt is over: true when the
+  // stored order is delivered, false when nothing was recorded (passed over, store not ready,
+  // refused or failed).
   void deliverOrder(const model::Order& order, const std::string& customerId,
-                    std::optional<std::string> deliveryDate = std::nullopt);
+                    std::optional<std::string> deliveryDate = std::nullopt,
+                    std::function<void(bool)> done = {});
   // Loads order `orderId` from the store and hands it to deliverOrder; an order that cannot be
-  // loaded shows the delivery failure toast.
+  // loaded shows the delivery failure toast. `done` as for deliverOrder.
   void deliverOrderInStore(const std::string& orderId, const std::string& customerId,
-                           std::optional<std::string> deliveryDate = std::nullopt);
+                           std::optional<std::string> deliveryDate = std::nullopt,
+                           std::function<void(bool)> done = {});
   // Cancels `order` (the store deletes it instead while its creation waits for upload) in a
   // main-executor task, whatever its status.
   void cancelOrder(const model::Order& order);

@@ -89,23 +89,33 @@ void AppState::confirmPendingOrder(const model::Order& order, const std::string&
 }
 
 void AppState::deliverOrder(const model::Order& order, const std::string& /*customerId*/,
-                            std::optional<std::string> deliveryDate) {
-  if (!isStoreReady.get()) return;
+                            std::optional<std::string> deliveryDate,
+                            std::function<void(bool)> done) {
+  const auto report = [&done](bool delivered) {
+    if (done) done(delivered);
+  };
+  if (!isStoreReady.get()) return report(false);
   // A van draft is confirmed before it can be delivered.
   const bool deliverable =
       order.status == model::OrderStatus::confirmed ||
       (order.status == model::OrderStatus::pending &&
        order.fulfillmentMode == model::FulfillmentMode::delivery);
-  if (!deliverable) return;
+  if (!deliverable) return report(false);
   std::string date = deliveryDate ? std::move(*deliveryDate)
                                   : model::businessDayString(tenant->timezone, now());
-  auto task = [](std::shared_ptr<AppState> self, model::Order order,
-                 std::string date) -> asio::awaitable<void> {
+  auto task = [](std::shared_ptr<AppState> self, model::Order order, std::string date,
+                 std::function<void(bool)> done) -> asio::awaitable<void> {
+    const auto report = [&done](bool delivered) {
+      if (done) done(delivered);
+    };
     // A van order's stock left at confirmation; a delivery order's leaves now.
     std::vector<store::SaleLinePlan> plan;
     if (order.fulfillmentMode == model::FulfillmentMode::delivery) {
       auto planned = co_await self->planStoredOrderSale(order);
-      if (!planned) co_return;
+      if (!planned) {
+        report(false);
+        co_return;
+      }
       plan = std::move(*planned);
     }
     try {
@@ -113,22 +123,30 @@ void AppState::deliverOrder(const model::Order& order, const std::string& /*cust
     } catch (...) {
       logActionFailure("deliverOrder");
       self->showToast(kToastDeliveryFailed);
+      report(false);
       co_return;
     }
     co_await refreshQueueCountAfterWrite(*self, /*renotifyOnFailure=*/false);
-    if (co_await storedStatusIs(*self->store, order.id, model::OrderStatus::delivered)) {
-      self->showToast(kToastDeliveryRecorded);
-    }
+    const bool delivered =
+        co_await storedStatusIs(*self->store, order.id, model::OrderStatus::delivered);
+    if (delivered) self->showToast(kToastDeliveryRecorded);
+    report(delivered);
   };
-  asio::co_spawn(mainExecutor(), task(shared_from_this(), order, std::move(date)),
+  asio::co_spawn(mainExecutor(),
+                 task(shared_from_this(), order, std::move(date), std::move(done)),
                  asio::detached);
 }
 
 void AppState::deliverOrderInStore(const std::string& orderId, const std::string& customerId,
-                                   std::optional<std::string> deliveryDate) {
-  if (!isStoreReady.get()) return;
+                                   std::optional<std::string> deliveryDate,
+                                   std::function<void(bool)> done) {
+  if (!isStoreReady.get()) {
+    if (done) done(false);
+    return;
+  }
   auto task = [](std::shared_ptr<AppState> self, std::string orderId, std::string customerId,
-                 std::optional<std::string> deliveryDate) -> asio::awaitable<void> {
+                 std::optional<std::string> deliveryDate,
+                 std::function<void(bool)> done) -> asio::awaitable<void> {
     std::optional<model::Order> order;
     try {
       order = co_await self->store->loadOrder(orderId);
@@ -137,12 +155,14 @@ void AppState::deliverOrderInStore(const std::string& orderId, const std::string
     }
     if (!order) {
       self->showToast(kToastDeliveryFailed);
+      if (done) done(false);
       co_return;
     }
-    self->deliverOrder(*order, customerId, std::move(deliveryDate));
+    self->deliverOrder(*order, customerId, std::move(deliveryDate), std::move(done));
   };
   asio::co_spawn(mainExecutor(),
-                 task(shared_from_this(), orderId, customerId, std::move(deliveryDate)),
+                 task(shared_from_this(), orderId, customerId, std::move(deliveryDate),
+                      std::move(done)),
                  asio::detached);
 }
 

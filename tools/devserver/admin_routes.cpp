@@ -183,6 +183,24 @@ asio::awaitable<bool> playPageFault(DevServer& server, RouteContext& context) {
   co_return false;
 }
 
+// `text` as a JSON string literal that can stand inside a <script> element: "<", ">" and "&"
+// are written as \u escapes, so that no "</script>" or "<!--" in the text ends or changes the
+// element, and the script still reads the same string.
+std::string scriptStringLiteral(const std::string& text) {
+  const std::string dumped = nlohmann::json(text).dump();
+  std::string literal;
+  literal.reserve(dumped.size());
+  for (const char c : dumped) {
+    switch (c) {
+      case '<': literal += "\\u003c"; break;
+      case '>': literal += "\\u003e"; break;
+      case '&': literal += "\\u0026"; break;
+      default: literal += c;
+    }
+  }
+  return literal;
+}
+
 asio::awaitable<void> webSession(DevServer& server, RouteContext& context) {
   const bool faulted = co_await playPageFault(server, context);
   if (faulted) co_return;
@@ -198,11 +216,10 @@ asio::awaitable<void> webSession(DevServer& server, RouteContext& context) {
   // one request only.
   const std::string cookie =
       std::string(kWebSessionCookie) + "=web-session; Path=/; HttpOnly; SameSite=Lax";
-  nlohmann::json target = next->second;
   const std::string page =
       "<!DOCTYPE html><html lang=\"ar\" dir=\"rtl\"><head><meta charset=\"utf-8\">"
       "<title>جارٍ تسجيل الدخول…</title></head><body><script>location.replace(" +
-      target.dump() + ");</script></body></html>";
+      scriptStringLiteral(next->second) + ");</script></body></html>";
   std::vector<std::pair<std::string, std::string>> headers;
   headers.emplace_back("Set-Cookie", cookie);
   headers.emplace_back("Cache-Control", "no-store");

@@ -27,6 +27,27 @@ struct Browser {
   }
 };
 
+// The hand-over page writes `next` into a script: no text of it can end the script element or
+// start markup, and the script still goes to the same path.
+TEST(WebviewSessionEscape, NextCannotCloseTheScriptThatCarriesIt) {
+  DevServer server;
+  Browser browser{server};
+  const auto answer = browser.get(
+      "/auth/webview-session?next=%2Fadmin%2F%3C%2Fscript%3E%3Cscript%3Ealert(1)%3C%2Fscript%3E"
+      "%3C!--%26",
+      {{"Authorization", "Bearer tok"}});
+  ASSERT_EQ(answer.response.status, 200);
+  const std::string& body = answer.body;
+  // One script element, and nothing of `next` outside the string literal.
+  EXPECT_EQ(body.find("<script>"), body.rfind("<script>")) << body;
+  EXPECT_EQ(body.find("</script>"), body.rfind("</script>")) << body;
+  EXPECT_EQ(body.find("<!--"), std::string::npos) << body;
+  EXPECT_NE(body.find(R"(location.replace("/admin/\u003c/script\u003e\u003cscript\u003ealert(1))"
+                      R"(\u003c/script\u003e\u003c!--\u0026");</script>)"),
+            std::string::npos)
+      << body;
+}
+
 TEST(DevServerAdminPages, TheWebSessionTurnsABearerTokenIntoACookieForThePages) {
   DevServer server;
   Browser browser{server};

@@ -195,7 +195,18 @@ class StreamingSyncClient::Iteration : public std::enable_shared_from_this<Itera
     if (!startAnswer) co_return false;
     for (const auto& instruction : *startAnswer) {
       if (auto* establish = std::get_if<Instruction::EstablishSyncStream>(&instruction.value)) {
-        events = co_await unlessCancelled(openEvents(establish->request));
+        // The core took the start and counts the stream as connecting: whatever ends the
+        // attempt (a disconnect or a stream that cannot open), the core hears that it is over.
+        std::exception_ptr openFailure;
+        try {
+          events = co_await unlessCancelled(openEvents(establish->request));
+        } catch (...) {
+          openFailure = std::current_exception();
+        }
+        if (openFailure) {
+          co_await stopInOwnTask();
+          std::rethrow_exception(openFailure);
+        }
         if (!events) co_return co_await stopInOwnTask();
       } else {
         co_await handleInstruction(instruction, true);

@@ -328,6 +328,35 @@ TEST_F(SyncCoordinatorTest, ADisconnectThatInterruptsAControlCallIsNoError) {
   }
 }
 
+// A stream that cannot open ends the attempt the core started: the core is told (stop), so
+// that a disconnect during the retry delay (a lock) leaves the status neither connected nor
+// connecting, whatever failed.
+class LockStatus : public SyncClientTest {};
+
+TEST_F(LockStatus, AStreamThatCannotOpenIsNoLongerConnectingAfterTheDisconnect) {
+  for (const auto fault : {devserver::Fault::serverError, devserver::Fault::unauthorizedJson,
+                           devserver::Fault::wrongContentType}) {
+    SCOPED_TRACE(devserver::toString(fault));
+    records = std::make_shared<ControlRecord>();
+    server.faults().set("sync_stream", fault, -1);
+    auto db = open("refused " + devserver::toString(fault) + ".db", store::buildSyncSchema());
+    const auto errorsBefore = clientLog("Error in streamingSync: ").size();
+    auto client = makeClient(db, retryingAfter(3600s));
+    start(client);
+    waitUntil([&] { return clientLog("Error in streamingSync: ").size() > errorsBefore; },
+              "the refusal");
+    EXPECT_EQ(records->streamNames(), (std::vector<std::string>{"start", "stop"}));
+    EXPECT_FALSE(db->syncStatus()->connecting());
+
+    run(db->disconnect());
+    EXPECT_FALSE(db->syncStatus()->connected());
+    EXPECT_FALSE(db->syncStatus()->connecting());
+    server.faults().clear("sync_stream");
+    TearDown();
+    counter.reset();
+  }
+}
+
 TEST_F(SyncConnect, ReceivesTheSeededCatalogueAndHasSynced) {
   auto db = open("connected.db", store::buildSyncSchema());
   run(connect(db, connector, retryingAfter(0.05s)));

@@ -80,7 +80,7 @@ TEST(BarcodeReader, FindsNothingWhereThereIsNoRecognisedCode) {
 }
 
 TEST(BarcodeReader, TrackerReportsACodeOncePerAppearance) {
-  NewBarcodeTracker tracker(2);
+  NewBarcodeTracker tracker(2, 1);
   const DecodedBarcode a{BarcodeSymbology::ean13, "4006381333931"};
   const DecodedBarcode b{BarcodeSymbology::qr, "B"};
   const auto texts = [](const std::vector<RecognizedItem>& items) {
@@ -101,6 +101,31 @@ TEST(BarcodeReader, TrackerReportsACodeOncePerAppearance) {
   EXPECT_EQ(texts(tracker.frame({a, a})), (std::vector<std::string>{"4006381333931"}));
 }
 
+// A code counts once it has been read in two frames of one appearance: a single wrong read of a
+// blurred label reports nothing, a clean label is reported from its second frame.
+TEST(BarcodeReader, TrackerConfirmsACodeReadInTwoFrames) {
+  NewBarcodeTracker tracker;
+  const DecodedBarcode right{BarcodeSymbology::ean13, "4006381333931"};
+  const DecodedBarcode wrong{BarcodeSymbology::ean13, "4006381333948"};
+  const auto texts = [](const std::vector<RecognizedItem>& items) {
+    std::vector<std::string> out;
+    for (const auto& item : items) out.push_back(item.payload.value_or("<none>"));
+    return out;
+  };
+  EXPECT_TRUE(tracker.frame({wrong}).empty()) << "one frame is not enough";
+  EXPECT_TRUE(tracker.frame({right}).empty());
+  EXPECT_EQ(texts(tracker.frame({right})), (std::vector<std::string>{"4006381333931"}));
+  EXPECT_TRUE(tracker.frame({right}).empty()) << "held steadily";
+  EXPECT_TRUE(tracker.frame({right, right}).empty());
+  // The wrong read was never confirmed, and it is lost after three frames without it.
+  EXPECT_TRUE(tracker.frame({}).empty());
+  EXPECT_TRUE(tracker.frame({wrong}).empty());
+  // A frame holding the code twice is one sighting.
+  tracker.reset();
+  EXPECT_TRUE(tracker.frame({right, right}).empty());
+  EXPECT_EQ(texts(tracker.frame({right})), (std::vector<std::string>{"4006381333931"}));
+}
+
 TEST(BarcodeReader, DecoderReportsNewCodesFromItsWorkerPerSession) {
   std::mutex mutex;
   std::vector<std::pair<std::uint64_t, std::string>> added;
@@ -113,8 +138,10 @@ TEST(BarcodeReader, DecoderReportsNewCodesFromItsWorkerPerSession) {
     decoder.submit(1, code);
     decoder.waitIdle();
   }
-  decoder.submit(2, code);  // a new session sees the code afresh
-  decoder.waitIdle();
+  for (int i = 0; i < 2; ++i) {
+    decoder.submit(2, code);  // a new session sees the code afresh
+    decoder.waitIdle();
+  }
   std::lock_guard lock(mutex);
   EXPECT_EQ(added, (std::vector<std::pair<std::uint64_t, std::string>>{{1, "6290000000001"},
                                                                          {2, "6290000000001"}}));
@@ -127,10 +154,13 @@ TEST(BarcodeReader, DecoderDropsWaitingFramesAndStopsCleanlyWithWorkQueued) {
       ++batches;
     });
     // Alternating sessions make every decoded frame a new sighting; the newest frame wins, so
-    // at most as many batches as frames arrive, at least the last one.
+    // at most as many batches as frames arrive, at least the last session's, whose code is
+    // confirmed by a second frame.
     for (std::uint64_t session = 1; session <= 20; ++session) {
       decoder.submit(session, barcodeFrame(BarcodeSymbology::qr, "Q", 320, 240));
     }
+    decoder.waitIdle();
+    decoder.submit(20, barcodeFrame(BarcodeSymbology::qr, "Q", 320, 240));
     decoder.waitIdle();
     EXPECT_GE(batches.load(), 1);
     EXPECT_LE(batches.load(), 20);

@@ -1,7 +1,12 @@
 #include "ui/admin/platform_web_view.h"
 
+#include <QEvent>
+#include <QMouseEvent>
 #include <QQmlWebChannel>
+#include <QQuickItem>
 #include <QQuickWebEngineProfile>
+#include <QQuickWindow>
+#include <QTouchEvent>
 #include <QTimer>
 #include <QWebEngineLoadingInfo>
 #include <QWebEngineNavigationRequest>
@@ -48,6 +53,10 @@ void PlatformWebViewController::configure(Options options) {
 void PlatformWebViewController::attachView(QObject* webView) {
   if (!configured_ || !view_.isNull() || webView == nullptr) return;
   view_ = webView;
+  watchWindowOf(webView);
+  if (auto* item = qobject_cast<QQuickItem*>(webView)) {
+    connect(item, &QQuickItem::windowChanged, this, [this] { watchWindowOf(view_); });
+  }
   if (bridge_) {
     bridge_->install(webView);
     webView->setProperty("webChannel", QVariant::fromValue(static_cast<QObject*>(channel_.get())));
@@ -56,7 +65,38 @@ void PlatformWebViewController::attachView(QObject* webView) {
   QTimer::singleShot(0, this, [this] { load(); });
 }
 
+void PlatformWebViewController::watchWindowOf(QObject* webView) {
+  auto* item = qobject_cast<QQuickItem*>(webView);
+  QQuickWindow* window = item ? item->window() : nullptr;
+  if (watchedWindow_ == window) return;
+  if (watchedWindow_) watchedWindow_->removeEventFilter(this);
+  watchedWindow_ = window;
+  if (window) window->installEventFilter(this);
+}
+
+bool PlatformWebViewController::eventFilter(QObject* watched, QEvent* event) {
+  if (watched != watchedWindow_) return false;
+  auto* item = qobject_cast<QQuickItem*>(view_.data());
+  if (item == nullptr || !item->isVisible()) return false;
+  const QRectF area = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+  switch (event->type()) {
+    case QEvent::MouseButtonRelease:
+    case QEvent::TouchEnd: {
+      const auto* pointer = static_cast<QPointerEvent*>(event);
+      for (const QEventPoint& point : pointer->points()) {
+        if (area.contains(point.scenePosition())) tapPending_ = true;
+      }
+      break;
+    }
+    default:
+      break;
+  }
+  return false;
+}
+
 void PlatformWebViewController::dismantle() {
+  if (watchedWindow_) watchedWindow_->removeEventFilter(this);
+  watchedWindow_ = nullptr;
   if (bridge_) bridge_->detach();
 }
 
@@ -83,7 +123,11 @@ void PlatformWebViewController::load() {
 
 void PlatformWebViewController::decideNavigation(QWebEngineNavigationRequest* request) {
   if (request == nullptr) return;
+  // A tap leads to one navigation of the page at most: the page's next navigation takes it, and
+  // it counts only for a link. A link navigation without a tap is a page script's click.
+  const bool tapPending = request->isMainFrame() && std::exchange(tapPending_, false);
   const bool tapped =
+      tapPending &&
       request->navigationType() == QWebEngineNavigationRequest::LinkClickedNavigation;
   switch (ui::decideNavigation(request->url(), options_.url, tapped)) {
     case NavigationDecision::allow:

@@ -78,7 +78,9 @@ class PlatformWebViewController : public QObject {
   Q_INVOKABLE void dismantle();
   // The host's reload counter: a value other than the last one loads the start address again.
   Q_INVOKABLE void setReloadToken(qint64 token);
-  // Answers a navigation request of the view (allow, cancel, or cancel and open outside).
+  // Answers a navigation request of the view (allow, cancel, or cancel and open outside). A
+  // link navigation counts as tapped only when the user tapped the view since the last one: a
+  // page script's click on a link is no tap.
   Q_INVOKABLE void decideNavigation(QWebEngineNavigationRequest* request);
   // A main-frame load of the view started, finished or failed.
   Q_INVOKABLE void loadingChanged(const QWebEngineLoadingInfo& info);
@@ -95,7 +97,12 @@ class PlatformWebViewController : public QObject {
   void isLoadingChanged();
   void loadFailedChanged();
 
+ protected:
+  // Notes the user's taps on the view (pointer or touch released over it) in its window.
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
+  void watchWindowOf(QObject* webView);
   void load();
   void setIsLoading(bool value);
   void setLoadFailed(bool value);
@@ -111,6 +118,10 @@ class PlatformWebViewController : public QObject {
   std::unique_ptr<DocumentScanBridge> bridge_;
   std::unique_ptr<QQmlWebChannel> channel_;
   QPointer<QObject> view_;
+  // The window whose input is watched for taps on the view.
+  QPointer<QObject> watchedWindow_;
+  // The user tapped the view and no link navigation has taken that tap yet.
+  bool tapPending_ = false;
 };
 
 }  // namespace dz::ui

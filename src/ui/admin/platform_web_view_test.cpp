@@ -3,6 +3,7 @@
 // flags through a load, a failure and a reload, and the reload counter.
 #include "ui/admin/platform_web_view.h"
 
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -94,6 +95,21 @@ class PlatformWebViewTest : public ::testing::Test {
 
   QString path() const { return view->property("url").toUrl().path(); }
 
+  // Taps the middle of the page's element with id `elementId`, as a user would.
+  void tap(const QString& elementId) {
+    const auto middle = probe->evaluate(
+        QStringLiteral("(function () { const r = document.getElementById('%1')"
+                       ".getBoundingClientRect(); return [r.left + r.width / 2, "
+                       "r.top + r.height / 2]; })()")
+            .arg(elementId));
+    ASSERT_TRUE(middle.has_value());
+    const QVariantList xy = middle->toList();
+    ASSERT_EQ(xy.size(), 2);
+    const QPointF at = view->mapToScene(QPointF(xy[0].toDouble(), xy[1].toDouble()));
+    QTest::mouseClick(&window->window(), Qt::LeftButton, Qt::NoModifier, at.toPoint());
+    window->pump();
+  }
+
   std::vector<devserver::RecordedRequest> sessionRequests() {
     return server.recorder().matching("/auth/webview-session");
   }
@@ -152,12 +168,21 @@ TEST_F(PlatformWebViewTest, WithoutATokenTheStartAddressIsStillAskedForAndAnEmpt
 TEST_F(PlatformWebViewTest, ALinkToAnotherHostGoesToTheOpenerAndIsNotLoaded) {
   open("/admin/commerce/purchases", [] { return std::optional<std::string>("access-1"); });
   ASSERT_TRUE(waitLoaded());
-  probe->run("document.getElementById('help-link').click()");
+  tap("help-link");
   ASSERT_TRUE(window->waitFor([this] { return !opener.opened.empty(); }));
   EXPECT_EQ(opener.opened, std::vector<std::string>{"https://help.example.org/admin"});
-  // A frame from another host is cancelled without opening anything.
+  // A frame from another host is cancelled without opening anything: it stays blank, while a
+  // frame of the start host asked for after it loads.
   probe->run("document.body.insertAdjacentHTML('beforeend', "
-             "'<iframe src=\"https://frame.example.net/\"></iframe>')");
+             "'<iframe id=\"foreign\" src=\"https://frame.example.net/\"></iframe>"
+             "<iframe id=\"own\" src=\"/admin/commerce/reports\"></iframe>')");
+  ASSERT_TRUE(window->waitFor([this] {
+    return probe->evaluate("document.getElementById('own').contentDocument.querySelector('h1')"
+                           ".textContent") == QVariant("التقارير");
+  }));
+  EXPECT_EQ(probe->evaluate("document.getElementById('foreign').contentWindow.location.href"),
+            QVariant("about:blank"));
+  EXPECT_EQ(opener.opened.size(), 1u);
   // A link on the start host loads inside.
   probe->run("document.getElementById('reports-link').click()");
   ASSERT_TRUE(window->waitFor([this] { return path() == "/admin/commerce/reports"; }));
@@ -165,6 +190,23 @@ TEST_F(PlatformWebViewTest, ALinkToAnotherHostGoesToTheOpenerAndIsNotLoaded) {
             QVariant(QString::fromStdString(server.baseUrl().substr(7))));
   EXPECT_EQ(opener.opened.size(), 1u);
   EXPECT_FALSE(controller->loadFailed());
+}
+
+// A page script's click on a link to another host is no tap: nothing opens outside, and the
+// page stays; its click on a link of the start host still loads inside.
+class ScriptNavigation : public PlatformWebViewTest {};
+
+TEST_F(ScriptNavigation, AScriptsClickOnAForeignLinkOpensNothing) {
+  open("/admin/commerce/purchases", [] { return std::optional<std::string>("access-1"); });
+  ASSERT_TRUE(waitLoaded());
+  probe->run("document.getElementById('help-link').click()");
+  probe->run("document.getElementById('reports-link').click()");
+  ASSERT_TRUE(window->waitFor([this] { return path() == "/admin/commerce/reports"; }));
+  ASSERT_TRUE(waitLoaded());
+  window->pump();
+  EXPECT_TRUE(opener.opened.empty());
+  EXPECT_EQ(probe->evaluate("location.host"),
+            QVariant(QString::fromStdString(server.baseUrl().substr(7))));
 }
 
 TEST_F(PlatformWebViewTest, AFailureShowsUntilAReloadAndTheReloadCounterAloneReloads) {

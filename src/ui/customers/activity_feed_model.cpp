@@ -347,12 +347,19 @@ std::optional<printing::ReceiptData> ActivityFeedModel::receiptFor(const QString
 
 void ActivityFeedModel::print(const QString& id) {
   auto* printer = attached() ? appContext()->printer() : nullptr;
-  if (!printer || !printReady()) return;
+  // A second tap while this feed's print runs does nothing, also before the printer's state
+  // has turned to printing.
+  if (!printer || !printReady() || printing_) return;
   const auto receipt = receiptFor(id);
   if (!receipt) return;
+  printing_ = true;
+  emit printerChanged();
   QPointer<ActivityFeedModel> guard(this);
   printer->print(*receipt, [guard](bool success) {
-    if (success || guard.isNull() || !guard->attached()) return;
+    if (guard.isNull()) return;
+    guard->printing_ = false;
+    emit guard->printerChanged();
+    if (success || !guard->attached()) return;
     const auto* manager = guard->appContext()->printer();
     const auto& reason = manager ? manager->lastError().get() : std::nullopt;
     guard->appContext()->app().showToast(reason ? *reason : texts::kPrintFailed);
@@ -449,13 +456,13 @@ double ActivityFeedModel::paymentBalance() const {
 
 bool ActivityFeedModel::printReady() const {
   const auto* printer = attached() ? appContext()->printer() : nullptr;
-  return printer && printer->state().get() == printing::PrinterState::ready;
+  return printer && printer->state().get() == printing::PrinterState::ready && !printing_;
 }
 
 QString ActivityFeedModel::printHint() const {
   const auto* printer = attached() ? appContext()->printer() : nullptr;
   const auto state = printer ? printer->state().get() : printing::PrinterState::unknown;
-  if (state == printing::PrinterState::printing) return qs(texts::kPrintHintPrinting);
+  if (state == printing::PrinterState::printing || printing_) return qs(texts::kPrintHintPrinting);
   if (state == printing::PrinterState::ready) return qs(texts::kPrintHintReady);
   return qs(texts::kPrintHintNoPrinter);
 }

@@ -168,6 +168,7 @@ class ActivityFeedModel : public ViewModel {
   std::optional<model::Payment> pendingDeletePayment_;
   // Redraws once per event-loop turn on the app state's notifications.
   TurnCoalescer refreshes_{this, [this] { refresh(); }};
+  // A print of this feed runs (from the tap to the printer's answer).
   bool printing_ = false;
 };
 

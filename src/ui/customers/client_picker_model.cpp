@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QTextBoundaryFinder>
 
+#include "model/number_format.h"
 #include "model/day_text.h"
 #include "model/registries.h"
 #include "model/relative_day.h"
@@ -150,7 +151,7 @@ ClientPickerRows::Row ClientPickerModel::rowFor(const model::Shop& shop) const {
   row.summary = parts.join(qs(texts::kSummarySeparator));
 
   const double balance = app.balance(shop.id);
-  row.inDebt = balance > 0;
+  row.inDebt = model::isAboveZeroAt(balance, static_cast<int>(tenant.currencyDecimals));
   row.balanceText = row.inDebt ? qs(moneyText(tenant, balance)) : qs(texts::kNoDebt);
   return row;
 }

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "model/number_format.h"
 #include "model/phone.h"
 #include "model/registries.h"
 #include "platform/qt/desktop_url_opener.h"
@@ -100,6 +101,12 @@ QString CustomerHubModel::subtitle() const {
 QVariantMap CustomerHubModel::mark() const {
   const auto found = shop();
   return found ? shopMark(*found) : shopMark(model::Shop{});
+}
+
+bool CustomerHubModel::inDebt() const {
+  return attached() &&
+         model::isAboveZeroAt(balance_,
+                              static_cast<int>(appContext()->app().tenant->currencyDecimals));
 }
 
 double CustomerHubModel::shownAmount() const { return std::abs(balance_); }

@@ -77,7 +77,8 @@ class CustomerHubModel : public ViewModel {
   QString shopName() const;
   QString subtitle() const;
   QVariantMap mark() const;
-  bool inDebt() const { return balance_ > 0; }
+  // Owes at the currency's precision.
+  bool inDebt() const;
   double balance() const { return balance_; }
   double shownAmount() const;
   QString debtStatus() const;

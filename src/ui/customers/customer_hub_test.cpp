@@ -8,13 +8,18 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <memory>
 
 #include "devserver/dev_server.h"
 #include "platform/image_picker.h"
 #include "platform/qt/qt_image_codec.h"
 #include "platform/url_opener.h"
+#include "ui/customers/client_picker_model.h"
 #include "ui/customers/customer_hub_model.h"
 #include "ui/customers/customers_resources.h"
+#include "ui/customers/payment_modal_model.h"
+#include "ui/order/cart_pane_model.h"
 #include "ui/customers/testing/customers_fixture.h"
 #include "ui/testing/screen_window.h"
 #include "ui/testing/gui_test_main.h"
@@ -256,6 +261,159 @@ TEST(CustomerHubScreen, RecordsAChequePaymentWithAPhotoThatGoesUpOnTheNextSync) 
   EXPECT_TRUE(window.waitFor(
       [&] { return fixture->server()->data().hasRow("commerce_payments", paymentId); }, 30s));
   EXPECT_TRUE(window.warnings().isEmpty()) << window.warnings().join('\n').toStdString();
+}
+
+// ---- Payments over the real hub
+
+// The hub's QML over `context`, as the shell shows it.
+std::unique_ptr<testing::ScreenWindow> hubWindow(QObject* context, const QString& shopId,
+                                                 std::function<void()> pump) {
+  testing::ScreenOptions options;
+  options.source = QUrl(QStringLiteral("qrc:/qt/qml/Dz/Customers/CustomerHub.qml"));
+  options.initialProperties = {{"context", QVariant::fromValue<QObject*>(context)},
+                               {"shopId", shopId}};
+  options.size = {390, 844};
+  options.prepareEngine = [](QQmlEngine& engine) { prepareCustomersEngine(engine); };
+  options.pump = std::move(pump);
+  return std::make_unique<testing::ScreenWindow>(std::move(options));
+}
+
+bool paymentFieldShown(testing::ScreenWindow& window) {
+  auto* amount = window.find("paymentAmount", false);
+  return amount != nullptr && amount->isVisible();
+}
+
+// "دفعة" tapped again at once after a cancel or a save, while the modal still fades out, shows
+// a new payment: an empty amount and a disabled confirm, so a further tap records nothing.
+TEST(PaymentModalFresh, PresentedAgainAtOnceAfterACancelOrASaveStartsEmpty) {
+  auto fixture = testing::ScreenFixture::make("seeded");
+  auto& app = fixture->app();
+  app.selectCustomer("cus-0003");
+  auto window = hubWindow(fixture->context(), QStringLiteral("cus-0003"), [&] { fixture->pump(); });
+  ASSERT_TRUE(window->loaded());
+
+  window->click("hubPay");
+  ASSERT_TRUE(window->waitFor([&] { return paymentFieldShown(*window); }));
+  window->typeIntoField("paymentAmount", QStringLiteral("٥٠"));
+  EXPECT_TRUE(window->find("paymentConfirm")->isEnabled());
+  window->click("paymentCancel");
+  window->click("hubPay");
+  ASSERT_TRUE(window->waitFor([&] { return paymentFieldShown(*window); }));
+  EXPECT_EQ(window->textOf("paymentAmount"), QString());
+  EXPECT_FALSE(window->find("paymentConfirm")->isEnabled());
+
+  const auto paymentsBefore = app.activeShopPayments().size();
+  window->typeIntoField("paymentAmount", QStringLiteral("٥٠"));
+  window->click("paymentConfirm");
+  window->click("hubPay");
+  ASSERT_TRUE(window->waitFor([&] { return paymentFieldShown(*window); }));
+  EXPECT_EQ(window->textOf("paymentAmount"), QString());
+  EXPECT_FALSE(window->find("paymentConfirm")->isEnabled());
+  window->click("paymentConfirm");
+  ASSERT_TRUE(window->waitFor([&] { return app.activeShopPayments().size() == paymentsBefore + 1; }));
+  fixture->pump();
+  EXPECT_EQ(app.activeShopPayments().size(), paymentsBefore + 1);
+  EXPECT_TRUE(window->warnings().isEmpty()) << window->warnings().join('\n').toStdString();
+}
+
+// The model's save keeps its own rules, whatever the button shows.
+TEST(PaymentModalFresh, SaveRefusesWhatTheConfirmButtonWouldRefuse) {
+  CustomersFixture f;
+  f.setShops({makeShop("shop", "بقالة النور")});
+  f.state().selectCustomer("shop");
+  PaymentModalModel modal;
+  modal.setContext(&f.context);
+  modal.save();  // no amount
+  modal.editAmount(QStringLiteral("0"));
+  modal.save();
+  modal.editAmount(QStringLiteral("20"));
+  modal.selectMethod(QStringLiteral("شيك"));
+  modal.save();  // a cheque without its photo
+  f.settle();
+  EXPECT_FALSE(modal.saving());
+  EXPECT_TRUE(f.state().activeShopPayments().empty());
+}
+
+// Editing payment A, closing, and at once editing payment B shows B's amount and saves B.
+TEST(PaymentModalFresh, TheEditorOfAnotherPaymentShowsAndSavesThatPayment) {
+  CustomersFixture f;
+  f.setShops({makeShop("shop", "بقالة النور")});
+  f.state().selectCustomer("shop");
+  f.setPayments("shop", {makePayment("pa", f.daysAgo(1), 10), makePayment("pb", f.daysAgo(2), 25)});
+  PaymentModalModel modal;
+  modal.setContext(&f.context);
+  modal.setEditingPaymentId(QStringLiteral("pa"));
+  EXPECT_EQ(modal.amountText(), QStringLiteral("10"));
+  modal.editAmount(QStringLiteral("11"));
+  modal.setEditingPaymentId(QString());
+  modal.setEditingPaymentId(QStringLiteral("pb"));
+  EXPECT_EQ(modal.amountText(), QStringLiteral("25"));
+  EXPECT_DOUBLE_EQ(modal.amountValue(), 25);
+}
+
+// A balance left by binary fractions (3 x 1.10 = 3.3000000000000003) is shown and recorded at
+// the currency's decimals: "كامل المبلغ" writes "3.3" and the payment is 3.3.
+TEST(PaymentModalFresh, TheFullAmountChipWritesTheCurrencysDecimals) {
+  CustomersFixture f;
+  f.setShops({makeShop("shop", "بقالة النور")});
+  f.state().selectCustomer("shop");
+  model::Order order = makeOrder("o", f.daysAgo(1), model::OrderStatus::delivered, 0);
+  order.items = {model::OrderItem{"p", 3, 1.1, ""}};
+  f.setOrders("shop", {order});
+  ASSERT_NE(f.state().balance("shop"), 3.3);
+  auto window = hubWindow(&f.context, QStringLiteral("shop"), [&] { f.settle(); });
+  ASSERT_TRUE(window->loaded());
+  window->click("hubPay");
+  ASSERT_TRUE(window->waitFor([&] { return paymentFieldShown(*window); }));
+  window->click("paymentChip0");
+  EXPECT_EQ(window->textOf("paymentAmount"), QStringLiteral("3.3"));
+  window->click("paymentConfirm");
+  const auto amounts = [&] { return f.harness.texts("SELECT amount FROM commerce_payments"); };
+  ASSERT_TRUE(window->waitFor([&] { return !amounts().empty(); }));
+  EXPECT_EQ(amounts(), std::vector<std::string>{"3.3"});
+}
+
+// A customer who paid exactly (3 x 1.10, then 3.3) owes nothing on the hub, its overview, the
+// picker and the cart's banner, although the sum leaves 4e-16.
+TEST(SettledBalance, AnExactPaymentLeavesNoDebtAtTheCurrencysPrecision) {
+  CustomersFixture f;
+  f.setShops({makeShop("shop", "بقالة النور")});
+  f.state().selectCustomer("shop");
+  model::Order order = makeOrder("o", f.daysAgo(3), model::OrderStatus::delivered, 0);
+  order.items = {model::OrderItem{"p", 3, 1.1, ""}};
+  f.setOrders("shop", {order});
+  f.setPayments("shop", {makePayment("p", f.daysAgo(1), 3.3)});
+  ASSERT_GT(f.state().balance("shop"), 0);
+
+  auto window = hubWindow(&f.context, QStringLiteral("shop"), [&] { f.settle(); });
+  ASSERT_TRUE(window->loaded());
+  f.settle();
+  EXPECT_EQ(window->textOf("hubDebtStatus").toStdString(), "لا مديونية");
+  EXPECT_FALSE(window->find("hubPay")->isVisible());
+  EXPECT_FALSE(window->find("overviewAgeing")->isVisible());
+
+  ClientPickerModel picker;
+  picker.setContext(&f.context);
+  f.settle();
+  bool listed = false;
+  for (const auto& row : picker.rowList().rows()) {
+    if (row.shopId != QStringLiteral("shop")) continue;
+    listed = true;
+    EXPECT_FALSE(row.inDebt);
+    EXPECT_EQ(row.balanceText.toStdString(), "لا مديونية");
+  }
+  EXPECT_TRUE(listed);
+  CartPaneModel pane;
+  pane.setContext(&f.context);
+  f.settle();
+  EXPECT_FALSE(pane.showBanner());
+
+  // One cent still owed is a debt.
+  f.setPayments("shop", {makePayment("p", f.daysAgo(1), 3.29)});
+  f.settle();
+  EXPECT_EQ(window->textOf("hubDebtStatus").toStdString(), "مستحقّة عليه");
+  EXPECT_TRUE(window->find("hubPay")->isVisible());
+  EXPECT_TRUE(pane.showBanner());
 }
 
 TEST(CustomerHubScreen, CallsAndAsksForTheCountryCodeThroughTheDialog) {

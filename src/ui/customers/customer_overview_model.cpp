@@ -102,7 +102,8 @@ void CustomerOverviewModel::refresh() {
                   {QStringLiteral("unit"), unit}}};
 
   const auto ledger = state::buildCustomerLedger(orders, app.activeShopPayments(), app.now());
-  const bool hasDebt = app.activeShop().has_value() && ledger.balance > 0;
+  const bool hasDebt = app.activeShop().has_value() && model::isAboveZeroAt(
+      ledger.balance, static_cast<int>(app.tenant->currencyDecimals));
   static const char* const kBarColors[] = {"ok", "warn", "orange", "danger"};
   QVariantList ageing;
   const auto bars = ageingBars(ledger.ageing);

@@ -3,6 +3,7 @@
 #include <QByteArray>
 
 #include <algorithm>
+#include <cmath>
 #include <chrono>
 #include <utility>
 
@@ -118,6 +119,16 @@ void PaymentModalModel::setBalance(double balance) {
 void PaymentModalModel::setEditingPaymentId(const QString& id) {
   if (id == editingPaymentId_) return;
   editingPaymentId_ = id;
+  // Another payment is seeded from its own record; a payment that is not (yet) in the mirror
+  // never shows the fields of the one before.
+  didSeed_ = false;
+  editing_.reset();
+  if (!id.isEmpty()) {
+    amount_.reset();
+    amountText_.clear();
+    method_ = qs(texts::kMethodCash);
+    note_.clear();
+  }
   emit headerChanged();
   seedIfNeeded();
   emit formChanged();
@@ -146,7 +157,9 @@ void PaymentModalModel::seedIfNeeded() {
       if (payment.id != id) continue;
       didSeed_ = true;
       editing_ = payment;
-      setAmount(payment.amount, amountFieldText(payment.amount, locale_));
+      const QString text =
+          amountFieldText(payment.amount, locale_, decimalsOf(app.tenant.get()));
+      setAmount(readAmount(text, locale_), text);
       method_ = qs(payment.method);
       note_ = qs(payment.note);
       emit formChanged();
@@ -176,8 +189,12 @@ double PaymentModalModel::rounded() const {
 QVariantList PaymentModalModel::chips() const {
   QVariantList list;
   if (!attached()) return list;
-  for (const auto& chip : quickAmounts(balance_, appContext()->app().tenant.get())) {
-    const bool selected = amount_ && *amount_ > 0 && *amount_ == chip.value;
+  const auto& tenant = appContext()->app().tenant.get();
+  for (const auto& chip : quickAmounts(balance_, tenant)) {
+    // Equal at the currency's precision: the field holds the chip's value as it is shown.
+    const bool selected =
+        amount_ && *amount_ > 0 &&
+        !model::isAboveZeroAt(std::abs(*amount_ - chip.value), decimalsOf(tenant));
     list.append(QVariantMap{{QStringLiteral("label"), chip.label},
                             {QStringLiteral("text"), chip.text},
                             {QStringLiteral("selected"), selected}});
@@ -226,8 +243,11 @@ void PaymentModalModel::pickChip(int index) {
   if (!attached()) return;
   const auto list = quickAmounts(balance_, appContext()->app().tenant.get());
   if (index < 0 || index >= static_cast<int>(list.size())) return;
-  const double value = list[static_cast<std::size_t>(index)].value;
-  setAmount(value, amountFieldText(value, locale_));
+  // The field shows the amount in the currency's decimals and the payment records what the
+  // field reads, never a longer double behind it.
+  const QString text = amountFieldText(list[static_cast<std::size_t>(index)].value, locale_,
+                                       decimalsOf(appContext()->app().tenant.get()));
+  setAmount(readAmount(text, locale_), text);
 }
 
 void PaymentModalModel::selectMethod(const QString& label) {
@@ -290,7 +310,9 @@ void PaymentModalModel::finishSave() {
 }
 
 void PaymentModalModel::save() {
-  if (!attached() || saving_) return;
+  // The rules the confirm button shows are checked again here: a tap that reaches a button
+  // whose binding has not caught up saves nothing.
+  if (!attached() || saving_ || !amount_ || !(*amount_ > 0) || chequePhotoMissing()) return;
   auto& context = *appContext();
   auto& app = context.app();
   const auto& tenant = app.tenant.get();

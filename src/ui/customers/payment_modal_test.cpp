@@ -36,8 +36,19 @@ TEST(PaymentModal, OnlyFiniteDecimalTextReadsAsAnAmount) {
       {&english, "١٢٣٫٥", 123.5},      // Arabic-Indic digits and decimal separator
       {&english, "۱۲", 12},            // extended Arabic-Indic digits
       {&german, "12,5", 12.5},
-      {&german, "1.250,5", 1250.5},
+      // "." is the decimal point in every locale, even where it groups.
+      {&german, "12.5", 12.5},
+      {&german, "1.250,5", std::nullopt},
       {&arabic, "١٬٢٥٠٫٥", 1250.5},
+      {&english, "١٬٢٥٠", 1250},
+      // A grouping separator only between groups of three digits of the whole part.
+      {&english, "1,250", 1250},
+      {&english, "1,234,567.5", 1234567.5},
+      {&english, "12,5", std::nullopt},
+      {&english, "1,2,3", std::nullopt},
+      {&english, "1234,567", std::nullopt},
+      {&english, "1,2345", std::nullopt},
+      {&arabic, "١٢٬٥", std::nullopt},
       {&english, "", std::nullopt},
       {&english, "   ", std::nullopt},
       {&english, "inf", std::nullopt},
@@ -64,10 +75,14 @@ TEST(PaymentModal, OnlyFiniteDecimalTextReadsAsAnAmount) {
   // What the field shows reads back as the same amount.
   for (const double amount : {1250.0, 0.1, 1234567.125, 15.0}) {
     for (const QLocale* locale : {&english, &german, &arabic}) {
-      EXPECT_EQ(readAmount(amountFieldText(amount, *locale), *locale), amount) << amount;
+      EXPECT_EQ(readAmount(amountFieldText(amount, *locale, 3), *locale), amount) << amount;
     }
   }
-  EXPECT_EQ(amountFieldText(1250, english).toStdString(), "1250");
+  EXPECT_EQ(amountFieldText(1250, english, 2).toStdString(), "1250");
+  // At the currency's decimals, without the double's tail or trailing zeros.
+  EXPECT_EQ(amountFieldText(1.1 * 3, english, 2).toStdString(), "3.3");
+  EXPECT_EQ(amountFieldText(2.675, english, 2).toStdString(), "2.68");
+  EXPECT_EQ(amountFieldText(12.5, german, 2).toStdString(), "12,5");
 }
 
 TEST(PaymentModal, QuickAmountsAreCashRoundedInEveryMode) {

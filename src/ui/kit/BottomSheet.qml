@@ -11,7 +11,8 @@ import Dz.Kit
 //   maxWidth: real          the sheet's largest width (default 640), centred on wide screens;
 //                           narrower screens get a full-width sheet
 //   content: Component      (default) the sheet's content, filling the sheet; created on each
-//                           opening and destroyed once the sheet has gone down
+//                           opening (also one that comes while the sheet still goes down) and
+//                           destroyed once the sheet has gone down
 //   contentItem: Item       (read only) the content while it exists, else null
 //   signal dismissRequested()  a tap on the dimmed screen: the owner sets its flag to false
 Item {
@@ -31,6 +32,7 @@ Item {
         id: presence
         open: root.open
         duration: 240
+        freshOnReopen: true
     }
 
     Rectangle {

@@ -3,7 +3,7 @@ import QtQuick.Templates as T
 import Dz.Kit
 
 // A confirmation dialog: a centred card over a dimmed screen with a title, an optional message
-// and two buttons, the action first and the cancel button under it. Lay it over the screen
+// and two buttons, the action first and the cancel button under it, or the other way round. Lay it over the screen
 // (anchors.fill) after the screen's other items.
 //
 //   open: bool              the owner's flag; the dialog never writes it
@@ -13,6 +13,7 @@ import Dz.Kit
 //   destructive: bool       the action destroys something (default true): drawn in `danger`
 //   actionEnabled: bool     false disables the action button (default true)
 //   cancelTitle: string     default "إلغاء"
+//   cancelFirst: bool       the cancel button above the action (default false)
 //   signal accepted()       the action button was tapped (dismissRequested follows)
 //   signal dismissRequested()  any button or the dimmed screen was tapped: the owner sets its
 //                           flag to false
@@ -25,6 +26,7 @@ Item {
     property bool destructive: true
     property bool actionEnabled: true
     property string cancelTitle: "إلغاء"
+    property bool cancelFirst: false
     signal accepted()
     signal dismissRequested()
 
@@ -94,6 +96,13 @@ Item {
                 width: 1
                 height: 8
             }
+            GhostButton {
+                objectName: root.cancelFirst ? "confirmCancel" : ""
+                visible: root.cancelFirst
+                width: parent.width
+                title: root.cancelTitle
+                onClicked: root.dismissRequested()
+            }
             T.AbstractButton {
                 id: action
                 objectName: "confirmAction"
@@ -119,7 +128,8 @@ Item {
                 }
             }
             GhostButton {
-                objectName: "confirmCancel"
+                objectName: root.cancelFirst ? "" : "confirmCancel"
+                visible: !root.cancelFirst
                 width: parent.width
                 title: root.cancelTitle
                 onClicked: root.dismissRequested()

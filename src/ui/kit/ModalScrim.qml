@@ -8,7 +8,8 @@ import Dz.Kit
 //   maxWidth: real          the card's largest width (default 440); 24 points stay free on
 //                           every side on a screen too narrow for it
 //   content: Component      (default) the card's content, as wide as the card and as high as
-//                           its implicitHeight; created on each presentation, destroyed after
+//                           its implicitHeight; created on each presentation (also one that
+//                           comes while the last one still fades out), destroyed after
 //   contentItem: Item       (read only) the content while it exists, else null
 //   signal dismissRequested()  a tap on the backdrop: the owner sets its flag to false
 //
@@ -29,6 +30,7 @@ Item {
         id: presence
         open: scrim.isPresented
         duration: 180
+        freshOnReopen: true
     }
 
     Rectangle {

@@ -3,12 +3,15 @@ import QtQuick
 // Internal to the kit: the life of presented content, shared by every modal and cover.
 // While `open` is true the content exists (`present`) and `progress` runs to 1; when `open`
 // turns false `progress` runs back to 0 and only then `present` turns false, so the content
-// leaves with its transition and is destroyed after it. Created open, it is present at once,
-// without a transition. The owner's flag is the only input: nothing here writes `open`.
+// leaves with its transition and is destroyed after it. Opened again while it still leaves, the
+// content comes back as it was, or, with `freshOnReopen` (modals and sheets, which serve one item
+// per presentation), the old content goes at once and new content is made. Created open, it is
+// present at once, without a transition. The owner's flag is the only input: nothing here writes `open`.
 QtObject {
     id: presence
     property bool open: false
     property int duration: 220
+    property bool freshOnReopen: false
     // 0 when gone, 1 when fully shown; animated.
     property real progress: 0
     // Read only: whether the content should exist.
@@ -27,7 +30,12 @@ QtObject {
         if (!completed)
             return;
         animation.stop();
-        if (open)
+        if (open && present && freshOnReopen) {
+            // Still present while closed: the content of the presentation that is leaving must
+            // not serve the new one.
+            present = false;
+            present = true;
+        } else if (open)
             present = true;
         else if (!present)
             return;

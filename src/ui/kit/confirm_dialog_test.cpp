@@ -1,6 +1,8 @@
 #include <QQuickItem>
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "ui/kit/gui_test_environment.h"
 #include "ui/kit/testing/kit_window.h"
 
@@ -69,6 +71,24 @@ TEST(ConfirmDialogTest, TheActionComesFirstAndEachButtonOrTheBackdropDismisses) 
     window.click({10, 10});
     EXPECT_EQ(counts(window), (Counts{1, 3, false}));
   }
+}
+
+// A caller that puts "إلغاء" first (the stock-shortage alert) gets that order.
+TEST(ConfirmDialogTest, TheCancelButtonComesFirstWhenTheCallerAsks) {
+  auto engine = testing::kitEngine();
+  std::string screen = kDialogScreen;
+  screen.replace(screen.find("    open: screen.open"), 0, "    cancelFirst: true\n");
+  KitWindow window(*engine, screen.c_str(), Qt::RightToLeft, {400, 600});
+  ASSERT_TRUE(window.ok());
+  const QRectF action = KitWindow::rect(window.item("confirmAction"));
+  const QRectF cancel = KitWindow::rect(window.item("confirmCancel"));
+  EXPECT_LT(cancel.bottom(), action.top());
+  EXPECT_EQ(window.item("confirmCancel")->property("title").toString(), QStringLiteral("إلغاء"));
+  window.click(cancel.center());
+  EXPECT_EQ(counts(window), (Counts{0, 1, false}));
+  window.root()->setProperty("open", true);
+  window.click(action.center());
+  EXPECT_EQ(counts(window), (Counts{1, 2, false}));
 }
 
 TEST(ConfirmDialogTest, ADisabledActionDoesNothing) {

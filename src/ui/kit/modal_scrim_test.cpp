@@ -61,6 +61,23 @@ TEST(ModalScrimTest, BackdropDismissesThroughTheOwnerWhichCanPresentItAgain) {
   EXPECT_FALSE(screen.root()->property("open").toBool());
 }
 
+// Presented again while it still fades out (a cancel and at once the next item), the modal
+// shows new content: nothing typed for the last presentation serves the next.
+TEST(ModalScrimTest, APresentationWhileTheLastOneFadesOutHasNewContent) {
+  auto engine = testing::kitEngine();
+  KitWindow screen(*engine, kScrimScreen, Qt::RightToLeft);
+  ASSERT_TRUE(screen.ok());
+  QPointer<QQuickItem> first = screen.item("cardContent");
+  ASSERT_EQ(first->property("serial").toInt(), 1);
+  screen.root()->setProperty("open", false);
+  screen.root()->setProperty("open", true);
+  ASSERT_TRUE(KitWindow::waitFor([&] {
+    return screen.has("cardContent") && screen.item("cardContent") != first.data();
+  }));
+  EXPECT_EQ(screen.item("cardContent")->property("serial").toInt(), 2);
+  EXPECT_TRUE(KitWindow::waitFor([&] { return first.isNull(); }));
+}
+
 TEST(ModalScrimTest, CardIsCentredAtMostMaxWidthAndKeepsItsMarginsOnNarrowScreens) {
   auto engine = testing::kitEngine();
   for (const auto direction : {Qt::RightToLeft, Qt::LeftToRight}) {

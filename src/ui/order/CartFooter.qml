@@ -331,6 +331,7 @@ Rectangle {
                 objectName: "orderNoteField"
                 Layout.fillWidth: true
                 placeholder: OrderTexts.orderNotePlaceholder
+                accessibleName: OrderTexts.orderNoteHeading
                 text: footer.model.orderNote
                 onTextEdited: (text) => footer.model.setOrderNote(text)
             }

@@ -277,6 +277,7 @@ Rectangle {
         LayoutMirroring.childrenInherit: true
         open: paneModel.confirmOversell
         destructive: false
+        cancelFirst: true
         title: OrderTexts.shortageTitle
         message: paneModel.shortageMessage
         actionTitle: paneModel.shortageAction

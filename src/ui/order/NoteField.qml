@@ -2,12 +2,15 @@ import QtQuick
 import Dz.Kit
 
 // A note field that grows from one to three lines, on a soft rounded fill. Controlled: `text`
-// is the owner's; the rep's edits come back through textEdited(text), and the field is
-// rewritten only when `text` differs from what it shows (the owner may cut a long note).
+// is the owner's; the rep's edits come back through textEdited(text), and after each edit the
+// field shows what the owner kept (the owner may cut a long note, then its text does not
+// change while the rep types on). `accessibleName` is the spoken label (the placeholder by
+// default).
 Rectangle {
     id: root
     property string text
     property string placeholder
+    property string accessibleName: placeholder
     property font font: Theme.font(13)
     property real horizontalPadding: 12
     property real verticalPadding: 9
@@ -42,10 +45,16 @@ Rectangle {
         font: root.font
         color: Theme.ink
         selectByMouse: true
-        Accessible.name: root.placeholder
+        Accessible.name: root.accessibleName
         onTextChanged: {
-            if (text !== root.text)
-                root.textEdited(text);
+            if (text === root.text)
+                return;
+            root.textEdited(text);
+            if (text !== root.text) {
+                const cursor = cursorPosition;
+                text = root.text;
+                cursorPosition = Math.min(cursor, text.length);
+            }
         }
     }
     Text {

@@ -126,7 +126,7 @@ void CartPaneModel::refresh() {
   v.quantityPillText = QString::number(v.totalQuantity) + toQString(t::kPiecesSuffix);
   v.clearMessage = toQString(t::kClearMessagePrefix) + v.title + toQString(t::kClearMessageSuffix);
   const double balance = c->balance();
-  v.showBanner = balance > 0;
+  v.showBanner = model::isAboveZeroAt(balance, decimals);
   v.bannerAmountText = amount(balance) + QLatin1Char(' ') + currency;
   v.isEmpty = cartLines.empty();
   v.emptyMessage = toQString(t::kEmptyMessagePrefix) + v.title + toQString(t::kEmptyMessageSuffix);

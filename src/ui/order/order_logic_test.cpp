@@ -26,6 +26,18 @@ TEST(AmountInput, OnlyFiniteDecimalTextReads) {
       {"۱۲", 12},      // extended Arabic-Indic digits
       {"1,250", 1250},
       {"1,234.5", 1234.5},
+      {"1,234,567.25", 1234567.25},
+      {"١٬٢٥٠", 1250},  // the Arabic thousands separator groups too
+      // A grouping mark only between groups of three digits of the whole part.
+      {"12,5", std::nullopt},
+      {"١٢,٥", std::nullopt},
+      {"١٢٬٥", std::nullopt},
+      {"1,2,3", std::nullopt},
+      {"1234,567", std::nullopt},
+      {"1,2345", std::nullopt},
+      {"12.5,0", std::nullopt},
+      {",250", std::nullopt},
+      {"250,", std::nullopt},
       {"5.", 5},
       {".5", 0.5},
       {"0", 0},

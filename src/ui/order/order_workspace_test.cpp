@@ -16,8 +16,11 @@
 #include "state/app_state.h"
 #include "store/edit_cart.h"
 #include "store/testing/fake_edit_cart_host.h"
+#include "ui/order/amount_input.h"
 #include "ui/order/order_resources.h"
 #include "ui/order/order_workspace_model.h"
+#include "ui/order/cart_pane_model.h"
+#include "ui/order/price_sheet_model.h"
 #include "ui/order/testing/order_state_fixture.h"
 #include "ui/testing/screen_fixture.h"
 #include "ui/testing/screen_window.h"
@@ -99,6 +102,127 @@ ScreenWindow workspaceWindow(ScreenFixture& fixture, QSize size) {
   options.prepareEngine = [](QQmlEngine& engine) { prepareOrderEngine(engine); };
   options.pump = [&fixture] { fixture.pump(); };
   return ScreenWindow(std::move(options));
+}
+
+// The catalogue products of the active cart whose line shows its price button.
+std::vector<std::string> pricedLines(ScreenWindow& window, state::AppState& app) {
+  std::vector<std::string> ids;
+  for (const auto& [productId, qty] : app.activeCart()) {
+    QQuickItem* button = window.find("linePrice_" + QString::fromStdString(productId), false);
+    if (button != nullptr && button->isVisible()) ids.push_back(productId);
+  }
+  return ids;
+}
+
+// The price sheet's model serving `productId`, if any.
+PriceSheetModel* priceSheetFor(ScreenWindow& window, const std::string& productId) {
+  for (auto* model : window.root()->findChildren<PriceSheetModel*>()) {
+    if (model->productId() == QString::fromStdString(productId)) return model;
+  }
+  return nullptr;
+}
+
+// The sheet opened for a second line, at once after the first one's closed, holds an empty
+// field: what the rep types there is that line's price alone.
+TEST(PriceSheetFresh, EachLineOpensTheSheetWithAnEmptyField) {
+  auto fixture = ScreenFixture::make("seeded");
+  state::AppState& app = fixture->app();
+  ScreenWindow window = workspaceWindow(*fixture, {1024, 768});
+  ASSERT_TRUE(window.loaded()) << window.warnings().join('\n').toStdString();
+  window.pump();
+  const auto ids = pricedLines(window, app);
+  ASSERT_GE(ids.size(), 2u);
+  // The sheet has risen: its field and its close button stand inside the window.
+  const auto fieldShown = [&] {
+    QQuickItem* field = window.find("priceField", false);
+    QQuickItem* close = window.find("priceClose", false);
+    return field != nullptr && field->isVisible() && close != nullptr &&
+           close->mapRectToScene(QRectF(0, 0, close->width(), close->height())).bottom() <= 768;
+  };
+
+  window.click("linePrice_" + QString::fromStdString(ids[0]));
+  ASSERT_TRUE(window.waitFor(fieldShown));
+  window.typeIntoField("priceField", QStringLiteral("١٢٫٥٠"));
+  window.click("priceClose");
+  window.click("linePrice_" + QString::fromStdString(ids[1]));
+  ASSERT_TRUE(window.waitFor([&] { return priceSheetFor(window, ids[1]) != nullptr; }));
+  ASSERT_TRUE(window.waitFor(fieldShown));
+  EXPECT_EQ(window.textOf("priceField"), QString());
+  EXPECT_EQ(priceSheetFor(window, ids[1])->text(), QString());
+
+  window.typeIntoField("priceField", QStringLiteral("١٢٥"));
+  window.click("priceSave");
+  ASSERT_TRUE(app.priceOverride(ids[1]).has_value());
+  EXPECT_EQ(*app.priceOverride(ids[1]), cashRound(app.tenant.get(), 125));
+  EXPECT_FALSE(app.priceOverride(ids[0]).has_value());
+
+  // The same sheet moved to another line drops the text typed for the first.
+  PriceSheetModel sheet;
+  sheet.setContext(fixture->context());
+  sheet.setProductId(QString::fromStdString(ids[0]));
+  sheet.setText(QStringLiteral("12.50"));
+  sheet.setProductId(QString::fromStdString(ids[1]));
+  EXPECT_EQ(sheet.text(), QString());
+  EXPECT_TRUE(window.warnings().isEmpty()) << window.warnings().join('\n').toStdString();
+}
+
+// A note typed past its limit shows what the cart kept: the order note's 2000 bytes and a
+// line note's 500. The order note is spoken as "ملاحظة على الطلب".
+TEST(NoteFieldLimit, TheFieldShowsTheNoteTheCartKept) {
+  auto fixture = ScreenFixture::make("seeded");
+  state::AppState& app = fixture->app();
+  ScreenWindow window = workspaceWindow(*fixture, {1024, 768});
+  ASSERT_TRUE(window.loaded()) << window.warnings().join('\n').toStdString();
+  window.pump();
+  CartPaneModel* pane = nullptr;
+  for (auto* candidate : window.root()->findChildren<CartPaneModel*>()) {
+    if (candidate->orderNote().isEmpty()) pane = candidate;
+  }
+  ASSERT_NE(pane, nullptr);
+  const auto inputOf = [&](const QString& field) -> QQuickItem* {
+    QQuickItem* item = window.find(field, false);
+    return item ? item->property("input").value<QQuickItem*>() : nullptr;
+  };
+  const auto shownText = [&](const QString& field) {
+    QQuickItem* input = inputOf(field);
+    return input ? input->property("text").toString() : QStringLiteral("<none>");
+  };
+  // The rep types on at the end of the note.
+  const auto typeAtEnd = [&](const QString& field, const QString& text) {
+    QQuickItem* input = inputOf(field);
+    ASSERT_NE(input, nullptr);
+    input->setProperty("cursorPosition", input->property("length"));
+    window.typeIntoField(field, text);
+  };
+
+  QQuickItem* orderNote = window.find("orderNoteField");
+  ASSERT_NE(orderNote, nullptr);
+  EXPECT_EQ(orderNote->property("accessibleName").toString(), QStringLiteral("ملاحظة على الطلب"));
+  pane->setOrderNote(QString(1998, QLatin1Char('n')));
+  window.pump();
+  typeAtEnd("orderNoteField", QStringLiteral("abcd"));
+  EXPECT_LE(pane->orderNote().toUtf8().size(), 2000);
+  EXPECT_EQ(shownText("orderNoteField"), pane->orderNote());
+
+  const auto ids = pricedLines(window, app);
+  ASSERT_FALSE(ids.empty());
+  const QString line = QString::fromStdString(ids[0]);
+  pane->setLineNote(line, QString(498, QLatin1Char('n')));
+  window.pump();
+  window.click("lineNoteButton_" + line);
+  ASSERT_TRUE(window.waitFor([&] {
+    QQuickItem* field = window.find("lineNoteField", false);
+    return field != nullptr && field->isVisible();
+  }));
+  typeAtEnd("lineNoteField", QStringLiteral("wxyz"));
+  QString kept;
+  for (const auto& row : pane->lines()->rows()) {
+    if (row.productId == line) kept = row.note;
+  }
+  EXPECT_LE(kept.toUtf8().size(), 500);
+  EXPECT_EQ(kept.size(), 500);
+  EXPECT_EQ(shownText("lineNoteField"), kept);
+  EXPECT_TRUE(window.warnings().isEmpty()) << window.warnings().join('\n').toStdString();
 }
 
 TEST(OrderWorkspaceScreen, ThePaneIs364PointsWideFrom800AndGivesWayToTheCatalogueBelow) {
@@ -198,7 +322,7 @@ TEST(OrderWorkspaceScreen, ARepBuildsPricesDiscountsAndConfirmsAnOrder) {
   window.click("priceSave");
   ASSERT_TRUE(app.priceOverride(productId).has_value());
   const double stored = *app.priceOverride(productId);
-  EXPECT_NEAR(stored, newPrice, 1.0);  // cash-rounded with the tenant's step
+  EXPECT_EQ(stored, cashRound(app.tenant.get(), newPrice));  // cash-rounded with the tenant's step
 
   // A discount of 1 through the footer's editor, once the sheet has gone.
   ASSERT_TRUE(window.waitFor([&] { return !window.find("priceSheet", false)->isVisible(); }));

@@ -43,6 +43,9 @@ void PriceSheetModel::setBackend(CartBackendRef* backend) {
 void PriceSheetModel::setProductId(const QString& productId) {
   if (productId_ == productId) return;
   productId_ = productId;
+  // Another line starts from an empty field: a price typed for one line is never read as
+  // part of the next one's.
+  text_.clear();
   refresh();
 }
 

@@ -26,6 +26,9 @@ Rectangle {
     color: Qt.rgba(0.04, 0.04, 0.04, 1)
     onVisibleChanged: if (visible) scanner.reprobe()
 
+    // The scanner's model, by a name no child's property hides.
+    readonly property QtObject scannerModel: scanner
+
     ScannerModel {
         id: scanner
         objectName: "scannerModel"
@@ -218,11 +221,12 @@ Rectangle {
         anchors.fill: parent
         open: scanner.notFoundOpen
         onDismissRequested: scanner.closeNotFound()
+        // The sheet has a `scanner` property of its own, which would hide the model's id here.
         ScannedProductNotFoundSheet {
             context: root.context
-            barcode: scanner.notFoundCode
-            scanner: scanner
-            onDismissRequested: scanner.closeNotFound()
+            barcode: root.scannerModel.notFoundCode
+            scanner: root.scannerModel
+            onDismissRequested: root.scannerModel.closeNotFound()
         }
     }
 }

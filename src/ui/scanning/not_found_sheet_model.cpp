@@ -43,9 +43,17 @@ void NotFoundSheetModel::attach(AppContext& context) {
 }
 
 void NotFoundSheetModel::setBarcode(const QString& code) {
-  if (barcode() == code) return;
+  // The scanner's code turns empty while the sheet leaves: the form keeps the code it was for.
+  if (code.isEmpty() || barcode() == code) return;
+  // Each form belongs to one code: another code starts a new product (a new id, empty fields).
+  const bool another = !product_.barcode.empty();
+  if (another) {
+    product_ = store::SyncedProduct::newDraft();
+    priceText_ = QStringLiteral("0");
+  }
   product_.barcode = code.toStdString();
   emit barcodeChanged();
+  if (another) emit formChanged();
 }
 
 QObject* NotFoundSheetModel::scanner() const { return scanner_.data(); }

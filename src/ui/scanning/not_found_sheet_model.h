@@ -32,7 +32,8 @@ std::optional<double> readTypedPrice(const std::string& text);
 class NotFoundSheetModel : public ViewModel {
   Q_OBJECT
   QML_ELEMENT
-  // Inputs: the scanned code, trimmed, and the scanner that takes the saved product.
+  // Inputs: the scanned code, trimmed, and the scanner that takes the saved product. Another
+  // code starts a new product; an empty one (the sheet leaving) leaves the form as it is.
   Q_PROPERTY(QString barcode READ barcode WRITE setBarcode NOTIFY barcodeChanged)
   Q_PROPERTY(QObject* scanner READ scanner WRITE setScanner NOTIFY scannerChanged)
   // The form.

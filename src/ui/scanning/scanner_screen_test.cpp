@@ -10,6 +10,7 @@
 #include "platform/qt/camera/testing/image_camera_backend.h"
 #include "state/app_state.h"
 #include "ui/scanning/barcode_camera_reader.h"
+#include "ui/scanning/not_found_sheet_model.h"
 #include "ui/scanning/scanner_model.h"
 #include "ui/scanning/scanner_panels.h"
 #include "ui/scanning/scanning_resources.h"
@@ -255,6 +256,70 @@ TEST(ScannerScreen, WithoutACameraThePanelTakesTypedCodes) {
   window.click("manualConfirm");
   EXPECT_EQ(panel->manual(), QString());
   EXPECT_EQ(qtyOf(app, product.productId), before + 1);
+  EXPECT_TRUE(window.warnings().isEmpty()) << window.warnings().join("\n").toStdString();
+}
+
+// The real screen without a camera: a typed code no product carries opens the sheet with that
+// code; the rep names and prices the product, "حفظ وإضافة" stores it under that code, adds one
+// unit and closes the sheet. The next unknown code, typed while the sheet slides away, gets a
+// form of its own; "إلغاء" closes it.
+TEST(ScannerNotFoundScreen, AnUnknownCodeBecomesAProductThroughTheRealSheet) {
+  auto fixture = ScreenFixture::make("seeded");
+  ImageCameraBackend camera;
+  camera.authorizationStatus = platform::CameraAuthorization::denied;
+  testing::ScreenOptions options;
+  options.source = QUrl("qrc:/qt/qml/Dz/Scanning/ScannerView.qml");
+  options.initialProperties = {{"context", QVariant::fromValue<QObject*>(fixture->context())},
+                               {"camera", QVariant::fromValue<QObject*>(&camera)}};
+  options.size = {390, 844};
+  options.prepareEngine = [](QQmlEngine& engine) { prepareScanningEngine(engine); };
+  options.pump = [&fixture] { fixture->pump(); };
+  testing::ScreenWindow window(std::move(options));
+  ASSERT_TRUE(window.loaded()) << window.warnings().join("\n").toStdString();
+  auto& app = fixture->app();
+  auto* panel = window.root()->findChild<ScannerUnavailableModel*>();
+  ASSERT_NE(panel, nullptr);
+  auto* scanner = window.root()->findChild<ScannerModel*>();
+  ASSERT_NE(scanner, nullptr);
+  const auto sheetModel = [&]() -> NotFoundSheetModel* {
+    auto* form = window.find(QStringLiteral("notFoundForm"), false);
+    return form ? form->findChild<NotFoundSheetModel*>() : nullptr;
+  };
+
+  panel->setManual(QStringLiteral(" 7770001112223 "));
+  window.click("manualConfirm");
+  ASSERT_TRUE(window.waitFor([&] {
+    auto* code = window.find(QStringLiteral("notFoundBarcode"), false);
+    return code && code->isVisible();
+  }));
+  EXPECT_EQ(window.textOf("notFoundBarcode"), QStringLiteral("7770001112223"));
+  ASSERT_NE(sheetModel(), nullptr);
+  const std::string firstId = sheetModel()->product().id;
+  window.typeIntoField("notFound_name", QStringLiteral("عصير برتقال"));
+  window.typeIntoField("notFoundPrice", QStringLiteral("12.5"));
+  ASSERT_TRUE(window.waitFor([&] { return sheetModel()->canSave(); }));
+  window.click("notFoundSave");
+  ASSERT_TRUE(window.waitFor([&] { return !scanner->notFoundOpen(); }));
+  const auto saved = model::catalogProductByBarcode("7770001112223");
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(saved->productId, firstId);
+  EXPECT_EQ(saved->name, "عصير برتقال");
+  EXPECT_EQ(qtyOf(app, firstId), 1);
+
+  // Another unknown code while the sheet still slides away: a new form for that code.
+  panel->setManual(QStringLiteral("7770001119999"));
+  panel->submit();
+  ASSERT_TRUE(scanner->notFoundOpen());
+  ASSERT_TRUE(window.waitFor([&] {
+    auto* model = sheetModel();
+    return model && model->barcode() == QStringLiteral("7770001119999");
+  }));
+  EXPECT_NE(sheetModel()->product().id, firstId);
+  EXPECT_EQ(window.textOf("notFoundBarcode"), QStringLiteral("7770001119999"));
+  EXPECT_TRUE(sheetModel()->name().isEmpty());
+  window.click("notFoundCancel");
+  EXPECT_FALSE(scanner->notFoundOpen());
+  EXPECT_FALSE(model::catalogProductByBarcode("7770001119999"));
   EXPECT_TRUE(window.warnings().isEmpty()) << window.warnings().join("\n").toStdString();
 }
 

@@ -12,8 +12,9 @@ import Dz.Catalog as Catalog
 
 // The signed-in screen: the header, the image banner, the customer strip (regular width, a
 // customer active) and the console, with the floating cart button and the drawers of the
-// compact layout, and above them every menu, overlay, prompt, cover, the toasts, the wipe
-// overlay and the wipe dialogs, in that order. Its model holds every presentation flag.
+// compact layout, and above them every menu, overlay, prompt, cover, the wipe overlay and the
+// wipe dialogs, in that order (the root view shows the toasts over every screen). Its model
+// holds every presentation flag.
 Item {
     id: screen
     objectName: "mainShell"
@@ -323,11 +324,6 @@ Item {
         anchors.fill: parent
     }
 
-    ToastStack {
-        anchors.fill: parent
-        context: screen.context
-    }
-
     WipeOverlay {
         anchors.fill: parent
         visible: shellModel.wiping
@@ -354,7 +350,7 @@ Item {
         title: shellModel.texts.unsyncedTitle
         message: shellModel.unsyncedWipeMessage
         actionTitle: shellModel.texts.unsyncedAction
-        actionEnabled: !shellModel.wiping
+        actionEnabled: !shellModel.wiping && shellModel.unsyncedWipeArmed
         cancelTitle: shellModel.texts.cancel
         onAccepted: shellModel.requestWipe(true)
         onDismissRequested: shellModel.confirmUnsyncedWipe = false

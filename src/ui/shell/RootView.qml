@@ -4,8 +4,10 @@ import Dz.Shell
 import Dz.Login
 
 // The root of the window: paper under everything, the keyboard dismisser behind the content,
-// and the one screen the app state's route selects (login, main shell, error or loading). The
-// whole tree mirrors when the tenant writes right to left.
+// the one screen the app state's route selects (login, main shell, error or loading), and the
+// app state's toasts over whichever screen shows, so that a toast raised as one screen gives way
+// to the next (the wipe's, the sign-out's) is still seen. The whole tree mirrors when the tenant
+// writes right to left.
 Rectangle {
     id: root
     objectName: "rootView"
@@ -39,6 +41,11 @@ Rectangle {
                        : route === "shell" ? shellRoute
                        : route === "error" ? errorRoute
                        : loadingRoute
+    }
+
+    ToastStack {
+        anchors.fill: parent
+        context: root.context
     }
 
     Component {

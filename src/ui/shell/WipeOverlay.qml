@@ -3,13 +3,16 @@ import QtQuick.Controls
 import Dz.Kit
 
 // Shown while a device wipe runs, above everything: a dimmed layer over the whole screen that
-// takes every touch, with a white spinner in the middle.
+// takes every touch, with a white spinner in the middle. A modal element for assistive
+// technologies: a dialog that keeps them inside it.
 Rectangle {
     id: overlay
     objectName: "wipeOverlay"
     property string label
 
     color: Qt.rgba(0, 0, 0, 0.25)
+    Accessible.role: Accessible.Dialog
+    Accessible.name: label
 
     // Nothing behind the overlay reacts while it is shown.
     MouseArea {

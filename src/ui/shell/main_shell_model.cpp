@@ -8,6 +8,7 @@
 
 #include "model/number_format.h"
 #include "state/app_state.h"
+#include "ui/bridge/guarded_task.h"
 #include "ui/kit/qt_text.h"
 #include "ui/shell/shell_rules.h"
 #include "ui/shell/shell_texts.h"
@@ -15,6 +16,17 @@
 namespace dz::ui {
 
 namespace st = shell_texts;
+
+namespace {
+
+// A wait in the app state's time; it holds the app state while it runs.
+boost::asio::awaitable<void> waitOn(std::shared_ptr<state::AppState> app,
+                                    std::chrono::steady_clock::duration duration) {
+  co_await app->sleeper().sleep(duration);
+}
+
+}  // namespace
+
 using ConsoleMode = state::AppState::ConsoleMode;
 
 MainShellModel::MainShellModel(QObject* parent) : ViewModel(parent) {}
@@ -117,6 +129,19 @@ void MainShellModel::setConfirmWipe(bool o) {
   setFlag(confirmWipe_, o, &MainShellModel::confirmWipeChanged);
 }
 void MainShellModel::setConfirmUnsyncedWipe(bool o) {
+  if (o && !confirmUnsyncedWipe_) {
+    unsyncedWipeArmed_ = false;
+    const unsigned opening = ++unsyncedWipeOpenings_;
+    if (attached()) {
+      auto app = appContext()->appPtr();
+      const auto executor = app->mainExecutor();
+      spawnGuarded(executor, this, waitOn(std::move(app), kUnsyncedWipeGuard), [this, opening] {
+        if (opening != unsyncedWipeOpenings_ || unsyncedWipeArmed_) return;
+        unsyncedWipeArmed_ = true;
+        emit confirmUnsyncedWipeChanged();
+      });
+    }
+  }
   setFlag(confirmUnsyncedWipe_, o, &MainShellModel::confirmUnsyncedWipeChanged);
 }
 
@@ -319,6 +344,7 @@ void MainShellModel::requestWipe(bool force) {
   // `wiping` is set here, before the task is even scheduled, so that a second tap that arrives
   // before the task starts is ignored as well.
   if (wiping_ || !attached()) return;
+  if (force && confirmUnsyncedWipe_ && !unsyncedWipeArmed_) return;
   if (force) {
     setConfirmUnsyncedWipe(false);
   } else {

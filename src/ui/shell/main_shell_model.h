@@ -20,6 +20,7 @@
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -73,6 +74,10 @@ class MainShellModel : public ViewModel {
   Q_PROPERTY(bool confirmWipe READ confirmWipe WRITE setConfirmWipe NOTIFY confirmWipeChanged)
   Q_PROPERTY(bool confirmUnsyncedWipe READ confirmUnsyncedWipe WRITE setConfirmUnsyncedWipe
                  NOTIFY confirmUnsyncedWipeChanged)
+  // The second wipe dialog takes its action only a moment after it opened
+  // (kUnsyncedWipeGuard): a double tap on the first dialog's action, whose second tap lands
+  // where the second dialog's action appears, erases nothing.
+  Q_PROPERTY(bool unsyncedWipeArmed READ unsyncedWipeArmed NOTIFY confirmUnsyncedWipeChanged)
   // A wipe runs: the overlay covers the screen and both wipe buttons are disabled.
   Q_PROPERTY(bool wiping READ wiping NOTIFY wipingChanged)
 
@@ -130,6 +135,7 @@ class MainShellModel : public ViewModel {
   bool newProductOpen() const { return newProductOpen_; }
   bool confirmWipe() const { return confirmWipe_; }
   bool confirmUnsyncedWipe() const { return confirmUnsyncedWipe_; }
+  bool unsyncedWipeArmed() const { return unsyncedWipeArmed_; }
   bool wiping() const { return wiping_; }
   std::optional<std::int64_t> pendingToLose() const { return pendingToLose_; }
 
@@ -190,7 +196,11 @@ class MainShellModel : public ViewModel {
   Q_INVOKABLE void adjustPayment();
   Q_INVOKABLE void dismissPaymentAdjust();
 
-  // A wipe request from one of the two wipe dialogs. Ignored while a wipe runs; otherwise
+  // How long the second wipe dialog's action waits after the dialog opened.
+  static constexpr std::chrono::milliseconds kUnsyncedWipeGuard{600};
+
+  // A wipe request from one of the two wipe dialogs. Ignored while a wipe runs, and a forced one
+  // while the second dialog is open but not armed yet; otherwise
   // `wiping` turns true at once and the app state's logoutAndWipe runs in a main-executor task:
   //   wiped, revoked       nothing more (the root shows the sign-in screens);
   //   wiped, not revoked   the toast "تم مسح الجهاز محلياً، لكن تعذّر إبطال الجلسة على الخادم";
@@ -255,6 +265,9 @@ class MainShellModel : public ViewModel {
   bool newProductOpen_ = false;
   bool confirmWipe_ = false;
   bool confirmUnsyncedWipe_ = false;
+  bool unsyncedWipeArmed_ = false;
+  // Counts openings of the second dialog, so that only the latest one's guard arms it.
+  unsigned unsyncedWipeOpenings_ = 0;
   bool wiping_ = false;
   std::optional<std::int64_t> pendingToLose_;
 

@@ -300,10 +300,13 @@ TEST_F(OrderConfirmedModalCard, AnUnlistedOrderIsDeliveredInTheStoreOnTheSeededD
   ASSERT_TRUE(idle());
   card.openDeliverDate();
   EXPECT_FALSE(card.showDeliverDate());
+  std::vector<std::string> toastsSeen;
+  boost::signals2::scoped_connection watch = state().toasts.observe([&](const auto& toasts) {
+    for (const auto& toast : toasts) toastsSeen.push_back(toast.msg);
+  });
   card.confirmDelivery();
-  EXPECT_EQ(app.statePtr().use_count(), 3) << "no delivery task was started";
-  app.poll();
-  EXPECT_TRUE(app.toastTexts().empty());
+  ASSERT_TRUE(idle());
+  EXPECT_TRUE(toastsSeen.empty()) << "no delivery was attempted";
   EXPECT_EQ(queued("o1"), before);
 
   // A new appearance for another order offers its delivery again; an order the store does not
@@ -312,6 +315,34 @@ TEST_F(OrderConfirmedModalCard, AnUnlistedOrderIsDeliveredInTheStoreOnTheSeededD
   ASSERT_TRUE(card.offersDelivery());
   card.confirmDelivery();
   EXPECT_TRUE(toasted(state::kToastDeliveryFailed));
+}
+
+// A delivery that recorded nothing is offered again in the same appearance; while one runs and
+// once one is recorded, it is not.
+class DeliveryRetry : public OrderConfirmedModalCard {};
+
+TEST_F(DeliveryRetry, AFailedDeliveryIsOfferedAgainAndARecordedOneNever) {
+  card.setContext(&context);
+  present("o2");  // not in the store yet: the delivery fails
+  ASSERT_TRUE(card.offersDelivery());
+  card.confirmDelivery();
+  EXPECT_FALSE(card.offersDelivery()) << "not offered while the attempt runs";
+  ASSERT_TRUE(toasted(state::kToastDeliveryFailed));
+  ASSERT_TRUE(app.waitUntil([&] { return card.offersDelivery(); }, 5s));
+  EXPECT_TRUE(card.deliverButtonShown());
+
+  place("o2", "confirmed", "van");
+  card.openDeliverDate();
+  card.confirmDelivery();
+  ASSERT_TRUE(toasted(state::kToastDeliveryRecorded));
+  EXPECT_EQ(text("SELECT status || ' ' || delivery_date FROM commerce_orders WHERE id = 'o2'"),
+            "delivered 2025-06-14");
+  ASSERT_TRUE(idle());
+  EXPECT_FALSE(card.offersDelivery());
+  const auto before = queued("o2");
+  card.confirmDelivery();
+  ASSERT_TRUE(idle());
+  EXPECT_EQ(queued("o2"), before);
 }
 
 TEST_F(OrderConfirmedModalCard, TheListedOrderDecidesAndIsDeliveredDirectly) {

@@ -91,6 +91,7 @@ void OrderConfirmedModel::onReceipt() {
 }
 
 void OrderConfirmedModel::appear() {
+  ++appearance_;
   setPayOpen(false);
   setShowDeliverDate(false);
   deliveryRequestedFor_.reset();
@@ -252,16 +253,27 @@ void OrderConfirmedModel::confirmDelivery() {
     const auto& shopId = s.lastPlacedShopId.get();
     const auto& orderId = s.lastPlacedOrderId.get();
     const auto order = placedOrder();
-    // The app state drops a request while its store is not ready; it is not counted then.
-    const bool ready = s.isStoreReady.get();
+    // Not offered while the attempt runs nor after it recorded the delivery; offered again in
+    // this appearance when it recorded nothing.
+    const unsigned appearance = appearance_;
+    QPointer<OrderConfirmedModel> self(this);
+    const auto requestFor = [&](const std::string& id) {
+      deliveryRequestedFor_ = id;
+      return [self, appearance, id](bool delivered) {
+        if (delivered || self.isNull() || self->appearance_ != appearance ||
+            self->deliveryRequestedFor_ != id) {
+          return;
+        }
+        self->deliveryRequestedFor_.reset();
+        emit self->placementChanged();
+      };
+    };
     if (order && shopId) {
-      s.deliverOrder(*order, *shopId, day);
-      if (ready) deliveryRequestedFor_ = order->id;
+      s.deliverOrder(*order, *shopId, day, requestFor(order->id));
     } else if (orderId && shopId) {
-      s.deliverOrderInStore(*orderId, *shopId, day);
-      if (ready) deliveryRequestedFor_ = *orderId;
+      s.deliverOrderInStore(*orderId, *shopId, day, requestFor(*orderId));
     }
-    if (deliveryRequested()) emit placementChanged();
+    emit placementChanged();
   }
   setShowDeliverDate(false);
 }

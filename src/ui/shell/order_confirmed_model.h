@@ -10,8 +10,9 @@
 // day seeded with the tenant's business day of the app state's clock.
 //
 // Second taps: a print tap while this card's print runs (or any job prints) does nothing, and
-// once this appearance has asked for the delivery of the placed order, delivery of that order is
-// no longer offered and a further confirmation records nothing. The app state keeps `lastPlacedStatus` at "confirmed" after a
+// while this appearance's delivery of the placed order runs or once it was recorded, delivery of
+// that order is not offered and a further confirmation records nothing; an attempt that
+// recorded nothing offers it again. The app state keeps `lastPlacedStatus` at "confirmed" after a
 // delivery of an order its session lists do not hold yet, so without this the card would offer
 // the delivery again.
 //
@@ -179,8 +180,11 @@ class OrderConfirmedModel : public ViewModel, public ReceiptSource {
   std::optional<state::ReceiptSnapshot> receipt_;
   bool payOpen_ = false;
   bool showDeliverDate_ = false;
-  // The order whose delivery this appearance asked for.
+  // The order whose delivery this appearance asked for, while the attempt runs or after it
+  // recorded the delivery.
   std::optional<std::string> deliveryRequestedFor_;
+  // Counts appearances, so that an attempt of an earlier one never touches a later one.
+  unsigned appearance_ = 0;
   bool printing_ = false;
   model::Instant deliverDate_{};
 };

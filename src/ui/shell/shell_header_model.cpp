@@ -39,7 +39,8 @@ void ShellHeaderModel::refresh() {
   const auto shop = s.activeShop();
   hasShop_ = shop.has_value();
   shopName_ = shop ? toQString(shop->name) : QString();
-  hasDebt_ = shop && s.balance(shop->id) > 0;
+  hasDebt_ = shop && model::isAboveZeroAt(s.balance(shop->id),
+                                          static_cast<int>(tenant.currencyDecimals));
   shopDetail_ = shop ? toQString(shop->area + st::kRoleRouteSeparator + shop->address) : QString();
   shopColor_ = shop ? QVariantMap{{"l", shop->l}, {"c", shop->c}, {"h", shop->h}} : QVariantMap{};
   ledgerBalance_ =

@@ -1,5 +1,6 @@
 // The logout-and-wipe flow of the shell against a real app state: the two confirmations, the
 // overlay, each outcome's toast, the sign-in screen after a wipe, and one wipe at a time.
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -101,11 +102,83 @@ TEST(WipeFlow, PendingUploadsAskAgainAndCancelKeepsEverything) {
 
   // Forced: the data goes and the sign-in screens show.
   shell->setConfirmUnsyncedWipe(true);
-  window.pump();
+  fixture->harness().advance(MainShellModel::kUnsyncedWipeGuard);
+  ASSERT_TRUE(window.waitFor([&] { return shell->unsyncedWipeArmed(); }));
   window.click(testing::inside(window, QStringLiteral("unsyncedWipeDialog"), QStringLiteral("confirmAction")));
   ASSERT_TRUE(window.waitFor([&] { return window.find(QStringLiteral("loginView"), false) != nullptr; },
                              std::chrono::seconds(30)));
   EXPECT_EQ(s.currentAgentId.get(), std::nullopt);
+}
+
+// A double tap on "مسح بيانات الجهاز" with uploads pending: its second tap lands where
+// "مسح وفقدان البيانات" appears a moment later and erases nothing; the rep reads the warning
+// and the action takes a tap once the guard has passed.
+TEST(WipeDoubleTap, TheSecondWarningTakesNoTapAimedAtTheFirst) {
+  auto fixture = ScreenFixture::make("seeded");
+  auto& s = fixture->app();
+  auto window = testing::shellRootWindow(*fixture);
+  ASSERT_TRUE(window.loaded());
+  MainShellModel* shell = testing::shellModel(window);
+  fixture->harness().run(s.disconnectEngine());
+  s.reachable.set(false);
+  fixture->harness().run(
+      s.recordPayment("pay-unsent", "cus-0002", 9, "نقدي", "", std::nullopt, std::nullopt));
+  ASSERT_TRUE(window.waitFor([&] { return s.queueCount.get() >= 1; }));
+
+  shell->setConfirmWipe(true);
+  window.pump();
+  QQuickItem* firstAction = testing::inside(window, QStringLiteral("wipeDialog"), QStringLiteral("confirmAction"));
+  ASSERT_NE(firstAction, nullptr);
+  const QPoint firstTap =
+      firstAction->mapToScene(QPointF(firstAction->width() / 2, firstAction->height() / 2)).toPoint();
+  window.click(firstAction);
+  ASSERT_TRUE(window.waitFor([&] { return shell->confirmUnsyncedWipe(); }, std::chrono::seconds(30)));
+  window.pump();
+  // The second tap of the double tap, where the first one landed.
+  QTest::mouseClick(&window.window(), Qt::LeftButton, Qt::NoModifier, firstTap);
+  window.click(testing::inside(window, QStringLiteral("unsyncedWipeDialog"), QStringLiteral("confirmAction")));
+  window.pump();
+  EXPECT_FALSE(shell->wiping());
+  EXPECT_TRUE(shell->confirmUnsyncedWipe());
+  EXPECT_TRUE(s.currentAgentId.get().has_value());
+  EXPECT_GE(s.queueCount.get(), 1);
+
+  fixture->harness().advance(MainShellModel::kUnsyncedWipeGuard);
+  ASSERT_TRUE(window.waitFor([&] { return shell->unsyncedWipeArmed(); }));
+  EXPECT_TRUE(testing::inside(window, QStringLiteral("unsyncedWipeDialog"), QStringLiteral("confirmAction"))->isEnabled());
+  window.click(testing::inside(window, QStringLiteral("unsyncedWipeDialog"), QStringLiteral("confirmAction")));
+  ASSERT_TRUE(window.waitFor([&] { return window.find(QStringLiteral("loginView"), false) != nullptr; },
+                             std::chrono::seconds(30)));
+  EXPECT_EQ(s.currentAgentId.get(), std::nullopt);
+}
+
+// The wipe ends on the sign-in screen, and the toast the wipe's task raises after the shell has
+// gone (the unrevoked session's) shows there: the toasts show over whichever screen the root
+// shows.
+TEST(ToastsOverEveryRoute, AToastRaisedAfterTheWipeShowsOnTheSignInScreen) {
+  auto fixture = ScreenFixture::make("seeded");
+  auto& s = fixture->app();
+  auto window = testing::shellRootWindow(*fixture);
+  ASSERT_TRUE(window.loaded());
+  ASSERT_TRUE(window.waitFor([&] { return s.queueCount.get() == 0; }, std::chrono::seconds(30)));
+  s.toasts.set({});
+  MainShellModel* shell = testing::shellModel(window);
+  shell->setConfirmWipe(true);
+  window.pump();
+  window.click(testing::inside(window, QStringLiteral("wipeDialog"), QStringLiteral("confirmAction")));
+  ASSERT_TRUE(window.waitFor([&] { return window.find(QStringLiteral("loginView"), false) != nullptr; },
+                             std::chrono::seconds(30)));
+
+  const QString text = QStringLiteral("تم مسح الجهاز محلياً، لكن تعذّر إبطال الجلسة على الخادم");
+  s.showToast(text.toStdString());
+  ASSERT_TRUE(window.waitFor([&] {
+    QQuickItem* toast = window.find(QStringLiteral("toastMessage0"), false);
+    return toast != nullptr && toast->isVisible() && toast->property("text").toString() == text;
+  }));
+  // Inside the window, over the sign-in screen.
+  const QRectF shown = window.geometryOf(QStringLiteral("toastMessage0"));
+  EXPECT_GT(shown.top(), 0);
+  EXPECT_LT(shown.bottom(), 768);
 }
 
 TEST(WipeFlow, EraseFailureKeepsTheShellAndSaysSo) {

@@ -59,6 +59,8 @@ TEST_F(BarcodeReaderCamera, SeesEachAppearanceOfACodeOnceThroughVideoFrames) {
   EXPECT_EQ(delegate.codes, (std::vector<std::string>{"4006381333931"}));
   for (int i = 0; i < 4; ++i) show(blank);
   show(code);
+  show(code);
+  show(codeImage(BarcodeSymbology::qr, "QR-1"));
   show(codeImage(BarcodeSymbology::qr, "QR-1"));
   EXPECT_EQ(delegate.codes, (std::vector<std::string>{"4006381333931", "4006381333931", "QR-1"}));
 
@@ -79,6 +81,7 @@ TEST_F(BarcodeReaderCamera, ShowsFramesInTheViewsSinkAndFailsToStartWhenTheCamer
   EXPECT_FALSE(scanner->isScanning());
   backend.failStart = false;
   scanner->startScanning();
+  show(codeImage(BarcodeSymbology::code128, "6290000000001"));
   show(codeImage(BarcodeSymbology::code128, "6290000000001"));
   EXPECT_EQ(sink.videoSize(), QSize(640, 480));
   EXPECT_EQ(delegate.codes, (std::vector<std::string>{"6290000000001"}));
