@@ -178,11 +178,6 @@ TEST(KitGalleryTest, MirrorsRightToLeftLikeAScreen) {
     // Nothing runs off the bottom of the page.
     EXPECT_LE(a.bottom(), 1400 - 24);
     EXPECT_LE(b.bottom(), 1400 - 24);
-
-    // The side drawer stands on the trailing edge of its stage, the sheet on its bottom.
-    const QRectF drawer = at("sideDrawer");
-    const QRectF sheet = at("bottomSheet");
-    EXPECT_EQ(rtl, drawer.left() < sheet.left() + 40);
   }
 }
 

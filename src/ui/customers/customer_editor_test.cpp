@@ -96,6 +96,34 @@ TEST_F(EditorState, NewCustomerIsCreatedWithEmptyCarriedFields) {
   EXPECT_EQ(state().toasts.get().back().msg, "تمت إضافة الزبون");
 }
 
+// The shell's new-customer cover asks for the saved customer to become the active one, before
+// `created`, even while the customers watch has not delivered the new row; the customers
+// console does not.
+TEST_F(EditorState, ANewCustomerBecomesTheActiveOneOnlyWhereAsked) {
+  for (const bool opens : {true, false}) {
+    SCOPED_TRACE(opens ? "opens the created customer" : "leaves the active customer");
+    state().selectCustomer("c1");
+    CustomerEditorModel editor;
+    editor.setIsNew(true);
+    editor.setOpensCreated(opens);
+    editor.setContext(&context);
+    editor.setName("سوق الخليل");
+    const auto id = editor.customerId().toStdString();
+    std::string activeAtCreation;
+    QObject::connect(&editor, &CustomerEditorModel::created,
+                     [&] { activeAtCreation = state().activeTab.get(); });
+    QSignalSpy dismissed(&editor, &CustomerEditorModel::dismissRequested);
+    editor.save();
+    ASSERT_TRUE(settleUntil([&] { return dismissed.count() > 0; }));
+    EXPECT_EQ(activeAtCreation, opens ? id : "c1");
+    EXPECT_EQ(state().activeTab.get(), opens ? id : "c1");
+    if (opens) {
+      ASSERT_TRUE(state().activeShop().has_value());
+      EXPECT_EQ(state().activeShop()->name, "سوق الخليل");
+    }
+  }
+}
+
 TEST_F(EditorState, FailedSaveAndDeleteKeepTheEditorOpenAndClearTheirFlags) {
   CustomerEditorModel editor;
   editor.setCustomerId("c1");

@@ -503,6 +503,43 @@ TEST(MainShell, SyncNowFromThePanelBringsThePillToSynced) {
   EXPECT_TRUE(window.warnings().isEmpty()) << window.warnings().join('\n').toStdString();
 }
 
+// Compact, the cart drawer open and the picker over it: the picker's new-customer action opens
+// the customer editor; the saved customer is the active one and the drawer, the picker and the
+// editor have closed.
+TEST(MainShell, ANewCustomerFromThePickerBecomesTheActiveOneAndClosesTheCart) {
+  auto fixture = ScreenFixture::make("seeded");
+  auto& s = fixture->app();
+  auto window = testing::shellRootWindow(*fixture, {390, 844});
+  ASSERT_TRUE(window.loaded());
+  MainShellModel* shell = testing::shellModel(window);
+  ASSERT_NE(shell, nullptr);
+  const std::string before = s.activeTab.get();
+  shell->setCartOpen(true);
+  shell->setPickerOpen(true);
+  ASSERT_TRUE(window.waitFor([&] {
+    QQuickItem* add = window.find(QStringLiteral("pickerNewCustomer"), false);
+    return add != nullptr && add->isVisible();
+  }));
+  window.click(QStringLiteral("pickerNewCustomer"));
+  EXPECT_FALSE(shell->pickerOpen());
+  EXPECT_TRUE(shell->newCustomerOpen());
+  ASSERT_TRUE(window.waitFor([&] {
+    QQuickItem* save = window.find(QStringLiteral("customerEditorSave"), false);
+    return save != nullptr && save->isVisible() &&
+           save->mapToScene(QPointF(0, 0)).y() >= 0;
+  }));
+  EXPECT_EQ(window.textOf(QStringLiteral("customerEditorTitle")).toStdString(), "زبون جديد");
+  window.typeIntoField(QStringLiteral("customerField_name"), QStringLiteral("سوق الخليل"));
+  window.click(QStringLiteral("customerEditorSave"));
+  ASSERT_TRUE(window.waitFor([&] { return !shell->newCustomerOpen(); }));
+  ASSERT_TRUE(s.activeShop().has_value());
+  EXPECT_NE(s.activeTab.get(), before);
+  EXPECT_EQ(s.activeShop()->name, "سوق الخليل");
+  EXPECT_FALSE(shell->cartOpen());
+  ASSERT_TRUE(window.waitFor([&] { return window.find(QStringLiteral("customerEditor"), false) == nullptr; }));
+  EXPECT_TRUE(window.warnings().isEmpty()) << window.warnings().join('\n').toStdString();
+}
+
 TEST(ConsoleView, TheConsoleModeChoosesTheScreenAndTheDrawerFlagsStayTheShells) {
   auto fixture = ScreenFixture::make("seeded");
   auto& s = fixture->app();
