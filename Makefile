@@ -50,9 +50,10 @@ bench: build
 # own directory, only the programs it runs; any report fails the run.
 ASAN_BUILD_DIR ?= build-asan
 TSAN_BUILD_DIR ?= build-tsan
-SANITIZE_PROGRAMS = $(sort $(patsubst src/ui/%/,dz_ui_%_tests,$(dir $(wildcard src/ui/*/*_test.cpp)))) \
+SANITIZE_PROGRAMS = $(sort $(subst /,_,$(patsubst src/ui/%/,dz_ui_%_tests,$(dir $(wildcard src/ui/*/*_test.cpp src/ui/*/*/*_test.cpp))))) \
   dz_screens_tests dz_app_tests dz_rep_day_e2e_test
-SANITIZE_THREAD_PROGRAMS = dz_app_tests dz_ui_shell_tests dz_ui_testing_tests dz_engine_async_tests
+SANITIZE_THREAD_PROGRAMS = dz_app_tests dz_ui_shell_tests dz_ui_testing_warnings_tests \
+  dz_engine_async_tests
 empty :=
 space := $(empty) $(empty)
 # The ctest label expression that selects exactly the named programs' tests.

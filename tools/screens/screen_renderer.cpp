@@ -15,7 +15,7 @@
 #include "ui/admin/admin_resources.h"
 #include "ui/kit/kit_resources.h"
 #include "ui/kit/theme.h"
-#include "ui/testing/qt_warning_collector.h"
+#include "ui/testing/warnings/qt_warning_collector.h"
 
 namespace dz::screens {
 

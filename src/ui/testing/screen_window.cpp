@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "ui/kit/kit_resources.h"
-#include "ui/testing/qt_warning_collector.h"
+#include "ui/testing/warnings/qt_warning_collector.h"
 
 namespace dz::ui::testing {
 

@@ -1,4 +1,4 @@
-#include "ui/testing/qt_warning_collector.h"
+#include "ui/testing/warnings/qt_warning_collector.h"
 
 #include <QThread>
 #include <QtGlobal>
