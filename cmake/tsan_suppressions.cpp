@@ -12,6 +12,10 @@
 // of them makes and another takes (GLib's recursive mutexes, taken in GObject) would otherwise be
 // half seen. Accesses made by our own code stay checked, on whichever thread they run.
 //
+// Qt Qml loads and compiles QML types on its type loader's thread and hands them to the GUI
+// thread under its own locks, which the checker cannot see either: the library's own accesses
+// through the interceptors are ignored in the same way, and only that library's.
+//
 // std::exception_ptr counts its references with atomics inside libstdc++.so, which is not built
 // with the sanitizer either. An exception rethrown to a test on one thread, while a copy of its
 // exception_ptr is still held by a handler on an executor thread, is then destroyed by whichever
@@ -26,5 +30,6 @@ extern "C" const char* __tsan_default_suppressions() {
          "called_from_lib:libgobject-2.0.so\n"
          "called_from_lib:libgio-2.0.so\n"
          "called_from_lib:libQt6Core.so\n"
-         "called_from_lib:libQt6Gui.so\n";
+         "called_from_lib:libQt6Gui.so\n"
+         "called_from_lib:libQt6Qml.so\n";
 }

@@ -69,7 +69,10 @@ QtWarningCollector::~QtWarningCollector() {
 
 QStringList QtWarningCollector::messages() const {
   const std::lock_guard lock(collectors().mutex);
-  return messages_;
+  // A list of the caller's own, not a shared copy of messages_: Qt decides whether appending may
+  // reuse a list's storage from a relaxed read of its share count, which does not order the
+  // caller's last reads of a shared copy before another thread's append.
+  return QStringList(messages_.cbegin(), messages_.cend());
 }
 
 void QtWarningCollector::add(const QString& message) {

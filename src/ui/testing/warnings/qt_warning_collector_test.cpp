@@ -44,8 +44,9 @@ TEST(ScreenWarningsRace, CollectorsComeAndGoWhileAQtThreadReports) {
   std::atomic<bool> stop{false};
   std::atomic<int> wanted{0};
   std::atomic<int> sent{0};
+  std::atomic<bool> finished{false};
   // Sends until `wanted` messages have gone, then waits for more to be wanted.
-  std::unique_ptr<QThread> reporter(QThread::create([&stop, &wanted, &sent] {
+  std::unique_ptr<QThread> reporter(QThread::create([&stop, &wanted, &sent, &finished] {
     while (!stop.load()) {
       if (sent.load() < wanted.load()) {
         qWarning("from the reporting thread");
@@ -54,6 +55,7 @@ TEST(ScreenWarningsRace, CollectorsComeAndGoWhileAQtThreadReports) {
         std::this_thread::yield();
       }
     }
+    finished.store(true);
   }));
   reporter->start();
   constexpr int kCollectors = 300;
@@ -74,6 +76,9 @@ TEST(ScreenWarningsRace, CollectorsComeAndGoWhileAQtThreadReports) {
     if (!messages.isEmpty()) ++collectorsThatSawOne;
   }
   stop.store(true);
+  // QThread::wait() synchronises inside Qt, where the thread sanitizer cannot see it: the end of
+  // the thread's use of this test's variables is handed over through an atomic it does see.
+  while (!finished.load()) std::this_thread::yield();
   reporter->wait();
   EXPECT_EQ(collectorsThatSawOne, kCollectors);
 }
