@@ -60,6 +60,7 @@ TEST(ScreenWarningsRace, CollectorsComeAndGoWhileAQtThreadReports) {
   reporter->start();
   constexpr int kCollectors = 300;
   int collectorsThatSawOne = 0;
+  int strangeMessages = 0;  // counted, not asserted: the thread must be stopped before returning
   for (int i = 0; i < kCollectors; ++i) {
     const QtWarningCollector collector;
     // Three more messages: the second to be counted has surely reached the collector, and the
@@ -72,7 +73,9 @@ TEST(ScreenWarningsRace, CollectorsComeAndGoWhileAQtThreadReports) {
       std::this_thread::yield();
     }
     const QStringList messages = collector.messages();
-    for (const QString& message : messages) ASSERT_EQ(message, "from the reporting thread");
+    for (const QString& message : messages) {
+      if (message != QLatin1String("from the reporting thread")) ++strangeMessages;
+    }
     if (!messages.isEmpty()) ++collectorsThatSawOne;
   }
   stop.store(true);
@@ -81,6 +84,7 @@ TEST(ScreenWarningsRace, CollectorsComeAndGoWhileAQtThreadReports) {
   while (!finished.load()) std::this_thread::yield();
   reporter->wait();
   EXPECT_EQ(collectorsThatSawOne, kCollectors);
+  EXPECT_EQ(strangeMessages, 0);
 }
 
 }  // namespace
