@@ -14,7 +14,17 @@
 //
 // Qt Qml loads and compiles QML types on its type loader's thread and hands them to the GUI
 // thread under its own locks, which the checker cannot see either: the library's own accesses
-// through the interceptors are ignored in the same way, and only that library's.
+// through the interceptors are ignored in the same way, and only that library's. The type
+// loader also looks compiled QML up in the registries that Qt's QML compiler generates into each
+// of our QML modules (the *_qmlcache_loader.cpp files of the build tree, Qt's code, not ours);
+// those lookups and the registries' destruction at exit are ordered by the same invisible locks,
+// so reports with a frame in those generated files are suppressed.
+//
+// Qt WebEngine runs Chromium's threads, whose own locks and atomics are invisible to the checker
+// too; its interceptor calls are ignored like Qt Core's. Qt Quick Templates' theme is destroyed
+// at exit after the type loader's thread has touched it, under Qt's locks: that destructor alone.
+// GStreamer (behind Qt Multimedia's camera probe) releases a GLib mutex the checker saw destroyed:
+// mutex reports from that library alone.
 //
 // std::exception_ptr counts its references with atomics inside libstdc++.so, which is not built
 // with the sanitizer either. An exception rethrown to a test on one thread, while a copy of its
@@ -31,5 +41,9 @@ extern "C" const char* __tsan_default_suppressions() {
          "called_from_lib:libgio-2.0.so\n"
          "called_from_lib:libQt6Core.so\n"
          "called_from_lib:libQt6Gui.so\n"
-         "called_from_lib:libQt6Qml.so\n";
+         "called_from_lib:libQt6Qml.so\n"
+         "race:_qmlcache_loader.cpp\n"
+         "called_from_lib:libQt6WebEngineCore.so\n"
+         "race:QQuickTheme::~QQuickTheme\n"
+         "mutex:libgstreamer-1.0.so\n";
 }

@@ -31,8 +31,9 @@ namespace {
 class Receiver final : public QObject {
  public:
   bool event(QEvent* event) override {
-    if (event->type() != detail::FunctionEvent::eventType()) return QObject::event(event);
+    // Before the event is read at all: a function event was made on the thread that posted it.
     DZ_TSAN_ACQUIRE(event);
+    if (event->type() != detail::FunctionEvent::eventType()) return QObject::event(event);
     static_cast<detail::FunctionEvent*>(event)->run();
     return true;
   }

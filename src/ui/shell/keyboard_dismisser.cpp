@@ -21,7 +21,15 @@ namespace {
 #endif
 
 DZ_ANY_WINDOW_ITEM bool isTextItem(const QQuickItem* item) {
-  return item->inherits("QQuickTextInput") || item->inherits("QQuickTextEdit");
+  // By the item's meta-object rather than QObject::inherits(), which is inline and so checked
+  // wherever it is called.
+  for (const QMetaObject* type = item->metaObject(); type != nullptr; type = type->superClass()) {
+    if (qstrcmp(type->className(), "QQuickTextInput") == 0 ||
+        qstrcmp(type->className(), "QQuickTextEdit") == 0) {
+      return true;
+    }
+  }
+  return false;
 }
 
 // Any visible text item under `scenePoint` in the tree of `item` (children may lie outside
