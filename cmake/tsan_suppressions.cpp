@@ -21,8 +21,9 @@
 // so reports with a frame in those generated files are suppressed.
 //
 // Qt WebEngine runs Chromium's threads, whose own locks and atomics are invisible to the checker
-// too; its interceptor calls are ignored like Qt Core's. Qt Quick Templates' theme is destroyed
-// at exit after the type loader's thread has touched it, under Qt's locks: that destructor alone.
+// too: its interceptor calls are ignored like Qt Core's, and races with a frame inside the
+// library are suppressed. Qt Quick Templates' theme is destroyed at exit after the type loader's
+// thread has touched it, under Qt's locks: races with a frame in that library.
 // GStreamer (behind Qt Multimedia's camera probe) releases a GLib mutex the checker saw destroyed:
 // mutex reports from that library alone.
 //
@@ -44,6 +45,7 @@ extern "C" const char* __tsan_default_suppressions() {
          "called_from_lib:libQt6Qml.so\n"
          "race:_qmlcache_loader.cpp\n"
          "called_from_lib:libQt6WebEngineCore.so\n"
-         "race:QQuickTheme::~QQuickTheme\n"
+         "race:libQt6WebEngineCore.so\n"
+         "race:libQt6QuickTemplates2.so\n"
          "mutex:libgstreamer-1.0.so\n";
 }
