@@ -22,7 +22,8 @@
 //
 // Qt WebEngine runs Chromium's threads, whose own locks and atomics are invisible to the checker
 // too: its interceptor calls are ignored like Qt Core's, and races with a frame inside the
-// library are suppressed. Qt Quick Templates' theme is destroyed at exit after the type loader's
+// library, or in libevent, which Chromium's message loops run on (the checker cannot see their
+// hand-over of file descriptors between Chromium's threads), are suppressed. Qt Quick Templates' theme is destroyed at exit after the type loader's
 // thread has touched it, under Qt's locks: races with a frame in that library.
 // GStreamer (behind Qt Multimedia's camera probe) releases a GLib mutex the checker saw destroyed:
 // mutex reports from that library alone.
@@ -46,6 +47,7 @@ extern "C" const char* __tsan_default_suppressions() {
          "race:_qmlcache_loader.cpp\n"
          "called_from_lib:libQt6WebEngineCore.so\n"
          "race:libQt6WebEngineCore.so\n"
+         "race:libevent-2.1.so\n"
          "race:libQt6QuickTemplates2.so\n"
          "mutex:libgstreamer-1.0.so\n";
 }
