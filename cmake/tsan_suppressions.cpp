@@ -23,8 +23,9 @@
 // Qt WebEngine runs Chromium's threads, whose own locks and atomics are invisible to the checker
 // too: its interceptor calls are ignored like Qt Core's, and races with a frame inside the
 // library, or in libevent, which Chromium's message loops run on (the checker cannot see their
-// hand-over of file descriptors between Chromium's threads), are suppressed. Qt Quick Templates' theme is destroyed at exit after the type loader's
-// thread has touched it, under Qt's locks: races with a frame in that library.
+// hand-over of file descriptors between Chromium's threads), are suppressed. Qt Quick
+// Templates' theme is destroyed at exit after the type loader's thread has touched it, under
+// Qt's locks: races with a frame in that library.
 // GStreamer (behind Qt Multimedia's camera probe) releases a GLib mutex the checker saw destroyed:
 // mutex reports from that library alone.
 //
