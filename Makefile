@@ -9,7 +9,7 @@ RUN_BUILD_DIR ?= build-run
 DEVSERVER_PORT ?= 8765
 DEVSERVER_URL = http://127.0.0.1:$(DEVSERVER_PORT)
 
-.PHONY: deps configure build test run bench clean
+.PHONY: deps configure build test run bench sanitize sanitize-thread clean
 
 deps:
 	./scripts/install-deps
@@ -20,10 +20,10 @@ configure: deps
 build: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
-# A test that fails is run once more before the suite counts it as failed: one screen test
-# (every named screen drawn in one process) has crashed rarely under a fully loaded machine.
-test: build
-	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS) --repeat until-pass:2
+# Builds the test programs (not the benchmarks) and runs every test once: a failure counts.
+test: configure
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target dz_test_programs
+	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
 
 run: deps
 	cmake -S . -B $(RUN_BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -44,5 +44,35 @@ run: deps
 bench: build
 	for b in $(BUILD_DIR)/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
 
+# make sanitize: every ui test program, the screens', the app's and a rep's day under the
+# address and undefined-behaviour sanitizers. make sanitize-thread: the app's, the shell's, the
+# test support's and the engine's async programs under the thread sanitizer. Each builds in its
+# own directory, only the programs it runs; any report fails the run.
+ASAN_BUILD_DIR ?= build-asan
+TSAN_BUILD_DIR ?= build-tsan
+SANITIZE_PROGRAMS = $(sort $(subst /,_,$(patsubst src/ui/%/,dz_ui_%_tests,$(dir $(wildcard src/ui/*/*_test.cpp src/ui/*/*/*_test.cpp))))) \
+  dz_screens_tests dz_app_tests dz_rep_day_e2e_test
+SANITIZE_THREAD_PROGRAMS = dz_app_tests dz_ui_shell_tests dz_ui_testing_warnings_tests \
+  dz_engine_async_tests
+empty :=
+space := $(empty) $(empty)
+# The ctest label expression that selects exactly the named programs' tests.
+programs_label = '^($(subst $(space),|,$(strip $(1))))$$'
+SANITIZER_RUN_OPTIONS = UBSAN_OPTIONS=print_stacktrace=1
+
+sanitize: deps
+	cmake -S . -B $(ASAN_BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DDZ_SANITIZE=address -DDZ_BUILD_BENCH=OFF
+	cmake --build $(ASAN_BUILD_DIR) -j $(JOBS) --target $(SANITIZE_PROGRAMS)
+	cd $(ASAN_BUILD_DIR) && $(SANITIZER_RUN_OPTIONS) ctest --output-on-failure -j $(JOBS) \
+	  -L $(call programs_label,$(SANITIZE_PROGRAMS))
+
+sanitize-thread: deps
+	cmake -S . -B $(TSAN_BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DDZ_SANITIZE=thread -DDZ_BUILD_BENCH=OFF
+	cmake --build $(TSAN_BUILD_DIR) -j $(JOBS) --target $(SANITIZE_THREAD_PROGRAMS)
+	cd $(TSAN_BUILD_DIR) && ctest --output-on-failure -j $(JOBS) \
+	  -L $(call programs_label,$(SANITIZE_THREAD_PROGRAMS))
+
 clean:
-	rm -rf $(BUILD_DIR) $(RUN_BUILD_DIR)
+	rm -rf $(BUILD_DIR) $(RUN_BUILD_DIR) $(ASAN_BUILD_DIR) $(TSAN_BUILD_DIR)

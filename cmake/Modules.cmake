@@ -34,6 +34,19 @@ else()
   set(dz_test_environment ENVIRONMENT_MODIFICATION "TMPDIR=set:${dz_test_tmpdir}")
 endif()
 
+# Test programs are labelled with their own name (ctest -L dz_store_tests runs one program's
+# tests), and each is added to dz_test_programs, the target `make test` builds: the suite needs
+# its programs, not the benchmarks. Sanitizer builds run several times slower, so their tests
+# get four times the time.
+if(DZ_SANITIZE)
+  set(DZ_TEST_TIMEOUT_SCALE 4)
+else()
+  set(DZ_TEST_TIMEOUT_SCALE 1)
+endif()
+function(dz_test_program target)
+  set_property(GLOBAL APPEND PROPERTY DZ_TEST_PROGRAMS ${target})
+endfunction()
+
 function(dz_module target)
   cmake_parse_arguments(ARG "" "" "DEPS;TEST_DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
@@ -61,8 +74,10 @@ function(dz_module target)
     endif()
     target_link_libraries(${target}_tests PRIVATE ${target} ${ARG_TEST_DEPS} dz_testing
                           GTest::gmock GTest::gtest_main)
+    math(EXPR timeout "300 * ${DZ_TEST_TIMEOUT_SCALE}")
     gtest_discover_tests(${target}_tests DISCOVERY_TIMEOUT 120
-                         PROPERTIES TIMEOUT 300
+                         PROPERTIES TIMEOUT ${timeout} LABELS ${target}_tests
                          ENVIRONMENT "QT_QPA_PLATFORM=offscreen" ${dz_test_environment})
+    dz_test_program(${target}_tests)
   endif()
 endfunction()

@@ -12,6 +12,23 @@
 // of them makes and another takes (GLib's recursive mutexes, taken in GObject) would otherwise be
 // half seen. Accesses made by our own code stay checked, on whichever thread they run.
 //
+// Qt Qml loads and compiles QML types on its type loader's thread and hands them to the GUI
+// thread under its own locks, which the checker cannot see either: the library's own accesses
+// through the interceptors are ignored in the same way, and only that library's. The type
+// loader also looks compiled QML up in the registries that Qt's QML compiler generates into each
+// of our QML modules (the *_qmlcache_loader.cpp files of the build tree, Qt's code, not ours);
+// those lookups and the registries' destruction at exit are ordered by the same invisible locks,
+// so reports with a frame in those generated files are suppressed.
+//
+// Qt WebEngine runs Chromium's threads, whose own locks and atomics are invisible to the checker
+// too: its interceptor calls are ignored like Qt Core's, and races with a frame inside the
+// library, or in libevent, which Chromium's message loops run on (the checker cannot see their
+// hand-over of file descriptors between Chromium's threads), are suppressed. Qt Quick
+// Templates' theme is destroyed at exit after the type loader's thread has touched it, under
+// Qt's locks: races with a frame in that library.
+// GStreamer (behind Qt Multimedia's camera probe) releases a GLib mutex the checker saw destroyed:
+// mutex reports from that library alone.
+//
 // std::exception_ptr counts its references with atomics inside libstdc++.so, which is not built
 // with the sanitizer either. An exception rethrown to a test on one thread, while a copy of its
 // exception_ptr is still held by a handler on an executor thread, is then destroyed by whichever
@@ -26,5 +43,12 @@ extern "C" const char* __tsan_default_suppressions() {
          "called_from_lib:libgobject-2.0.so\n"
          "called_from_lib:libgio-2.0.so\n"
          "called_from_lib:libQt6Core.so\n"
-         "called_from_lib:libQt6Gui.so\n";
+         "called_from_lib:libQt6Gui.so\n"
+         "called_from_lib:libQt6Qml.so\n"
+         "race:_qmlcache_loader.cpp\n"
+         "called_from_lib:libQt6WebEngineCore.so\n"
+         "race:libQt6WebEngineCore.so\n"
+         "race:libevent-2.1.so\n"
+         "race:libQt6QuickTemplates2.so\n"
+         "mutex:libgstreamer-1.0.so\n";
 }

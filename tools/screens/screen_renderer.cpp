@@ -15,41 +15,12 @@
 #include "ui/admin/admin_resources.h"
 #include "ui/kit/kit_resources.h"
 #include "ui/kit/theme.h"
-#include "ui/testing/qt_notices.h"
 #include "ui/testing/screen_audit.h"
+#include "ui/testing/warnings/qt_warning_collector.h"
 
 namespace dz::screens {
 
 namespace {
-
-// Collects what Qt reports while one screen renders, and passes it on to the previous handler.
-class WarningCollector {
- public:
-  WarningCollector() {
-    active_ = this;
-    previous_ = qInstallMessageHandler(&WarningCollector::handle);
-  }
-  ~WarningCollector() {
-    qInstallMessageHandler(previous_);
-    active_ = nullptr;
-  }
-  WarningCollector(const WarningCollector&) = delete;
-  WarningCollector& operator=(const WarningCollector&) = delete;
-
-  QStringList warnings;
-
- private:
-  static void handle(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-    if (type != QtDebugMsg && type != QtInfoMsg &&
-        !ui::testing::isWebEngineEnvironmentNotice(message)) {
-      active_->warnings.append(message);
-    }
-    if (active_->previous_ != nullptr) active_->previous_(type, context, message);
-  }
-
-  static inline WarningCollector* active_ = nullptr;
-  QtMessageHandler previous_ = nullptr;
-};
 
 // The item that mirrors layouts for right-to-left, under the screen, on the app's background.
 QByteArray wrapperSource(bool rightToLeft) {
@@ -106,7 +77,8 @@ void useSoftwareRendering() {
 RenderResult renderScreen(const RenderRequest& request) {
   // WebEngine warns about some of its own QML types when first imported, and about the
   // graphics of the offscreen platform when its first view starts; neither is the screen's
-  // doing, so both happen once, before anything is collected.
+  // doing, so both happen once, before anything is collected. (The collector drops both as
+  // well: the graphics notice may come later, from one of WebEngine's threads.)
   static const bool webEngineImported = [] {
     QQmlEngine engine;
     QQmlComponent component(&engine);
@@ -116,7 +88,7 @@ RenderResult renderScreen(const RenderRequest& request) {
   }();
   (void)webEngineImported;
   RenderResult result;
-  WarningCollector collector;
+  ui::testing::QtWarningCollector collector;
   const AccentRestorer accent;
   {
     const Qt::LayoutDirection previousDirection = QGuiApplication::layoutDirection();
@@ -139,8 +111,8 @@ RenderResult renderScreen(const RenderRequest& request) {
     auto* wrapper = qobject_cast<QQuickItem*>(wrapperObject.get());
     auto* item = qobject_cast<QQuickItem*>(root.get());
     if (wrapper == nullptr || item == nullptr) {
-      for (const QQmlError& error : wrapperComponent.errors()) collector.warnings.append(error.toString());
-      for (const QQmlError& error : component.errors()) collector.warnings.append(error.toString());
+      for (const QQmlError& error : wrapperComponent.errors()) collector.add(error.toString());
+      for (const QQmlError& error : component.errors()) collector.add(error.toString());
     } else {
       QQuickWindow window;
       window.resize(request.size);
@@ -177,7 +149,7 @@ RenderResult renderScreen(const RenderRequest& request) {
     wrapperObject.reset();
     QGuiApplication::setLayoutDirection(previousDirection);
   }
-  result.warnings = collector.warnings;
+  result.warnings = collector.messages();
   return result;
 }
 

@@ -2,6 +2,18 @@
 
 #include <QCoreApplication>
 
+// ThreadSanitizer cannot see the locks inside Qt's event queue, which is not built with it: a
+// function handed to the GUI thread there would look like a race between the thread that made
+// it and the thread that runs it. Thread builds mark the hand-off itself, on the event.
+#if defined(__SANITIZE_THREAD__)
+#include <sanitizer/tsan_interface.h>
+#define DZ_TSAN_RELEASE(address) __tsan_release(address)
+#define DZ_TSAN_ACQUIRE(address) __tsan_acquire(address)
+#else
+#define DZ_TSAN_RELEASE(address) static_cast<void>(address)
+#define DZ_TSAN_ACQUIRE(address) static_cast<void>(address)
+#endif
+
 namespace dz::platform {
 
 namespace detail {
@@ -19,6 +31,8 @@ namespace {
 class Receiver final : public QObject {
  public:
   bool event(QEvent* event) override {
+    // Before the event is read at all: a function event was made on the thread that posted it.
+    DZ_TSAN_ACQUIRE(event);
     if (event->type() != detail::FunctionEvent::eventType()) return QObject::event(event);
     static_cast<detail::FunctionEvent*>(event)->run();
     return true;
@@ -40,7 +54,9 @@ QtMainContext::~QtMainContext() {
 
 void QtMainContext::postEvent(std::unique_ptr<detail::FunctionEvent> event) {
   // Qt takes ownership of a posted event and deletes it once it has been delivered.
-  QCoreApplication::postEvent(receiver_.get(), event.release());
+  QEvent* const posted = event.release();
+  DZ_TSAN_RELEASE(posted);
+  QCoreApplication::postEvent(receiver_.get(), posted);
 }
 
 }  // namespace dz::platform

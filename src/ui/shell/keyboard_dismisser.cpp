@@ -9,13 +9,32 @@ namespace dz::ui {
 
 namespace {
 
-bool isTextItem(const QQuickItem* item) {
-  return item->inherits("QQuickTextInput") || item->inherits("QQuickTextEdit");
+// A window's items include foreign ones built without run-time type information (Qt WebEngine's
+// view delegate, a QQuickItem all the same): the undefined-behaviour sanitizer cannot read their
+// dynamic type and reports every member call made on them. The two functions that look at any
+// item of a window (never at one of ours alone) are exempt from that one check; every other
+// check, and that check everywhere else, stays.
+#if defined(__GNUC__)
+#define DZ_ANY_WINDOW_ITEM __attribute__((no_sanitize("vptr")))
+#else
+#define DZ_ANY_WINDOW_ITEM
+#endif
+
+DZ_ANY_WINDOW_ITEM bool isTextItem(const QQuickItem* item) {
+  // By the item's meta-object rather than QObject::inherits(), which is inline and so checked
+  // wherever it is called.
+  for (const QMetaObject* type = item->metaObject(); type != nullptr; type = type->superClass()) {
+    if (qstrcmp(type->className(), "QQuickTextInput") == 0 ||
+        qstrcmp(type->className(), "QQuickTextEdit") == 0) {
+      return true;
+    }
+  }
+  return false;
 }
 
 // Any visible text item under `scenePoint` in the tree of `item` (children may lie outside
 // their parent's bounds, so every branch is searched).
-bool textItemAt(const QQuickItem* item, QPointF scenePoint) {
+DZ_ANY_WINDOW_ITEM bool textItemAt(const QQuickItem* item, QPointF scenePoint) {
   if (!item->isVisible() || !item->isEnabled()) return false;
   if (isTextItem(item) && item->contains(item->mapFromScene(scenePoint))) return true;
   const auto children = item->childItems();

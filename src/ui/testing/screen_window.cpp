@@ -7,49 +7,18 @@
 #include <QKeyEvent>
 #include <QTest>
 
-#include <mutex>
 #include <thread>
 
 #include <gtest/gtest.h>
 
 #include "ui/kit/kit_resources.h"
+#include "ui/testing/warnings/qt_warning_collector.h"
 
 namespace dz::ui::testing {
 
-// Qt WebEngine 6.4 reports, on the first import of its QML module in a process, that some of its
-// value types are not QML types, and, when its first view starts on the offscreen platform, that
-// it found no graphics backend. Both are Qt's own notices about the process and the test
-// machine; they say nothing of the screen under test, which merely happens to be the first.
-static bool isWebEngineEnvironmentNotice(const QString& message) {
-  if (message.trimmed() == QLatin1String("No suitable graphics backend found")) return true;
-  return message.startsWith(QLatin1String("QWebEngine")) &&
-         message.endsWith(QLatin1String(" is neither a QObject, nor default- and "
-                                        "copy-constructible. You should not use it as a QML "
-                                        "type."));
-}
-
-// Collects what Qt reports while the window lives and passes it on to the previous handler.
+// Collects what Qt reports, from any thread, while the window lives.
 struct ScreenWindow::Warnings {
-  Warnings() {
-    active = this;
-    previous = qInstallMessageHandler(&Warnings::handle);
-  }
-  ~Warnings() {
-    qInstallMessageHandler(previous);
-    active = nullptr;
-  }
-  static void handle(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-    if (active != nullptr && type != QtDebugMsg && type != QtInfoMsg &&
-        !isWebEngineEnvironmentNotice(message)) {
-      const std::lock_guard lock(active->mutex);
-      active->list.append(message);
-    }
-    if (active != nullptr && active->previous != nullptr) active->previous(type, context, message);
-  }
-  static inline Warnings* active = nullptr;
-  QtMessageHandler previous = nullptr;
-  std::mutex mutex;
-  QStringList list;
+  QtWarningCollector collector;
 };
 
 ScreenWindow::ScreenWindow(ScreenOptions options)
@@ -84,7 +53,7 @@ ScreenWindow::ScreenWindow(ScreenOptions options)
   }
   root_ = qobject_cast<QQuickItem*>(rootObject_.get());
   if (root_ == nullptr) {
-    for (const QQmlError& error : component.errors()) warnings_->list.append(error.toString());
+    for (const QQmlError& error : component.errors()) warnings_->collector.add(error.toString());
     ADD_FAILURE() << "cannot load " << options_.source.toString().toStdString() << ": "
                   << component.errorString().toStdString();
     return;
@@ -226,9 +195,6 @@ QImage ScreenWindow::grab() {
   return window_->grabWindow();
 }
 
-QStringList ScreenWindow::warnings() const {
-  const std::lock_guard lock(warnings_->mutex);
-  return warnings_->list;
-}
+QStringList ScreenWindow::warnings() const { return warnings_->collector.messages(); }
 
 }  // namespace dz::ui::testing
