@@ -509,6 +509,8 @@ Item {
                 border.color: Theme.lineSoft
             }
             Rectangle {
+                // The spinner's dot runs over its ring.
+                property bool overlaysByDesign: true
                 width: 8
                 height: 8
                 radius: 4

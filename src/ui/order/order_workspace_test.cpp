@@ -109,9 +109,17 @@ ScreenWindow workspaceWindow(ScreenFixture& fixture, QSize size) {
 // The catalogue products of the active cart whose line shows its price button.
 std::vector<std::string> pricedLines(ScreenWindow& window, state::AppState& app) {
   std::vector<std::string> ids;
+  // Only the lines a finger reaches: the list shows a few at a time and scrolls the rest.
+  QQuickItem* list = window.find("cartLines", false);
+  const QRectF shown = list != nullptr
+                           ? list->mapRectToScene(QRectF(0, 0, list->width(), list->height()))
+                           : QRectF();
   for (const auto& [productId, qty] : app.activeCart()) {
     QQuickItem* button = window.find("linePrice_" + QString::fromStdString(productId), false);
-    if (button != nullptr && button->isVisible()) ids.push_back(productId);
+    if (button == nullptr || !button->isVisible()) continue;
+    const QPointF centre =
+        button->mapToScene(QPointF(button->width() / 2, button->height() / 2));
+    if (shown.contains(centre)) ids.push_back(productId);
   }
   return ids;
 }

@@ -286,6 +286,15 @@ TEST(ScannerNotFoundScreen, AnUnknownCodeBecomesAProductThroughTheRealSheet) {
     return form ? form->findChild<NotFoundSheetModel*>() : nullptr;
   };
 
+  // A button of the sheet takes a tap once the sheet has risen into the window.
+  const auto risen = [&](const char* name) {
+    return window.waitFor([&] {
+      QQuickItem* item = window.find(QString::fromLatin1(name), false);
+      return item != nullptr && item->isVisible() &&
+             item->mapRectToScene(QRectF(0, 0, item->width(), item->height())).bottom() <= 844;
+    });
+  };
+
   panel->setManual(QStringLiteral(" 7770001112223 "));
   window.click("manualConfirm");
   ASSERT_TRUE(window.waitFor([&] {
@@ -298,6 +307,7 @@ TEST(ScannerNotFoundScreen, AnUnknownCodeBecomesAProductThroughTheRealSheet) {
   window.typeIntoField("notFound_name", QStringLiteral("عصير برتقال"));
   window.typeIntoField("notFoundPrice", QStringLiteral("12.5"));
   ASSERT_TRUE(window.waitFor([&] { return sheetModel()->canSave(); }));
+  ASSERT_TRUE(risen("notFoundSave"));
   window.click("notFoundSave");
   ASSERT_TRUE(window.waitFor([&] { return !scanner->notFoundOpen(); }));
   const auto saved = model::catalogProductByBarcode("7770001112223");
@@ -317,6 +327,7 @@ TEST(ScannerNotFoundScreen, AnUnknownCodeBecomesAProductThroughTheRealSheet) {
   EXPECT_NE(sheetModel()->product().id, firstId);
   EXPECT_EQ(window.textOf("notFoundBarcode"), QStringLiteral("7770001119999"));
   EXPECT_TRUE(sheetModel()->name().isEmpty());
+  ASSERT_TRUE(risen("notFoundCancel"));
   window.click("notFoundCancel");
   EXPECT_FALSE(scanner->notFoundOpen());
   EXPECT_FALSE(model::catalogProductByBarcode("7770001119999"));

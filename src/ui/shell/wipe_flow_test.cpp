@@ -175,10 +175,11 @@ TEST(ToastsOverEveryRoute, AToastRaisedAfterTheWipeShowsOnTheSignInScreen) {
     QQuickItem* toast = window.find(QStringLiteral("toastMessage0"), false);
     return toast != nullptr && toast->isVisible() && toast->property("text").toString() == text;
   }));
-  // Inside the window, over the sign-in screen.
-  const QRectF shown = window.geometryOf(QStringLiteral("toastMessage0"));
-  EXPECT_GT(shown.top(), 0);
-  EXPECT_LT(shown.bottom(), 768);
+  // Inside the window, over the sign-in screen, once it has slid in.
+  EXPECT_TRUE(window.waitFor([&] {
+    const QRectF shown = window.geometryOf(QStringLiteral("toastMessage0"));
+    return shown.top() > 0 && shown.bottom() < 768;
+  })) << window.geometryOf(QStringLiteral("toastMessage0")).bottom();
 }
 
 TEST(WipeFlow, EraseFailureKeepsTheShellAndSaysSo) {

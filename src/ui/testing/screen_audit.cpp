@@ -356,6 +356,7 @@ class Audit {
       if (!isRectangle(node.item) || node.opacity < 0.999) continue;
       if (colorOf(node.item, "color").alpha() < 255) continue;
       if (node.scene.intersected(node.visibleArea).isEmpty()) continue;
+      if (node.item->property("overlaysByDesign").toBool()) continue;
       covers.push_back(&node);
     }
     for (const Node& node : nodes_) {

@@ -11,7 +11,9 @@
 //                is scrolling, not cutting, and does not count);
 //   "outside"    a painted item that lies partly outside the window;
 //   "covered"    a Text, or a Rectangle's border, under an opaque Rectangle painted after it
-//                that is not part of a presentation laid over it (a sheet, a cover, a dialog);
+//                that is not part of a presentation laid over it (a sheet, a cover, a dialog),
+//                nor says it lies over its neighbours on purpose (`property bool
+//                overlaysByDesign: true`, e.g. a spinner's dot on its ring);
 //   "leading"    right to left: a Column's child narrower than the column, neither centred nor
 //                at its right; a horizontal Flickable that opens scrolled to its left (trailing)
 //                end;
