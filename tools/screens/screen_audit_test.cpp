@@ -141,9 +141,6 @@ const char* const kKnownFindings[] = {
     "cartLines/cartLine_prd-0093/Column — stands at the left of its column",
     // Amount fields read left to right, their placeholder included (the kit's rule for amounts).
     "productPrice/Text«0.00» — left-to-right text aligned left",
-    // The wide footer's subtotal is drawn wider than the box its row gives it, though the row
-    // has room and the figure asks for its width; not found in time.
-    "footerSubtotal/Text#numLabel",
     "priceField/Text«",
     // Left for the owners of the price sheet and the payment modal, changed at the same time
     // elsewhere: the price tiles' rows and the cheque card's row stand at the left.

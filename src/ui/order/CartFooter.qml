@@ -34,18 +34,26 @@ Rectangle {
         width: footer.width - 32
         spacing: 9
 
-        RowLayout {
+        // The caption at the leading edge, the figure at the trailing edge at its own width.
+        // Anchored, not a RowLayout: Qt 6.4's layout drops a child's change of implicit width
+        // while the row is still marked for relayout after its size was already read, so the
+        // figure arriving after the row was first measured kept the width of the first one.
+        Item {
             Layout.fillWidth: true
+            implicitHeight: Math.max(subtotalCaption.implicitHeight, subtotalFigure.implicitHeight)
             Text {
+                id: subtotalCaption
+                anchors.left: parent.left
+                anchors.verticalCenter: parent.verticalCenter
                 text: OrderTexts.subtotal
                 font: Theme.font(13)
                 color: Theme.ink2
             }
-            Item { Layout.fillWidth: true }
             Num {
+                id: subtotalFigure
                 objectName: "footerSubtotal"
-                // Never narrower than its figure (the layout would squeeze it past the padding).
-                Layout.minimumWidth: implicitWidth
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
                 text: footer.model.subtotalText
                 font: Theme.font(13)
                 color: Theme.ink2
