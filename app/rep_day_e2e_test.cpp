@@ -496,6 +496,7 @@ TEST_F(RepDayE2E, ARepsDayThroughTheWindowMatchesTheServer) {
   ASSERT_TRUE(window.waitFor([&] { return !onScreen(window, QStringLiteral("priceSave")); }));
 
   // A discount of 5 through the footer's editor.
+  window.reveal(QStringLiteral("addDiscountButton"));
   tapItem(window, QStringLiteral("addDiscountButton"));
   ASSERT_TRUE(window.waitFor([&] {
     return onScreen(window, QStringLiteral("discountField")) &&
@@ -508,6 +509,7 @@ TEST_F(RepDayE2E, ARepsDayThroughTheWindowMatchesTheServer) {
   const QString firstTotal = window.textOf(QStringLiteral("footerTotal"));
   shoot(window, "09-cart");
   const auto firstCart = app().activeCart();
+  window.reveal(QStringLiteral("confirmOrderButton"));
   tapItem(window, QStringLiteral("confirmOrderButton"));
   ASSERT_TRUE(window.waitFor([&] { return app().lastPlacedOrderId.get().has_value(); }));
   const std::string firstOrder = *app().lastPlacedOrderId.get();
@@ -617,6 +619,7 @@ TEST_F(RepDayE2E, ARepsDayThroughTheWindowMatchesTheServer) {
   ASSERT_TRUE(window.waitFor([&] { return app().activeCart()[second.productId] == 2; }));
   tapItem(window, QStringLiteral("modeOption_delivery"));
   ASSERT_TRUE(window.waitFor([&] { return app().draftFulfillmentMode.get() == model::FulfillmentMode::delivery; }));
+  window.reveal(QStringLiteral("confirmOrderButton"));
   tapItem(window, QStringLiteral("confirmOrderButton"));
   ASSERT_TRUE(window.waitFor([&] {
     return app().lastPlacedOrderId.get().has_value() && *app().lastPlacedOrderId.get() != firstOrder;

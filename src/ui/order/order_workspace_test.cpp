@@ -337,17 +337,7 @@ TEST(OrderWorkspaceScreen, ARepBuildsPricesDiscountsAndConfirmsAnOrder) {
   // A discount of 1 through the footer's editor, once the sheet has gone.
   ASSERT_TRUE(window.waitFor([&] { return !window.find("priceSheet", false)->isVisible(); }));
   // A short pane's footer scrolls: the rep brings each control into view before tapping it.
-  const auto reveal = [&](const char* name) {
-    QQuickItem* scroller = window.find(QStringLiteral("cartFooterScroller"));
-    QQuickItem* item = window.find(QString::fromLatin1(name));
-    if (scroller == nullptr || item == nullptr) return;
-    auto* content = scroller->property("contentItem").value<QQuickItem*>();
-    const double top = item->mapToItem(content, QPointF(0, 0)).y();
-    const double end = std::max(0.0, scroller->property("contentHeight").toDouble() - scroller->height());
-    scroller->setProperty("contentY", std::clamp(top - 8, 0.0, end));
-    window.pump();
-  };
-  reveal("addDiscountButton");
+  window.reveal("addDiscountButton");
   window.click("addDiscountButton");
   // The editor's row has been laid out: its buttons no longer stand on one another.
   ASSERT_TRUE(window.waitFor([&] {
@@ -355,14 +345,14 @@ TEST(OrderWorkspaceScreen, ARepBuildsPricesDiscountsAndConfirmsAnOrder) {
            window.geometryOf("confirmDiscountButton") != window.geometryOf("cancelDiscountButton");
   }));
   window.typeIntoField("discountField", QStringLiteral("1"));
-  reveal("confirmDiscountButton");
+  window.reveal("confirmDiscountButton");
   window.click("confirmDiscountButton");
   ASSERT_GT(app.discounts.get().at(shopId), 0);
   const QString totalShown = window.find("footerTotal", false)->property("text").toString();
 
   const auto cart = app.activeCart();
   const auto earlier = app.lastPlacedOrderId.get();
-  reveal("confirmOrderButton");
+  window.reveal("confirmOrderButton");
   window.click("confirmOrderButton");
   ASSERT_TRUE(window.waitFor([&] { return app.lastPlacedOrderId.get() != earlier; }));
   const std::string orderId = *app.lastPlacedOrderId.get();

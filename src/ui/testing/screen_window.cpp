@@ -1,5 +1,6 @@
 #include "ui/testing/screen_window.h"
 
+#include <algorithm>
 #include <vector>
 
 #include <QGuiApplication>
@@ -169,6 +170,24 @@ QRectF ScreenWindow::geometryOf(const QString& objectName) const {
   QQuickItem* item = find(objectName);
   if (item == nullptr) return {};
   return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+}
+
+void ScreenWindow::reveal(const QString& objectName) {
+  QQuickItem* target = find(objectName);
+  if (target == nullptr) return;
+  for (QQuickItem* around = target->parentItem(); around != nullptr; around = around->parentItem()) {
+    if (!around->inherits("QQuickFlickable")) continue;
+    auto* content = around->property("contentItem").value<QQuickItem*>();
+    if (content == nullptr) continue;
+    const double top = target->mapToItem(content, QPointF(0, 0)).y();
+    const double bottom = top + target->height();
+    const double shownTop = around->property("contentY").toDouble();
+    if (top >= shownTop && bottom <= shownTop + around->height()) continue;
+    const double end =
+        std::max(0.0, around->property("contentHeight").toDouble() - around->height());
+    around->setProperty("contentY", std::clamp(top - 8, 0.0, end));
+  }
+  pump();
 }
 
 void ScreenWindow::pump() {

@@ -68,6 +68,10 @@ class ScreenWindow {
   // Where the item lies in the window.
   QRectF geometryOf(const QString& objectName) const;
 
+  // Scrolls the vertical Flickables around the item (a list, a scrolling footer) so that it
+  // shows, as the rep's swipe would before a tap; nothing happens for an item that shows already.
+  void reveal(const QString& objectName);
+
   // Runs the event loop and the pump once.
   void pump();
   // Pumps until `done()` or `limit` of real time; fails the test and returns false on time-out.
