@@ -24,12 +24,24 @@
 // end of every program that has started a web view. They are made once per process, not per
 // view or per test, and their stacks end inside these libraries with no frame of ours (Chromium
 // keeps no frame pointers), so the libraries' names are again the narrowest match.
+//
+// QSGTexture::QSGTexture (libQt6Quick.so): Qt Quick's software scene graph makes a texture (a
+// pixmap of the item's image) for each image an item shows, through its render context
+// (QSGRenderContext::textureForFactory), and keeps it in the render context until the image
+// is released; the render context is destroyed at exit without freeing the textures it still
+// holds (icon images of Qt Quick Controls and of Qt Quick Dialogs' file dialog, the images of
+// Image items). Each such texture and its private part point at each other, so the whole group
+// (texture, pixmap, image data) is reported as indirect leaks with no direct one; the stacks
+// have no frame of ours. Suppressing the allocation of a texture's private part, in Qt's own
+// texture constructor, lets the checker skip everything it reaches as well; our code makes no
+// scene-graph textures of its own.
 extern "C" const char* __lsan_default_suppressions() {
   return "leak:libcrypto.so\n"
          "leak:libglib-2.0.so\n"
          "leak:libQt6WebEngineCore.so\n"
          "leak:libudev.so\n"
-         "leak:libfontconfig.so\n";
+         "leak:libfontconfig.so\n"
+         "leak:QSGTexture::QSGTexture\n";
 }
 
 // The address checker's run-time options for these programs.

@@ -196,7 +196,19 @@ void ScreenWindow::pump() {
   QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
+namespace {
+
+// How many times the real-time wait limits are stretched: DZ_TEST_TIMEOUT_SCALE from the
+// environment (a sanitizer build's test sets it, as its code runs several times slower), else 1.
+int waitScale() {
+  const int scale = qEnvironmentVariableIntValue("DZ_TEST_TIMEOUT_SCALE");
+  return scale > 1 ? scale : 1;
+}
+
+}  // namespace
+
 bool ScreenWindow::waitFor(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+  limit *= waitScale();
   const auto deadline = std::chrono::steady_clock::now() + limit;
   for (;;) {
     pump();

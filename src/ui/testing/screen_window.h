@@ -74,7 +74,8 @@ class ScreenWindow {
 
   // Runs the event loop and the pump once.
   void pump();
-  // Pumps until `done()` or `limit` of real time; fails the test and returns false on time-out.
+  // Pumps until `done()` or `limit` of real time (times DZ_TEST_TIMEOUT_SCALE from the
+  // environment, when it is above 1); fails the test and returns false on time-out.
   bool waitFor(const std::function<bool()>& done,
                std::chrono::milliseconds limit = std::chrono::seconds(10));
 
