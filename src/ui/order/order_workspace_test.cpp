@@ -150,10 +150,12 @@ TEST(PriceSheetFresh, EachLineOpensTheSheetWithAnEmptyField) {
            close->mapRectToScene(QRectF(0, 0, close->width(), close->height())).bottom() <= 768;
   };
 
+  window.reveal("linePrice_" + QString::fromStdString(ids[0]));
   window.click("linePrice_" + QString::fromStdString(ids[0]));
   ASSERT_TRUE(window.waitFor(fieldShown));
   window.typeIntoField("priceField", QStringLiteral("١٢٫٥٠"));
   window.click("priceClose");
+  window.reveal("linePrice_" + QString::fromStdString(ids[1]));
   window.click("linePrice_" + QString::fromStdString(ids[1]));
   ASSERT_TRUE(window.waitFor([&] { return priceSheetFor(window, ids[1]) != nullptr; }));
   ASSERT_TRUE(window.waitFor(fieldShown));
@@ -161,10 +163,21 @@ TEST(PriceSheetFresh, EachLineOpensTheSheetWithAnEmptyField) {
   EXPECT_EQ(priceSheetFor(window, ids[1])->text(), QString());
 
   window.typeIntoField("priceField", QStringLiteral("١٢٥"));
+  // The save button takes the tap once this line's sheet has risen into the window.
+  ASSERT_TRUE(window.waitFor([&] {
+    QQuickItem* save = window.find("priceSave", false);
+    return save != nullptr && save->isVisible() &&
+           save->mapRectToScene(QRectF(0, 0, save->width(), save->height())).bottom() <= 768;
+  }));
   window.click("priceSave");
   ASSERT_TRUE(app.priceOverride(ids[1]).has_value());
   EXPECT_EQ(*app.priceOverride(ids[1]), cashRound(app.tenant.get(), 125));
   EXPECT_FALSE(app.priceOverride(ids[0]).has_value());
+  // The sheet has gone before the window does.
+  ASSERT_TRUE(window.waitFor([&] {
+    QQuickItem* sheet = window.find("priceSheet", false);
+    return sheet == nullptr || !sheet->isVisible();
+  }));
 
   // The same sheet moved to another line drops the text typed for the first.
   PriceSheetModel sheet;
@@ -320,6 +333,7 @@ TEST(OrderWorkspaceScreen, ARepBuildsPricesDiscountsAndConfirmsAnOrder) {
   QMetaObject::invokeMethod(window.find("cartLines", false), "positionViewAtEnd");
   window.pump();
   ASSERT_NE(window.find("cartLine_" + id, false), nullptr);
+  window.reveal("linePrice_" + id);
   window.click("linePrice_" + id);
   // The sheet has risen: its save button stands inside the window.
   ASSERT_TRUE(window.waitFor([&] {
