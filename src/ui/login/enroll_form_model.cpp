@@ -135,14 +135,7 @@ void EnrollFormModel::deleteLast() {
 }
 
 bool EnrollFormModel::typeKey(int key, int modifiers, const QString& text) {
-  const auto typed = pinKeyOf(key, Qt::KeyboardModifiers(modifiers), text);
-  if (!typed) return false;
-  if (typed->kind == PinKey::Kind::erase) {
-    deleteLast();
-  } else {
-    press(typed->digit);
-  }
-  return true;
+  return typePinKey(*this, key, modifiers, text);
 }
 
 void EnrollFormModel::submit() {

@@ -19,4 +19,18 @@ struct PinKey {
 // is not the pad's. Pure.
 std::optional<PinKey> pinKeyOf(int key, Qt::KeyboardModifiers modifiers, const QString& text);
 
+// Taps the pad's key a key press stands for: `pad.press(digit)` for a digit, `pad.deleteLast()`
+// for the delete key. False, and nothing tapped, when the key is not the pad's.
+template <class Pad>
+bool typePinKey(Pad& pad, int key, int modifiers, const QString& text) {
+  const auto typed = pinKeyOf(key, Qt::KeyboardModifiers(modifiers), text);
+  if (!typed) return false;
+  if (typed->kind == PinKey::Kind::erase) {
+    pad.deleteLast();
+  } else {
+    pad.press(typed->digit);
+  }
+  return true;
+}
+
 }  // namespace dz::ui

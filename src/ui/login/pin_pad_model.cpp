@@ -103,14 +103,7 @@ void PinPadModel::deleteLast() {
 
 bool PinPadModel::typeKey(int key, int modifiers, const QString& text) {
   if (expired_) return false;
-  const auto typed = pinKeyOf(key, Qt::KeyboardModifiers(modifiers), text);
-  if (!typed) return false;
-  if (typed->kind == PinKey::Kind::erase) {
-    deleteLast();
-  } else {
-    press(typed->digit);
-  }
-  return true;
+  return typePinKey(*this, key, modifiers, text);
 }
 
 void PinPadModel::verify() {
