@@ -25,6 +25,21 @@ bool hasToast(state::AppState& s, const std::string& text) {
   return false;
 }
 
+// Once the second warning's guard has passed its action is enabled, and a tap on it wipes: the
+// sign-in screen shows and no rep is signed in.
+void wipeOnceArmed(ScreenFixture& fixture, testing::ScreenWindow& window, MainShellModel& shell) {
+  fixture.harness().advance(MainShellModel::kUnsyncedWipeGuard);
+  ASSERT_TRUE(window.waitFor([&] { return shell.unsyncedWipeArmed(); }));
+  QQuickItem* action =
+      testing::inside(window, QStringLiteral("unsyncedWipeDialog"), QStringLiteral("confirmAction"));
+  ASSERT_NE(action, nullptr);
+  EXPECT_TRUE(action->isEnabled());
+  window.click(action);
+  ASSERT_TRUE(window.waitFor([&] { return window.find(QStringLiteral("loginView"), false) != nullptr; },
+                             std::chrono::seconds(30)));
+  EXPECT_EQ(fixture.app().currentAgentId.get(), std::nullopt);
+}
+
 TEST(WipeFlow, ConfirmedWipeWithNothingPendingEndsOnTheSignInScreen) {
   auto fixture = ScreenFixture::make("seeded");
   auto& s = fixture->app();
@@ -102,12 +117,7 @@ TEST(WipeFlow, PendingUploadsAskAgainAndCancelKeepsEverything) {
 
   // Forced: the data goes and the sign-in screens show.
   shell->setConfirmUnsyncedWipe(true);
-  fixture->harness().advance(MainShellModel::kUnsyncedWipeGuard);
-  ASSERT_TRUE(window.waitFor([&] { return shell->unsyncedWipeArmed(); }));
-  window.click(testing::inside(window, QStringLiteral("unsyncedWipeDialog"), QStringLiteral("confirmAction")));
-  ASSERT_TRUE(window.waitFor([&] { return window.find(QStringLiteral("loginView"), false) != nullptr; },
-                             std::chrono::seconds(30)));
-  EXPECT_EQ(s.currentAgentId.get(), std::nullopt);
+  wipeOnceArmed(*fixture, window, *shell);
 }
 
 // A double tap on "مسح بيانات الجهاز" with uploads pending: its second tap lands where
@@ -143,13 +153,7 @@ TEST(WipeDoubleTap, TheSecondWarningTakesNoTapAimedAtTheFirst) {
   EXPECT_TRUE(s.currentAgentId.get().has_value());
   EXPECT_GE(s.queueCount.get(), 1);
 
-  fixture->harness().advance(MainShellModel::kUnsyncedWipeGuard);
-  ASSERT_TRUE(window.waitFor([&] { return shell->unsyncedWipeArmed(); }));
-  EXPECT_TRUE(testing::inside(window, QStringLiteral("unsyncedWipeDialog"), QStringLiteral("confirmAction"))->isEnabled());
-  window.click(testing::inside(window, QStringLiteral("unsyncedWipeDialog"), QStringLiteral("confirmAction")));
-  ASSERT_TRUE(window.waitFor([&] { return window.find(QStringLiteral("loginView"), false) != nullptr; },
-                             std::chrono::seconds(30)));
-  EXPECT_EQ(s.currentAgentId.get(), std::nullopt);
+  wipeOnceArmed(*fixture, window, *shell);
 }
 
 // The wipe ends on the sign-in screen, and the toast the wipe's task raises after the shell has
