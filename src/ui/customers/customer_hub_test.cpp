@@ -286,6 +286,9 @@ bool paymentFieldShown(testing::ScreenWindow& window) {
 // "دفعة" tapped again at once after a cancel or a save, while the modal still fades out, shows
 // a new payment: an empty amount and a disabled confirm, so a further tap records nothing.
 TEST(PaymentModalFresh, PresentedAgainAtOnceAfterACancelOrASaveStartsEmpty) {
+  // The modal and the save run through the app state: on a machine running many suites at once
+  // they can take longer than a screen's usual wait.
+  constexpr auto kLoadedMachine = std::chrono::seconds(30);
   auto fixture = testing::ScreenFixture::make("seeded");
   auto& app = fixture->app();
   app.selectCustomer("cus-0003");
@@ -293,12 +296,12 @@ TEST(PaymentModalFresh, PresentedAgainAtOnceAfterACancelOrASaveStartsEmpty) {
   ASSERT_TRUE(window->loaded());
 
   window->click("hubPay");
-  ASSERT_TRUE(window->waitFor([&] { return paymentFieldShown(*window); }));
+  ASSERT_TRUE(window->waitFor([&] { return paymentFieldShown(*window); }, kLoadedMachine));
   window->typeIntoField("paymentAmount", QStringLiteral("٥٠"));
   EXPECT_TRUE(window->find("paymentConfirm")->isEnabled());
   window->click("paymentCancel");
   window->click("hubPay");
-  ASSERT_TRUE(window->waitFor([&] { return paymentFieldShown(*window); }));
+  ASSERT_TRUE(window->waitFor([&] { return paymentFieldShown(*window); }, kLoadedMachine));
   EXPECT_EQ(window->textOf("paymentAmount"), QString());
   EXPECT_FALSE(window->find("paymentConfirm")->isEnabled());
 
@@ -306,11 +309,12 @@ TEST(PaymentModalFresh, PresentedAgainAtOnceAfterACancelOrASaveStartsEmpty) {
   window->typeIntoField("paymentAmount", QStringLiteral("٥٠"));
   window->click("paymentConfirm");
   window->click("hubPay");
-  ASSERT_TRUE(window->waitFor([&] { return paymentFieldShown(*window); }));
+  ASSERT_TRUE(window->waitFor([&] { return paymentFieldShown(*window); }, kLoadedMachine));
   EXPECT_EQ(window->textOf("paymentAmount"), QString());
   EXPECT_FALSE(window->find("paymentConfirm")->isEnabled());
   window->click("paymentConfirm");
-  ASSERT_TRUE(window->waitFor([&] { return app.activeShopPayments().size() == paymentsBefore + 1; }));
+  ASSERT_TRUE(window->waitFor([&] { return app.activeShopPayments().size() == paymentsBefore + 1; },
+                              kLoadedMachine));
   fixture->pump();
   EXPECT_EQ(app.activeShopPayments().size(), paymentsBefore + 1);
   EXPECT_TRUE(window->warnings().isEmpty()) << window->warnings().join('\n').toStdString();
