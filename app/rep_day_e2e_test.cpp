@@ -421,6 +421,8 @@ TEST_F(RepDayE2E, ARepsDayThroughTheWindowMatchesTheServer) {
   }));
   EXPECT_EQ(window.textOf(QStringLiteral("customerChipName")).toStdString(), shopName);
 
+  // A newcomer's device sells from the seeded van, not from the warehouse.
+  ASSERT_EQ(app().storeLocationId(), kVan);
   const model::Product scanned = *model::catalogProductByBarcode(kSeededCode);
   ASSERT_GE(app().storeStock(scanned.productId), 1);
   // Three products on cards in view, with stock at the sales location.
@@ -706,6 +708,10 @@ TEST_F(RepDayE2E, ARepsDayThroughTheWindowMatchesTheServer) {
   }
   EXPECT_EQ(number(server.data().row("commerce_orders", firstOrder)->at("discount")), 5);
   EXPECT_NE(serverMoves(server, "ref_id", firstOrder), "0/0");  // a van sale takes stock
+  EXPECT_EQ(serverMoves(server, "ref_id", firstOrder),            // and from the van
+            localCell(dbFile, "SELECT count(*) || '/' || CAST(sum(qty) AS INTEGER) FROM "
+                              "commerce_inventory_movements WHERE ref_id = '" + firstOrder +
+                              "' AND from_location_id = '" + kVan + "'"));
   EXPECT_EQ(serverMoves(server, "ref_id", secondOrder), "0/0");  // a delivery order does not
   for (const std::string& payment : {cashPayment, chequePayment}) {
     const auto row = server.data().row("commerce_payments", payment);
@@ -720,9 +726,13 @@ TEST_F(RepDayE2E, ARepsDayThroughTheWindowMatchesTheServer) {
   window.click(QStringLiteral("menuButton"));
   ASSERT_TRUE(tapItem(window, QStringLiteral("menu_move")));
   ASSERT_TRUE(window.waitFor([&] { return item(window, QStringLiteral("stockTransferScreen")); }));
-  const std::string source = app().loadSourceLocationId.get();
-  ASSERT_FALSE(source.empty());
-  ASSERT_NE(source, kVan);
+  // The console opens on the van the device sells from; the rep loads it from the warehouse.
+  ASSERT_EQ(app().loadSourceLocationId.get(), kVan);
+  ASSERT_TRUE(tapItem(window, QStringLiteral("sourceChip")));
+  const QString warehouseEntry = QStringLiteral("sourceChipMenu_loc-warehouse");
+  ASSERT_TRUE(window.waitFor([&] { return item(window, warehouseEntry) != nullptr; }));
+  ASSERT_TRUE(tapItem(window, warehouseEntry));
+  ASSERT_EQ(app().loadSourceLocationId.get(), "loc-warehouse");
   tapItem(window, QStringLiteral("toolbar_fromOrders"));
   const QString orderRow = q("pickerRow_") + QString::fromStdString(secondOrder);
   ASSERT_TRUE(window.waitFor([&] { return onScreen(window, orderRow); }));

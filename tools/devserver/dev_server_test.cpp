@@ -144,7 +144,8 @@ TEST(DevServerSeed, TheFixtureFillsEverySyncedTableWithRowsOfTheAppsColumns) {
     }
   }
   EXPECT_EQ(countOps(read), static_cast<std::size_t>(server.data().lastOpId()));
-  EXPECT_THAT(locationTypes, ElementsAre("van", "warehouse"));
+  // The vans are sales locations, so a new device binds to one of them and not to the warehouse.
+  EXPECT_THAT(locationTypes, ElementsAre("store", "warehouse"));
   EXPECT_TRUE(arabicName);
 }
 

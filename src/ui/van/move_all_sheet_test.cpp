@@ -43,7 +43,8 @@ TEST(MoveAllSheet, PresetsMenusAndAMoveOfAllStockThenNothingLeft) {
 
   sheet.setSourceId("loc-van-1");
   sheet.setTargetId("loc-warehouse");
-  EXPECT_EQ(sheet.sourceOptions().size(), 1);
+  // Every active location but the destination: the three seeded vans.
+  EXPECT_EQ(sheet.sourceOptions().size(), 3);
   EXPECT_EQ(sheet.sourceOptions().front().toMap().value("id").toString(), "loc-van-1");
   EXPECT_EQ(sheet.targetOptions().front().toMap().value("label").toString(),
             q("المستودع الرئيسي · مستودع"));

@@ -36,7 +36,7 @@ TEST(VanManifest, OpensOnTheDestinationElseTheSalesLocationAndRemovesOneThenAll)
     manifest.setVanId("");
     EXPECT_FALSE(manifest.hasOrders());
     EXPECT_EQ(manifest.vanText(), q("اختر السيارة"));
-    EXPECT_EQ(manifest.vanOptions().size(), 2);
+    EXPECT_EQ(manifest.vanOptions().size(), 4);
   }
   app.loadTargetLocationId.set("loc-van-1");
   VanManifestModel manifest;
