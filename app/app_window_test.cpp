@@ -398,20 +398,3 @@ TEST_F(QtDialogsArabic, TheSaveDialogIsASaveDialogInArabicRightToLeft) {
 
 }  // namespace
 }  // namespace dz::app
-
-// A widgets application as main() makes it (the sign-in page is a Qt WebEngine window), on the
-// offscreen platform, with Qt Quick's software renderer.
-int main(int argc, char** argv) {
-  if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  setenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox --disable-gpu", 0);
-  dz::platform::qt::registerWebLoginCallbackScheme(std::string(dz::services::auth::kCallbackScheme));
-  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-  QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
-  QApplication app(argc, argv);
-  QApplication::setLayoutDirection(Qt::RightToLeft);
-  const std::unique_ptr<QTranslator> qtTexts = dz::ui::loadQtTranslations();
-  if (qtTexts) QCoreApplication::installTranslator(qtTexts.get());
-  dz::ui::installAppFont();
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}

@@ -924,19 +924,3 @@ TEST_F(RepDayE2E, ARepsDayThroughTheWindowMatchesTheServer) {
 
 }  // namespace
 }  // namespace dz::app
-
-// The program's application: a widgets application (the sign-in page is a Qt WebEngine window)
-// made as main() makes it, on the offscreen platform unless another is chosen, with Qt Quick's
-// software renderer.
-int main(int argc, char** argv) {
-  if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  setenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox --disable-gpu", 0);
-  dz::platform::qt::registerWebLoginCallbackScheme(std::string(dz::services::auth::kCallbackScheme));
-  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-  QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
-  QApplication app(argc, argv);
-  QApplication::setLayoutDirection(Qt::RightToLeft);
-  dz::ui::installAppFont();
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}
