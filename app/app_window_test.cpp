@@ -42,6 +42,7 @@
 #include "platform/qt/weblogin/qt_web_login_session.h"
 #include "platform/qt/widgets/qt_save_file_dialog.h"
 #include "printing/receipt_data.h"
+#include "printing/testing/receipt_test_support.h"
 #include "state/app_state.h"
 #include "services/auth/auth_service.h"
 #include "testing/keyring_session.h"
@@ -214,22 +215,7 @@ TEST_F(EnrolOffline, ClosingTheSignInWindowEndsTheAttemptWithTheFormUsable) {
 class FixedReceipt : public QObject, public ui::ReceiptSource {
  public:
   std::optional<printing::ReceiptData> receiptToShare() const override {
-    printing::ReceiptData data;
-    data.workspaceName = "متجر التجربة";
-    data.shopName = "سوبرماركت النور";
-    data.repName = "سامي";
-    data.dateText = "2025-03-07";
-    data.currency = "ر.س";
-    data.orderNumber = "ORD-17";
-    printing::ReceiptLine line;
-    line.name = "زيت زيتون";
-    line.pack = "كرتون";
-    line.unitPrice = 10;
-    line.qty = 2;
-    line.lineTotal = 20;
-    data.lines.push_back(line);
-    data.subtotal = data.total = 20;
-    return data;
+    return printing::sampleReceipt(1);
   }
 };
 

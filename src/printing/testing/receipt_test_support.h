@@ -25,6 +25,24 @@ inline ReceiptLine receiptLine(std::string name, std::string pack, double unitPr
   return line;
 }
 
+// A receipt to share or export: a store, a shop, a rep, `lines` lines of one product with
+// quantities 1, 2, 3, ... at 10 each, and their total.
+inline ReceiptData sampleReceipt(int lines = 3) {
+  ReceiptData data;
+  data.workspaceName = "متجر التجربة";
+  data.shopName = "سوبرماركت النور";
+  data.repName = "سامي";
+  data.dateText = "2025-03-07";
+  data.currency = "ر.س";
+  data.orderNumber = "ORD-17";
+  for (int i = 0; i < lines; ++i) {
+    data.lines.push_back(receiptLine("زيت زيتون", "كرتون", 10, i + 1));
+    data.subtotal += data.lines.back().lineTotal;
+  }
+  data.total = data.subtotal;
+  return data;
+}
+
 inline std::vector<const TextRun*> textRuns(const DisplayList& list) {
   std::vector<const TextRun*> found;
   for (const DisplayItem& item : list.items)

@@ -13,6 +13,7 @@
 #include <optional>
 
 #include "platform/url_opener.h"
+#include "printing/testing/receipt_test_support.h"
 #include "ui/order/receipt_texts.h"
 #include "ui/order/share_receipt_model.h"
 #include "ui/order/testing/order_state_fixture.h"
@@ -28,26 +29,7 @@ class FixedReceipt : public QObject, public ReceiptSource {
   std::optional<printing::ReceiptData> receipt;
 };
 
-printing::ReceiptData sampleReceipt() {
-  printing::ReceiptData data;
-  data.workspaceName = "متجر التجربة";
-  data.shopName = "سوبرماركت النور";
-  data.repName = "سامي";
-  data.dateText = "2025-03-07";
-  data.currency = "ر.س";
-  data.orderNumber = "ORD-17";
-  for (int i = 0; i < 3; ++i) {
-    printing::ReceiptLine line;
-    line.name = "زيت زيتون";
-    line.pack = "كرتون";
-    line.unitPrice = 10;
-    line.qty = i + 1;
-    line.lineTotal = 10.0 * (i + 1);
-    data.lines.push_back(line);
-  }
-  data.subtotal = data.total = 60;
-  return data;
-}
+using printing::sampleReceipt;
 
 // Runs the queued export the tap scheduled (the model has no window to wait for here).
 void settle() { QCoreApplication::processEvents(); }
