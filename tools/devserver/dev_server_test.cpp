@@ -568,8 +568,7 @@ TEST(DevServerEndToEnd, TheSyncCoreAppliesTheSeededStreamToTheAppTables) {
     EXPECT_EQ(local.count(table), server.data().rowCount(table)) << table;
   }
   EXPECT_EQ(local.text("SELECT name FROM commerce_locations WHERE id = 'loc-van-1'"),
-            "\xD8\xB3\xD9\x8A\xD8\xA7\xD8\xB1\xD8\xA9 \xD8\xA7\xD9\x84\xD8\xAA\xD9\x88\xD8\xB2\xD9"
-            "\x8A\xD8\xB9 1");  // سيارة التوزيع 1
+            "\xD9\x81\xD8\xA7\xD9\x86 1");  // فان 1
   EXPECT_EQ(local.count("ks_crud"), 0);
   const auto recorded = server.recorder().matching("/sync/stream");
   ASSERT_EQ(recorded.size(), 1u);

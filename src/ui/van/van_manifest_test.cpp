@@ -42,7 +42,7 @@ TEST(VanManifest, OpensOnTheDestinationElseTheSalesLocationAndRemovesOneThenAll)
   VanManifestModel manifest;
   manifest.setContext(fixture->context());
   EXPECT_EQ(manifest.vanId(), "loc-van-1");
-  EXPECT_EQ(manifest.vanText(), q("سيارة التوزيع 1"));
+  EXPECT_EQ(manifest.vanText(), q("فان 1"));
   ASSERT_EQ(manifest.orderRows().count(), 3);
   EXPECT_EQ(manifest.countText(), q("3 طلب"));
   EXPECT_EQ(manifest.orderRows().value(0, "units").toString(), "1");
