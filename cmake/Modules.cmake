@@ -43,6 +43,18 @@ if(DZ_SANITIZE)
 else()
   set(DZ_TEST_TIMEOUT_SCALE 1)
 endif()
+# Sources that walk every item of a window, foreign ones included (Qt WebEngine's view delegate
+# is a QQuickItem built without run-time type information, whose dynamic type the undefined-
+# behaviour sanitizer cannot read, so it reports every member call made on it): in sanitizer
+# builds they are compiled on their own, without that one check. Call it in the directory that
+# adds the target. Every other check, and that check everywhere else, stays.
+function(dz_walks_foreign_items)
+  if(DZ_SANITIZE STREQUAL "address" OR DZ_SANITIZE STREQUAL "undefined")
+    set_source_files_properties(${ARGN} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON
+                                COMPILE_OPTIONS -fno-sanitize=vptr)
+  endif()
+endfunction()
+
 function(dz_test_program target)
   set_property(GLOBAL APPEND PROPERTY DZ_TEST_PROGRAMS ${target})
 endfunction()

@@ -105,9 +105,7 @@ class PlatformWebViewTest : public ::testing::Test {
     ASSERT_TRUE(middle.has_value());
     const QVariantList xy = middle->toList();
     ASSERT_EQ(xy.size(), 2);
-    const QPointF at = view->mapToScene(QPointF(xy[0].toDouble(), xy[1].toDouble()));
-    QTest::mouseClick(&window->window(), Qt::LeftButton, Qt::NoModifier, at.toPoint());
-    window->pump();
+    window->click(view, QPointF(xy[0].toDouble(), xy[1].toDouble()));
   }
 
   std::vector<devserver::RecordedRequest> sessionRequests() {
