@@ -25,8 +25,11 @@ TEST(VanManifest, OpensOnTheDestinationElseTheSalesLocationAndRemovesOneThenAll)
   app.loadSourceLocationId.set("loc-warehouse");
   app.loadTargetLocationId.set("loc-van-1");
   app.commitStockTransfer();
+  // The transfer ends (its list and locations reset) after the store already shows the orders
+  // loaded: wait for both, so that the reset does not undo the destination set below.
   ASSERT_TRUE(fixture->harness().waitUntil(
-      [&] { return app.ordersLoaded("loc-van-1").size() == 3; }, 20s));
+      [&] { return app.ordersLoaded("loc-van-1").size() == 3 && !app.vanLoadCommitting.get(); },
+      20s));
 
   {
     // Without a destination the sales location; an empty van id lists nothing.
