@@ -305,8 +305,10 @@ TEST(PaymentModalFresh, PresentedAgainAtOnceAfterACancelOrASaveStartsEmpty) {
   EXPECT_EQ(window->textOf("paymentAmount"), QString());
   EXPECT_FALSE(window->find("paymentConfirm")->isEnabled());
 
+  // Less than the shop owes, so that "دفعة" stays on the hub whenever the save lands.
   const auto paymentsBefore = app.activeShopPayments().size();
-  window->typeIntoField("paymentAmount", QStringLiteral("٥٠"));
+  ASSERT_GT(app.balance("cus-0003"), 10);
+  window->typeIntoField("paymentAmount", QStringLiteral("١٠"));
   window->click("paymentConfirm");
   window->click("hubPay");
   ASSERT_TRUE(window->waitFor([&] { return paymentFieldShown(*window); }, kLoadedMachine));
