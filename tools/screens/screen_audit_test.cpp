@@ -1,7 +1,7 @@
 // The layout audit: what each of its rules sees in a small screen made to show it, and every
 // named screen over each of its fixtures, wide and compact, right to left and left to right,
-// found readable and in place. One test per screen family and direction, so that they run side
-// by side.
+// drawn without a QML warning and found readable and in place. One test per screen family and
+// direction, so that they run side by side.
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -9,6 +9,7 @@
 #include "tools/screens/screen_catalog.h"
 #include "tools/screens/screen_renderer.h"
 #include "ui/kit/gui_test_environment.h"
+#include "ui/kit/theme.h"
 
 namespace dz::screens {
 namespace {
@@ -163,7 +164,10 @@ bool known(const QString& finding) {
 
 class ScreenAudit : public ::testing::TestWithParam<std::tuple<Family, Qt::LayoutDirection>> {};
 
+// Each screen is drawn without a QML warning, and one drawn in move mode leaves the app-wide
+// accent as it found it, so that the screens drawn after it keep the selling accent.
 TEST_P(ScreenAudit, EveryScreenIsReadableAndInPlace) {
+  ASSERT_FALSE(ui::Theme::instance().accentMoveMode());
   const auto& [family, direction] = GetParam();
   QList<ScreenEntry> entries;
   family.append(entries);
@@ -183,6 +187,10 @@ TEST_P(ScreenAudit, EveryScreenIsReadableAndInPlace) {
                                   .arg(size.height())
                                   .arg(QLatin1String(directionName));
         EXPECT_FALSE(result.image.isNull()) << where.toStdString();
+        EXPECT_TRUE(result.warnings.isEmpty())
+            << where.toStdString() << ": " << result.warnings.join('\n').toStdString();
+        EXPECT_FALSE(ui::Theme::instance().accentMoveMode())
+            << where.toStdString() << " left the accent in move mode";
         for (const QString& finding : result.findings) {
           const QString line = where + QLatin1String(": ") + finding;
           if (!known(line)) findings.append(line);

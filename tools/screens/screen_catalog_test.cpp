@@ -1,14 +1,12 @@
-// The fixtures screens are drawn over, and every named screen drawn over its fixture without a
-// QML warning.
+// The fixtures screens are drawn over. (Every named screen is drawn over each of its fixtures,
+// without a QML warning, by the layout audit's tests.)
 #include <gtest/gtest.h>
 
 #include <set>
 
 #include "state/app_state.h"
-#include "tools/screens/screen_catalog.h"
 #include "tools/screens/screen_renderer.h"
 #include "ui/kit/gui_test_environment.h"
-#include "ui/kit/theme.h"
 #include "ui/testing/screen_fixture.h"
 
 namespace dz::screens {
@@ -41,42 +39,6 @@ TEST(ScreenFixtures, TheSeededFixtureHoldsWhatItPromises) {
   for (const auto& [shop, list] : state.sessionPayments.get()) payments += list.size();
   EXPECT_EQ(payments, 2u) << "payments mirrored";
   EXPECT_FALSE(state.lastConfirmedReceipt.get().has_value());
-}
-
-// Every named screen over its own fixture; the root view over each of the four, one per route.
-// A screen drawn in move mode leaves the app-wide accent as it found it, so the screens drawn
-// after it keep the selling accent.
-TEST(ScreenFixtures, EveryScreenRendersOverItsFixtureWithoutAWarning) {
-  ASSERT_FALSE(ui::Theme::instance().accentMoveMode());
-  for (const ScreenEntry& entry : screenCatalog()) {
-    const QStringList fixtures =
-        entry.name == QLatin1String("RootView")
-            ? QStringList{QStringLiteral("empty"), QStringLiteral("seeded"),
-                          QStringLiteral("loading"), QStringLiteral("load-failed")}
-            : QStringList{entry.defaultFixture};
-    for (const QString& name : fixtures) {
-      std::unique_ptr<ScreenFixture> fixture;
-      RenderRequest request;
-      request.source = entry.source;
-      request.prepareEngine = entry.prepareEngine;
-      request.size = QSize(390, 844);
-      if (!name.isEmpty()) {
-        fixture = ScreenFixture::make(name.toStdString());
-        ASSERT_NE(fixture, nullptr);
-        request.initialProperties = {
-            {"context", QVariant::fromValue<QObject*>(fixture->context())}};
-        request.pump = [&fixture] { fixture->pump(); };
-        if (entry.arrange) request.arrange = [&](QObject* item) { entry.arrange(*fixture, item); };
-      }
-      const RenderResult result = renderScreen(request);
-      EXPECT_FALSE(result.image.isNull()) << entry.name.toStdString() << " " << name.toStdString();
-      EXPECT_TRUE(result.warnings.isEmpty())
-          << entry.name.toStdString() << " " << name.toStdString() << ": "
-          << result.warnings.join('\n').toStdString();
-      EXPECT_FALSE(ui::Theme::instance().accentMoveMode())
-          << entry.name.toStdString() << " left the accent in move mode";
-    }
-  }
 }
 
 }  // namespace
