@@ -356,12 +356,12 @@ void CatalogGridModel::refreshList() {
   const auto& products = index_->products();
   const std::string query = searchText_.toStdString();
   if (!matchedQuery_ || *matchedQuery_ != query) {
-    matched_ = index_->matching(query);
+    matched_ = index_->search(query, matchedQuery_ ? &matched_ : nullptr);
     matchedQuery_ = query;
   }
   ProductRefs found;
-  found.reserve(matched_.size());
-  for (const auto i : matched_) found.push_back(&products[i]);
+  found.reserve(matched_.positions.size());
+  for (const auto i : matched_.positions) found.push_back(&products[i]);
 
   // Chips: "all" with every match, then each category with its matches (0 included).
   const auto counts = categoryCounts(found);
