@@ -222,6 +222,7 @@ class CatalogGridModel : public ViewModel {
   // The catalogue as last read, with its normalised search fields; rows point into it.
   std::shared_ptr<const CatalogSearchIndex> index_;
   std::vector<model::Category> categories_;
+  CategorySlots slots_;
   // The last search text and what it found, reused while neither the text nor the catalogue
   // changes; the next search narrows from it.
   std::optional<std::string> matchedQuery_;
