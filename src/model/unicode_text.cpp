@@ -20,6 +20,23 @@ bool isAscii(std::string_view text) {
   return true;
 }
 
+// A character (grapheme cluster) iterator for this thread. Making one loads ICU's break rules,
+// which costs far more than a walk over a short text; each thread keeps its own because an
+// iterator holds the text it walks.
+icu::BreakIterator* characterBreaks() {
+  thread_local const std::unique_ptr<icu::BreakIterator> iterator = [] {
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::BreakIterator> made(
+        icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+    if (U_FAILURE(status)) {
+      throw std::runtime_error(std::string("ICU character iterator unavailable: ") +
+                               u_errorName(status));
+    }
+    return made;
+  }();
+  return iterator.get();
+}
+
 const icu::Normalizer2& nfc() {
   UErrorCode status = U_ZERO_ERROR;
   const icu::Normalizer2* instance = icu::Normalizer2::getNFCInstance(status);
@@ -149,13 +166,7 @@ std::string leadingGraphemes(std::string_view text, std::size_t count) {
   if (count == 0) return {};
   const icu::UnicodeString unicode =
       icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
-  UErrorCode status = U_ZERO_ERROR;
-  std::unique_ptr<icu::BreakIterator> characters(
-      icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
-  if (U_FAILURE(status)) {
-    throw std::runtime_error(std::string("ICU character iterator unavailable: ") +
-                             u_errorName(status));
-  }
+  icu::BreakIterator* characters = characterBreaks();
   characters->setText(unicode);
   int32_t boundary = characters->first();
   for (std::size_t i = 0; i < count; ++i) {

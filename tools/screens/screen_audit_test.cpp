@@ -125,9 +125,9 @@ void appendKitScreens(QList<ScreenEntry>& entries) {
 const Family kFamilies[] = {
     {"Kit", appendKitScreens},           {"Shell", appendShellScreens},
     {"Login", appendLoginScreens},       {"Catalog", appendCatalogScreens},
-    {"Order", appendOrderScreens},       {"Customers", appendCustomersScreens},
-    {"Van", appendVanScreens},           {"Settings", appendSettingsScreens},
-    {"Admin", appendAdminScreens},
+    {"Scanning", appendScanningScreens}, {"Order", appendOrderScreens},
+    {"Customers", appendCustomersScreens}, {"Van", appendVanScreens},
+    {"Settings", appendSettingsScreens}, {"Admin", appendAdminScreens},
 };
 
 const QSize kSizes[] = {QSize(1180, 820), QSize(390, 844)};

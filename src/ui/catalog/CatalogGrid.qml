@@ -355,6 +355,9 @@ Item {
             spacing: 8
             clip: true
             boundsBehavior: Flickable.StopAtBounds
+            // The chips are few: all of them stay made, so a count that narrows the chips
+            // brings others into view without making them during the keystroke.
+            cacheBuffer: 4000
             model: grid.chips
             // The chosen chip stays in view, however far along the row it stands.
             currentIndex: grid.chips.selectedIndex
@@ -387,8 +390,12 @@ Item {
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         clip: true
-        // Rows are built as they come into view and dropped as they leave it; a row that stays
-        // takes new products in place (its cards follow, see ProductImageLoader).
+        // Rows exist only while they are in view: a keystroke then rebinds the cards a rep can
+        // see and no others. A row that leaves the view waits in the pool and comes back as the
+        // next row to enter it, and a row that stays takes new products in place (its cards
+        // follow, see ProductImageLoader).
+        cacheBuffer: 0
+        reuseItems: true
         spacing: 10
         topMargin: 4
         bottomMargin: 22
@@ -399,7 +406,8 @@ Item {
             width: 1
             height: 0
         }
-        delegate: Item {
+        // A focus scope per row: a row holds the keyboard while one of its fields does.
+        delegate: FocusScope {
             id: rowItem
             required property string kind
             required property string title
@@ -409,6 +417,14 @@ Item {
             readonly property real cardWidth: (rowsView.width - 36 - 12 * (grid.columns - 1)) / grid.columns
             width: rowsView.width
             height: kind === "header" ? sectionHeader.height : cards.implicitHeight
+            // In the pool a row is hidden (the view would only stop drawing it), and a stepper
+            // being typed into lets go of the keyboard: its entry is settled for its own product
+            // and no key reaches the products the row shows next.
+            ListView.onPooled: {
+                rowItem.focus = false;
+                rowItem.visible = false;
+            }
+            ListView.onReused: rowItem.visible = true
 
             Item {
                 id: sectionHeader

@@ -179,8 +179,9 @@ Item {
                 Repeater {
                     model: card.chips
                     Rectangle {
-                        required property var modelData
-                        readonly property string chipStyle: modelData.style
+                        id: chip
+                        required property string label
+                        required property string chipStyle
                         implicitWidth: chipLabel.implicitWidth + 14
                         implicitHeight: 22
                         radius: 11
@@ -192,10 +193,10 @@ Item {
                         Text {
                             id: chipLabel
                             anchors.centerIn: parent
-                            text: modelData.label
+                            text: chip.label
                             font: Theme.font(10.5, Font.DemiBold)
-                            color: chipStyle === "sourceStocked" ? Theme.onAccent
-                                 : chipStyle === "otherStocked" ? Theme.accentTint(0.36, 0.075, Theme.accentMoveMode)
+                            color: chip.chipStyle === "sourceStocked" ? Theme.onAccent
+                                 : chip.chipStyle === "otherStocked" ? Theme.accentTint(0.36, 0.075, Theme.accentMoveMode)
                                  : Theme.danger
                         }
                     }

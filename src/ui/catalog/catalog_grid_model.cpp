@@ -45,14 +45,13 @@ CatalogLoad loadOf(state::AppState::SyncLoad load) {
   return CatalogLoad::loading;
 }
 
-// Cards of `products`, `columns` to a row.
-void appendCardRows(std::vector<CatalogRow>& rows, const ProductRefs& products, int columns) {
+// Rows of the cards from `first` to `end` of the rows' product list, `columns` to a row.
+void appendCardRows(std::vector<CatalogRow>& rows, std::size_t first, std::size_t end,
+                    int columns) {
   const auto width = static_cast<std::size_t>(columns);
-  for (std::size_t i = 0; i < products.size(); i += width) {
-    CatalogRow row;
-    row.products.assign(products.begin() + static_cast<long>(i),
-                        products.begin() + static_cast<long>(std::min(i + width, products.size())));
-    rows.push_back(std::move(row));
+  for (std::size_t i = first; i < end; i += width) {
+    rows.push_back({false, {}, static_cast<std::uint32_t>(i),
+                    static_cast<std::uint32_t>(std::min(width, end - i))});
   }
 }
 
@@ -307,6 +306,7 @@ void CatalogGridModel::rebuildIndex() {
     sorted_.reset();
   }
   categories_ = categories;
+  slots_ = CategorySlots(index_->products(), categories_);
   refreshList();
 }
 
@@ -356,45 +356,44 @@ void CatalogGridModel::refreshList() {
   const auto& products = index_->products();
   const std::string query = searchText_.toStdString();
   if (!matchedQuery_ || *matchedQuery_ != query) {
-    matched_ = index_->matching(query);
+    matched_ = index_->search(query, matchedQuery_ ? &matched_ : nullptr);
     matchedQuery_ = query;
   }
-  ProductRefs found;
-  found.reserve(matched_.size());
-  for (const auto i : matched_) found.push_back(&products[i]);
+  const ProductPositions& found = matched_.positions;
 
   // Chips: "all" with every match, then each category with its matches (0 included).
-  const auto counts = categoryCounts(found);
+  const auto counts = categoryCounts(found, slots_);
   const std::string selected = selectedCategory_.toStdString();
   std::vector<CatalogChip> chips;
   chips.push_back({catalog_texts::kAllKey, catalog_texts::kAllChip,
                    static_cast<std::int64_t>(found.size()), selected == catalog_texts::kAllKey});
   for (const auto& category : categories_) {
-    const auto count = counts.find(category.id);
-    chips.push_back({category.id, category.name, count == counts.end() ? 0 : count->second,
+    chips.push_back({category.id, category.name, counts[slots_.find(category.id)],
                      selected == category.id});
   }
   chips_->setChips(std::move(chips));
 
-  const ProductRefs inSelected = inCategory(found, selected);
+  const ProductPositions inSelected = inCategory(found, selected, products, slots_);
   std::vector<CatalogRow> rows;
   visible_.clear();
+  visible_.reserve(inSelected.size());
   if (sort_ == model::CatalogSort::category) {
-    for (auto& section : groupedByCategory(inSelected, categories_)) {
-      rows.push_back({true, section.name, {}});
-      appendCardRows(rows, section.products, columns());
-      visible_.insert(visible_.end(), section.products.begin(), section.products.end());
+    for (const auto& section : groupedByCategory(inSelected, categories_, slots_)) {
+      rows.push_back({true, section.name, 0, 0});
+      const std::size_t first = visible_.size();
+      for (const auto i : section.products) visible_.push_back(&products[i]);
+      appendCardRows(rows, first, visible_.size(), columns());
     }
   } else {
     std::vector<char> shown(products.size(), 0);
-    for (const auto* p : inSelected) shown[static_cast<std::size_t>(p - products.data())] = 1;
+    for (const auto i : inSelected) shown[i] = 1;
     for (const auto i : sortedOrder()) {
       if (shown[i]) visible_.push_back(&products[i]);
     }
-    appendCardRows(rows, visible_, columns());
+    appendCardRows(rows, 0, visible_.size(), columns());
   }
   block_ = catalogBlock(visible_.empty(), products.empty(), loadOf(app.catalogLoad.get()));
-  rows_->setRows(std::move(rows));
+  rows_->setRows(std::move(rows), visible_);
   emit listChanged();
 }
 

@@ -222,9 +222,11 @@ class CatalogGridModel : public ViewModel {
   // The catalogue as last read, with its normalised search fields; rows point into it.
   std::shared_ptr<const CatalogSearchIndex> index_;
   std::vector<model::Category> categories_;
-  // The last search and its result (positions in the index), reused until either changes.
+  CategorySlots slots_;
+  // The last search text and what it found, reused while neither the text nor the catalogue
+  // changes; the next search narrows from it.
   std::optional<std::string> matchedQuery_;
-  std::vector<std::uint32_t> matched_;
+  CatalogMatches matched_;
   // The whole catalogue in the current sort; filtering it keeps that order (the sorts are
   // stable), so a keystroke never sorts. Dropped when the catalogue, sort or stock changes.
   std::optional<std::vector<std::uint32_t>> sorted_;

@@ -2,6 +2,7 @@
 // sections, scrolling, cart button, editor and state blocks; and the real grid QML driven as a
 // rep would, down to the cart line in the app state.
 #include <QSignalSpy>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include "model/registries.h"
@@ -238,6 +239,57 @@ TEST(CatalogGrid, SearchChipSortAndPlusPutTheProductInTheCart) {
   window.click(window.find(QStringLiteral("cardStepper_") + id)->findChild<QQuickItem*>(
       QStringLiteral("stepperPlus")));
   ASSERT_TRUE(window.waitFor([&] { return app.carts->at(shop).at(target->productId) == 2; }));
+  EXPECT_TRUE(window.warnings().isEmpty()) << window.warnings().join('\n').toStdString();
+}
+
+// Rows that leave the view wait in a pool and come back with other products: a stepper being
+// typed into lets go of the keyboard as its row leaves, so the entry lands on its own product
+// and no later key reaches the product the row shows next.
+TEST(CatalogGrid, ARowLeavingTheViewSettlesItsStepperEntryAndKeepsNoKeyboard) {
+  auto fixture = ScreenFixture::make("seeded");
+  auto& app = fixture->app();
+  const std::string shop = app.activeTab.get();
+  testing::ScreenOptions options;
+  options.source = QUrl(QStringLiteral("qrc:/qt/qml/Dz/Catalog/CatalogGrid.qml"));
+  options.initialProperties = {{"context", QVariant::fromValue<QObject*>(fixture->context())}};
+  options.prepareEngine = [](QQmlEngine& engine) { prepareCatalogEngine(engine); };
+  options.pump = [&fixture] { fixture->pump(); };
+  testing::ScreenWindow window(std::move(options));
+  ASSERT_TRUE(window.loaded());
+
+  // The first product listed, in the cart so that its card shows the stepper.
+  auto* grid = window.root()->property("model").value<CatalogGridModel*>();
+  ASSERT_NE(grid, nullptr);
+  ASSERT_FALSE(grid->visibleProducts().empty());
+  const std::string id = grid->visibleProducts().front()->productId;
+  app.setQty(id, 2);
+  const QString stepperName = QStringLiteral("cardStepper_") + QString::fromStdString(id);
+  ASSERT_TRUE(window.waitFor([&] {
+    auto* stepper = window.find(stepperName, false);
+    return stepper && stepper->isVisible();
+  }));
+  auto* field = window.find(stepperName)->findChild<QQuickItem*>(QStringLiteral("stepperField"));
+  ASSERT_NE(field, nullptr);
+  field->forceActiveFocus();
+  window.pump();
+  QTest::keyClick(&window.window(), Qt::Key_7, Qt::NoModifier);
+  window.pump();
+  ASSERT_TRUE(field->hasActiveFocus());
+
+  // The rep swipes far down the list: the first row leaves the view.
+  auto* rows = window.find(QStringLiteral("catalogRows"));
+  rows->setProperty("contentY", 6 * rows->height());
+  window.pump();
+  EXPECT_FALSE(field->hasActiveFocus());
+  ASSERT_TRUE(window.waitFor([&] { return app.carts->at(shop).at(id) == 7; }));
+
+  // Keys typed now reach no stepper, even once something else takes the keyboard.
+  const auto cartBefore = app.carts->at(shop);
+  QTest::keyClick(&window.window(), Qt::Key_5, Qt::NoModifier);
+  window.pump();
+  window.find(QStringLiteral("catalogSearchInput"))->forceActiveFocus();
+  window.pump();
+  EXPECT_EQ(app.carts->at(shop), cartBefore);
   EXPECT_TRUE(window.warnings().isEmpty()) << window.warnings().join('\n').toStdString();
 }
 

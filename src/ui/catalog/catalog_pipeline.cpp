@@ -1,44 +1,65 @@
 #include "ui/catalog/catalog_pipeline.h"
 
 #include <cmath>
-#include <unordered_map>
 
 #include "ui/catalog/catalog_texts.h"
 
 namespace dz::ui {
 
-ProductRefs inCategory(const ProductRefs& products, std::string_view key) {
-  if (key == catalog_texts::kAllKey) return products;
-  ProductRefs out;
-  for (const auto* p : products) {
-    if (p->cat == key) out.push_back(p);
+CategorySlots::CategorySlots(const std::vector<model::Product>& products,
+                             const std::vector<model::Category>& categories)
+    : other_(static_cast<std::uint32_t>(categories.size())) {
+  byId_.reserve(categories.size());
+  for (std::size_t i = 0; i < categories.size(); ++i) {
+    byId_.try_emplace(categories[i].id, static_cast<std::uint32_t>(i));
+  }
+  slots_.reserve(products.size());
+  for (const auto& p : products) slots_.push_back(find(p.cat));
+}
+
+std::uint32_t CategorySlots::find(std::string_view id) const {
+  const auto found = byId_.find(id);
+  return found == byId_.end() ? other_ : found->second;
+}
+
+ProductPositions inCategory(const ProductPositions& found, std::string_view key,
+                            const std::vector<model::Product>& products,
+                            const CategorySlots& categorySlots) {
+  if (key == catalog_texts::kAllKey) return found;
+  ProductPositions out;
+  const std::uint32_t slot = categorySlots.find(key);
+  for (const auto i : found) {
+    // A key of no listed category still finds the products that carry it.
+    const bool in =
+        slot != categorySlots.other() ? categorySlots.of(i) == slot : products[i].cat == key;
+    if (in) out.push_back(i);
   }
   return out;
 }
 
-std::map<std::string, std::int64_t> categoryCounts(const ProductRefs& products) {
-  std::unordered_map<std::string_view, std::int64_t> counts;
-  for (const auto* p : products) ++counts[p->cat];
-  return {counts.begin(), counts.end()};
+std::vector<std::int64_t> categoryCounts(const ProductPositions& found,
+                                         const CategorySlots& categorySlots) {
+  std::vector<std::int64_t> counts(categorySlots.other() + 1, 0);
+  for (const auto i : found) ++counts[categorySlots.of(i)];
+  return counts;
 }
 
-std::vector<CatalogSection> groupedByCategory(const ProductRefs& products,
-                                              const std::vector<model::Category>& categories) {
+std::vector<CatalogSection> groupedByCategory(const ProductPositions& found,
+                                              const std::vector<model::Category>& categories,
+                                              const CategorySlots& categorySlots) {
+  std::vector<ProductPositions> bySlot(categorySlots.other() + 1);
+  for (const auto i : found) bySlot[categorySlots.of(i)].push_back(i);
   std::vector<CatalogSection> sections;
-  sections.reserve(categories.size() + 1);
-  std::unordered_map<std::string_view, std::size_t> sectionOf;
-  for (const auto& category : categories) {
-    if (sectionOf.try_emplace(category.id, sections.size()).second) {
-      sections.push_back({category.id, category.name, {}});
-    }
+  for (std::size_t i = 0; i < categories.size(); ++i) {
+    // A repeated id has its products in the slot where the id first stands.
+    auto& products = bySlot[i];
+    if (products.empty() || categorySlots.find(categories[i].id) != i) continue;
+    sections.push_back({categories[i].id, categories[i].name, std::move(products)});
   }
-  CatalogSection other{catalog_texts::kOtherKey, catalog_texts::kOtherSection, {}};
-  for (const auto* p : products) {
-    const auto found = sectionOf.find(p->cat);
-    (found == sectionOf.end() ? other : sections[found->second]).products.push_back(p);
+  if (!bySlot.back().empty()) {
+    sections.push_back(
+        {catalog_texts::kOtherKey, catalog_texts::kOtherSection, std::move(bySlot.back())});
   }
-  std::erase_if(sections, [](const CatalogSection& s) { return s.products.empty(); });
-  if (!other.products.empty()) sections.push_back(std::move(other));
   return sections;
 }
 

@@ -33,41 +33,75 @@ const std::vector<model::Category> kCategories{{"drinks", "مشروبات", 0.7,
                                                {"snacks", "وجبات خفيفة", 0.7, 0.1, 100},
                                                {"empty", "فارغ", 0.7, 0.1, 10}};
 
+// Every product of `products`, as positions.
+ProductPositions allOf(const std::vector<model::Product>& products) {
+  ProductPositions out;
+  for (std::uint32_t i = 0; i < products.size(); ++i) out.push_back(i);
+  return out;
+}
+
+std::vector<std::string> positionIds(const std::vector<model::Product>& products,
+                                     const ProductPositions& positions) {
+  std::vector<std::string> out;
+  for (const auto i : positions) out.push_back(products[i].productId);
+  return out;
+}
+
 TEST(CatalogSections, CategoriesInListOrderThenOtherLastAndEmptyOnesLeftOut) {
   const std::vector<model::Product> products{pipelineProduct("1", "snacks"), pipelineProduct("2", "ghost"),
                                              pipelineProduct("3", "drinks"), pipelineProduct("4", "snacks"),
                                              pipelineProduct("5", "")};
-  const auto sections = groupedByCategory(pipelineRefs(products), kCategories);
+  const CategorySlots categorySlots(products, kCategories);
+  const auto sections = groupedByCategory(allOf(products), kCategories, categorySlots);
   ASSERT_EQ(sections.size(), 3u);
   EXPECT_EQ(sections[0].id, "drinks");
-  EXPECT_EQ(refIds(sections[0].products), (std::vector<std::string>{"3"}));
+  EXPECT_EQ(positionIds(products, sections[0].products), (std::vector<std::string>{"3"}));
   EXPECT_EQ(sections[1].id, "snacks");
-  EXPECT_EQ(refIds(sections[1].products), (std::vector<std::string>{"1", "4"}));
+  EXPECT_EQ(positionIds(products, sections[1].products), (std::vector<std::string>{"1", "4"}));
   EXPECT_EQ(sections[2].id, "_other");
   EXPECT_EQ(sections[2].name, "أخرى");
-  EXPECT_EQ(refIds(sections[2].products), (std::vector<std::string>{"2", "5"}));
+  EXPECT_EQ(positionIds(products, sections[2].products), (std::vector<std::string>{"2", "5"}));
 
   // Without categories everything is "other"; without products there is no section.
-  const auto noCategories = groupedByCategory(pipelineRefs(products), {});
+  const auto noCategories = groupedByCategory(allOf(products), {}, CategorySlots(products, {}));
   ASSERT_EQ(noCategories.size(), 1u);
   EXPECT_EQ(noCategories[0].products.size(), 5u);
-  EXPECT_TRUE(groupedByCategory({}, kCategories).empty());
+  EXPECT_TRUE(groupedByCategory({}, kCategories, categorySlots).empty());
+
+  // A category listed twice is one section, where it first stands.
+  std::vector<model::Category> twice = kCategories;
+  twice.push_back({"drinks", "مشروبات مكررة", 0.7, 0.1, 200});
+  const auto once = groupedByCategory(allOf(products), twice, CategorySlots(products, twice));
+  ASSERT_EQ(once.size(), 3u);
+  EXPECT_EQ(once[0].name, "مشروبات");
+  EXPECT_EQ(positionIds(products, once[0].products), (std::vector<std::string>{"3"}));
 }
 
 TEST(CatalogSections, CountsDescribeTheSearchWhateverTheCategoryFilter) {
   const std::vector<model::Product> products{pipelineProduct("1", "snacks"), pipelineProduct("2", "drinks"),
                                              pipelineProduct("3", "snacks"), pipelineProduct("4", "ghost")};
-  const auto found = pipelineRefs(products);
-  const auto counts = categoryCounts(found);
-  EXPECT_EQ(counts.at("snacks"), 2);
-  EXPECT_EQ(counts.at("drinks"), 1);
-  EXPECT_EQ(counts.at("ghost"), 1);
-  EXPECT_EQ(counts.count("empty"), 0u);
+  const CategorySlots categorySlots(products, kCategories);
+  const auto found = allOf(products);
+  const auto counts = categoryCounts(found, categorySlots);
+  EXPECT_EQ(counts[categorySlots.find("snacks")], 2);
+  EXPECT_EQ(counts[categorySlots.find("drinks")], 1);
+  EXPECT_EQ(counts[categorySlots.find("empty")], 0);
+  EXPECT_EQ(categorySlots.find("ghost"), categorySlots.other());  // a product of no listed category
+  EXPECT_EQ(counts[categorySlots.other()], 1);
+  // Counts describe the products given, here the search result.
+  EXPECT_EQ(categoryCounts({0, 1}, categorySlots)[categorySlots.find("snacks")], 1);
 
-  EXPECT_EQ(refIds(inCategory(found, "all")), (std::vector<std::string>{"1", "2", "3", "4"}));
-  EXPECT_EQ(refIds(inCategory(found, "snacks")), (std::vector<std::string>{"1", "3"}));
-  EXPECT_TRUE(inCategory(found, "empty").empty());      // a chip with 0
-  EXPECT_TRUE(inCategory(found, "deleted-key").empty());  // a key that names nothing
+  struct Case {
+    const char* key;
+    std::vector<std::string> ids;
+  };
+  for (const auto& c : {Case{"all", {"1", "2", "3", "4"}}, Case{"snacks", {"1", "3"}},
+                        Case{"empty", {}},          // a chip with 0
+                        Case{"deleted-key", {}},    // a key that names nothing
+                        Case{"ghost", {"4"}}}) {    // a key no chip has still finds its products
+    EXPECT_EQ(positionIds(products, inCategory(found, c.key, products, categorySlots)), c.ids)
+        << c.key;
+  }
 }
 
 TEST(CatalogSections, StateBlocks) {

@@ -12,31 +12,60 @@ namespace dz::ui {
 CatalogRowsModel::CatalogRowsModel(Figure quantity, Figure stock, QObject* parent)
     : QAbstractListModel(parent), quantity_(std::move(quantity)), stock_(std::move(stock)) {}
 
-void CatalogRowsModel::setRows(std::vector<CatalogRow> rows) {
+std::span<const model::Product* const> CatalogRowsModel::productsOf(const CatalogRow& row) const {
+  return std::span<const model::Product* const>(products_).subspan(row.first, row.count);
+}
+
+void CatalogRowsModel::setRows(std::vector<CatalogRow> rows,
+                               std::vector<const model::Product*> products) {
+  // Whether old row `i` shows what new row `i` does.
+  const auto same = [&](std::size_t i) {
+    const CatalogRow& before = rows_[i];
+    const CatalogRow& after = rows[i];
+    if (before.header != after.header || before.title != after.title ||
+        before.count != after.count) {
+      return false;
+    }
+    const auto shown = productsOf(before);
+    return std::equal(shown.begin(), shown.end(), products.begin() + after.first);
+  };
   const std::size_t common = std::min(rows.size(), rows_.size());
   std::size_t firstChanged = common;
   std::size_t lastChanged = 0;
   for (std::size_t i = 0; i < common; ++i) {
-    if (rows[i] == rows_[i]) continue;
+    if (same(i)) continue;
     firstChanged = std::min(firstChanged, i);
     lastChanged = i;
   }
   // Rows in place take the new content first, then the length follows.
   const std::size_t oldSize = rows_.size();
-  if (rows.size() < oldSize) {
-    beginRemoveRows({}, static_cast<int>(rows.size()), static_cast<int>(oldSize) - 1);
-    rows_.resize(rows.size());
+  const std::size_t newSize = rows.size();
+  if (newSize < oldSize) {
+    beginRemoveRows({}, static_cast<int>(newSize), static_cast<int>(oldSize) - 1);
+    rows_.resize(newSize);
     endRemoveRows();
   }
-  for (std::size_t i = 0; i < common; ++i) rows_[i] = rows[i];
+  if (newSize > oldSize) {
+    // The rows past the old end wait until they are announced.
+    std::vector<CatalogRow> added(
+        std::make_move_iterator(rows.begin() + static_cast<long>(oldSize)),
+        std::make_move_iterator(rows.end()));
+    rows.resize(oldSize);
+    rows_ = std::move(rows);
+    products_ = std::move(products);
+    if (firstChanged < common) {
+      emit dataChanged(index(static_cast<int>(firstChanged)), index(static_cast<int>(lastChanged)));
+    }
+    beginInsertRows({}, static_cast<int>(oldSize), static_cast<int>(newSize) - 1);
+    rows_.insert(rows_.end(), std::make_move_iterator(added.begin()),
+                 std::make_move_iterator(added.end()));
+    endInsertRows();
+    return;
+  }
+  rows_ = std::move(rows);
+  products_ = std::move(products);
   if (firstChanged < common) {
     emit dataChanged(index(static_cast<int>(firstChanged)), index(static_cast<int>(lastChanged)));
-  }
-  if (rows.size() > oldSize) {
-    beginInsertRows({}, static_cast<int>(oldSize), static_cast<int>(rows.size()) - 1);
-    rows_.insert(rows_.end(), std::make_move_iterator(rows.begin() + static_cast<long>(oldSize)),
-                 std::make_move_iterator(rows.end()));
-    endInsertRows();
   }
 }
 
@@ -60,17 +89,21 @@ QVariant CatalogRowsModel::data(const QModelIndex& index, int role) const {
       return QString::fromStdString(row.title);
     case ProductIdsRole: {
       QStringList ids;
-      for (const auto* p : row.products) ids.append(QString::fromStdString(p->productId));
+      for (const auto* p : productsOf(row)) ids.append(QString::fromStdString(p->productId));
       return ids;
     }
     case QuantitiesRole: {
       QVariantList figures;
-      for (const auto* p : row.products) figures.append(QVariant::fromValue(quantity_(p->productId)));
+      for (const auto* p : productsOf(row)) {
+        figures.append(QVariant::fromValue(quantity_(p->productId)));
+      }
       return figures;
     }
     case StocksRole: {
       QVariantList figures;
-      for (const auto* p : row.products) figures.append(QVariant::fromValue(stock_(p->productId)));
+      for (const auto* p : productsOf(row)) {
+        figures.append(QVariant::fromValue(stock_(p->productId)));
+      }
       return figures;
     }
     default:

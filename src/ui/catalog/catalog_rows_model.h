@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -15,11 +16,13 @@
 
 namespace dz::ui {
 
+// One row of the grid: a section header, or a run of cards, `count` products of the rows'
+// product list from `first` on.
 struct CatalogRow {
   bool header = false;
-  std::string title;                            // a header's category name
-  std::vector<const model::Product*> products;  // a card row's products, in reading order
-  friend bool operator==(const CatalogRow&, const CatalogRow&) = default;
+  std::string title;        // a header's category name
+  std::uint32_t first = 0;  // a card row's products
+  std::uint32_t count = 0;
 };
 
 class CatalogRowsModel : public QAbstractListModel {
@@ -37,12 +40,15 @@ class CatalogRowsModel : public QAbstractListModel {
 
   CatalogRowsModel(Figure quantity, Figure stock, QObject* parent = nullptr);
 
-  // Replaces the rows: rows that differ are reported changed, the rest inserted or removed at
-  // the end. The products must stay alive while they are rows.
-  void setRows(std::vector<CatalogRow> rows);
+  // Replaces the rows and the products their card rows refer to: rows that show something else
+  // (another title, other products) are reported changed, the rest inserted or removed at the
+  // end. The products must stay alive while they are rows.
+  void setRows(std::vector<CatalogRow> rows, std::vector<const model::Product*> products);
   // The quantities and stock figures changed: every card row reports them anew.
   void figuresChanged();
   const std::vector<CatalogRow>& rows() const { return rows_; }
+  // The products of card row `row`, in reading order.
+  std::span<const model::Product* const> productsOf(const CatalogRow& row) const;
 
   int rowCount(const QModelIndex& parent = {}) const override;
   QVariant data(const QModelIndex& index, int role) const override;
@@ -52,6 +58,7 @@ class CatalogRowsModel : public QAbstractListModel {
   Figure quantity_;
   Figure stock_;
   std::vector<CatalogRow> rows_;
+  std::vector<const model::Product*> products_;
 };
 
 struct CatalogChip {

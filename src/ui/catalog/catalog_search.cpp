@@ -3,6 +3,8 @@
 #include <unicode/normalizer2.h>
 #include <unicode/unistr.h>
 
+#include <algorithm>
+#include <functional>
 #include <numeric>
 
 #include "model/search_key.h"
@@ -43,20 +45,39 @@ CatalogSearchIndex::CatalogSearchIndex(std::vector<model::Product> products)
 }
 
 std::vector<std::uint32_t> CatalogSearchIndex::matching(std::string_view query) const {
-  const std::string key = catalogSearchKey(query);
-  std::vector<std::uint32_t> found;
+  return search(query).positions;
+}
+
+CatalogMatches CatalogSearchIndex::search(std::string_view query,
+                                          const CatalogMatches* previous) const {
+  CatalogMatches found{catalogSearchKey(query), {}};
+  const std::string& key = found.key;
   if (key.empty()) {
-    found.resize(products_.size());
-    std::iota(found.begin(), found.end(), 0u);
+    found.positions.resize(products_.size());
+    std::iota(found.positions.begin(), found.positions.end(), 0u);
+    return found;
+  }
+  // Boyer-Moore-Horspool skips ahead by the key's bytes; a search for the key's first byte
+  // would stop at every lead byte the Arabic letters share.
+  const std::boyer_moore_horspool_searcher searcher(key.begin(), key.end());
+  const auto matches = [&](std::size_t i) {
+    for (const auto& field : keys_[i]) {
+      if (field.size() >= key.size() &&
+          std::search(field.begin(), field.end(), searcher) != field.end()) {
+        return true;
+      }
+    }
+    return false;
+  };
+  if (previous && previous->key.size() <= key.size() &&
+      key.find(previous->key) != std::string::npos) {
+    for (const auto i : previous->positions) {
+      if (matches(i)) found.positions.push_back(i);
+    }
     return found;
   }
   for (std::size_t i = 0; i < keys_.size(); ++i) {
-    for (const auto& field : keys_[i]) {
-      if (field.size() >= key.size() && field.find(key) != std::string::npos) {
-        found.push_back(static_cast<std::uint32_t>(i));
-        break;
-      }
-    }
+    if (matches(i)) found.positions.push_back(static_cast<std::uint32_t>(i));
   }
   return found;
 }

@@ -19,6 +19,12 @@ namespace dz::ui {
 // trimmed), then composed again. An empty key (spaces or marks only) matches every product.
 std::string catalogSearchKey(std::string_view text);
 
+// What one search found: the query's key and the positions of the products it finds.
+struct CatalogMatches {
+  std::string key;
+  std::vector<std::uint32_t> positions;
+};
+
 // The searched fields of a catalogue, normalised once, so that a keystroke only compares.
 // Built whenever the catalogue changes; a match gives the same answer as normalising the four
 // fields afresh.
@@ -32,6 +38,12 @@ class CatalogSearchIndex {
   // The positions in products() of the products `query` finds, in catalogue order; every
   // position when the query's key is empty.
   std::vector<std::uint32_t> matching(std::string_view query) const;
+
+  // The same search, keeping its key. `previous`, an earlier answer of this index, narrows the
+  // work when its key occurs in the new key (the usual keystroke adds a letter): a field that
+  // holds the new key holds the previous one, so only the products it found are compared. The
+  // answer is the same with or without it.
+  CatalogMatches search(std::string_view query, const CatalogMatches* previous = nullptr) const;
 
  private:
   std::vector<model::Product> products_;

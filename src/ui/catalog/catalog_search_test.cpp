@@ -1,6 +1,8 @@
 // The catalogue search: what a search text finds, and what it never finds.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "ui/catalog/catalog_search.h"
 
 namespace dz::ui {
@@ -86,6 +88,38 @@ TEST(CatalogSearch, TheIndexAnswersLikeAFreshNormalisation) {
   EXPECT_EQ(index.matching("1004"), (std::vector<std::uint32_t>{4}));
   EXPECT_EQ(index.matching("").size(), 50u);
   EXPECT_TRUE(index.matching("xyz").empty());
+}
+
+// A search that narrows from the previous one (a letter typed) finds what a fresh search finds,
+// whatever the rep does to the text in between.
+TEST(CatalogSearch, NarrowingFromThePreviousSearchFindsWhatAFreshSearchFinds) {
+  const std::vector<model::Product> catalogue{
+      searchProduct("paste", "معجون أسنان 100 غ", "ماركة"),
+      searchProduct("pasta", "معكرونة 500 غ", "ماركة"),
+      searchProduct("rice", "أرز بسمتي", "", "6291041500213"),
+      searchProduct("cafe", "Caf\u00e9 noir"),
+      searchProduct("cafe2", "Cafe au lait"),
+      searchProduct("cola", "Pepsi Cola", "PepsiCo"),
+  };
+  const CatalogSearchIndex index(catalogue);
+  // Each sequence is typed in order, every search narrowing from the one before it.
+  const std::vector<std::vector<std::string>> sequences{
+      {"م", "مع", "معج", "معجون", "معجون ", "معجون أ", "معجون أسنان"},  // letters added
+      {"معجون", "معج", "مع", "م", ""},                                   // letters taken away
+      {"مع", "معك", "مع", "معج"},                                        // one letter replaced
+      {"caf", "cafe", "cafe\u0301", "cafe\u0301 "},  // the key composes to "café": not narrower
+      {"ا", "ار", "أرز"},                       // a folded letter: the key is what narrows
+      {"pepsi", "xyz", "pepsi co", "   "},      // a miss, then a text that is no extension
+      {"629", "6291", "٦٢٩١٠"},                 // Arabic-Indic digits fold to the barcode's
+  };
+  for (const auto& typed : sequences) {
+    std::optional<CatalogMatches> previous;
+    for (const auto& query : typed) {
+      CatalogMatches found = index.search(query, previous ? &*previous : nullptr);
+      EXPECT_EQ(found.positions, index.matching(query)) << query;
+      previous = std::move(found);
+    }
+  }
 }
 
 }  // namespace

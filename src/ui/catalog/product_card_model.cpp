@@ -30,46 +30,49 @@ QString styleName(ChipStyle style) {
 
 }  // namespace
 
-ProductCardModel::ProductCardModel(QObject* parent) : ViewModel(parent) {}
+ProductCardModel::ProductCardModel(QObject* parent)
+    : ViewModel(parent), chips_(new LocationChipsModel(this)) {}
 
 void ProductCardModel::setProductId(const QString& value) {
   if (value == productId_) return;
   productId_ = value;
-  refresh();
+  refreshProduct();
+  refreshStock();
   emit inputsChanged();
 }
 
 void ProductCardModel::setQty(qint64 value) {
   if (value == qty_) return;
   qty_ = value;
-  refresh();
+  refreshQuantity();
   emit inputsChanged();
 }
 
 void ProductCardModel::setBoundStock(qint64 value) {
   if (value == boundStock_) return;
   boundStock_ = value;
-  refresh();
+  refreshStock();
   emit inputsChanged();
 }
 
 void ProductCardModel::setSourceLocationId(const QString& value) {
   if (value == sourceLocationId_) return;
   sourceLocationId_ = value;
-  refresh();
+  refreshStock();
   emit inputsChanged();
 }
 
 QString ProductCardModel::stockHint() const { return QString::fromUtf8(catalog_texts::kStockHint); }
 QString ProductCardModel::editLabel() const {
-  return QString::fromUtf8(catalog_texts::kEditPrefix) + name_;
+  return QString::fromUtf8(catalog_texts::kEditPrefix) + product_.name;
 }
 QString ProductCardModel::addLabel() const { return QString::fromUtf8(catalog_texts::kAdd); }
 QString ProductCardModel::closeText() const { return QString::fromUtf8(catalog_texts::kClose); }
 
 void ProductCardModel::attach(AppContext& context) {
   auto& app = context.app();
-  bridge_.watch([this] { refresh(); }, app.availabilityByProduct, app.syncedLocations, app.tenant);
+  bridge_.watch([this] { refreshStock(); }, app.availabilityByProduct, app.syncedLocations);
+  bridge_.watch([this] { refresh(); }, app.tenant);
   QPointer<ProductCardModel> guard(this);
   catalogueChanged_ = app.objectChanged.connect([guard] {
     if (guard) guard->refresh();
@@ -78,52 +81,81 @@ void ProductCardModel::attach(AppContext& context) {
 }
 
 void ProductCardModel::refresh() {
+  refreshProduct();
+  refreshQuantity();
+  refreshStock();
+}
+
+void ProductCardModel::refreshProduct() {
   if (!attached()) return;
   const auto& app = appContext()->app();
   const auto& index = model::catalogProductIndex();
   const auto found = index.find(productId_.toStdString());
-  const model::Product product = found == index.end() ? model::Product{} : found->second;
+  static const model::Product kNone;
+  const model::Product& product = found == index.end() ? kNone : found->second;
+  catalogueId_ = product.productId;
   const auto& tenant = app.tenant.get();
   const int decimals = static_cast<int>(tenant.currencyDecimals);
+  ProductShown shown{qs(product.name),
+                     qs(product.pack),
+                     qs(product.abbr),
+                     qs(product.imagePath),
+                     qs(product.cat),
+                     qs(model::formatNumber(product.price, decimals)),
+                     qs(" " + tenant.currency + catalog_texts::kPriceSeparator + product.pack)};
+  if (shown == product_) return;
+  product_ = std::move(shown);
+  emit productShownChanged();
+}
 
-  store::ProductAvailability availability;
-  if (const auto a = app.availabilityByProduct->find(product.productId);
-      a != app.availabilityByProduct->end()) {
-    availability = a->second;
+void ProductCardModel::refreshQuantity() {
+  const bool inCart = qty_ >= 1;
+  QString badge;
+  if (attached()) {
+    const int decimals = static_cast<int>(appContext()->app().tenant->currencyDecimals);
+    badge = qs(model::formatNumber(static_cast<double>(qty_), decimals));
   }
+  if (inCart == inCart_ && badge == qtyBadge_) return;
+  inCart_ = inCart;
+  qtyBadge_ = std::move(badge);
+  emit quantityShownChanged();
+}
+
+void ProductCardModel::refreshStock() {
+  if (!attached()) return;
+  const auto& app = appContext()->app();
+  // A product missing from the catalogue shows no stock.
+  static const store::ProductAvailability kNoStock;
+  const auto& availabilities = app.availabilityByProduct.get();
+  const auto found =
+      catalogueId_.empty() ? availabilities.end() : availabilities.find(catalogueId_);
+  const store::ProductAvailability& availability =
+      found == availabilities.end() ? kNoStock : found->second;
   std::vector<store::SyncedLocation> locations;
   for (const auto& location : app.syncedLocations.get()) {
     if (location.isActive) locations.push_back(location);
   }
   const std::string source = sourceLocationId_.toStdString();
-
-  name_ = qs(product.name);
-  pack_ = qs(product.pack);
-  abbr_ = qs(product.abbr);
-  imagePath_ = qs(product.imagePath);
-  category_ = qs(product.cat);
-  priceText_ = qs(model::formatNumber(product.price, decimals));
-  priceUnitText_ = qs(" " + tenant.currency + catalog_texts::kPriceSeparator + product.pack);
-  qtyBadge_ = qs(model::formatNumber(static_cast<double>(qty_), decimals));
+  const int decimals = static_cast<int>(app.tenant->currencyDecimals);
 
   const LocationChips chips = locationChips(locations, availability, boundStock_, source);
-  chips_.clear();
-  for (const auto& chip : chips.shown) {
-    chips_.append(QVariantMap{{QStringLiteral("label"), qs(chip.label)},
-                              {QStringLiteral("style"), styleName(chip.style)}});
-  }
-  moreText_ = chips.hidden > 0 ? QStringLiteral("+%1").arg(chips.hidden) : QString();
-  stockLabel_ = qs(stockSummary(locations, availability, boundStock_, source));
-
-  breakdown_.clear();
+  std::vector<LocationChipsModel::Chip> chipRows;
+  chipRows.reserve(chips.shown.size());
+  for (const auto& chip : chips.shown) chipRows.push_back({qs(chip.label), styleName(chip.style)});
+  StockShown shown;
+  shown.moreText = chips.hidden > 0 ? QStringLiteral("+%1").arg(chips.hidden) : QString();
+  shown.label = qs(stockSummary(locations, availability, boundStock_, source));
   for (const auto& row : breakdownRows(locations, availability)) {
-    breakdown_.append(QVariantMap{
+    shown.breakdown.append(QVariantMap{
         {QStringLiteral("locationId"), qs(row.locationId)},
         {QStringLiteral("name"), qs(row.name)},
         {QStringLiteral("qtyText"), qs(model::formatNumber(static_cast<double>(row.qty), decimals))},
         {QStringLiteral("muted"), row.qty <= 0}});
   }
-  emit shownChanged();
+  chips_->setChips(std::move(chipRows));
+  if (shown == stock_) return;
+  stock_ = std::move(shown);
+  emit stockShownChanged();
 }
 
 }  // namespace dz::ui

@@ -4,15 +4,19 @@
 // location and that location's id; the model reads the product from the catalogue, its
 // availability and the active locations from the app state, and the tenant's currency, and
 // derives the texts, the location chips and the rows of the stock-by-location sheet.
-// GUI thread only.
+// An input or app state change recomputes only what depends on it. GUI thread only.
+#include <QAbstractListModel>
 #include <QObject>
 #include <QString>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
+#include <string>
+
 #include <boost/signals2/connection.hpp>
 
 #include "ui/bridge/app_context.h"
+#include "ui/catalog/location_chips_model.h"
 
 namespace dz::ui {
 
@@ -26,29 +30,30 @@ class ProductCardModel : public ViewModel {
   Q_PROPERTY(QString sourceLocationId READ sourceLocationId WRITE setSourceLocationId NOTIFY
                  inputsChanged)
   // The product's fields as shown.
-  Q_PROPERTY(QString name READ name NOTIFY shownChanged)
-  Q_PROPERTY(QString pack READ pack NOTIFY shownChanged)
-  Q_PROPERTY(QString abbr READ abbr NOTIFY shownChanged)
-  Q_PROPERTY(QString imagePath READ imagePath NOTIFY shownChanged)
-  Q_PROPERTY(QString category READ category NOTIFY shownChanged)
+  Q_PROPERTY(QString name READ name NOTIFY productShownChanged)
+  Q_PROPERTY(QString pack READ pack NOTIFY productShownChanged)
+  Q_PROPERTY(QString abbr READ abbr NOTIFY productShownChanged)
+  Q_PROPERTY(QString imagePath READ imagePath NOTIFY productShownChanged)
+  Q_PROPERTY(QString category READ category NOTIFY productShownChanged)
   // The price in the tenant's decimals, and " <currency> / <pack>" after it.
-  Q_PROPERTY(QString priceText READ priceText NOTIFY shownChanged)
-  Q_PROPERTY(QString priceUnitText READ priceUnitText NOTIFY shownChanged)
+  Q_PROPERTY(QString priceText READ priceText NOTIFY productShownChanged)
+  Q_PROPERTY(QString priceUnitText READ priceUnitText NOTIFY productShownChanged)
   // The product is in the host's list (qty >= 1): accent border, badge and stepper.
-  Q_PROPERTY(bool inCart READ inCart NOTIFY shownChanged)
+  Q_PROPERTY(bool inCart READ inCart NOTIFY quantityShownChanged)
   // The quantity badge ("1,234").
-  Q_PROPERTY(QString qtyBadge READ qtyBadge NOTIFY shownChanged)
-  // The chips: {label, style}; style is "sourceStocked", "otherStocked", "sourceEmpty" or
-  // "otherEmpty". moreText is "+N" for hidden locations, else "".
-  Q_PROPERTY(QVariantList chips READ chips NOTIFY shownChanged)
-  Q_PROPERTY(QString moreText READ moreText NOTIFY shownChanged)
+  Q_PROPERTY(QString qtyBadge READ qtyBadge NOTIFY quantityShownChanged)
+  // The chips, rows with `label` and `chipStyle`; the style is "sourceStocked",
+  // "otherStocked", "sourceEmpty" or "otherEmpty". moreText is "+N" for hidden locations,
+  // else "".
+  Q_PROPERTY(QAbstractListModel* chips READ chips CONSTANT)
+  Q_PROPERTY(QString moreText READ moreText NOTIFY stockShownChanged)
   // The chips button's spoken label and hint; the edit button's spoken label.
-  Q_PROPERTY(QString stockLabel READ stockLabel NOTIFY shownChanged)
+  Q_PROPERTY(QString stockLabel READ stockLabel NOTIFY stockShownChanged)
   Q_PROPERTY(QString stockHint READ stockHint CONSTANT)
-  Q_PROPERTY(QString editLabel READ editLabel NOTIFY shownChanged)
+  Q_PROPERTY(QString editLabel READ editLabel NOTIFY productShownChanged)
   Q_PROPERTY(QString addLabel READ addLabel CONSTANT)
   // The stock-by-location sheet: {locationId, name, qtyText, muted} per location.
-  Q_PROPERTY(QVariantList breakdown READ breakdown NOTIFY shownChanged)
+  Q_PROPERTY(QVariantList breakdown READ breakdown NOTIFY stockShownChanged)
   Q_PROPERTY(QString closeText READ closeText CONSTANT)
 
  public:
@@ -63,43 +68,65 @@ class ProductCardModel : public ViewModel {
   QString sourceLocationId() const { return sourceLocationId_; }
   void setSourceLocationId(const QString& value);
 
-  QString name() const { return name_; }
-  QString pack() const { return pack_; }
-  QString abbr() const { return abbr_; }
-  QString imagePath() const { return imagePath_; }
-  QString category() const { return category_; }
-  QString priceText() const { return priceText_; }
-  QString priceUnitText() const { return priceUnitText_; }
-  bool inCart() const { return qty_ >= 1; }
+  QString name() const { return product_.name; }
+  QString pack() const { return product_.pack; }
+  QString abbr() const { return product_.abbr; }
+  QString imagePath() const { return product_.imagePath; }
+  QString category() const { return product_.category; }
+  QString priceText() const { return product_.priceText; }
+  QString priceUnitText() const { return product_.priceUnitText; }
+  bool inCart() const { return inCart_; }
   QString qtyBadge() const { return qtyBadge_; }
-  QVariantList chips() const { return chips_; }
-  QString moreText() const { return moreText_; }
-  QString stockLabel() const { return stockLabel_; }
+  QAbstractListModel* chips() const { return chips_; }
+  LocationChipsModel& chipsModel() const { return *chips_; }
+  QString moreText() const { return stock_.moreText; }
+  QString stockLabel() const { return stock_.label; }
   QString stockHint() const;
   QString editLabel() const;
   QString addLabel() const;
-  QVariantList breakdown() const { return breakdown_; }
+  QVariantList breakdown() const { return stock_.breakdown; }
   QString closeText() const;
 
  signals:
   void inputsChanged();
-  void shownChanged();
+  // Each group of shown values is announced only when one of its values changed, so a card
+  // that takes another product rebinds what differs and nothing else.
+  void productShownChanged();
+  void quantityShownChanged();
+  void stockShownChanged();
 
  protected:
   void attach(AppContext& context) override;
 
  private:
+  struct ProductShown {
+    QString name, pack, abbr, imagePath, category, priceText, priceUnitText;
+    friend bool operator==(const ProductShown&, const ProductShown&) = default;
+  };
+  struct StockShown {
+    QString moreText, label;
+    QVariantList breakdown;
+    friend bool operator==(const StockShown&, const StockShown&) = default;
+  };
+
   void refresh();
+  void refreshProduct();
+  void refreshQuantity();
+  void refreshStock();
 
   QString productId_;
   qint64 qty_ = 0;
   qint64 boundStock_ = 0;
   QString sourceLocationId_;
 
-  QString name_, pack_, abbr_, imagePath_, category_, priceText_, priceUnitText_, qtyBadge_;
-  QVariantList chips_;
-  QString moreText_, stockLabel_;
-  QVariantList breakdown_;
+  ProductShown product_;
+  // The catalogue's id of the product when its fields were last read; empty when the catalogue
+  // does not hold it (it then shows no stock).
+  std::string catalogueId_;
+  bool inCart_ = false;
+  QString qtyBadge_;
+  StockShown stock_;
+  LocationChipsModel* chips_;
   boost::signals2::scoped_connection catalogueChanged_;
 };
 

@@ -7,6 +7,7 @@
 #include "state/app_state.h"
 #include "ui/catalog/catalog_resources.h"
 #include "ui/catalog/product_card_logic.h"
+#include "ui/catalog/product_card_model.h"
 #include "ui/testing/screen_fixture.h"
 #include "ui/testing/screen_window.h"
 
@@ -74,6 +75,79 @@ TEST(AvailabilitySheet, OneRowPerLocationWithTheMapsFigure) {
   EXPECT_EQ(breakdownRows(locations, availability),
             (std::vector<BreakdownRow>{{"src", "المصدر", 1500}, {"b", "ب", 0}, {"c", "ج", -2}}));
   EXPECT_TRUE(breakdownRows({}, availability).empty());
+}
+
+// A card that takes another product relabels its chips in place and announces only the values
+// that changed: a quantity is not a new product, and the same inputs again announce nothing.
+TEST(ProductCard, AnotherProductRelabelsTheChipsInPlaceAndAnnouncesOnlyWhatChanged) {
+  auto fixture = testing::ScreenFixture::make("seeded");
+  auto& app = fixture->app();
+  const auto& catalogue = model::catalogProducts();
+  ASSERT_GE(catalogue.size(), 2u);
+  const std::string source = app.storeLocationId();
+  ProductCardModel card;
+  card.setProductId(QString::fromStdString(catalogue[0].productId));
+  card.setSourceLocationId(QString::fromStdString(source));
+  card.setContext(fixture->context());
+  ASSERT_GE(card.chipsModel().chips().size(), 1u);
+
+  QSignalSpy product(&card, &ProductCardModel::productShownChanged);
+  QSignalSpy quantity(&card, &ProductCardModel::quantityShownChanged);
+  QSignalSpy stock(&card, &ProductCardModel::stockShownChanged);
+  QSignalSpy reset(card.chips(), &QAbstractItemModel::modelReset);
+  QSignalSpy inserted(card.chips(), &QAbstractItemModel::rowsInserted);
+  QSignalSpy removed(card.chips(), &QAbstractItemModel::rowsRemoved);
+
+  // The chips the card shows for a product and a bound stock, as the pure function lays them out.
+  const auto expectedLabels = [&](const model::Product& p, std::int64_t bound) {
+    std::vector<store::SyncedLocation> active;
+    for (const auto& l : app.syncedLocations.get()) {
+      if (l.isActive) active.push_back(l);
+    }
+    const auto found = app.availabilityByProduct->find(p.productId);
+    const store::ProductAvailability availability =
+        found == app.availabilityByProduct->end() ? store::ProductAvailability{} : found->second;
+    QStringList out;
+    for (const auto& chip : locationChips(active, availability, bound, source).shown) {
+      out.append(QString::fromStdString(chip.label));
+    }
+    return out;
+  };
+  const auto shownLabels = [&] {
+    QStringList out;
+    for (const auto& chip : card.chipsModel().chips()) out.append(chip.label);
+    return out;
+  };
+
+  card.setProductId(QString::fromStdString(catalogue[1].productId));
+  EXPECT_EQ(product.count(), 1);
+  EXPECT_EQ(card.name(), QString::fromStdString(catalogue[1].name));
+  EXPECT_EQ(quantity.count(), 0);
+  EXPECT_LE(stock.count(), 1);
+  EXPECT_EQ(shownLabels(), expectedLabels(catalogue[1], 0));
+  EXPECT_EQ(reset.count() + inserted.count() + removed.count(), 0);
+
+  card.setQty(1234);
+  EXPECT_EQ(quantity.count(), 1);
+  EXPECT_TRUE(card.inCart());
+  EXPECT_EQ(card.qtyBadge(), QStringLiteral("1,234"));
+  EXPECT_EQ(product.count(), 1);
+
+  const int stockBefore = stock.count();
+  card.setBoundStock(77);
+  EXPECT_EQ(stock.count(), stockBefore + 1);
+  EXPECT_EQ(shownLabels(), expectedLabels(catalogue[1], 77));
+  EXPECT_EQ(product.count(), 1);
+  EXPECT_EQ(quantity.count(), 1);
+
+  // The same inputs again: nothing is announced.
+  card.setProductId(QString::fromStdString(catalogue[1].productId));
+  card.setQty(1234);
+  card.setBoundStock(77);
+  EXPECT_EQ(product.count(), 1);
+  EXPECT_EQ(quantity.count(), 1);
+  EXPECT_EQ(stock.count(), stockBefore + 1);
+  EXPECT_EQ(reset.count() + inserted.count() + removed.count(), 0);
 }
 
 // The card's QML over the seeded app state.

@@ -124,7 +124,7 @@ Rectangle {
             }
         }
 
-        SectionTitle { text: form.texts.newProduct }
+        SectionTitle { width: parent.width; text: form.texts.newProduct }
         Repeater {
             model: [
                 { title: form.texts.name, field: "name" },
@@ -172,7 +172,7 @@ Rectangle {
             }
         }
 
-        SectionTitle { text: form.texts.pricing }
+        SectionTitle { width: parent.width; text: form.texts.pricing }
         Item {
             width: parent.width
             height: 44

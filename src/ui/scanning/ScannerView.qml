@@ -178,6 +178,8 @@ Rectangle {
                         objectName: "foundName"
                         width: parent.width
                         text: scanner.foundName
+                        // A long name ends in an ellipsis beside "added", as designed.
+                        property bool mayElide: true
                         elide: Text.ElideRight
                         font: Theme.font(14, Font.Bold)
                         color: Theme.oklch(0.18, 0.008, 80)
@@ -192,8 +194,11 @@ Rectangle {
                     }
                     Text {
                         objectName: "foundBarcode"
+                        width: parent.width
                         text: scanner.foundBarcode
                         LayoutMirroring.enabled: false
+                        // The code reads left to right, at the leading edge like the name above it.
+                        horizontalAlignment: cardRow.LayoutMirroring.enabled ? Text.AlignRight : Text.AlignLeft
                         font.family: "IBM Plex Mono"
                         font.pixelSize: 11  // 10.5, rounded: Qt 6.4 draws no fractional sizes
                         color: Theme.oklch(0.62, 0.012, 80)

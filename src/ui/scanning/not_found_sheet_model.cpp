@@ -39,6 +39,8 @@ void NotFoundSheetModel::attach(AppContext& context) {
   // The message depends on whether a store location exists yet.
   bridge_.watch([this] { emit formChanged(); }, context.app().syncedLocations,
                 context.app().commerceSettings);
+  // The picker may have read its options before the context came: they change now.
+  emit categoriesChanged();
   emit formChanged();
 }
 

@@ -302,6 +302,13 @@ TEST(ScannerNotFoundScreen, AnUnknownCodeBecomesAProductThroughTheRealSheet) {
     return code && code->isVisible();
   }));
   EXPECT_EQ(window.textOf("notFoundBarcode"), QStringLiteral("7770001112223"));
+  // The category picker offers "بدون" and every synced category, the sheet being made with the
+  // scanner, before its context reached it.
+  int categoryChips = 0;
+  for (QQuickItem* chip : window.find("categoryPicker")->childItems()) {
+    if (!chip->inherits("QQuickRepeater")) ++categoryChips;
+  }
+  EXPECT_EQ(categoryChips, static_cast<int>(app.syncedCategories->size()) + 1);
   ASSERT_NE(sheetModel(), nullptr);
   const std::string firstId = sheetModel()->product().id;
   window.typeIntoField("notFound_name", QStringLiteral("عصير برتقال"));
