@@ -30,6 +30,16 @@ std::int64_t chipCount(const CatalogGridModel& grid, const std::string& key) {
   return -1;
 }
 
+// The real catalogue grid over the fixture's app state, in a window of its own.
+testing::ScreenWindow gridWindow(ScreenFixture& fixture) {
+  testing::ScreenOptions options;
+  options.source = QUrl(QStringLiteral("qrc:/qt/qml/Dz/Catalog/CatalogGrid.qml"));
+  options.initialProperties = {{"context", QVariant::fromValue<QObject*>(fixture.context())}};
+  options.prepareEngine = [](QQmlEngine& engine) { prepareCatalogEngine(engine); };
+  options.pump = [&fixture] { fixture.pump(); };
+  return testing::ScreenWindow(std::move(options));
+}
+
 TEST(CatalogGrid, FiltersLiveInTheActiveTabAndChipsCountTheSearch) {
   auto fixture = ScreenFixture::make("seeded");
   auto& app = fixture->app();
@@ -187,12 +197,7 @@ TEST(CatalogGrid, SearchChipSortAndPlusPutTheProductInTheCart) {
   const QString id = QString::fromStdString(target->productId);
   const QString name = QString::fromStdString(target->name);
 
-  testing::ScreenOptions options;
-  options.source = QUrl(QStringLiteral("qrc:/qt/qml/Dz/Catalog/CatalogGrid.qml"));
-  options.initialProperties = {{"context", QVariant::fromValue<QObject*>(fixture->context())}};
-  options.prepareEngine = [](QQmlEngine& engine) { prepareCatalogEngine(engine); };
-  options.pump = [&fixture] { fixture->pump(); };
-  testing::ScreenWindow window(std::move(options));
+  testing::ScreenWindow window = gridWindow(*fixture);
   ASSERT_TRUE(window.loaded());
 
   window.type(QStringLiteral("catalogSearchInput"), name);
@@ -249,12 +254,7 @@ TEST(CatalogGrid, ARowLeavingTheViewSettlesItsStepperEntryAndKeepsNoKeyboard) {
   auto fixture = ScreenFixture::make("seeded");
   auto& app = fixture->app();
   const std::string shop = app.activeTab.get();
-  testing::ScreenOptions options;
-  options.source = QUrl(QStringLiteral("qrc:/qt/qml/Dz/Catalog/CatalogGrid.qml"));
-  options.initialProperties = {{"context", QVariant::fromValue<QObject*>(fixture->context())}};
-  options.prepareEngine = [](QQmlEngine& engine) { prepareCatalogEngine(engine); };
-  options.pump = [&fixture] { fixture->pump(); };
-  testing::ScreenWindow window(std::move(options));
+  testing::ScreenWindow window = gridWindow(*fixture);
   ASSERT_TRUE(window.loaded());
 
   // The first product listed, in the cart so that its card shows the stepper.
