@@ -3,6 +3,8 @@
 // the line in the active cart.
 #include <QImage>
 #include <QSignalSpy>
+#include <optional>
+
 #include <gtest/gtest.h>
 
 #include "model/registries.h"
@@ -181,16 +183,23 @@ QImage imageOf(const platform::Frame& grey) {
       .copy();
 }
 
+// The real scanner screen over the fixture's app state, its camera `camera`.
+testing::ScreenWindow scannerWindow(ScreenFixture& fixture, ImageCameraBackend& camera,
+                                    std::optional<QSize> size = std::nullopt) {
+  testing::ScreenOptions options;
+  options.source = QUrl("qrc:/qt/qml/Dz/Scanning/ScannerView.qml");
+  options.initialProperties = {{"context", QVariant::fromValue<QObject*>(fixture.context())},
+                               {"camera", QVariant::fromValue<QObject*>(&camera)}};
+  if (size) options.size = *size;
+  options.prepareEngine = [](QQmlEngine& engine) { prepareScanningEngine(engine); };
+  options.pump = [&fixture] { fixture.pump(); };
+  return testing::ScreenWindow(std::move(options));
+}
+
 TEST(ScannerScreen, FramesOfASeededBarcodeReachTheActiveCartThroughTheRealScreen) {
   auto fixture = ScreenFixture::make("seeded");
   ImageCameraBackend camera;
-  testing::ScreenOptions options;
-  options.source = QUrl("qrc:/qt/qml/Dz/Scanning/ScannerView.qml");
-  options.initialProperties = {{"context", QVariant::fromValue<QObject*>(fixture->context())},
-                               {"camera", QVariant::fromValue<QObject*>(&camera)}};
-  options.prepareEngine = [](QQmlEngine& engine) { prepareScanningEngine(engine); };
-  options.pump = [&fixture] { fixture->pump(); };
-  testing::ScreenWindow window(std::move(options));
+  testing::ScreenWindow window = scannerWindow(*fixture, camera);
   ASSERT_TRUE(window.loaded()) << window.warnings().join("\n").toStdString();
   auto* reader = window.root()->findChild<BarcodeCameraReader*>();
   ASSERT_NE(reader, nullptr);
@@ -227,13 +236,7 @@ TEST(ScannerScreen, WithoutACameraThePanelTakesTypedCodes) {
   auto fixture = ScreenFixture::make("seeded");
   ImageCameraBackend camera;
   camera.authorizationStatus = platform::CameraAuthorization::denied;
-  testing::ScreenOptions options;
-  options.source = QUrl("qrc:/qt/qml/Dz/Scanning/ScannerView.qml");
-  options.initialProperties = {{"context", QVariant::fromValue<QObject*>(fixture->context())},
-                               {"camera", QVariant::fromValue<QObject*>(&camera)}};
-  options.prepareEngine = [](QQmlEngine& engine) { prepareScanningEngine(engine); };
-  options.pump = [&fixture] { fixture->pump(); };
-  testing::ScreenWindow window(std::move(options));
+  testing::ScreenWindow window = scannerWindow(*fixture, camera);
   ASSERT_TRUE(window.loaded()) << window.warnings().join("\n").toStdString();
   EXPECT_EQ(window.textOf("unavailableTitle"), QStringLiteral("لا يمكن الوصول إلى الكاميرا"));
   EXPECT_TRUE(window.find("openSettingsButton")->isVisible());
@@ -267,14 +270,7 @@ TEST(ScannerNotFoundScreen, AnUnknownCodeBecomesAProductThroughTheRealSheet) {
   auto fixture = ScreenFixture::make("seeded");
   ImageCameraBackend camera;
   camera.authorizationStatus = platform::CameraAuthorization::denied;
-  testing::ScreenOptions options;
-  options.source = QUrl("qrc:/qt/qml/Dz/Scanning/ScannerView.qml");
-  options.initialProperties = {{"context", QVariant::fromValue<QObject*>(fixture->context())},
-                               {"camera", QVariant::fromValue<QObject*>(&camera)}};
-  options.size = {390, 844};
-  options.prepareEngine = [](QQmlEngine& engine) { prepareScanningEngine(engine); };
-  options.pump = [&fixture] { fixture->pump(); };
-  testing::ScreenWindow window(std::move(options));
+  testing::ScreenWindow window = scannerWindow(*fixture, camera, QSize(390, 844));
   ASSERT_TRUE(window.loaded()) << window.warnings().join("\n").toStdString();
   auto& app = fixture->app();
   auto* panel = window.root()->findChild<ScannerUnavailableModel*>();
