@@ -23,6 +23,10 @@ Rectangle {
     signal dismissed()
 
     color: Theme.paper
+    // Laid out right to left whatever the tenant's direction.
+    readonly property bool alwaysRightToLeft: true
+    LayoutMirroring.enabled: true
+    LayoutMirroring.childrenInherit: true
 
     AdminWebScreenModel {
         id: model

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <string>
 
 #include "devserver/admin_pages.h"
 #include "devserver/dev_server.h"
@@ -61,9 +62,10 @@ std::pair<int, std::string> runOn(const std::string& bytes, const std::string& c
 
 class AdminWebScreenTest : public ::testing::Test {
  protected:
-  void open(const char* screen) {
+  void open(const char* screen, Qt::LayoutDirection direction = Qt::RightToLeft) {
     window.reset();
     ScreenOptions options;
+    options.direction = direction;
     options.source = QUrl(QStringLiteral("qrc:/qt/qml/Dz/Admin/%1.qml").arg(QLatin1String(screen)));
     options.prepareEngine = [](QQmlEngine& engine) { prepareAdminEngine(engine); };
     options.initialProperties = {{"context", QVariant::fromValue<QObject*>(fixture->context())}};
@@ -149,6 +151,22 @@ TEST_F(AdminWebScreenTest, AdminWebScreensEachOpenTheirPageWithTheirTexts) {
     EXPECT_EQ(probe->evaluate("location.pathname"), QVariant(QString::fromLatin1(test.path)));
     EXPECT_EQ(probe->evaluate("typeof window.__documentScanEnabled"),
               QVariant(test.scan ? "boolean" : "undefined"));
+  }
+}
+
+// The admin web screens are laid out right to left whatever the tenant's direction: with a
+// left-to-right tenant the close button still stands at the right of the title bar.
+TEST_F(AdminWebScreenTest, AdminWebScreensAreFixedRightToLeftWithALeftToRightTenant) {
+  for (const char* screen : {"ReceivingWebScreen", "ReportsWebScreen", "CommerceSettingsWebScreen"}) {
+    for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+      SCOPED_TRACE(std::string(screen) + (direction == Qt::LeftToRight ? " ltr" : " rtl"));
+      open(screen, direction);
+      const qreal width = window->window().width();
+      const QRectF close = window->geometryOf(QStringLiteral("adminWebClose"));
+      ASSERT_GT(close.width(), 0);
+      EXPECT_GT(close.left(), width / 2) << "the close button stands at the left";
+      EXPECT_NEAR(close.right(), width - 12, 1);
+    }
   }
 }
 

@@ -84,7 +84,13 @@ bool PlatformWebViewController::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::TouchEnd: {
       const auto* pointer = static_cast<QPointerEvent*>(event);
       for (const QEventPoint& point : pointer->points()) {
-        if (area.contains(point.scenePosition())) tapPending_ = true;
+        if (!area.contains(point.scenePosition())) continue;
+        // Only a tap the view took itself: its press went to the view, not to an item lying
+        // over it.
+        auto* grabber = qobject_cast<QQuickItem*>(pointer->exclusiveGrabber(point));
+        if (grabber != nullptr && (grabber == item || item->isAncestorOf(grabber))) {
+          tapAt_ = std::chrono::steady_clock::now();
+        }
       }
       break;
     }
@@ -123,9 +129,14 @@ void PlatformWebViewController::load() {
 
 void PlatformWebViewController::decideNavigation(QWebEngineNavigationRequest* request) {
   if (request == nullptr) return;
-  // A tap leads to one navigation of the page at most: the page's next navigation takes it, and
-  // it counts only for a link. A link navigation without a tap is a page script's click.
-  const bool tapPending = request->isMainFrame() && std::exchange(tapPending_, false);
+  // A tap leads to one navigation of the page at most: the page's next navigation takes it,
+  // when it comes soon enough to be the tap's own, and it counts only for a link. A link
+  // navigation without such a tap is a page script's click.
+  bool tapPending = false;
+  if (request->isMainFrame() && tapAt_) {
+    tapPending = std::chrono::steady_clock::now() - *tapAt_ <= kTapNavigationWindow;
+    tapAt_.reset();
+  }
   const bool tapped =
       tapPending &&
       request->navigationType() == QWebEngineNavigationRequest::LinkClickedNavigation;

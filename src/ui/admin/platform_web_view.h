@@ -17,6 +17,7 @@
 #include <QPointer>
 #include <QUrl>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -53,6 +54,9 @@ class PlatformWebViewController : public QObject {
   // Gives the bearer token of the first request; nullopt sends none. Awaited on `executor`.
   using TokenProvider = std::function<boost::asio::awaitable<std::optional<std::string>>()>;
 
+  // How soon after a tap the navigation it starts reaches the view; a later one is not the tap's.
+  static constexpr std::chrono::milliseconds kTapNavigationWindow{500};
+
   struct Options {
     QUrl url;  // the start address
     TokenProvider tokenProvider;
@@ -79,8 +83,10 @@ class PlatformWebViewController : public QObject {
   // The host's reload counter: a value other than the last one loads the start address again.
   Q_INVOKABLE void setReloadToken(qint64 token);
   // Answers a navigation request of the view (allow, cancel, or cancel and open outside). A
-  // link navigation counts as tapped only when the user tapped the view since the last one: a
-  // page script's click on a link is no tap.
+  // link navigation counts as tapped only when it is the one the user's last tap on the view
+  // starts: the first navigation of the page within kTapNavigationWindow of a tap the view
+  // itself took. A page script's click on a link is no tap, also when it comes after a tap that
+  // led nowhere or a tap on an item lying over the view.
   Q_INVOKABLE void decideNavigation(QWebEngineNavigationRequest* request);
   // A main-frame load of the view started, finished or failed.
   Q_INVOKABLE void loadingChanged(const QWebEngineLoadingInfo& info);
@@ -120,8 +126,8 @@ class PlatformWebViewController : public QObject {
   QPointer<QObject> view_;
   // The window whose input is watched for taps on the view.
   QPointer<QObject> watchedWindow_;
-  // The user tapped the view and no link navigation has taken that tap yet.
-  bool tapPending_ = false;
+  // When the user last tapped the view, while no navigation has taken that tap yet.
+  std::optional<std::chrono::steady_clock::time_point> tapAt_;
 };
 
 }  // namespace dz::ui

@@ -3,9 +3,12 @@
 // flags through a load, a failure and a reload, and the reload counter.
 #include "ui/admin/platform_web_view.h"
 
+#include <QQmlComponent>
+#include <QQuickItem>
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -205,6 +208,47 @@ TEST_F(ScriptNavigation, AScriptsClickOnAForeignLinkOpensNothing) {
   EXPECT_TRUE(opener.opened.empty());
   EXPECT_EQ(probe->evaluate("location.host"),
             QVariant(QString::fromStdString(server.baseUrl().substr(7))));
+}
+
+// A tap that led nowhere leaves nothing behind for the page's script: the tap on the page's
+// heading, then the script's click on a foreign link 0.6 s later; a tap on an item lying over
+// the view (the view never had it), then the script's click at once. Neither opens anything;
+// the script's click on a link of the start host still loads inside.
+TEST_F(ScriptNavigation, ATapThatLedNowhereDoesNotLendItselfToAScriptsLaterClick) {
+  struct Case {
+    const char* name;
+    bool coverTheView;
+    const char* tapped;
+    int scriptDelayMs;
+  };
+  const Case cases[] = {
+      {"the heading, then a script 0.6 s later", false, "heading", 600},
+      {"an item over the view, then a script at once", true, "help-link", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    open("/admin/commerce/purchases", [] { return std::optional<std::string>("access-1"); });
+    ASSERT_TRUE(waitLoaded());
+    probe->evaluate("document.querySelector('h1').id = 'heading'");
+    std::unique_ptr<QObject> cover;
+    if (c.coverTheView) {
+      QQmlComponent component(&window->engine());
+      component.setData("import QtQuick\nMouseArea { anchors.fill: parent }", QUrl());
+      cover.reset(component.createWithInitialProperties({}));
+      ASSERT_NE(cover, nullptr) << component.errorString().toStdString();
+      qobject_cast<QQuickItem*>(cover.get())->setParentItem(window->root());
+    }
+    tap(QString::fromLatin1(c.tapped));
+    probe->run(QStringLiteral("setTimeout(function () {"
+                              " document.getElementById('help-link').click();"
+                              " document.getElementById('reports-link').click(); }, %1)")
+                   .arg(c.scriptDelayMs));
+    ASSERT_TRUE(window->waitFor([this] { return path() == "/admin/commerce/reports"; }));
+    ASSERT_TRUE(waitLoaded());
+    window->pump();
+    EXPECT_TRUE(opener.opened.empty()) << opener.opened.front();
+    cover.reset();
+  }
 }
 
 TEST_F(PlatformWebViewTest, AFailureShowsUntilAReloadAndTheReloadCounterAloneReloads) {

@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Templates as T
 import Dz.Kit
 
-// A confirmation dialog: a centred card over a dimmed screen with a title, an optional message
+// A confirmation dialog: a centred card over a dimmed window with a title, an optional message
 // and two buttons, the action first and the cancel button under it, or the other way round. Lay it over the screen
 // (anchors.fill) after the screen's other items.
 //
@@ -40,99 +40,105 @@ Item {
         duration: 180
     }
 
-    Rectangle {
-        anchors.fill: parent
-        color: Theme.scrim
-        MouseArea {
+    // The backdrop and the card cover the whole window, wherever the dialog is declared.
+    WindowLayer {
+        shown: presence.present
+
+        Rectangle {
+            objectName: "confirmScrim"
             anchors.fill: parent
-            onClicked: root.dismissRequested()
-        }
-    }
-
-    CardShadow {
-        target: card
-    }
-
-    Rectangle {
-        id: card
-        objectName: "confirmCard"
-        anchors.centerIn: parent
-        width: Math.max(0, Math.min(340, root.width - 48))
-        height: column.implicitHeight + 40
-        radius: 15
-        color: Theme.surface
-
-        MouseArea {
-            anchors.fill: parent
-        }
-        Column {
-            id: column
-            x: 20
-            y: 20
-            width: parent.width - 40
-            spacing: 8
-
-            Text {
-                objectName: "confirmTitle"
-                width: parent.width
-                horizontalAlignment: Text.AlignHCenter
-                wrapMode: Text.Wrap
-                text: root.title
-                font: Theme.font(16, Font.Bold)
-                color: Theme.ink
-            }
-            Text {
-                objectName: "confirmMessage"
-                visible: root.message !== ""
-                width: parent.width
-                horizontalAlignment: Text.AlignHCenter
-                wrapMode: Text.Wrap
-                text: root.message
-                font: Theme.font(13)
-                lineHeight: 1.1
-                color: Theme.ink3
-            }
-            Item {
-                width: 1
-                height: 8
-            }
-            GhostButton {
-                objectName: root.cancelFirst ? "confirmCancel" : ""
-                visible: root.cancelFirst
-                width: parent.width
-                title: root.cancelTitle
+            color: Theme.scrim
+            MouseArea {
+                anchors.fill: parent
                 onClicked: root.dismissRequested()
             }
-            T.AbstractButton {
-                id: action
-                objectName: "confirmAction"
-                width: parent.width
-                height: 46
-                enabled: root.actionEnabled
-                onClicked: {
-                    root.accepted();
-                    root.dismissRequested();
-                }
-                contentItem: Text {
-                    text: root.actionTitle
+        }
+
+        CardShadow {
+            target: card
+        }
+
+        Rectangle {
+            id: card
+            objectName: "confirmCard"
+            anchors.centerIn: parent
+            width: Math.max(0, Math.min(340, parent.width - 48))
+            height: column.implicitHeight + 40
+            radius: 15
+            color: Theme.surface
+
+            MouseArea {
+                anchors.fill: parent
+            }
+            Column {
+                id: column
+                x: 20
+                y: 20
+                width: parent.width - 40
+                spacing: 8
+
+                Text {
+                    objectName: "confirmTitle"
+                    width: parent.width
                     horizontalAlignment: Text.AlignHCenter
-                    verticalAlignment: Text.AlignVCenter
-                    font: Theme.font(15, Font.Bold)
-                    color: Theme.onAccent
+                    wrapMode: Text.Wrap
+                    text: root.title
+                    font: Theme.font(16, Font.Bold)
+                    color: Theme.ink
                 }
-                background: Rectangle {
-                    readonly property color fill: root.destructive
-                        ? Theme.danger : Theme.accentTint(0.56, 0.115, Theme.accentMoveMode)
-                    radius: 6
-                    color: action.enabled ? fill : Qt.rgba(fill.r, fill.g, fill.b, 0.45)
+                Text {
+                    objectName: "confirmMessage"
+                    visible: root.message !== ""
+                    width: parent.width
+                    horizontalAlignment: Text.AlignHCenter
+                    wrapMode: Text.Wrap
+                    text: root.message
+                    font: Theme.font(13)
+                    lineHeight: 1.1
+                    color: Theme.ink3
                 }
-            }
-            GhostButton {
-                objectName: root.cancelFirst ? "" : "confirmCancel"
-                visible: !root.cancelFirst
-                width: parent.width
-                title: root.cancelTitle
-                onClicked: root.dismissRequested()
+                Item {
+                    width: 1
+                    height: 8
+                }
+                GhostButton {
+                    objectName: root.cancelFirst ? "confirmCancel" : ""
+                    visible: root.cancelFirst
+                    width: parent.width
+                    title: root.cancelTitle
+                    onClicked: root.dismissRequested()
+                }
+                T.AbstractButton {
+                    id: action
+                    objectName: "confirmAction"
+                    width: parent.width
+                    height: 46
+                    enabled: root.actionEnabled
+                    onClicked: {
+                        root.accepted();
+                        root.dismissRequested();
+                    }
+                    contentItem: Text {
+                        text: root.actionTitle
+                        horizontalAlignment: Text.AlignHCenter
+                        verticalAlignment: Text.AlignVCenter
+                        font: Theme.font(15, Font.Bold)
+                        color: Theme.onAccent
+                    }
+                    background: Rectangle {
+                        readonly property color fill: root.destructive
+                            ? Theme.danger : Theme.accentTint(0.56, 0.115, Theme.accentMoveMode)
+                        radius: 6
+                        color: action.enabled ? fill : Qt.rgba(fill.r, fill.g, fill.b, 0.45)
+                    }
+                }
+                GhostButton {
+                    objectName: root.cancelFirst ? "" : "confirmCancel"
+                    visible: !root.cancelFirst
+                    width: parent.width
+                    title: root.cancelTitle
+                    onClicked: root.dismissRequested()
+                }
             }
         }
     }

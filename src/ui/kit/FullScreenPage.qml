@@ -5,8 +5,10 @@ import Dz.Kit
 //
 //   open: bool              the owner's flag; the page never writes it
 //   content: Component      (default) the page's content, stretched over the page on white;
-//                           created on each opening and destroyed once the page has left, so
-//                           its state, timers and camera never outlive an opening
+//                           created on each opening (also one that comes while the page still
+//                           leaves) and destroyed once the page has left, so its state, timers
+//                           and camera never outlive an opening
+//   duration: int           the slide's length in milliseconds (default 250)
 //   contentItem: Item       (read only) the content while it exists, else null
 //
 // It slides in from and out to the bottom edge. Closed, it draws nothing and catches no
@@ -14,6 +16,7 @@ import Dz.Kit
 Item {
     id: page
     property bool open: false
+    property int duration: 250
     default property Component content
     readonly property Item contentItem: loader.item
 
@@ -24,7 +27,8 @@ Item {
     Presence {
         id: presence
         open: page.open
-        duration: 250
+        duration: page.duration
+        freshOnReopen: true
     }
 
     MouseArea {

@@ -1,7 +1,7 @@
 import QtQuick
 import Dz.Kit
 
-// An in-place modal: a dimmed backdrop over the whole screen and a centred white card holding
+// An in-place modal: a dimmed backdrop over the whole window and a centred white card holding
 // the content. Lay it over the screen (anchors.fill) after the screen's other items.
 //
 //   isPresented: bool       the owner's flag; the scrim never writes it
@@ -33,39 +33,46 @@ Item {
         freshOnReopen: true
     }
 
-    Rectangle {
-        anchors.fill: parent
-        color: Theme.scrim
-        MouseArea {
+    // The backdrop and the card cover the whole window, wherever the modal is declared.
+    WindowLayer {
+        id: layer
+        shown: presence.present
+
+        Rectangle {
+            objectName: "modalBackdrop"
             anchors.fill: parent
-            onClicked: scrim.dismissRequested()
+            color: Theme.scrim
+            MouseArea {
+                anchors.fill: parent
+                onClicked: scrim.dismissRequested()
+            }
         }
-    }
 
-    CardShadow {
-        target: card
-    }
-
-    Rectangle {
-        id: card
-        objectName: "modalCard"
-        anchors.centerIn: parent
-        width: Math.max(0, Math.min(scrim.maxWidth, scrim.width - 48))
-        height: Math.min(loader.item ? loader.item.implicitHeight : 0,
-                         Math.max(0, scrim.height - 48))
-        radius: 15
-        color: Theme.surface
-        clip: true
-
-        // A tap on the card is the card's own; it never closes the modal.
-        MouseArea {
-            anchors.fill: parent
+        CardShadow {
+            target: card
         }
-        Loader {
-            id: loader
-            anchors.fill: parent
-            active: presence.present
-            sourceComponent: scrim.content
+
+        Rectangle {
+            id: card
+            objectName: "modalCard"
+            anchors.centerIn: parent
+            width: Math.max(0, Math.min(scrim.maxWidth, layer.width - 48))
+            height: Math.min(loader.item ? loader.item.implicitHeight : 0,
+                             Math.max(0, layer.height - 48))
+            radius: 15
+            color: Theme.surface
+            clip: true
+
+            // A tap on the card is the card's own; it never closes the modal.
+            MouseArea {
+                anchors.fill: parent
+            }
+            Loader {
+                id: loader
+                anchors.fill: parent
+                active: presence.present
+                sourceComponent: scrim.content
+            }
         }
     }
 }

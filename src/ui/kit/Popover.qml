@@ -8,7 +8,8 @@ import Dz.Kit
 //   open: bool              the owner's flag; the popover never writes it
 //   anchorItem: Item        the item it points at (anywhere in the same window)
 //   content: Component      (default) the card's content, at its implicit size (shrunk to
-//                           the screen less `margin`); created on each opening, destroyed after
+//                           the screen less `margin`); created on each opening (also one that
+//                           comes while the card still fades out), destroyed after
 //   contentItem: Item       (read only) the content while it exists, else null
 //   margin: real            the least distance from the screen's edges (default 8)
 //   signal dismissRequested()  a tap outside the card: the owner sets its flag to false
@@ -47,6 +48,7 @@ Item {
         id: presence
         open: root.open
         duration: 160
+        freshOnReopen: true
     }
 
     onOpenChanged: place()

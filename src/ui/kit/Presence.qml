@@ -4,8 +4,8 @@ import QtQuick
 // While `open` is true the content exists (`present`) and `progress` runs to 1; when `open`
 // turns false `progress` runs back to 0 and only then `present` turns false, so the content
 // leaves with its transition and is destroyed after it. Opened again while it still leaves, the
-// content comes back as it was, or, with `freshOnReopen` (modals and sheets, which serve one item
-// per presentation), the old content goes at once and new content is made. Created open, it is
+// content comes back as it was, or, with `freshOnReopen` (modals, sheets, covers and popovers,
+// which serve one presentation each), the old content goes at once and new content is made. Created open, it is
 // present at once, without a transition. The owner's flag is the only input: nothing here writes `open`.
 QtObject {
     id: presence

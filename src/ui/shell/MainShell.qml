@@ -12,9 +12,9 @@ import Dz.Catalog as Catalog
 
 // The signed-in screen: the header, the image banner, the customer strip (regular width, a
 // customer active) and the console, with the floating cart button and the drawers of the
-// compact layout, and above them every menu, overlay, prompt, cover, the wipe overlay and the
-// wipe dialogs, in that order (the root view shows the toasts over every screen). Its model
-// holds every presentation flag.
+// compact layout, and above them every menu, overlay, prompt and cover, in that order; the root
+// view shows the toasts over every screen, and the wipe overlay and the wipe dialogs go to the
+// root's layer above the toasts. Its model holds every presentation flag.
 Item {
     id: screen
     objectName: "mainShell"
@@ -324,7 +324,17 @@ Item {
         anchors.fill: parent
     }
 
+    // The wipe overlay and the wipe dialogs lie above everything, the root's toasts included.
+    readonly property Item topLayer: {
+        for (let item = screen.parent; item; item = item.parent) {
+            if (item.topLayer)
+                return item.topLayer;
+        }
+        return screen;
+    }
+
     WipeOverlay {
+        parent: screen.topLayer
         anchors.fill: parent
         visible: shellModel.wiping
         label: shellModel.texts.wiping
@@ -333,6 +343,7 @@ Item {
     // The logout-and-wipe dialogs.
     ConfirmDialog {
         objectName: "wipeDialog"
+        parent: screen.topLayer
         anchors.fill: parent
         open: shellModel.confirmWipe
         title: shellModel.texts.wipeTitle
@@ -345,6 +356,7 @@ Item {
     }
     ConfirmDialog {
         objectName: "unsyncedWipeDialog"
+        parent: screen.topLayer
         anchors.fill: parent
         open: shellModel.confirmUnsyncedWipe
         title: shellModel.texts.unsyncedTitle

@@ -6,8 +6,8 @@ import Dz.Login
 // The root of the window: paper under everything, the keyboard dismisser behind the content,
 // the one screen the app state's route selects (login, main shell, error or loading), and the
 // app state's toasts over whichever screen shows, so that a toast raised as one screen gives way
-// to the next (the wipe's, the sign-out's) is still seen. The whole tree mirrors when the tenant
-// writes right to left.
+// to the next (the wipe's, the sign-out's) is still seen, and above the toasts a layer for what a
+// screen lays over everything. The whole tree mirrors when the tenant writes right to left.
 Rectangle {
     id: root
     objectName: "rootView"
@@ -46,6 +46,15 @@ Rectangle {
     ToastStack {
         anchors.fill: parent
         context: root.context
+    }
+
+    // Above the toasts: what a screen shows over everything (the shell's wipe overlay and
+    // wipe dialogs).
+    readonly property Item topLayer: topLayer
+    Item {
+        id: topLayer
+        objectName: "rootTopLayer"
+        anchors.fill: parent
     }
 
     Component {

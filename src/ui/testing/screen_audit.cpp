@@ -334,6 +334,10 @@ class Audit {
   void checkMirrored(const Node& node) {
     const QVariant direction = node.item->property("effectiveLayoutDirection");
     if (!direction.isValid() || direction.toInt() != kRightToLeft) return;
+    // A screen that says it is always right to left (`alwaysRightToLeft: true`) lays out so.
+    for (const QQuickItem* item = node.item; item != nullptr; item = item->parentItem()) {
+      if (item->property("alwaysRightToLeft").toBool()) return;
+    }
     for (const QQuickItem* mirrored : mirrored_) {
       if (mirrored->isAncestorOf(node.item)) return;
     }

@@ -17,7 +17,9 @@
 //   "leading"    right to left: a Column's child narrower than the column, neither centred nor
 //                at its right; a horizontal Flickable that opens scrolled to its left (trailing)
 //                end;
-//   "mirrored"   left to right: a positioner or view that lays out right to left.
+//   "mirrored"   left to right: a positioner or view that lays out right to left, unless it
+//                lies in a screen laid out right to left by design (`property bool
+//                alwaysRightToLeft: true` on the screen's root).
 //
 // Items hidden, fully transparent or scrolled out of their Flickable are not looked at. Test
 // support; GUI thread only.

@@ -19,6 +19,10 @@ Rectangle {
     readonly property MoveAllModel model: moveAll
 
     color: Theme.paper
+    // Laid out right to left whatever the tenant's direction.
+    readonly property bool alwaysRightToLeft: true
+    LayoutMirroring.enabled: true
+    LayoutMirroring.childrenInherit: true
 
     MoveAllModel {
         id: moveAll

@@ -18,6 +18,10 @@ Rectangle {
     readonly property OrderPickerModel model: picker
 
     color: Theme.paper
+    // Laid out right to left whatever the tenant's direction.
+    readonly property bool alwaysRightToLeft: true
+    LayoutMirroring.enabled: true
+    LayoutMirroring.childrenInherit: true
 
     OrderPickerModel {
         id: picker

@@ -18,6 +18,10 @@ Rectangle {
     readonly property VanManifestModel model: manifest
 
     color: Theme.paper
+    // Laid out right to left whatever the tenant's direction.
+    readonly property bool alwaysRightToLeft: true
+    LayoutMirroring.enabled: true
+    LayoutMirroring.childrenInherit: true
 
     VanManifestModel {
         id: manifest
