@@ -235,7 +235,7 @@ TEST_F(ScriptNavigation, ATapThatLedNowhereDoesNotLendItselfToAScriptsLaterClick
       QQmlComponent component(&window->engine());
       component.setData("import QtQuick\nMouseArea { anchors.fill: parent }", QUrl());
       cover.reset(component.createWithInitialProperties({}));
-      ASSERT_NE(cover, nullptr) << component.errorString().toStdString();
+      ASSERT_NE(cover.get(), nullptr) << component.errorString().toStdString();
       qobject_cast<QQuickItem*>(cover.get())->setParentItem(window->root());
     }
     tap(QString::fromLatin1(c.tapped));

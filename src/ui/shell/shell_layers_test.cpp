@@ -24,7 +24,8 @@ QRectF sceneBox(const QQuickItem* item) {
 // Every item under `item` in the order the window paints them (children by z, then in order;
 // a child of negative z before its parent).
 void paintOrder(QQuickItem* item, std::vector<QQuickItem*>& out) {
-  std::vector<QQuickItem*> children(item->childItems().begin(), item->childItems().end());
+  const QList<QQuickItem*> childItems = item->childItems();
+  std::vector<QQuickItem*> children(childItems.begin(), childItems.end());
   std::stable_sort(children.begin(), children.end(),
                    [](QQuickItem* a, QQuickItem* b) { return a->z() < b->z(); });
   auto child = children.begin();
@@ -123,15 +124,15 @@ TEST(ShellLayers, TheWipeOverlayAndTheWipeDialogsLieAboveTheToasts) {
   QQuickItem* toast = window.find(QStringLiteral("toastCard"));
   ASSERT_TRUE(sceneBox(scrim).intersects(sceneBox(toast)));
   EXPECT_GT(paintIndex(window, scrim), paintIndex(window, toast));
-  for (const char* above : {"wipeOverlay", "unsyncedWipeDialog"}) {
-    EXPECT_GT(paintIndex(window, window.find(QString::fromLatin1(above), false)),
-              paintIndex(window, toast))
-        << above;
-  }
-  EXPECT_LT(paintIndex(window, window.find(QStringLiteral("forgivenessDialog"), false)),
-            paintIndex(window, toast));
-  EXPECT_LT(paintIndex(window, window.find(QStringLiteral("shellCovers"), false)),
-            paintIndex(window, toast));
+  const auto indexOf = [&](const char* name) {
+    QQuickItem* item = window.find(QString::fromLatin1(name), false);
+    EXPECT_NE(item, nullptr) << name;
+    return item ? paintIndex(window, item) : -1;
+  };
+  EXPECT_GT(indexOf("wipeOverlay"), paintIndex(window, toast));
+  EXPECT_GT(indexOf("unsyncedWipeDialog"), paintIndex(window, toast));
+  EXPECT_LT(indexOf("forgivenessDialog"), paintIndex(window, toast));
+  EXPECT_LT(indexOf("shellCovers"), paintIndex(window, toast));
   EXPECT_TRUE(window.warnings().isEmpty()) << window.warnings().join('\n').toStdString();
 }
 

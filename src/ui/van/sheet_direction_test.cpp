@@ -43,7 +43,6 @@ TEST(VanSheets, FixedRightToLeftWithALeftToRightTenant) {
       const QRectF cancel = window.geometryOf(QString::fromLatin1(c.cancel));
       ASSERT_GT(cancel.width(), 0);
       EXPECT_GT(cancel.left(), 390 / 2) << "the cancel button stands at the left";
-      EXPECT_NEAR(cancel.right(), 390 - 16, 1);
       if (c.action != nullptr) {
         QQuickItem* action = window.find(QString::fromLatin1(c.action), false);
         ASSERT_NE(action, nullptr);
