@@ -142,7 +142,9 @@ TEST(FullScreenPageTest, ContentIsCreatedOnEachOpeningAndDestroyedAfterClosing) 
   EXPECT_EQ(second->property("typed").toString(), QString());
 }
 
-TEST(FullScreenPageTest, ContentLivesThroughTheSlideOutAndAReopeningMidwayKeepsIt) {
+// Opened again while it still slides down (a cancel and at once the next opening), the page
+// slides back up with new content: nothing of the last opening serves the next.
+TEST(FullScreenPageTest, ContentLivesThroughTheSlideOutAndAReopeningMidwayHasNewContent) {
   auto engine = testing::kitEngine();
   KitWindow screen(*engine, kPageScreen, Qt::LeftToRight);
   ASSERT_TRUE(screen.ok());
@@ -153,9 +155,16 @@ TEST(FullScreenPageTest, ContentLivesThroughTheSlideOutAndAReopeningMidwayKeepsI
   screen.root()->setProperty("open", false);
   ASSERT_TRUE(KitWindow::waitFor([&] { return KitWindow::rect(content).top() > 0; }));
   EXPECT_FALSE(content.isNull());  // still there while it slides down
+  content->setProperty("typed", QStringLiteral("12"));
   screen.root()->setProperty("open", true);
-  EXPECT_TRUE(KitWindow::waitFor([&] { return KitWindow::rect(content).top() == 0; }));
-  EXPECT_EQ(content->property("serial").toInt(), 1);
+  ASSERT_TRUE(KitWindow::waitFor([&] {
+    return screen.has("pageContent") && screen.item("pageContent") != content.data();
+  }));
+  QQuickItem* fresh = screen.item("pageContent");
+  EXPECT_EQ(fresh->property("serial").toInt(), 2);
+  EXPECT_EQ(fresh->property("typed").toString(), QString());
+  EXPECT_TRUE(KitWindow::waitFor([&] { return KitWindow::rect(fresh).top() == 0; }));
+  EXPECT_TRUE(KitWindow::waitFor([&] { return content.isNull(); }));
 }
 
 }  // namespace
