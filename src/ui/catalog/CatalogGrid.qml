@@ -71,6 +71,16 @@ Item {
         onQtyRequested: (productId, qty) => root.qtyRequested(productId, qty)
         onOpenCartRequested: root.openCartRequested()
         onScrollToTop: rowsView.positionViewAtBeginning()
+        // A row about to show other products lets go of the keyboard first: a stepper being
+        // typed into there commits its entry for the product it was typed for, and no later key
+        // reaches the product the card shows next.
+        onRowsAboutToChange: rows => {
+            for (const row of rows) {
+                const rowItem = rowsView.itemAtIndex(row);
+                if (rowItem && rowItem.activeFocus)
+                    rowItem.focus = false;
+            }
+        }
     }
 
     // ---- Header: toolbar and chips

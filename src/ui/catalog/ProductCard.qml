@@ -169,6 +169,7 @@ Item {
             Accessible.name: card.stockLabel
             Accessible.description: card.stockHint
             onClicked: {
+                sheetLoader.productId = root.productId;
                 sheetLoader.active = true;
                 sheetLoader.item.open();
             }
@@ -314,16 +315,25 @@ Item {
     }
 
     // The stock-by-location sheet exists only while it is up: a card that takes another
-    // product (a keystroke in the search) then has no hidden sheet rows to rebuild.
+    // product (a keystroke in the search) then has no hidden sheet rows to rebuild. It reads
+    // the product it was opened for through a model of its own, so it stays with that product
+    // when the card takes another one meanwhile (a sync moving the row).
     Loader {
         id: sheetLoader
+        property string productId
         active: false
         sourceComponent: AvailabilityBreakdownSheet {
-            title: card.name
-            rows: card.breakdown
-            closeText: card.closeText
+            title: sheetCard.name
+            rows: sheetCard.breakdown
+            closeText: sheetCard.closeText
             rightToLeft: root.mirrored
             onClosed: sheetLoader.active = false
+            ProductCardModel {
+                id: sheetCard
+                context: root.context
+                productId: sheetLoader.productId
+                sourceLocationId: root.sourceLocationId
+            }
         }
     }
 }

@@ -347,7 +347,9 @@ Rectangle {
                         text: editor.priceText
                         placeholder: editor.texts.pricePlaceholder
                         keyboard: Qt.ImhFormattedNumbersOnly
-                        alignment: Text.AlignRight
+                        // Drawn at the right edge in either direction (the field mirrors what
+                        // it is given): right to left, beside the label.
+                        alignment: LayoutMirroring.enabled ? Text.AlignLeft : Text.AlignRight
                         font: Theme.font(15)
                         onTextEdited: (text) => editor.priceText = text
                     }

@@ -371,27 +371,39 @@ void CatalogGridModel::refreshList() {
     chips.push_back({category.id, category.name, counts[slots_.find(category.id)],
                      selected == category.id});
   }
-  chips_->setChips(std::move(chips));
 
   const ProductPositions inSelected = inCategory(found, selected, products, slots_);
   std::vector<CatalogRow> rows;
-  visible_.clear();
-  visible_.reserve(inSelected.size());
+  ProductRefs visible;
+  visible.reserve(inSelected.size());
   if (sort_ == model::CatalogSort::category) {
     for (const auto& section : groupedByCategory(inSelected, categories_, slots_)) {
       rows.push_back({true, section.name, 0, 0});
-      const std::size_t first = visible_.size();
-      for (const auto i : section.products) visible_.push_back(&products[i]);
-      appendCardRows(rows, first, visible_.size(), columns());
+      const std::size_t first = visible.size();
+      for (const auto i : section.products) visible.push_back(&products[i]);
+      appendCardRows(rows, first, visible.size(), columns());
     }
   } else {
     std::vector<char> shown(products.size(), 0);
     for (const auto i : inSelected) shown[i] = 1;
     for (const auto i : sortedOrder()) {
-      if (shown[i]) visible_.push_back(&products[i]);
+      if (shown[i]) visible.push_back(&products[i]);
     }
-    appendCardRows(rows, 0, visible_.size(), columns());
+    appendCardRows(rows, 0, visible.size(), columns());
   }
+
+  // Cards about to show other products first settle what is being typed into them, so that the
+  // commit lands on the product it was typed for. That commit may refresh the list itself; the
+  // newer list then stands and this one is dropped.
+  const std::vector<int> changing = rows_->rowsChangedBy(rows, visible);
+  if (!changing.empty()) {
+    const std::uint64_t applied = listsApplied_;
+    emit rowsAboutToChange(QList<int>(changing.begin(), changing.end()));
+    if (listsApplied_ != applied) return;
+  }
+  ++listsApplied_;
+  chips_->setChips(std::move(chips));
+  visible_ = std::move(visible);
   block_ = catalogBlock(visible_.empty(), products.empty(), loadOf(app.catalogLoad.get()));
   rows_->setRows(std::move(rows), visible_);
   emit listChanged();

@@ -177,6 +177,9 @@ class CatalogGridModel : public ViewModel {
   void editingChanged();
   // The category or the sort changed: the content goes back to its top, without animation.
   void scrollToTop();
+  // The rows at `rows` (of the current list) are about to show other products or to go: an
+  // entry typed into a card there is settled now, for the product the card still shows.
+  void rowsAboutToChange(const QList<int>& rows);
   // The host's quantity of `productId` should become `qty` (host quantities only).
   void qtyRequested(const QString& productId, qint64 qty);
   // The host should open its cart.
@@ -231,6 +234,8 @@ class CatalogGridModel : public ViewModel {
   // stable), so a keystroke never sorts. Dropped when the catalogue, sort or stock changes.
   std::optional<std::vector<std::uint32_t>> sorted_;
   ProductRefs visible_;
+  // Lists applied so far: a refresh that a nested one overtook applies nothing.
+  std::uint64_t listsApplied_ = 0;
   CatalogBlock block_ = CatalogBlock::loading;
   std::optional<std::string> shownCategory_;
   std::optional<model::CatalogSort> shownSort_;

@@ -5,6 +5,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "model/registries.h"
 #include "state/app_state.h"
 #include "state/testing/app_harness.h"
@@ -291,6 +293,109 @@ TEST(CatalogGrid, ARowLeavingTheViewSettlesItsStepperEntryAndKeepsNoKeyboard) {
   window.pump();
   EXPECT_EQ(app.carts->at(shop), cartBefore);
   EXPECT_TRUE(window.warnings().isEmpty()) << window.warnings().join('\n').toStdString();
+}
+
+// The card of `productId` in the grid, if a row shows it.
+QQuickItem* cardOf(testing::ScreenWindow& window, const std::string& productId) {
+  QQuickItem* item = window.find(QStringLiteral("cardStepper_") + QString::fromStdString(productId), false);
+  while (item != nullptr && !item->property("cardExtra").isValid()) item = item->parentItem();
+  return item;
+}
+
+// A sync that moves the cards of the first row while a stepper there is typed into: the entry
+// lands on the product it was typed for, no later key reaches the product the card shows next,
+// and a card's open stock sheet keeps its product. Each case is a sync that puts another
+// product in the first card (`last`: the product listed last; each `round` outdoes the one
+// before).
+TEST(CatalogGrid, TypedQuantityDuringSyncLandsOnItsOwnProduct) {
+  struct Case {
+    const char* name;
+    model::CatalogSort sort;
+    std::function<void(ScreenFixture&, int round, const std::string& last)> sync;
+  };
+  const std::vector<Case> cases = {
+      {"a product that sorts first arrives", model::CatalogSort::nameAsc,
+       [](ScreenFixture& fixture, int round, const std::string&) {
+         const std::string id = "p-arrival-" + std::to_string(round);
+         fixture.harness().exec(
+             "INSERT INTO commerce_products (id, name, category_key) VALUES ('" + id + "', '000" +
+             std::to_string(9 - round) + " وصل الآن', '')");
+         fixture.harness().exec("INSERT INTO commerce_product_prices (id, product_id, price) VALUES ('pr-" +
+                                id + "', '" + id + "', 4)");
+       }},
+      {"the last product's stock overtakes the rest", model::CatalogSort::stockDesc,
+       [](ScreenFixture& fixture, int round, const std::string& id) {
+         auto& app = fixture.app();
+         fixture.harness().exec(
+             "INSERT INTO commerce_inventory (id, product_id, location_id, qty) VALUES ('inv-sync-" +
+             std::to_string(round) + "', '" + id + "', '" + app.storeLocationId() + "', " +
+             std::to_string(100000 * (round + 1)) + ")");
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto fixture = ScreenFixture::make("seeded");
+    auto& app = fixture->app();
+    const std::string shop = app.activeTab.get();
+    app.setCatalogSort(c.sort);
+    testing::ScreenWindow window = gridWindow(*fixture);
+    ASSERT_TRUE(window.loaded());
+    auto* grid = window.root()->property("model").value<CatalogGridModel*>();
+    ASSERT_NE(grid, nullptr);
+    ASSERT_GE(grid->visibleProducts().size(), 2u);
+    const auto firstShown = [&] { return grid->visibleProducts().front()->productId; };
+
+    // The first card's product, in the cart so that its card shows the stepper; the rep types.
+    const std::string typed = firstShown();
+    app.setQty(typed, 2);
+    const QString stepperName = QStringLiteral("cardStepper_") + QString::fromStdString(typed);
+    ASSERT_TRUE(window.waitFor([&] {
+      auto* stepper = window.find(stepperName, false);
+      return stepper && stepper->isVisible();
+    }));
+    auto* field = window.find(stepperName)->findChild<QQuickItem*>(QStringLiteral("stepperField"));
+    ASSERT_NE(field, nullptr);
+    window.click(field);
+    window.pump();
+    ASSERT_TRUE(field->hasActiveFocus());
+    QTest::keyClick(&window.window(), Qt::Key_1, Qt::NoModifier);
+    QTest::keyClick(&window.window(), Qt::Key_2, Qt::NoModifier);
+    window.pump();
+    ASSERT_EQ(field->property("text").toString(), QStringLiteral("12"));
+    const auto cartBefore = app.carts->at(shop);
+
+    // The sync puts another product in that card.
+    c.sync(*fixture, 0, grid->visibleProducts().back()->productId);
+    ASSERT_TRUE(window.waitFor([&] { return firstShown() != typed; }));
+    window.pump();
+    const std::string arrived = firstShown();
+    EXPECT_EQ(app.carts->at(shop).at(typed), 12);
+
+    // The next digit and the end of editing reach no product.
+    QTest::keyClick(&window.window(), Qt::Key_5, Qt::NoModifier);
+    window.pump();
+    window.find(QStringLiteral("catalogSearchInput"))->forceActiveFocus();
+    window.pump();
+    auto expected = cartBefore;
+    expected[typed] = 12;
+    EXPECT_EQ(app.carts->at(shop), expected);
+    EXPECT_EQ(app.carts->at(shop).count(arrived), 0u);
+
+    // The stock sheet of the first card, open while the next sync moves the cards, keeps its
+    // product.
+    QQuickItem* card = cardOf(window, arrived);
+    ASSERT_NE(card, nullptr);
+    window.click(card->findChild<QQuickItem*>(QStringLiteral("cardChips")));
+    ASSERT_TRUE(window.waitFor([&] { return window.find(QStringLiteral("availabilityTitle"), false) != nullptr; }));
+    const QString sheetTitle = window.textOf(QStringLiteral("availabilityTitle"));
+    EXPECT_EQ(sheetTitle.toStdString(), model::catalogProductIndex().at(arrived).name);
+    c.sync(*fixture, 1, grid->visibleProducts().back()->productId);
+    ASSERT_TRUE(window.waitFor([&] { return firstShown() != arrived; }));
+    window.pump();
+    EXPECT_EQ(card->property("productId").toString().toStdString(), firstShown());
+    EXPECT_EQ(window.textOf(QStringLiteral("availabilityTitle")), sheetTitle);
+    EXPECT_TRUE(window.warnings().isEmpty()) << window.warnings().join('\n').toStdString();
+  }
 }
 
 }  // namespace

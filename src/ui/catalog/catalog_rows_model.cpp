@@ -16,19 +16,30 @@ std::span<const model::Product* const> CatalogRowsModel::productsOf(const Catalo
   return std::span<const model::Product* const>(products_).subspan(row.first, row.count);
 }
 
+bool CatalogRowsModel::showsSame(std::size_t i, const CatalogRow& after,
+                                 const std::vector<const model::Product*>& products) const {
+  const CatalogRow& before = rows_[i];
+  if (before.header != after.header || before.title != after.title ||
+      before.count != after.count) {
+    return false;
+  }
+  const auto shown = productsOf(before);
+  return std::equal(shown.begin(), shown.end(), products.begin() + after.first);
+}
+
+std::vector<int> CatalogRowsModel::rowsChangedBy(
+    const std::vector<CatalogRow>& rows, const std::vector<const model::Product*>& products) const {
+  std::vector<int> changed;
+  for (std::size_t i = 0; i < rows_.size(); ++i) {
+    if (i >= rows.size() || !showsSame(i, rows[i], products)) changed.push_back(static_cast<int>(i));
+  }
+  return changed;
+}
+
 void CatalogRowsModel::setRows(std::vector<CatalogRow> rows,
                                std::vector<const model::Product*> products) {
   // Whether old row `i` shows what new row `i` does.
-  const auto same = [&](std::size_t i) {
-    const CatalogRow& before = rows_[i];
-    const CatalogRow& after = rows[i];
-    if (before.header != after.header || before.title != after.title ||
-        before.count != after.count) {
-      return false;
-    }
-    const auto shown = productsOf(before);
-    return std::equal(shown.begin(), shown.end(), products.begin() + after.first);
-  };
+  const auto same = [&](std::size_t i) { return showsSame(i, rows[i], products); };
   const std::size_t common = std::min(rows.size(), rows_.size());
   std::size_t firstChanged = common;
   std::size_t lastChanged = 0;

@@ -44,6 +44,10 @@ class CatalogRowsModel : public QAbstractListModel {
   // (another title, other products) are reported changed, the rest inserted or removed at the
   // end. The products must stay alive while they are rows.
   void setRows(std::vector<CatalogRow> rows, std::vector<const model::Product*> products);
+  // The rows of the current list that setRows(rows, products) would give other content (another
+  // title, other products) or remove, in ascending order.
+  std::vector<int> rowsChangedBy(const std::vector<CatalogRow>& rows,
+                                 const std::vector<const model::Product*>& products) const;
   // The quantities and stock figures changed: every card row reports them anew.
   void figuresChanged();
   const std::vector<CatalogRow>& rows() const { return rows_; }
@@ -55,6 +59,10 @@ class CatalogRowsModel : public QAbstractListModel {
   QHash<int, QByteArray> roleNames() const override;
 
  private:
+  // Whether current row `i` shows what `after` (over `products`) does.
+  bool showsSame(std::size_t i, const CatalogRow& after,
+                 const std::vector<const model::Product*>& products) const;
+
   Figure quantity_;
   Figure stock_;
   std::vector<CatalogRow> rows_;

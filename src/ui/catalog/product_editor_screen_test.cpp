@@ -8,6 +8,8 @@
 #include <QUrl>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <memory>
 #include <string>
 
@@ -33,7 +35,8 @@ using testing::ScreenWindow;
 
 // The editor of the seeded catalogue's first product, with a camera fed by the test.
 struct EditorRig {
-  explicit EditorRig(QSize size = {1180, 820}) : fixture(ScreenFixture::make("seeded")) {
+  explicit EditorRig(QSize size = {1180, 820}, Qt::LayoutDirection direction = Qt::RightToLeft)
+      : fixture(ScreenFixture::make("seeded")) {
     fixture->context()->setCamera(camera);
     fixture->context()->setImagePicker(library);
     row = fixture->app().syncedProducts->front();
@@ -43,6 +46,7 @@ struct EditorRig {
                                QVariant::fromValue<QObject*>(fixture->context())},
                               {QStringLiteral("productId"), QString::fromStdString(row.id)}},
         .size = size,
+        .direction = direction,
         .prepareEngine =
             [](QQmlEngine& engine) {
               prepareScanningEngine(engine);
@@ -88,6 +92,34 @@ QImage imageOf(const platform::Frame& grey) {
   return QImage(grey.bytes.data(), grey.width, grey.height, grey.rowStride,
                 QImage::Format_Grayscale8)
       .copy();
+}
+
+// The price stands at the right edge of its field in either direction: right to left, that
+// is beside its label.
+TEST(ProductEditorPrice, ThePriceTextStandsAtTheRightEdgeOfItsField) {
+  for (const Qt::LayoutDirection direction : {Qt::RightToLeft, Qt::LeftToRight}) {
+    SCOPED_TRACE(direction == Qt::RightToLeft ? "right to left" : "left to right");
+    EditorRig rig({1180, 820}, direction);
+    ASSERT_TRUE(rig.window->loaded()) << rig.window->warnings().join('\n').toStdString();
+    auto& window = *rig.window;
+    window.pump();
+    QQuickItem* field = window.find(QStringLiteral("productPrice"));
+    ASSERT_NE(field, nullptr);
+    auto* input = field->property("input").value<QQuickItem*>();
+    ASSERT_NE(input, nullptr);
+    const QString text = input->property("text").toString();
+    ASSERT_FALSE(text.isEmpty());
+    QRectF first;
+    QRectF last;
+    QMetaObject::invokeMethod(input, "positionToRectangle", Q_RETURN_ARG(QRectF, first), Q_ARG(int, 0));
+    QMetaObject::invokeMethod(input, "positionToRectangle", Q_RETURN_ARG(QRectF, last),
+                              Q_ARG(int, static_cast<int>(text.size())));
+    const QRectF shown = window.geometryOf(QStringLiteral("productPrice"));
+    const double right = input->mapToScene(QPointF(std::max(first.x(), last.x()), 0)).x();
+    EXPECT_NEAR(right, shown.right(), 3);
+    EXPECT_GT(input->mapToScene(QPointF(std::min(first.x(), last.x()), 0)).x(), shown.center().x());
+    EXPECT_TRUE(window.warnings().isEmpty()) << window.warnings().join('\n').toStdString();
+  }
 }
 
 TEST(ProductEditorScan, AFedBarcodeFillsTheFieldThroughTheCaptureSheet) {

@@ -22,6 +22,10 @@ Rectangle {
 
     implicitHeight: sheetHeight
     color: Theme.surface
+    // Right to left whatever the direction around it: the host lays the sheet over the window's
+    // content, where no mirroring is inherited.
+    LayoutMirroring.enabled: true
+    LayoutMirroring.childrenInherit: true
 
     PriceSheetModel {
         id: price

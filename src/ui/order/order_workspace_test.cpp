@@ -96,11 +96,13 @@ TEST_F(OrderWorkspace, TheCartButtonCountsUnitsOfEitherKindOfCart) {
 
 // ---- The real QML
 
-ScreenWindow workspaceWindow(ScreenFixture& fixture, QSize size) {
+ScreenWindow workspaceWindow(ScreenFixture& fixture, QSize size,
+                             Qt::LayoutDirection direction = Qt::RightToLeft) {
   testing::ScreenOptions options;
   options.source = QUrl(QStringLiteral("qrc:/qt/qml/Dz/Order/OrderView.qml"));
   options.initialProperties = {{"context", QVariant::fromValue<QObject*>(fixture.context())}};
   options.size = size;
+  options.direction = direction;
   options.prepareEngine = [](QQmlEngine& engine) { prepareOrderEngine(engine); };
   options.pump = [&fixture] { fixture.pump(); };
   return ScreenWindow(std::move(options));
@@ -187,6 +189,46 @@ TEST(PriceSheetFresh, EachLineOpensTheSheetWithAnEmptyField) {
   sheet.setProductId(QString::fromStdString(ids[1]));
   EXPECT_EQ(sheet.text(), QString());
   EXPECT_TRUE(window.warnings().isEmpty()) << window.warnings().join('\n').toStdString();
+}
+
+// The price sheet stands right to left whatever the app's direction: its tiles from the right
+// (the catalogue price first, the minimum after it) and its close button at the left edge.
+TEST(PriceSheetFixedRightToLeft, TilesAndCloseStandRightToLeftInEitherDirection) {
+  for (const Qt::LayoutDirection direction : {Qt::RightToLeft, Qt::LeftToRight}) {
+    SCOPED_TRACE(direction == Qt::RightToLeft ? "right to left" : "left to right");
+    auto fixture = ScreenFixture::make("seeded");
+    state::AppState& app = fixture->app();
+    // A line whose product has a minimum price, so that its tile shows beside the catalogue's.
+    const auto priced = std::find_if(model::catalogProducts().begin(), model::catalogProducts().end(),
+                                     [&](const model::Product& p) { return app.minPrice(p.productId).has_value(); });
+    ASSERT_NE(priced, model::catalogProducts().end());
+    const std::string id = priced->productId;
+    app.setQty(id, 1);
+    ScreenWindow window = workspaceWindow(*fixture, {1024, 768}, direction);
+    ASSERT_TRUE(window.loaded()) << window.warnings().join('\n').toStdString();
+    window.pump();
+    const QString line = "linePrice_" + QString::fromStdString(id);
+    window.reveal(line);
+    window.click(line);
+    // Risen: the sheet stands still inside the window.
+    ASSERT_TRUE(window.waitFor([&] {
+      QQuickItem* sheet = window.find("priceEditSheet", false);
+      if (sheet == nullptr || !sheet->isVisible() || priceSheetFor(window, id) == nullptr) return false;
+      return sheet->mapRectToScene(QRectF(0, 0, sheet->width(), sheet->height())).bottom() <= 768.5;
+    }));
+    window.pump();
+    const QRectF sheet = window.geometryOf("priceEditSheet");
+    const QRectF listTile = window.geometryOf("priceTile_list");
+    const QRectF minTile = window.geometryOf("priceTile_min");
+    const QRectF close = window.geometryOf("priceClose");
+    const QRectF name = window.geometryOf("priceProductName");
+    ASSERT_TRUE(window.find("priceTile_min")->isVisible());
+    EXPECT_GT(listTile.left(), minTile.right());
+    EXPECT_NEAR(listTile.right(), sheet.right() - 20, 1);
+    EXPECT_NEAR(close.left(), sheet.left() + 20, 1);
+    EXPECT_LT(close.right(), name.left());
+    EXPECT_TRUE(window.warnings().isEmpty()) << window.warnings().join('\n').toStdString();
+  }
 }
 
 // A note typed past its limit shows what the cart kept: the order note's 2000 bytes and a

@@ -77,14 +77,10 @@ Rectangle {
                 }
             }
         }
-        Rectangle {
+        UnavailableBackdrop {
+            objectName: "unavailableBackdrop"
             anchors.fill: parent
             visible: capture.availability !== 0
-            gradient: Gradient {
-                orientation: Gradient.Vertical
-                GradientStop { position: 0; color: Qt.rgba(0.10, 0.10, 0.10, 1) }
-                GradientStop { position: 1; color: Qt.rgba(0.12, 0.12, 0.12, 1) }
-            }
             ScannerUnavailableView {
                 anchors.fill: parent
                 availability: capture.availability

@@ -125,21 +125,13 @@ Rectangle {
         }
 
         SectionTitle { width: parent.width; text: form.texts.newProduct }
+        // Name, brand, the category, then pack and unit.
         Repeater {
             model: [
                 { title: form.texts.name, field: "name" },
-                { title: form.texts.brand, field: "brand" },
-                { title: form.texts.pack, field: "pack" },
-                { title: form.texts.unit, field: "unit" }
+                { title: form.texts.brand, field: "brand" }
             ]
-            FramedTextField {
-                required property var modelData
-                objectName: "notFound_" + modelData.field
-                width: column.width
-                placeholder: modelData.title
-                text: form[modelData.field]
-                onTextEdited: text => form[modelData.field] = text
-            }
+            delegate: productField
         }
         Text {
             width: parent.width
@@ -169,6 +161,24 @@ Rectangle {
                     }
                     MouseArea { anchors.fill: parent; onClicked: form.chooseCategory(index) }
                 }
+            }
+        }
+        Repeater {
+            model: [
+                { title: form.texts.pack, field: "pack" },
+                { title: form.texts.unit, field: "unit" }
+            ]
+            delegate: productField
+        }
+        Component {
+            id: productField
+            FramedTextField {
+                required property var modelData
+                objectName: "notFound_" + modelData.field
+                width: column.width
+                placeholder: modelData.title
+                text: form[modelData.field]
+                onTextEdited: text => form[modelData.field] = text
             }
         }
 

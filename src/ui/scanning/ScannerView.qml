@@ -115,14 +115,10 @@ Rectangle {
                 }
             }
         }
-        Rectangle {
+        UnavailableBackdrop {
+            objectName: "unavailableBackdrop"
             anchors.fill: parent
             visible: scanner.availability !== 0
-            gradient: Gradient {
-                orientation: Gradient.Vertical
-                GradientStop { position: 0; color: Qt.rgba(0.10, 0.10, 0.10, 1) }
-                GradientStop { position: 1; color: Qt.rgba(0.12, 0.12, 0.12, 1) }
-            }
             ScannerUnavailableView {
                 objectName: "unavailableView"
                 anchors.fill: parent

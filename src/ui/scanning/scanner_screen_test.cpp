@@ -305,6 +305,14 @@ TEST(ScannerNotFoundScreen, AnUnknownCodeBecomesAProductThroughTheRealSheet) {
     if (!chip->inherits("QQuickRepeater")) ++categoryChips;
   }
   EXPECT_EQ(categoryChips, static_cast<int>(app.syncedCategories->size()) + 1);
+  // The new product's fields, top to bottom: name, brand, category, pack, unit.
+  double above = -1;
+  for (const char* name :
+       {"notFound_name", "notFound_brand", "categoryPicker", "notFound_pack", "notFound_unit"}) {
+    const double top = window.geometryOf(QString::fromLatin1(name)).top();
+    EXPECT_GT(top, above) << name;
+    above = top;
+  }
   ASSERT_NE(sheetModel(), nullptr);
   const std::string firstId = sheetModel()->product().id;
   window.typeIntoField("notFound_name", QStringLiteral("عصير برتقال"));
@@ -335,6 +343,49 @@ TEST(ScannerNotFoundScreen, AnUnknownCodeBecomesAProductThroughTheRealSheet) {
   EXPECT_FALSE(scanner->notFoundOpen());
   EXPECT_FALSE(model::catalogProductByBarcode("7770001119999"));
   EXPECT_TRUE(window.warnings().isEmpty()) << window.warnings().join("\n").toStdString();
+}
+
+// Without a camera, the scanner and the capture sheet stand on a diagonal gradient: grey 0.10
+// at the top leading corner (the right one, right to left), 0.12 at the bottom trailing one,
+// and halfway at the other two corners.
+TEST(ScannerScreen, TheUnavailableCameraBackdropRunsFromTheTopLeadingCorner) {
+  const char* const screens[] = {"ScannerView", "BarcodeCaptureSheet"};
+  for (const char* screen : screens) {
+    for (const Qt::LayoutDirection direction : {Qt::RightToLeft, Qt::LeftToRight}) {
+      SCOPED_TRACE(std::string(screen) + (direction == Qt::RightToLeft ? " right to left" : " left to right"));
+      auto fixture = ScreenFixture::make("seeded");
+      ImageCameraBackend camera;
+      camera.authorizationStatus = platform::CameraAuthorization::denied;
+      testing::ScreenOptions options;
+      options.source = QUrl(QStringLiteral("qrc:/qt/qml/Dz/Scanning/%1.qml").arg(QString::fromLatin1(screen)));
+      options.initialProperties = {{"camera", QVariant::fromValue<QObject*>(&camera)}};
+      if (std::string(screen) == "ScannerView") {
+        options.initialProperties.insert("context", QVariant::fromValue<QObject*>(fixture->context()));
+      }
+      options.size = QSize(390, 844);
+      options.direction = direction;
+      options.prepareEngine = [](QQmlEngine& engine) { prepareScanningEngine(engine); };
+      options.pump = [&fixture] { fixture->pump(); };
+      testing::ScreenWindow window(std::move(options));
+      ASSERT_TRUE(window.loaded()) << window.warnings().join("\n").toStdString();
+      ASSERT_TRUE(window.waitFor([&] { return window.find("unavailableBackdrop")->isVisible(); }));
+      const QRect area = window.geometryOf("unavailableBackdrop").toAlignedRect().adjusted(3, 3, -4, -4);
+      const QImage image = window.grab();
+      const auto grey = [&](QPoint at) { return image.pixelColor(at).red(); };
+      const bool rtl = direction == Qt::RightToLeft;
+      const int topLeading = grey(rtl ? area.topRight() : area.topLeft());
+      const int topTrailing = grey(rtl ? area.topLeft() : area.topRight());
+      const int bottomLeading = grey(rtl ? area.bottomRight() : area.bottomLeft());
+      const int bottomTrailing = grey(rtl ? area.bottomLeft() : area.bottomRight());
+      EXPECT_NEAR(topLeading, 0.10 * 255, 1.5);
+      EXPECT_NEAR(bottomTrailing, 0.12 * 255, 1.5);
+      EXPECT_NEAR(topTrailing, 0.11 * 255, 1.5);
+      EXPECT_NEAR(bottomLeading, 0.11 * 255, 1.5);
+      EXPECT_LT(topLeading, topTrailing);
+      EXPECT_LT(topTrailing, bottomTrailing);
+      EXPECT_TRUE(window.warnings().isEmpty()) << window.warnings().join("\n").toStdString();
+    }
+  }
 }
 
 TEST(ScannerScreen, CaptureSheetTrimsTheCodeAndClosesOnce) {

@@ -37,7 +37,6 @@ Item {
             context: area.context
             listOpen: area.shell.loadListOpen
             onListOpenRequested: open => area.shell.loadListOpen = open
-            onScanRequested: area.shell.scanOpen = true
         }
     }
 }

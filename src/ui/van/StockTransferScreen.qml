@@ -2,24 +2,24 @@ import QtQuick
 import QtQuick.Layouts
 import Dz.Kit
 import Dz.Catalog
+import Dz.Scanning
 import Dz.Van
 
 // The stock transfer screen, the console's content while stock is moved: the catalogue grid
 // set up for the transfer list and, from 800 wide, the list pane beside it (364 wide). Below
-// 800 the grid stands alone and its toggle asks the shell to open the list drawer. An empty
-// source becomes the sales location each time the screen comes into view.
+// 800 the grid stands alone and its toggle asks the shell to open the list drawer. The grid's
+// scan button opens the screen's own scanner, which puts each product it reads on the transfer
+// list. An empty source becomes the sales location each time the screen comes into view.
 //
 //   context: the AppContext
 //   listOpen: bool                  the shell's list-drawer flag (read only here)
 //   signal listOpenRequested(bool)  the grid's toggle: the shell sets its flag
-//   signal scanRequested()          the grid's scan button
 Rectangle {
     id: screen
     objectName: "stockTransferScreen"
     required property QtObject context
     property bool listOpen: false
     signal listOpenRequested(bool open)
-    signal scanRequested()
     readonly property StockTransferModel model: transfer
 
     color: Theme.paper
@@ -56,7 +56,7 @@ Rectangle {
             toggleA11yPrefix: transfer.texts.toggleA11yPrefix
             compact: transfer.compact
             onQtyRequested: (productId, qty) => transfer.setQty(productId, qty)
-            onScanRequested: screen.scanRequested()
+            onScanRequested: transfer.scanOpen = true
             onOpenCartRequested: screen.listOpenRequested(true)
         }
         Loader {
@@ -69,6 +69,36 @@ Rectangle {
                 sheetLayer: screen
             }
         }
+    }
+
+    // The scanner covers the whole window, not only this screen: from its first opening it lies
+    // in the cover layer of the nearest ancestor that offers one (the main shell's), else over
+    // the window's content, with this screen's mirroring. It names no customer, and each
+    // product it reads is one more unit on the list; the active customer's cart is left alone.
+    FullScreenPage {
+        id: scannerCover
+        objectName: "transferScannerCover"
+        parent: transfer.scanOpen || scannerCover.contentItem !== null ? screen.coverLayer() : screen
+        anchors.fill: parent
+        z: 1
+        LayoutMirroring.enabled: screen.LayoutMirroring.enabled
+        LayoutMirroring.childrenInherit: true
+        open: transfer.scanOpen
+        ScannerView {
+            context: screen.context
+            camera: screen.context.camera
+            addsToHost: true
+            onProductAdded: productId => transfer.addScanned(productId)
+            onCloseRequested: transfer.scanOpen = false
+        }
+    }
+
+    function coverLayer() {
+        for (let item = screen.parent; item; item = item.parent) {
+            if (item.coverLayer)
+                return item.coverLayer;
+        }
+        return screen.Window.contentItem ? screen.Window.contentItem : screen;
     }
 
     Component {

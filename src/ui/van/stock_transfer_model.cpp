@@ -26,6 +26,12 @@ void StockTransferModel::setWidth(qreal width) {
   emit widthChanged();
 }
 
+void StockTransferModel::setScanOpen(bool open) {
+  if (open == scanOpen_) return;
+  scanOpen_ = open;
+  emit scanOpenChanged();
+}
+
 void StockTransferModel::attach(AppContext& context) {
   app_ = &context.app();
   bridge_.watch([this] { refreshList(); }, app_->loadDraft);

@@ -28,6 +28,9 @@ class StockTransferModel : public ViewModel {
   Q_PROPERTY(QString sourceLocationId READ sourceLocationId NOTIFY stockChanged)
   // Bumped whenever a card's source chip may read differently (see chip()).
   Q_PROPERTY(int chipRevision READ chipRevision NOTIFY chipsChanged)
+  // The screen's own scanner is up (a full-screen cover): each product it reads is one more
+  // unit on the transfer list. Raised by the grid's scan button, lowered by the scanner's close.
+  Q_PROPERTY(bool scanOpen READ scanOpen WRITE setScanOpen NOTIFY scanOpenChanged)
   // The fixed texts, by key (atSource, moved, created, toggleIcon, toggleA11yPrefix).
   Q_PROPERTY(QVariantMap texts READ texts CONSTANT)
 
@@ -42,6 +45,8 @@ class StockTransferModel : public ViewModel {
   QVariantMap stocks() const { return stocks_; }
   QString sourceLocationId() const { return sourceLocationId_; }
   int chipRevision() const { return chipRevision_; }
+  bool scanOpen() const { return scanOpen_; }
+  void setScanOpen(bool open);
   QVariantMap texts() const;
 
   // The chip under a product's card: {inList, stockText, stockDanger, fromSource, created,
@@ -60,6 +65,7 @@ class StockTransferModel : public ViewModel {
   void listChanged();
   void stockChanged();
   void chipsChanged();
+  void scanOpenChanged();
 
  protected:
   void attach(AppContext& context) override;
@@ -75,6 +81,7 @@ class StockTransferModel : public ViewModel {
   QVariantMap stocks_;
   QString sourceLocationId_;
   int chipRevision_ = 0;
+  bool scanOpen_ = false;
 };
 
 }  // namespace dz::ui

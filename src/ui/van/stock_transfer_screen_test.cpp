@@ -1,15 +1,20 @@
 // The stock transfer screen: the split of a line into moved and new units, the list's lines,
 // count, confirm rule and hint, the cards' source chips, the layout breakpoint, the default
 // source and scans; a transfer against a real app state with its lots and movements checked;
-// and the screen driven offscreen in the shell, in move mode, down to the development server.
+// and the screen driven offscreen in the shell, in move mode, down to the development server;
+// a scan in move mode, from a camera frame to the transfer list.
 #include <QCoreApplication>
 #include <QImage>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
+#include "model/registries.h"
+#include "platform/barcode/testing/barcode_images.h"
+#include "platform/qt/camera/testing/image_camera_backend.h"
 #include "state/app_state.h"
 #include "ui/catalog/catalog_grid_model.h"
 #include "ui/kit/theme.h"
+#include "ui/scanning/barcode_camera_reader.h"
 #include "ui/shell/testing/shell_window.h"
 #include "ui/testing/screen_fixture.h"
 #include "ui/van/load_list_model.h"
@@ -296,6 +301,76 @@ TEST(StockTransferScreen, LoadTwoOrdersAddAProductAndConfirmInTheShellInMoveMode
         return true;
       },
       30s));
+  EXPECT_TRUE(window.warnings().isEmpty()) << window.warnings().join('\n').toStdString();
+}
+
+// While stock is moved, the scan button opens the transfer screen's own scanner over the whole
+// shell: a code read from a camera frame is one more unit on the transfer list, the card says
+// so, the scanner names no customer and the open customer's order is left alone.
+TEST(StockTransferScreen, MoveModeScanPutsTheProductOnTheTransferListNotInTheCart) {
+  using platform::qtcam::testing::ImageCameraBackend;
+  auto fixture = testing::ScreenFixture::make("seeded");
+  auto camera = std::make_shared<ImageCameraBackend>();
+  fixture->context()->setCamera(camera);
+  auto& app = fixture->app();
+  ASSERT_TRUE(app.activeShop().has_value());
+  const std::string shopName = app.activeShop()->name;
+  constexpr const char* kCode = "6290000000001";
+  const auto product = model::catalogProductByBarcode(kCode);
+  ASSERT_TRUE(product.has_value());
+  const std::string id = product->productId;
+  app.setLoadDraftQty(id, 2);
+  const auto cartsBefore = app.carts.get();
+  app.consoleMode.set(state::AppState::ConsoleMode::move);
+
+  auto window = testing::shellRootWindow(*fixture);
+  ASSERT_TRUE(window.loaded());
+  ASSERT_TRUE(window.waitFor([&] { return item(window, "stockTransferScreen") != nullptr; }));
+  MainShellModel* shell = testing::shellModel(window);
+  ASSERT_NE(shell, nullptr);
+  tapItem(window, "catalogScan");
+
+  // The scanner has risen over the whole window, header included, and its camera runs.
+  QQuickItem* scanner = nullptr;
+  ASSERT_TRUE(window.waitFor([&] {
+    scanner = item(window, "scannerView");
+    if (scanner == nullptr || !scanner->isVisible()) return false;
+    const QRectF rect = scanner->mapRectToScene(QRectF(0, 0, scanner->width(), scanner->height()));
+    return rect == QRectF(QPointF(0, 0), window.window().size());
+  }));
+  ASSERT_TRUE(window.waitFor([&] { return camera->runningSources() == 1; }));
+  EXPECT_FALSE(shell->scanOpen());
+  EXPECT_EQ(window.textOf("scannerTitle"), q("مسح باركود · طلب جديد"));
+  EXPECT_FALSE(window.textOf("scannerTitle").contains(QString::fromStdString(shopName)));
+
+  // The seed's code, printed as Code 128 and held in view for a few frames, counts once.
+  const platform::Frame grey =
+      platform::testing::barcodeFrame(platform::BarcodeSymbology::code128, kCode, 1280, 720);
+  const QImage frame = QImage(grey.bytes.data(), grey.width, grey.height, grey.rowStride,
+                              QImage::Format_Grayscale8)
+                           .copy();
+  auto* reader = scanner->findChild<BarcodeCameraReader*>();
+  ASSERT_NE(reader, nullptr);
+  for (int i = 0; i < 3; ++i) {
+    camera->feed(frame);
+    reader->scanner()->waitForDecoding();
+    window.pump();
+  }
+  ASSERT_TRUE(window.waitFor([&] { return app.loadDraft->count(id) && app.loadDraft->at(id) == 3; }));
+  ASSERT_TRUE(window.waitFor([&] { return item(window, "confirmationCard")->isVisible(); }));
+  EXPECT_EQ(window.textOf("addedText"), q("أُضيف إلى قائمة التحويل"));
+  EXPECT_EQ(app.carts.get(), cartsBefore);
+  EXPECT_EQ(app.loadDraft->at(id), 3);
+
+  // Closed, the scanner goes with its camera and the list shows the line.
+  tapItem(window, "scannerClose");
+  ASSERT_TRUE(window.waitFor([&] {
+    QQuickItem* view = item(window, "scannerView");
+    return view == nullptr || !view->isVisible();
+  }));
+  EXPECT_EQ(camera->runningSources(), 0);
+  EXPECT_NE(item(window, QString::fromStdString("loadLine_" + id)), nullptr);
+  EXPECT_EQ(app.carts.get(), cartsBefore);
   EXPECT_TRUE(window.warnings().isEmpty()) << window.warnings().join('\n').toStdString();
 }
 
