@@ -170,7 +170,9 @@ TEST(ChequeCamera, TheShutterTakesTheChequePhotoOverTheWholeScreenAndThePaymentK
   window.click(QStringLiteral("chequeRetake"));
   ASSERT_TRUE(window.waitFor([&] { return rig.fillsWindow(QStringLiteral("imageCaptureView")); }));
   window.click(QStringLiteral("cameraClose"));
-  ASSERT_TRUE(window.waitFor([&] { return !payment->showCapture() && rig.camera->runningSources() == 0; }));
+  ASSERT_TRUE(window.waitFor([&] {
+    return !rig.shown(QStringLiteral("imageCaptureView")) && rig.camera->runningSources() == 0;
+  }));
   EXPECT_EQ(payment->chequeThumbnail(), thumbnail);
   ASSERT_TRUE(window.waitFor([&] { return rig.shown(QStringLiteral("paymentConfirm")); }));
 
