@@ -290,7 +290,9 @@ TEST_F(ShareButtonScreen, OpenFileFailsNotSilentlyWhenThePopupIsGoneBeforeTheSav
     answer(c.path.toStdString());
     fixture->pump();
     EXPECT_EQ(QFileInfo::exists(c.path), c.written) << c.path.toStdString();
-    if (c.written) EXPECT_TRUE(qpdfChecks(c.path));
+    if (c.written) {
+      EXPECT_TRUE(qpdfChecks(c.path));
+    }
     EXPECT_EQ(toastCount(receipt_texts::kExportFailed), failuresBefore + (c.written ? 0 : 1))
         << c.path.toStdString();
   }
