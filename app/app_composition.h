@@ -43,11 +43,12 @@ struct AppCompositionOptions {
   // The platform API and sync service to talk to instead of the ones this build was configured
   // with: tests and tools point it at a loopback development server.
   std::optional<model::BackendConfiguration> backend;
-  // The camera the barcode scanner reads (a platform::qtcam::CameraBackend); the device's
-  // cameras when null. Tests feed barcode images through one.
+  // The camera the barcode scanner and the picture takers (a product's, a cheque's) read (a
+  // platform::qtcam::CameraBackend); the device's cameras when null. Tests feed images through
+  // one.
   std::shared_ptr<QObject> camera;
-  // Takes the photos the screens ask for (a cheque's); when null the screens open their own file
-  // dialog.
+  // The photo library the screens ask where the camera cannot be used; when null the screens
+  // open their own file dialog.
   std::shared_ptr<platform::ImagePicker> imagePicker;
   // Scans documents for the admin pages' file inputs; none when null (main() gives the
   // picture-file one).

@@ -640,11 +640,18 @@ TEST_F(RepDayE2E, ARepsDayThroughTheWindowMatchesTheServer) {
   tapItem(window, QStringLiteral("paymentMethod2"));
   ASSERT_TRUE(window.waitFor([&] { return onScreen(window, QStringLiteral("chequeCapture")); }));
   tapItem(window, QStringLiteral("chequeCapture"));
-  ASSERT_EQ(picker->pendingCount(), 1u);
+  // The full-screen picture taker on the device's camera: the cheque held up, the shutter.
+  ASSERT_TRUE(window.waitFor([&] { return camera->runningSources() == 1; }));
   const QSize cheque(640, 280);
-  const std::vector<std::uint32_t> chequePixels(static_cast<std::size_t>(cheque.width() * cheque.height()),
-                                                0xFF3366AAu);
-  picker->answer(platform::QtImageCodec::fromArgb(cheque.width(), cheque.height(), chequePixels.data()));
+  QImage chequeImage(cheque, QImage::Format_RGB32);
+  chequeImage.fill(QColor(0x33, 0x66, 0xAA));
+  camera->feed(chequeImage);
+  ASSERT_TRUE(window.waitFor([&] { return onScreen(window, QStringLiteral("cameraShutter")) &&
+                                          item(window, QStringLiteral("cameraShutter"))->isEnabled(); }));
+  shoot(window, "13-cheque-camera");
+  tapItem(window, QStringLiteral("cameraShutter"));
+  ASSERT_TRUE(window.waitFor([&] { return camera->runningSources() == 0; }));
+  EXPECT_EQ(picker->pendingCount(), 0u);
   ASSERT_TRUE(window.waitFor([&] {
     return onScreen(window, QStringLiteral("chequeCard")) && settled(window, QStringLiteral("paymentConfirm"));
   }));

@@ -1,7 +1,7 @@
 #pragma once
 // UrlOpener: hands a link (a "tel://" number, a messaging web link) to the system, which opens
-// it in the app registered for it. Opening is fire and forget: the caller learns nothing of
-// what the system did with the link. The Qt implementation is DesktopUrlOpener.
+// it in the app registered for it. The caller learns only whether the system took the link: an
+// app that takes it and then fails is not reported. The Qt implementation is DesktopUrlOpener.
 //
 // Main thread only.
 #include <string>
@@ -12,15 +12,21 @@ namespace dz::platform {
 class UrlOpener {
  public:
   virtual ~UrlOpener() = default;
-  // Asks the system to open `url`, exactly as given.
-  virtual void open(const std::string& url) = 0;
+  // Asks the system to open `url`, exactly as given. False when the link could not be handed
+  // on (not a link, or no app or launcher to take it).
+  virtual bool open(const std::string& url) = 0;
 };
 
-// An opener that only remembers the links it was asked to open, in order (for tests).
+// An opener that only remembers the links it was asked to open, in order, and answers
+// `succeeds` (for tests).
 class FakeUrlOpener final : public UrlOpener {
  public:
-  void open(const std::string& url) override { opened.push_back(url); }
+  bool open(const std::string& url) override {
+    opened.push_back(url);
+    return succeeds;
+  }
   std::vector<std::string> opened;
+  bool succeeds = true;
 };
 
 }  // namespace dz::platform

@@ -6,10 +6,10 @@
 
 namespace dz::platform {
 
-void DesktopUrlOpener::open(const std::string& url) {
+bool DesktopUrlOpener::open(const std::string& url) {
   const QUrl link(QString::fromStdString(url), QUrl::StrictMode);
-  if (!link.isValid()) return;
-  QDesktopServices::openUrl(link);
+  if (!link.isValid()) return false;
+  return QDesktopServices::openUrl(link);
 }
 
 }  // namespace dz::platform

@@ -84,6 +84,11 @@ std::shared_ptr<const Image> QtImageCodec::fromArgb(int width, int height,
   return std::make_shared<QtImage>(std::move(image));
 }
 
+std::shared_ptr<const Image> QtImageCodec::fromQImage(QImage image) {
+  if (image.isNull()) return nullptr;
+  return std::make_shared<QtImage>(std::move(image));
+}
+
 QImage QtImageCodec::toQImage(const Image& image) {
   const auto* qt = dynamic_cast<const QtImage*>(&image);
   return qt ? qt->image() : QImage();

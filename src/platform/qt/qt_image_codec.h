@@ -22,6 +22,8 @@ class QtImageCodec final : public ImageCodec {
 
   // A codec image made from raw ARGB pixels (for callers that draw their own pictures).
   static std::shared_ptr<const Image> fromArgb(int width, int height, const std::uint32_t* pixels);
+  // A codec image holding `image` as it is (a camera frame made a picture); null for a null image.
+  static std::shared_ptr<const Image> fromQImage(QImage image);
   // The bitmap of an image this codec made, for drawing it on screen; a null QImage for an image
   // of another codec.
   static QImage toQImage(const Image& image);

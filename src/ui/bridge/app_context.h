@@ -34,8 +34,9 @@ namespace dz::ui {
 
 class AppContext : public QObject {
   Q_OBJECT
-  // The camera backend the barcode screens read (a platform::qtcam::CameraBackend); null when
-  // none was given, and the screens then read the device's cameras.
+  // The camera backend the barcode screens and the picture takers read (a
+  // platform::qtcam::CameraBackend); null when none was given, and the screens then read the
+  // device's cameras.
   Q_PROPERTY(QObject* camera READ camera NOTIFY cameraChanged)
 
  public:

@@ -145,8 +145,25 @@ Rectangle {
         onDismissRequested: feedModel.dismissCancel()
     }
 
+    // The order editor covers the whole screen, hub included, so that nothing of the hub takes
+    // a tap while it is open: it lies in the cover layer of the nearest ancestor that offers one
+    // (the main shell's, under its toasts), else over the window's content.
+    readonly property Item coverHost: coverLayerOf(root.parent, root.Window.contentItem)
+    function coverLayerOf(from, fallback) {
+        for (let item = from; item; item = item.parent) {
+            if (item.coverLayer)
+                return item.coverLayer;
+        }
+        return fallback ? fallback : root;
+    }
+
     FullScreenPage {
+        objectName: "activityOrderEditorCover"
+        parent: root.coverHost
         anchors.fill: parent
+        z: 1
+        LayoutMirroring.enabled: root.LayoutMirroring.enabled
+        LayoutMirroring.childrenInherit: true
         open: feedModel.editingOrderId !== ""
         EditOrderScreen {
             context: root.context

@@ -5,9 +5,10 @@ import Dz.Kit
 import Dz.Customers
 
 // ChequePhotoSection: the cheque photo of a new cheque payment, inside the payment modal. The
-// dashed placeholder opens the picker; with a photo, the card shows its thumbnail with retake
-// and remove. It keeps no state: the photo and the picker belong to the payment modal's model.
-// Where the app gives no picture picker, the file dialog opens here.
+// dashed placeholder opens the full-screen picture taker (the camera); with a photo, the card
+// shows its thumbnail with retake and remove. It keeps no state: the photo and the taker's flag
+// belong to the payment modal's model. Where the camera cannot be used the photo library is
+// asked instead: the app's picture picker, or the file dialog that opens here.
 //
 //   payment: PaymentModalModel  (required) the modal's model
 Column {
@@ -166,6 +167,39 @@ Column {
                         onClicked: section.payment.removePhoto()
                     }
                 }
+            }
+        }
+    }
+
+    // The picture taker covers the whole screen, not the modal's card: it lies in the cover
+    // layer of the nearest ancestor that offers one (the main shell's, under its toasts), else
+    // over the window's content. A fresh camera is made for each opening.
+    readonly property Item coverHost: coverLayerOf(section.parent, section.Window.contentItem)
+    function coverLayerOf(from, fallback) {
+        for (let item = from; item; item = item.parent) {
+            if (item.coverLayer)
+                return item.coverLayer;
+        }
+        return fallback ? fallback : section;
+    }
+
+    FullScreenPage {
+        objectName: "chequeCaptureCover"
+        parent: section.coverHost
+        anchors.fill: parent
+        z: 1
+        LayoutMirroring.enabled: section.LayoutMirroring.enabled
+        LayoutMirroring.childrenInherit: true
+        open: section.payment.showCapture
+        Loader {
+            id: taker
+            Component.onCompleted: setSource("qrc:/qt/qml/Dz/Scanning/ImageCaptureView.qml",
+                                             { camera: section.payment.context
+                                                       ? section.payment.context.camera : null })
+            Connections {
+                target: taker.item
+                function onCaptured(picture) { section.payment.cameraCaptured(picture); }
+                function onLibraryRequested() { section.payment.cameraUnavailable(); }
             }
         }
     }

@@ -147,6 +147,7 @@ void ActivityFeedModel::refresh() {
   countsText_ = qs(feedCountsText(orders.size(), payments.size(),
                                   static_cast<int>(app.tenant.get().currencyDecimals)));
   feed_ = buildFeed(std::move(orders), std::move(payments));
+  noteActionChanges();
   rebuildRows();
   emit feedChanged();
   // The payment editor's balance follows the ledger.
@@ -311,21 +312,49 @@ void ActivityFeedModel::toggle(const QString& id) {
   if (attached()) rebuildRows();
 }
 
-void ActivityFeedModel::editOrder(const QString& id) {
+void ActivityFeedModel::noteActionChanges() {
+  const auto now = std::chrono::steady_clock::now();
+  std::unordered_map<std::string, OfferedActions> offered;
+  for (const auto& item : feed_) {
+    if (!item.isOrder()) continue;
+    const auto& order = item.order();
+    const auto actions = orderActions(order.status, order.fulfillmentMode);
+    const auto before = offered_.find(order.id);
+    // An order seen for the first time is settled: nothing stood where its buttons are.
+    const auto changedAt = before == offered_.end() ? std::chrono::steady_clock::time_point{}
+                           : before->second.actions == actions ? before->second.changedAt
+                                                               : now;
+    offered.emplace(order.id, OfferedActions{actions, changedAt});
+  }
+  offered_ = std::move(offered);
+}
+
+const model::Order* ActivityFeedModel::settledOrder(const QString& id) const {
   const auto* order = findOrder(id);
+  if (!order) return nullptr;
+  const auto found = offered_.find(order->id);
+  if (found != offered_.end() &&
+      std::chrono::steady_clock::now() - found->second.changedAt < kActionsSettle) {
+    return nullptr;
+  }
+  return order;
+}
+
+void ActivityFeedModel::editOrder(const QString& id) {
+  const auto* order = settledOrder(id);
   if (!order || !orderActions(order->status, order->fulfillmentMode).edit) return;
   editingOrder_ = *order;
   emit dialogsChanged();
 }
 
 void ActivityFeedModel::confirmDraft(const QString& id) {
-  const auto* order = findOrder(id);
+  const auto* order = settledOrder(id);
   if (!order || !orderActions(order->status, order->fulfillmentMode).confirmDraft) return;
   appContext()->app().confirmPendingOrder(*order, shopId_.toStdString());
 }
 
 void ActivityFeedModel::deliver(const QString& id) {
-  const auto* order = findOrder(id);
+  const auto* order = settledOrder(id);
   if (!order || !orderActions(order->status, order->fulfillmentMode).deliver) return;
   appContext()->app().deliverOrder(*order, shopId_.toStdString(), std::nullopt);
 }
@@ -367,7 +396,7 @@ void ActivityFeedModel::print(const QString& id) {
 }
 
 void ActivityFeedModel::requestCancel(const QString& id) {
-  const auto* order = findOrder(id);
+  const auto* order = settledOrder(id);
   if (!order || order->status == model::OrderStatus::cancelled) return;
   pendingCancel_ = *order;
   emit dialogsChanged();

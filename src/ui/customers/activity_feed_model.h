@@ -7,6 +7,10 @@
 // whenever the app state's orders, payments, active tab or tenant change; nothing is cached
 // beyond the rows on screen.
 //
+// When an order's offered actions change (a confirmed draft offers delivery where it offered
+// confirmation), its action buttons take no tap for kActionsSettle: the second tap of a double
+// tap aimed at the button that went never lands on the one that took its place.
+//
 // GUI thread only.
 #include <QAbstractListModel>
 #include <QObject>
@@ -15,7 +19,10 @@
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
+#include <chrono>
 #include <optional>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "model/domain_types.h"
@@ -82,6 +89,9 @@ class ActivityFeedModel : public ViewModel {
  public:
   // Entries shown at first and added by each showMore.
   static constexpr int kPageSize = 30;
+  // How long an order's action buttons ignore taps after its actions changed: longer than the
+  // gap between the two taps of a double tap.
+  static constexpr std::chrono::milliseconds kActionsSettle{500};
 
   explicit ActivityFeedModel(QObject* parent = nullptr);
 
@@ -152,6 +162,10 @@ class ActivityFeedModel : public ViewModel {
   QVariantMap orderRow(const model::Order& order, const std::vector<std::string>& replaced) const;
   QVariantMap paymentRow(const model::Payment& payment) const;
   const model::Order* findOrder(const QString& id) const;
+  // The order with this id, when its actions have not changed within kActionsSettle.
+  const model::Order* settledOrder(const QString& id) const;
+  // Notes the orders whose offered actions differ from the last rows built.
+  void noteActionChanges();
   const model::Payment* findPayment(const QString& id) const;
   std::optional<model::Shop> shop() const;
 
@@ -170,6 +184,12 @@ class ActivityFeedModel : public ViewModel {
   TurnCoalescer refreshes_{this, [this] { refresh(); }};
   // A print of this feed runs (from the tap to the printer's answer).
   bool printing_ = false;
+  // The actions each order of the feed offered at the last rebuild, and when they last changed.
+  struct OfferedActions {
+    OrderActions actions;
+    std::chrono::steady_clock::time_point changedAt;
+  };
+  std::unordered_map<std::string, OfferedActions> offered_;
 };
 
 }  // namespace dz::ui

@@ -12,6 +12,7 @@
 #include <filesystem>
 
 #include "platform/image_picker.h"
+#include "platform/qt/camera/testing/image_camera_backend.h"
 #include "platform/qt/qt_image_codec.h"
 #include "ui/customers/file_dialog_image_picker.h"
 #include "ui/customers/payment_modal_model.h"
@@ -49,10 +50,22 @@ class ChequePhotoSection : public ::testing::Test, public CustomersFixture {
     model.setContext(&context);
     model.editAmount(QStringLiteral("250"));
   }
+  // A photo from the library, where the camera cannot be used.
+  void fromLibrary(std::shared_ptr<const platform::Image> image) {
+    model.capturePhoto();
+    model.cameraUnavailable();
+    picker->answer(std::move(image));
+  }
   std::shared_ptr<platform::FakeImagePicker> picker =
       std::make_shared<platform::FakeImagePicker>();
   PaymentModalModel model;
 };
+
+QImage photoOf(int width, int height) {
+  QImage photo(width, height, QImage::Format_RGB32);
+  photo.fill(QColor(40, 90, 160));
+  return photo;
+}
 
 TEST_F(ChequePhotoSection, ANewChequeIsRefusedWithoutAPhotoAndTheSectionFollowsTheMethod) {
   EXPECT_FALSE(model.showsChequeSection());
@@ -62,22 +75,37 @@ TEST_F(ChequePhotoSection, ANewChequeIsRefusedWithoutAPhotoAndTheSectionFollowsT
 
   model.capturePhoto();
   EXPECT_TRUE(model.capturing());
+  EXPECT_TRUE(model.showCapture());
   model.capturePhoto();  // one request at a time
-  ASSERT_EQ(picker->pendingCount(), 1u);
-  picker->answer(pictureOf(400, 300));
+  model.cameraCaptured(photoOf(400, 300));
   EXPECT_FALSE(model.capturing());
+  EXPECT_FALSE(model.showCapture());
   EXPECT_TRUE(model.hasChequePhoto());
   EXPECT_TRUE(model.chequeThumbnail().startsWith(QStringLiteral("data:image/jpeg;base64,")));
   EXPECT_TRUE(model.confirmEnabled());
+  EXPECT_EQ(picker->pendingCount(), 0u);
 
   // A cancelled retake keeps the photo; a retake with a picture replaces it.
   const QString first = model.chequeThumbnail();
   model.capturePhoto();
-  picker->answer(nullptr);
+  model.cameraCaptured(QImage());
+  EXPECT_FALSE(model.showCapture());
   EXPECT_EQ(model.chequeThumbnail(), first);
   model.capturePhoto();
-  picker->answer(pictureOf(100, 900));
+  model.cameraCaptured(photoOf(100, 900));
   EXPECT_NE(model.chequeThumbnail(), first);
+
+  // Where the camera cannot be used, the taker closes and the library is asked; a cancel there
+  // keeps the photo too.
+  const QString second = model.chequeThumbnail();
+  model.capturePhoto();
+  model.cameraUnavailable();
+  EXPECT_FALSE(model.showCapture());
+  EXPECT_TRUE(model.capturing());
+  ASSERT_EQ(picker->pendingCount(), 1u);
+  picker->answer(nullptr);
+  EXPECT_FALSE(model.capturing());
+  EXPECT_EQ(model.chequeThumbnail(), second);
 
   // Remove brings the placeholder back and disables the button again.
   model.removePhoto();
@@ -85,8 +113,7 @@ TEST_F(ChequePhotoSection, ANewChequeIsRefusedWithoutAPhotoAndTheSectionFollowsT
   EXPECT_FALSE(model.confirmEnabled());
 
   // Another method needs no photo; the photo taken meanwhile stays with the modal.
-  model.capturePhoto();
-  picker->answer(pictureOf(64, 64));
+  fromLibrary(pictureOf(64, 64));
   model.selectMethod(QString::fromUtf8("نقدًا"));
   EXPECT_FALSE(model.showsChequeSection());
   EXPECT_TRUE(model.confirmEnabled());
@@ -96,8 +123,7 @@ TEST_F(ChequePhotoSection, ANewChequeIsRefusedWithoutAPhotoAndTheSectionFollowsT
 
 TEST_F(ChequePhotoSection, SavingWritesThePhotoUnderThePaymentIdInTheChequesFolderFirst) {
   model.selectMethod(QString::fromUtf8("شيك"));
-  model.capturePhoto();
-  picker->answer(pictureOf(3200, 1600));
+  fromLibrary(pictureOf(3200, 1600));
   model.save();
   // The file is there at once, before the record has run.
   const auto files = filesIn(state().chequesDirectory());
@@ -120,8 +146,7 @@ TEST_F(ChequePhotoSection, SavingWritesThePhotoUnderThePaymentIdInTheChequesFold
 
 TEST_F(ChequePhotoSection, APhotoTakenUnderAnotherMethodIsNotSaved) {
   model.selectMethod(QString::fromUtf8("شيك"));
-  model.capturePhoto();
-  picker->answer(pictureOf(50, 50));
+  fromLibrary(pictureOf(50, 50));
   model.selectMethod(QString::fromUtf8("تحويل"));
   model.save();
   EXPECT_TRUE(harness.waitUntil(
@@ -173,6 +198,7 @@ TEST_F(ChequePhotoSection, AModalGoneBeforeThePickerAnswersIsLeftAlone) {
   auto transient = std::make_unique<PaymentModalModel>();
   transient->setContext(&context);
   transient->capturePhoto();
+  transient->cameraUnavailable();
   transient.reset();
   picker->answer(pictureOf(10, 10));  // must not touch the destroyed modal
   SUCCEED();
@@ -184,9 +210,13 @@ TEST_F(ChequePhotoSection, AModalGoneBeforeThePickerAnswersIsLeftAlone) {
 namespace dz::ui {
 namespace {
 
-// Without a picker of the app's own, the section opens its file dialog and takes the chosen file.
+// Without a usable camera and without a picker of the app's own, the section opens its file
+// dialog and takes the chosen file.
 TEST(ChequePhotoSectionScreen, TheFileDialogOpensWhereTheAppHasNoPicker) {
   auto fixture = testing::ScreenFixture::make("seeded");
+  auto camera = std::make_shared<platform::qtcam::testing::ImageCameraBackend>();
+  camera->supported = false;
+  fixture->context()->setCamera(camera);
   fixture->app().selectCustomer("cus-0003");
   testing::ScreenOptions options;
   options.source = QUrl(QStringLiteral("qrc:/qt/qml/Dz/Customers/PaymentModal.qml"));
@@ -204,7 +234,7 @@ TEST(ChequePhotoSectionScreen, TheFileDialogOpensWhereTheAppHasNoPicker) {
   ASSERT_NE(payment, nullptr);
   auto* files = qobject_cast<FileDialogImagePicker*>(payment->fileDialog());
   ASSERT_NE(files, nullptr);
-  EXPECT_TRUE(files->isOpen());
+  EXPECT_TRUE(window.waitFor([&] { return files->isOpen(); }));
   EXPECT_TRUE(payment->capturing());
 
   QTemporaryDir dir;

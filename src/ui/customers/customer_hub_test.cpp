@@ -13,6 +13,7 @@
 
 #include "devserver/dev_server.h"
 #include "platform/image_picker.h"
+#include "platform/qt/camera/testing/image_camera_backend.h"
 #include "platform/qt/qt_image_codec.h"
 #include "platform/url_opener.h"
 #include "ui/customers/client_picker_model.h"
@@ -188,6 +189,10 @@ TEST(CustomerHubScreen, RecordsAChequePaymentWithAPhotoThatGoesUpOnTheNextSync) 
   auto& app = fixture->app();
   auto picker = std::make_shared<platform::FakeImagePicker>();
   auto opener = std::make_shared<platform::FakeUrlOpener>();
+  // A device without a usable camera: the photo comes from the library.
+  auto camera = std::make_shared<platform::qtcam::testing::ImageCameraBackend>();
+  camera->supported = false;
+  fixture->context()->setCamera(camera);
   fixture->context()->setImagePicker(picker);
   fixture->context()->setUrlOpener(opener);
   fixture->server()->faults().set("cheque_upload", devserver::Fault::serverError);
@@ -216,7 +221,7 @@ TEST(CustomerHubScreen, RecordsAChequePaymentWithAPhotoThatGoesUpOnTheNextSync) 
   ASSERT_TRUE(window.click("paymentMethod2"));
   EXPECT_FALSE(window.find("paymentConfirm")->isEnabled());  // no photo yet
   window.click("chequeCapture");
-  ASSERT_EQ(picker->pendingCount(), 1u);
+  ASSERT_TRUE(window.waitFor([&] { return picker->pendingCount() == 1u; }));
 
   QTemporaryDir dir;
   const QString file = dir.filePath(QStringLiteral("cheque.jpg"));

@@ -272,9 +272,27 @@ platform::ImagePicker& PaymentModalModel::picker() {
 void PaymentModalModel::capturePhoto() {
   if (capturing_) return;
   capturing_ = true;
+  showCapture_ = true;
+  emit chequeChanged();
+}
+
+void PaymentModalModel::cameraCaptured(const QImage& picture) {
+  if (!showCapture_) return;
+  showCapture_ = false;
+  capturing_ = false;
+  if (auto image = platform::QtImageCodec::fromQImage(picture)) {
+    setChequeImage(std::move(image));  // a cancel keeps the earlier photo
+  } else {
+    emit chequeChanged();
+  }
+}
+
+void PaymentModalModel::cameraUnavailable() {
+  if (!showCapture_) return;
+  showCapture_ = false;
   emit chequeChanged();
   QPointer<PaymentModalModel> self(this);
-  picker().capture([self](std::shared_ptr<const platform::Image> image) {
+  picker().pickFromLibrary([self](std::shared_ptr<const platform::Image> image) {
     if (self.isNull()) return;
     self->capturing_ = false;
     if (image) {

@@ -8,6 +8,7 @@
 // decimal number counts. A save while an earlier one of this modal still runs does nothing.
 //
 // GUI thread only.
+#include <QImage>
 #include <QLocale>
 #include <QObject>
 #include <QPointer>
@@ -85,7 +86,10 @@ class PaymentModalModel : public ViewModel {
   Q_PROPERTY(QString chequeThumbnail READ chequeThumbnail NOTIFY chequeChanged)
   // A picture is being taken or picked.
   Q_PROPERTY(bool capturing READ capturing NOTIFY chequeChanged)
-  // The file dialog picker, when the app gave no picker of its own; null otherwise.
+  // The full-screen picture taker is shown; its answer comes through cameraCaptured, or
+  // cameraUnavailable where the device's camera cannot be used.
+  Q_PROPERTY(bool showCapture READ showCapture NOTIFY chequeChanged)
+  // The file dialog picker, the photo library where the app gave no picker of its own.
   Q_PROPERTY(QObject* fileDialog READ fileDialog CONSTANT)
 
  public:
@@ -125,6 +129,7 @@ class PaymentModalModel : public ViewModel {
   bool hasChequePhoto() const { return chequeImage_ != nullptr; }
   QString chequeThumbnail() const { return chequeThumbnail_; }
   bool capturing() const { return capturing_; }
+  bool showCapture() const { return showCapture_; }
   QObject* fileDialog() { return &fileDialog_; }
 
   // The locale the amount is shown and read in (the device's by default).
@@ -137,8 +142,15 @@ class PaymentModalModel : public ViewModel {
   Q_INVOKABLE void selectMethod(const QString& label);
   Q_INVOKABLE void setNote(const QString& note);
 
-  // Opens the picker for the cheque photo (a second request while one waits does nothing).
+  // Opens the picture taker for the cheque photo (a second request while one waits does
+  // nothing).
   Q_INVOKABLE void capturePhoto();
+  // The picture taker's answer: the picture taken, or a null one when the rep cancelled (the
+  // earlier photo then stays). Closes the taker.
+  Q_INVOKABLE void cameraCaptured(const QImage& picture);
+  // The camera cannot be used: the taker closes and the photo library is asked instead (the
+  // app's picture picker, else the file dialog).
+  Q_INVOKABLE void cameraUnavailable();
   Q_INVOKABLE void removePhoto();
   // The photo as the picker gave it (tests and the picker's answer).
   void setChequeImage(std::shared_ptr<const platform::Image> image);
@@ -180,11 +192,12 @@ class PaymentModalModel : public ViewModel {
   std::shared_ptr<const platform::Image> chequeImage_;
   QString chequeThumbnail_;
   bool capturing_ = false;
+  bool showCapture_ = false;
   bool saving_ = false;
 
   QLocale locale_;
   std::unique_ptr<platform::ImageCodec> codec_;
-  // Asks for the photo where the app gave no picker (QML shows its dialog).
+  // The photo library where the app gave no picker (QML shows its dialog).
   FileDialogImagePicker fileDialog_;
 };
 

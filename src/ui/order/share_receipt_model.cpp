@@ -9,6 +9,8 @@
 #include <QSaveFile>
 #include <QUuid>
 
+#include <memory>
+
 #include "model/tenant_slug.h"
 #include "platform/save_file_dialog.h"
 #include "platform/url_opener.h"
@@ -121,25 +123,30 @@ void ShareReceiptModel::fail() {
 void ShareReceiptModel::openFile() {
   if (!sheetOpen()) return;
   const QUrl url = fileUrl();
-  if (attached() && appContext()->urlOpener()) {
-    appContext()->urlOpener()->open(url.toString().toStdString());
-  } else {
-    QDesktopServices::openUrl(url);
-  }
+  const bool opened = attached() && appContext()->urlOpener()
+                          ? appContext()->urlOpener()->open(url.toString().toStdString())
+                          : QDesktopServices::openUrl(url);
+  if (opened) return;
+  // No viewer took the file: say so, and give the button back.
+  if (attached()) appContext()->app().showToast(texts::kExportFailed);
+  closeSheet();
 }
+
+namespace {
+
+// Writes `bytes` to the local file of `target`, replacing what is there; false when it cannot.
+bool writeCopy(const QUrl& target, const QByteArray& bytes) {
+  if (!target.isLocalFile()) return false;
+  QSaveFile out(target.toLocalFile());
+  return out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size() && out.commit();
+}
+
+}  // namespace
 
 bool ShareReceiptModel::saveCopy(const QUrl& target) {
   if (!sheetOpen()) return false;
-  bool copied = target.isLocalFile();
-  if (copied) {
-    QFile source(QDir(folder_).filePath(fileName_));
-    QSaveFile out(target.toLocalFile());
-    copied = source.open(QIODevice::ReadOnly) && out.open(QIODevice::WriteOnly);
-    if (copied) {
-      const QByteArray bytes = source.readAll();
-      copied = out.write(bytes) == bytes.size() && out.commit();
-    }
-  }
+  QFile source(QDir(folder_).filePath(fileName_));
+  const bool copied = source.open(QIODevice::ReadOnly) && writeCopy(target, source.readAll());
   if (!copied && attached()) appContext()->app().showToast(texts::kExportFailed);
   return copied;
 }
@@ -147,7 +154,8 @@ bool ShareReceiptModel::saveCopy(const QUrl& target) {
 void ShareReceiptModel::saveCopyAs() {
   if (!sheetOpen()) return;
   platform::SaveFileDialog* dialog = attached() ? appContext()->saveFileDialog().get() : nullptr;
-  if (dialog == nullptr) {
+  QFile source(QDir(folder_).filePath(fileName_));
+  if (dialog == nullptr || !source.open(QIODevice::ReadOnly)) {
     if (attached()) appContext()->app().showToast(texts::kExportFailed);
     return;
   }
@@ -155,11 +163,18 @@ void ShareReceiptModel::saveCopyAs() {
   if (folder.isEmpty() || !QFileInfo(folder).isDir()) folder = QDir::homePath();
   platform::SaveFileRequest request{texts::kSaveCopy, folder.toStdString(), fileName_.toStdString(),
                                     "PDF (*.pdf)", "pdf"};
+  // The answer may come after the popup and this model are gone (the screen closed while the
+  // dialog was open), and with them the export folder: the copy is written from the bytes held
+  // here, and a failure is still told through the app state while it lives.
   QPointer<ShareReceiptModel> self(this);
-  dialog->askSavePath(std::move(request), [self](std::optional<std::string> path) {
-    if (!self || !path) return;
-    self->saveCopy(QUrl::fromLocalFile(QString::fromStdString(*path)));
-    self->closeSheet();
+  std::weak_ptr<state::AppState> app = appContext()->appPtr();
+  dialog->askSavePath(std::move(request), [self, app, bytes = source.readAll()](
+                                              std::optional<std::string> path) {
+    if (!path) return;  // cancelled: the popup stays open
+    if (!writeCopy(QUrl::fromLocalFile(QString::fromStdString(*path)), bytes)) {
+      if (const auto state = app.lock()) state->showToast(texts::kExportFailed);
+    }
+    if (self) self->closeSheet();
   });
 }
 

@@ -13,7 +13,9 @@
 // Saving a copy asks where in the desktop's save dialog (the context's), on the user's documents
 // folder with the file's name; the dialog itself asks before a file is replaced. The copy is
 // written where the rep chose and the popup closes; a copy that cannot be written, or no dialog
-// to ask with, shows the export failure toast.
+// to ask with, shows the export failure toast. The copy is written even when the popup and this
+// model went away while the dialog was open. A file no viewer would open shows the same toast
+// and closes the popup.
 //
 // GUI thread only.
 #include <QMetaObject>
@@ -88,7 +90,8 @@ class ShareReceiptModel : public ViewModel {
 
   // The button's tap.
   Q_INVOKABLE void startExport();
-  // The popup's actions: open the file in the desktop's viewer; copy it to `target` (a local
+  // The popup's actions: open the file in the desktop's viewer (when none takes it, the failure
+  // toast and the popup closes); copy it to `target` (a local
   // file URL from the save dialog; an existing file there is replaced). False when the copy failed
   // (with the failure toast).
   Q_INVOKABLE void openFile();

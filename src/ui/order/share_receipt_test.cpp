@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QQuickItem>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -17,6 +18,10 @@
 #include "ui/order/receipt_texts.h"
 #include "ui/order/share_receipt_model.h"
 #include "ui/order/testing/order_state_fixture.h"
+#include "ui/order/order_resources.h"
+#include "ui/testing/screen_fixture.h"
+#include "ui/testing/screen_window.h"
+#include "platform/save_file_dialog.h"
 
 namespace dz::ui {
 namespace {
@@ -174,6 +179,123 @@ TEST_F(ShareReceipt, ThePopupOpensTheFileAndSavesACopy) {
   EXPECT_TRUE(qpdfChecks(copy));
   share.closeSheet();
   EXPECT_TRUE(QFileInfo::exists(copy));
+}
+
+}  // namespace
+}  // namespace dz::ui
+
+namespace dz::ui {
+namespace {
+
+// A save dialog that keeps each request until the test answers it, as the rep would, later.
+class HeldSaveDialog final : public platform::SaveFileDialog {
+ public:
+  void askSavePath(platform::SaveFileRequest, Completion done) override { pending = std::move(done); }
+  Completion pending;
+};
+
+// The share button as a card places it, over the seeded fixture, with an opener and a save
+// dialog the test controls.
+class ShareButtonScreen : public ::testing::Test {
+ protected:
+  ShareButtonScreen() : fixture(testing::ScreenFixture::make("seeded")) {
+    fixture->context()->setUrlOpener(opener);
+    fixture->context()->setSaveFileDialog(dialog);
+    source.receipt = sampleReceipt();
+  }
+  std::unique_ptr<testing::ScreenWindow> open() {
+    testing::ScreenOptions options;
+    options.source = QUrl(QStringLiteral("qrc:/qt/qml/Dz/Order/ShareReceiptButton.qml"));
+    options.initialProperties = {{"context", QVariant::fromValue<QObject*>(fixture->context())},
+                                 {"source", QVariant::fromValue<QObject*>(&source)}};
+    options.size = {1180, 820};
+    options.prepareEngine = [](QQmlEngine& engine) { prepareOrderEngine(engine); };
+    options.pump = [this] { fixture->pump(); };
+    auto window = std::make_unique<testing::ScreenWindow>(std::move(options));
+    EXPECT_TRUE(window->loaded()) << window->warnings().join('\n').toStdString();
+    window->root()->setSize({220, 48});
+    window->root()->setPosition({480, 200});
+    window->pump();
+    return window;
+  }
+  // Taps the button and waits for the popup's actions.
+  bool exportAndWait(testing::ScreenWindow& window) {
+    window.click(window.root());
+    return window.waitFor([&] {
+      QQuickItem* action = window.find(QStringLiteral("shareOpen"), false);
+      return action && action->isVisible();
+    });
+  }
+  ShareReceiptModel* modelOf(testing::ScreenWindow& window) {
+    return window.root()->property("model").value<ShareReceiptModel*>();
+  }
+  int toastCount(const char* text) {
+    int count = 0;
+    for (const auto& toast : fixture->app().toasts.get()) count += toast.msg == text ? 1 : 0;
+    return count;
+  }
+
+  std::unique_ptr<testing::ScreenFixture> fixture;
+  std::shared_ptr<platform::FakeUrlOpener> opener = std::make_shared<platform::FakeUrlOpener>();
+  std::shared_ptr<HeldSaveDialog> dialog = std::make_shared<HeldSaveDialog>();
+  FixedReceipt source;
+};
+
+// "فتح الملف" where no viewer takes the file: the failure is said, the popup closes, its folder
+// goes and the button takes the next tap.
+TEST_F(ShareButtonScreen, OpenFileFailsSaysSoAndFreesTheButton) {
+  opener->succeeds = false;
+  auto window = open();
+  ASSERT_TRUE(exportAndWait(*window));
+  ShareReceiptModel* share = modelOf(*window);
+  ASSERT_NE(share, nullptr);
+  const QString folder = share->folder();
+  ASSERT_TRUE(QFileInfo::exists(folder));
+  window->click(QStringLiteral("shareOpen"));
+  ASSERT_EQ(opener->opened.size(), 1u);
+  EXPECT_TRUE(window->waitFor([&] { return toastCount(receipt_texts::kExportFailed) == 1; }));
+  EXPECT_FALSE(share->sheetOpen());
+  EXPECT_FALSE(share->exporting());
+  EXPECT_TRUE(window->root()->isEnabled());
+  EXPECT_FALSE(QFileInfo::exists(folder));
+
+  // The next tap exports again; a viewer that takes it leaves the popup to the rep.
+  opener->succeeds = true;
+  ASSERT_TRUE(exportAndWait(*window));
+  window->click(QStringLiteral("shareOpen"));
+  EXPECT_EQ(opener->opened.size(), 2u);
+  EXPECT_TRUE(share->sheetOpen());
+  EXPECT_EQ(toastCount(receipt_texts::kExportFailed), 1);
+}
+
+// The screen closes while the save dialog is open (the popup and its model are gone): the path
+// the rep then chooses still gets the PDF; one that cannot be written is still reported.
+TEST_F(ShareButtonScreen, OpenFileFailsNotSilentlyWhenThePopupIsGoneBeforeTheSaveDialogAnswers) {
+  QTemporaryDir target;
+  struct Case {
+    QString path;
+    bool written;
+  };
+  for (const Case& c : {Case{target.filePath(QStringLiteral("copy.pdf")), true},
+                        Case{target.filePath(QStringLiteral("missing/dir/copy.pdf")), false}}) {
+    const int failuresBefore = toastCount(receipt_texts::kExportFailed);
+    auto window = open();
+    ASSERT_TRUE(exportAndWait(*window));
+    window->click(QStringLiteral("shareSaveCopy"));
+    ASSERT_TRUE(dialog->pending) << c.path.toStdString();
+    const QString folder = modelOf(*window)->folder();
+    window.reset();
+    EXPECT_FALSE(QFileInfo::exists(folder));
+    auto answer = std::move(dialog->pending);
+    answer(c.path.toStdString());
+    fixture->pump();
+    EXPECT_EQ(QFileInfo::exists(c.path), c.written) << c.path.toStdString();
+    if (c.written) {
+      EXPECT_TRUE(qpdfChecks(c.path));
+    }
+    EXPECT_EQ(toastCount(receipt_texts::kExportFailed), failuresBefore + (c.written ? 0 : 1))
+        << c.path.toStdString();
+  }
 }
 
 }  // namespace

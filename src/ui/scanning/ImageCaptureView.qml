@@ -47,6 +47,28 @@ Rectangle {
         }
     }
 
+    // A tap of the shutter that took nothing says so above it.
+    Rectangle {
+        objectName: "cameraFailure"
+        visible: taker.failure !== ""
+        anchors { horizontalCenter: parent.horizontalCenter; bottom: parent.bottom; bottomMargin: 124 }
+        width: Math.min(failureText.implicitWidth + 32, parent.width - 48)
+        height: failureText.implicitHeight + 16
+        radius: height / 2
+        color: Qt.rgba(0, 0, 0, 0.6)
+        Text {
+            id: failureText
+            objectName: "cameraFailureText"
+            anchors.centerIn: parent
+            width: parent.width - 32
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+            text: taker.failure
+            font: Theme.font(13.5, Font.DemiBold)
+            color: "white"
+        }
+    }
+
     T.AbstractButton {
         objectName: "cameraShutter"
         anchors { horizontalCenter: parent.horizontalCenter; bottom: parent.bottom; bottomMargin: 36 }

@@ -81,7 +81,11 @@ void PhotoCameraModel::componentComplete() {
 void PhotoCameraModel::take() {
   if (done_ || !frame_.isValid()) return;
   const QImage picture = pictureOf(frame_);
-  if (picture.isNull()) return;
+  if (picture.isNull()) {
+    failure_ = QString::fromUtf8(scanning_texts::kPhotoFailed);
+    emit failureChanged();
+    return;
+  }
   finish(picture);
 }
 

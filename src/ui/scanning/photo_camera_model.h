@@ -30,6 +30,9 @@ class PhotoCameraModel : public QObject, public QQmlParserStatus {
   Q_PROPERTY(bool hasFrame READ hasFrame NOTIFY hasFrameChanged)
   Q_PROPERTY(QString shutterLabel READ shutterLabel CONSTANT)
   Q_PROPERTY(QString cancelLabel READ cancelLabel CONSTANT)
+  // Why the last tap of the shutter took nothing (its frame could not be made a picture); ""
+  // otherwise. The camera keeps running for another try.
+  Q_PROPERTY(QString failure READ failure NOTIFY failureChanged)
 
  public:
   explicit PhotoCameraModel(QObject* parent = nullptr);
@@ -42,12 +45,14 @@ class PhotoCameraModel : public QObject, public QQmlParserStatus {
   bool hasFrame() const { return frame_.isValid(); }
   QString shutterLabel() const;
   QString cancelLabel() const;
+  QString failure() const { return failure_; }
 
   void classBegin() override {}
   void componentComplete() override;
 
   // The shutter: the latest frame goes to captured(picture) and the camera stops. Nothing
-  // before a frame has arrived or after a picture was taken.
+  // before a frame has arrived or after a picture was taken. A frame that cannot be made a
+  // picture sets `failure` and keeps the camera running.
   Q_INVOKABLE void take();
   // The rep cancels: captured with no picture, and the camera stops.
   Q_INVOKABLE void cancel();
@@ -56,6 +61,7 @@ class PhotoCameraModel : public QObject, public QQmlParserStatus {
   void cameraChanged();
   void videoSinkChanged();
   void hasFrameChanged();
+  void failureChanged();
   // The picture taken; a null picture when the rep cancelled. At most once.
   void captured(const QImage& picture);
   // The camera cannot be used: the presenter offers the photo library instead. Queued.
@@ -68,6 +74,7 @@ class PhotoCameraModel : public QObject, public QQmlParserStatus {
   QPointer<QObject> videoSink_;
   std::unique_ptr<platform::qtcam::FrameSource> source_;
   QVideoFrame frame_;
+  QString failure_;
   bool done_ = false;
 };
 

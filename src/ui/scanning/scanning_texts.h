@@ -11,6 +11,7 @@ inline constexpr const char* kNewOrder = "طلب جديد";
 
 // Photo camera.
 inline constexpr const char* kTakePhoto = "التقاط صورة";
+inline constexpr const char* kPhotoFailed = "تعذّر حفظ الصورة، حاول التقاط صورة أخرى";
 
 // Unavailable panel.
 inline constexpr const char* kDeniedTitle = "لا يمكن الوصول إلى الكاميرا";

@@ -58,6 +58,11 @@ class ImageCameraBackend final : public CameraBackend {
     std::erase_if(sources_, [](const QPointer<ImageFrameSource>& s) { return s.isNull(); });
     for (const auto& source : sources_) source->feed(frame);
   }
+  // Shows `frame` as it is, for frames no image stands for (a format that cannot be converted).
+  void feedFrame(const QVideoFrame& frame) {
+    std::erase_if(sources_, [](const QPointer<ImageFrameSource>& s) { return s.isNull(); });
+    for (const auto& source : sources_) source->feed(frame);
+  }
   // Sources made and not yet destroyed that are running.
   int runningSources() const {
     int running = 0;

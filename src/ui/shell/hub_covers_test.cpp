@@ -1,0 +1,297 @@
+// The customer hub inside the real shell, as the rep reaches it from the customer strip: the
+// cheque photo taken with the camera the app gives the screens, the order editor of the activity
+// feed over the whole hub, and a double tap on a draft's confirm button.
+#include <QColor>
+#include <QImage>
+#include <QQuickItem>
+#include <QVideoFrame>
+#include <QVideoFrameFormat>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "platform/image_picker.h"
+#include "platform/qt/camera/testing/image_camera_backend.h"
+#include "state/app_state.h"
+#include "ui/customers/activity_feed_model.h"
+#include "ui/customers/customer_hub_model.h"
+#include "ui/customers/payment_modal_model.h"
+#include "ui/shell/testing/shell_window.h"
+
+namespace dz::ui {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using platform::qtcam::testing::ImageCameraBackend;
+using testing::ScreenFixture;
+using testing::ScreenWindow;
+
+constexpr const char* kShop = "cus-0003";  // a confirmed order and a draft in the seed
+
+// The shell over the seeded fixture with `kShop` active, a camera the test feeds and a photo
+// library the test answers, both given to the screens through the app's context.
+struct HubInShell {
+  explicit HubInShell(QSize size = {1024, 768}) : fixture(ScreenFixture::make("seeded")) {
+    fixture->context()->setCamera(camera);
+    fixture->context()->setImagePicker(library);
+    app().selectCustomer(kShop);
+    testing::ScreenOptions options;
+    options.source = QUrl(QStringLiteral("qrc:/qt/qml/Dz/Shell/RootView.qml"));
+    options.initialProperties = {{"context", QVariant::fromValue<QObject*>(fixture->context())}};
+    options.size = size;
+    options.prepareEngine = [](QQmlEngine& engine) { prepareShellEngine(engine); };
+    options.pump = [this] { fixture->pump(); };
+    window = std::make_unique<ScreenWindow>(std::move(options));
+  }
+  state::AppState& app() { return fixture->app(); }
+
+  // Shown, and wholly inside the window.
+  bool shown(const QString& name) {
+    QQuickItem* item = window->find(name, false);
+    if (item == nullptr || !item->isVisible()) return false;
+    const QRectF rect = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+    return QRectF(QPointF(0, 0), QSizeF(window->window().size())).contains(rect);
+  }
+  // Covers the whole window (a cover that has risen).
+  bool fillsWindow(const QString& name) {
+    QQuickItem* item = window->find(name, false);
+    return item != nullptr && item->isVisible() &&
+           window->geometryOf(name) == QRectF(QPointF(0, 0), QSizeF(window->window().size()));
+  }
+  // The rep opens the customer's hub from the strip.
+  bool openHub() {
+    if (!window->waitFor([&] { return shown(QStringLiteral("stripCustomer")); })) return false;
+    window->click(QStringLiteral("stripCustomer"));
+    return window->waitFor([&] { return fillsWindow(QStringLiteral("customerHub")); });
+  }
+  // The activity tab, with the entry of `orderId` expanded; its objectName.
+  QString expandOrder(const std::string& orderId) {
+    window->click(QStringLiteral("hubTab_activity"));
+    if (!window->waitFor([&] { return window->root()->findChild<ActivityFeedModel*>() != nullptr; })) {
+      return {};
+    }
+    auto* feed = window->root()->findChild<ActivityFeedModel*>();
+    int index = -1;
+    const auto& rows = feed->entryList().rows();
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      if (rows[i].value(QStringLiteral("rawId")).toString().toStdString() == orderId) {
+        index = static_cast<int>(i);
+      }
+    }
+    EXPECT_GE(index, 0) << orderId;
+    const QString entry = QStringLiteral("orderEntry_%1").arg(index);
+    window->reveal(entry + QStringLiteral("_summary"));
+    window->click(entry + QStringLiteral("_summary"));
+    return entry;
+  }
+  std::string orderOfStatus(model::OrderStatus status) {
+    for (const auto& order : app().activeShopOrders()) {
+      if (order.status == status) return order.id;
+    }
+    return {};
+  }
+  model::OrderStatus statusOf(const std::string& id) {
+    for (const auto& order : app().activeShopOrders()) {
+      if (order.id == id) return order.status;
+    }
+    return model::OrderStatus::cancelled;
+  }
+  bool toasted(const char* text) {
+    for (const auto& toast : app().toasts.get()) {
+      if (toast.msg == text) return true;
+    }
+    return false;
+  }
+  // Pumps for `time` whatever happens.
+  void idle(std::chrono::milliseconds time) {
+    const auto end = std::chrono::steady_clock::now() + time;
+    while (std::chrono::steady_clock::now() < end) {
+      window->pump();
+      std::this_thread::sleep_for(5ms);
+    }
+  }
+
+  std::unique_ptr<ScreenFixture> fixture;
+  std::shared_ptr<ImageCameraBackend> camera = std::make_shared<ImageCameraBackend>();
+  std::shared_ptr<platform::FakeImagePicker> library = std::make_shared<platform::FakeImagePicker>();
+  std::unique_ptr<ScreenWindow> window;
+};
+
+QImage filled(QSize size, QColor colour) {
+  QImage image(size, QImage::Format_RGB32);
+  image.fill(colour);
+  return image;
+}
+
+// The hub's payment modal as a cheque of 50, up to its photo placeholder.
+void startCheque(HubInShell& rig) {
+  auto& window = *rig.window;
+  window.click(QStringLiteral("hubPay"));
+  ASSERT_TRUE(window.waitFor([&] { return rig.shown(QStringLiteral("paymentAmount")); }, 30s));
+  window.typeIntoField(QStringLiteral("paymentAmount"), QStringLiteral("٥٠"));
+  ASSERT_TRUE(window.click(QStringLiteral("paymentMethod2")));
+  ASSERT_TRUE(window.waitFor([&] { return rig.shown(QStringLiteral("chequeCapture")); }));
+  EXPECT_FALSE(window.find(QStringLiteral("paymentConfirm"))->isEnabled());
+}
+
+// "التقاط صورة الشيك" opens the full-screen picture taker on the app's camera; the shutter takes
+// the latest frame as the cheque photo, a cancelled retake keeps it, and the payment is saved
+// with it.
+TEST(ChequeCamera, TheShutterTakesTheChequePhotoOverTheWholeScreenAndThePaymentKeepsIt) {
+  HubInShell rig({390, 844});
+  auto& window = *rig.window;
+  ASSERT_TRUE(window.loaded()) << window.warnings().join('\n').toStdString();
+  ASSERT_TRUE(rig.openHub());
+  startCheque(rig);
+
+  window.click(QStringLiteral("chequeCapture"));
+  ASSERT_TRUE(window.waitFor([&] { return rig.camera->runningSources() == 1; }));
+  ASSERT_TRUE(window.waitFor([&] { return rig.fillsWindow(QStringLiteral("imageCaptureView")); }));
+  EXPECT_EQ(rig.library->pendingCount(), 0u);
+  EXPECT_FALSE(window.find(QStringLiteral("cameraShutter"))->isEnabled());  // no frame yet
+  rig.camera->feed(filled({800, 600}, Qt::red));
+  rig.camera->feed(filled({1200, 600}, QColor(20, 60, 200)));
+  ASSERT_TRUE(window.waitFor([&] { return window.find(QStringLiteral("cameraShutter"))->isEnabled(); }));
+  window.click(QStringLiteral("cameraShutter"));
+  ASSERT_TRUE(window.waitFor([&] { return rig.shown(QStringLiteral("chequeCard")); }));
+  EXPECT_EQ(rig.camera->runningSources(), 0);
+  EXPECT_TRUE(window.waitFor([&] { return !rig.shown(QStringLiteral("imageCaptureView")); }));
+  EXPECT_TRUE(window.find(QStringLiteral("paymentConfirm"))->isEnabled());
+
+  // A retake the rep closes keeps the photo.
+  auto* payment = window.root()->findChild<PaymentModalModel*>();
+  ASSERT_NE(payment, nullptr);
+  const QString thumbnail = payment->chequeThumbnail();
+  window.click(QStringLiteral("chequeRetake"));
+  ASSERT_TRUE(window.waitFor([&] { return rig.fillsWindow(QStringLiteral("imageCaptureView")); }));
+  window.click(QStringLiteral("cameraClose"));
+  ASSERT_TRUE(window.waitFor([&] {
+    return !rig.shown(QStringLiteral("imageCaptureView")) && rig.camera->runningSources() == 0;
+  }));
+  EXPECT_EQ(payment->chequeThumbnail(), thumbnail);
+  ASSERT_TRUE(window.waitFor([&] { return rig.shown(QStringLiteral("paymentConfirm")); }));
+
+  window.click(QStringLiteral("paymentConfirm"));
+  const fs::path cheques = rig.app().chequesDirectory();
+  fs::path photo;
+  ASSERT_TRUE(window.waitFor([&] {
+    if (!fs::exists(cheques)) return false;
+    for (const auto& entry : fs::directory_iterator(cheques)) photo = entry.path();
+    return !photo.empty();
+  }, 30s));
+  const QImage written(QString::fromStdString(photo.string()));
+  EXPECT_EQ(written.size(), QSize(1200, 600));
+  const QColor middle = written.pixelColor(600, 300);
+  EXPECT_LT(middle.red(), 60);
+  EXPECT_GT(middle.blue(), 160);
+  EXPECT_TRUE(window.warnings().isEmpty()) << window.warnings().join('\n').toStdString();
+}
+
+// A frame the shutter cannot make a picture is said on the taker, which stays open on the
+// running camera; the next frame is taken.
+TEST(ChequeCamera, AFrameThatCannotBeMadeAPictureIsSaidAndTheCameraStaysForAnotherTry) {
+  HubInShell rig({1024, 768});
+  auto& window = *rig.window;
+  ASSERT_TRUE(window.loaded()) << window.warnings().join('\n').toStdString();
+  ASSERT_TRUE(rig.openHub());
+  startCheque(rig);
+  window.click(QStringLiteral("chequeCapture"));
+  ASSERT_TRUE(window.waitFor([&] { return rig.camera->runningSources() == 1; }));
+  ASSERT_TRUE(window.waitFor([&] { return rig.fillsWindow(QStringLiteral("imageCaptureView")); }));
+  EXPECT_FALSE(rig.shown(QStringLiteral("cameraFailure")));
+
+  // A compressed frame whose bytes decode to nothing.
+  rig.camera->feedFrame(QVideoFrame(QVideoFrameFormat(QSize(64, 48), QVideoFrameFormat::Format_Jpeg)));
+  ASSERT_TRUE(window.waitFor([&] { return window.find(QStringLiteral("cameraShutter"))->isEnabled(); }));
+  window.click(QStringLiteral("cameraShutter"));
+  ASSERT_TRUE(window.waitFor([&] { return rig.shown(QStringLiteral("cameraFailure")); }));
+  EXPECT_EQ(window.textOf(QStringLiteral("cameraFailureText")).toStdString(),
+            "تعذّر حفظ الصورة، حاول التقاط صورة أخرى");
+  EXPECT_EQ(rig.camera->runningSources(), 1);
+  EXPECT_TRUE(rig.fillsWindow(QStringLiteral("imageCaptureView")));
+  EXPECT_FALSE(rig.shown(QStringLiteral("chequeCard")));
+
+  rig.camera->feed(filled({640, 480}, Qt::darkGreen));
+  window.click(QStringLiteral("cameraShutter"));
+  ASSERT_TRUE(window.waitFor([&] { return rig.shown(QStringLiteral("chequeCard")); }));
+  EXPECT_EQ(rig.camera->runningSources(), 0);
+}
+
+// The order editor the feed's "تعديل" opens covers the whole hub: nothing of the hub beneath
+// takes a tap while it is open, and the hub answers again once it has closed.
+TEST(HubEditorCover, TheFeedsOrderEditorLiesOverTheWholeHubAndTheHubTakesNoTapBeneathIt) {
+  HubInShell rig({1024, 768});
+  auto& window = *rig.window;
+  ASSERT_TRUE(window.loaded()) << window.warnings().join('\n').toStdString();
+  ASSERT_TRUE(rig.openHub());
+  auto* hub = window.root()->findChild<CustomerHubModel*>();
+  ASSERT_NE(hub, nullptr);
+  ASSERT_TRUE(rig.shown(QStringLiteral("hubPay")));
+  const QPointF payAt = window.geometryOf(QStringLiteral("hubPay")).center();
+  const QPointF closeAt = window.geometryOf(QStringLiteral("hubClose")).center();
+
+  const std::string confirmed = rig.orderOfStatus(model::OrderStatus::confirmed);
+  ASSERT_FALSE(confirmed.empty());
+  const QString entry = rig.expandOrder(confirmed);
+  ASSERT_TRUE(window.waitFor([&] { return rig.shown(entry + QStringLiteral("_edit")); }));
+  window.click(entry + QStringLiteral("_edit"));
+  ASSERT_TRUE(window.waitFor([&] { return rig.fillsWindow(QStringLiteral("editOrderScreen")); }));
+
+  // Taps where "دفعة" and the hub's close button lie reach the editor, not the hub.
+  window.click(window.window().contentItem(), payAt);
+  window.click(window.window().contentItem(), closeAt);
+  rig.idle(300ms);
+  EXPECT_FALSE(hub->payOpen());
+  EXPECT_FALSE(window.find(QStringLiteral("hubPayment"))->property("isPresented").toBool());
+  EXPECT_TRUE(testing::shellModel(window)->customerHubOpen());
+  EXPECT_TRUE(rig.fillsWindow(QStringLiteral("editOrderScreen")));
+
+  // Closed, the hub is there again and answers.
+  window.click(QStringLiteral("editOrderClose"));
+  ASSERT_TRUE(window.waitFor([&] { return !rig.shown(QStringLiteral("editOrderScreen")); }));
+  ASSERT_TRUE(window.waitFor([&] { return rig.shown(QStringLiteral("hubPay")); }));
+  window.click(QStringLiteral("hubPay"));
+  EXPECT_TRUE(hub->payOpen());
+  EXPECT_TRUE(window.warnings().isEmpty()) << window.warnings().join('\n').toStdString();
+}
+
+// A double tap on a draft's "تأكيد" confirms it once: the second tap, landing on "توصيل" that
+// has just taken the confirm button's place, records no delivery. A tap on "توصيل" made for it
+// then delivers.
+TEST(FeedDraftDoubleTap, TheSecondTapOfADoubleTapOnConfirmDoesNotDeliver) {
+  HubInShell rig({1024, 768});
+  auto& window = *rig.window;
+  ASSERT_TRUE(window.loaded()) << window.warnings().join('\n').toStdString();
+  ASSERT_TRUE(rig.openHub());
+  const std::string draft = rig.orderOfStatus(model::OrderStatus::pending);
+  ASSERT_FALSE(draft.empty());
+  const QString entry = rig.expandOrder(draft);
+  const QString confirm = entry + QStringLiteral("_confirm");
+  const QString deliver = entry + QStringLiteral("_deliver");
+  ASSERT_TRUE(window.waitFor([&] { return rig.shown(confirm); }));
+  const QPointF tapAt = window.geometryOf(confirm).center();
+
+  window.click(window.window().contentItem(), tapAt);
+  // The confirmed order offers "توصيل" where "تأكيد" was; the second tap lands on it at once.
+  ASSERT_TRUE(window.waitFor([&] { return rig.shown(deliver) && !rig.shown(confirm); }, 30s));
+  ASSERT_TRUE(window.geometryOf(deliver).contains(tapAt));
+  window.click(window.window().contentItem(), tapAt);
+  rig.idle(ActivityFeedModel::kActionsSettle + 300ms);
+  EXPECT_EQ(rig.statusOf(draft), model::OrderStatus::confirmed);
+  EXPECT_TRUE(rig.toasted("تم تأكيد الطلب"));
+  EXPECT_FALSE(rig.toasted("تم تسجيل التوصيل"));
+
+  // A tap made for "توصيل" delivers.
+  window.click(deliver);
+  EXPECT_TRUE(window.waitFor(
+      [&] { return rig.statusOf(draft) == model::OrderStatus::delivered; }, 30s));
+  EXPECT_TRUE(window.warnings().isEmpty()) << window.warnings().join('\n').toStdString();
+}
+
+}  // namespace
+}  // namespace dz::ui
