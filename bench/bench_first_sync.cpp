@@ -7,6 +7,9 @@
 // same columns. Both time the whole job, opening the file included. After the last sync of each
 // tenant the program checks that the synced tables hold exactly the baseline's rows, and it ends
 // with each tenant's ratio.
+// Beside each benchmark's CPU column (the main thread's), the program reports the whole
+// process's CPU time per iteration (every thread: the pool's workers, the server's), which is
+// what a device pays.
 // The files go to the temporary directory: on a disk the commits' syncs weigh on both sides
 // (the sync commits once per batch of lines); TMPDIR=/dev/shm leaves the processing alone.
 #include <benchmark/benchmark.h>
@@ -14,6 +17,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -42,6 +46,25 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 using boost::asio::awaitable;
+
+// CPU time of the whole process so far, every thread's, in seconds.
+double processCpuSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// Whole-process CPU per iteration, in seconds, of the last run of each benchmark, by what it
+// ran ("sync" or "inserts") and for which tenant.
+std::map<std::pair<std::string, const void*>, double> processCpuPerIteration;
+
+void recordProcessCpu(benchmark::State& state, const char* what, const void* tenant,
+                      double seconds) {
+  if (state.iterations() == 0) return;
+  const double perIteration = seconds / static_cast<double>(state.iterations());
+  state.counters["process_cpu_ms"] = perIteration * 1e3;
+  processCpuPerIteration[{what, tenant}] = perIteration;
+}
 
 // One data set: the rows by table, as the fixture JSON ("buckets", "tables") that seeds the
 // server, and the server that holds them.
@@ -230,12 +253,16 @@ void writeWithPlainInserts(const nlohmann::json& tables, const std::string& path
 
 void BM_PlainPreparedInserts(benchmark::State& state, Tenant& (*tenant)()) {
   const nlohmann::json& tables = tenant().fixture.at("tables");
+  double cpu = 0;
   for (auto _ : state) {
     dz::testing::TempDir directory;
     const auto start = Clock::now();
+    const double cpuStart = processCpuSeconds();
     writeWithPlainInserts(tables, directory.file("plain.sqlite").string());
+    cpu += processCpuSeconds() - cpuStart;
     state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
   }
+  recordProcessCpu(state, "inserts", reinterpret_cast<const void*>(tenant), cpu);
   state.SetItemsProcessed(state.iterations() * tenant().rowCount());
 }
 
@@ -285,15 +312,18 @@ void BM_FirstFullSyncOverLoopback(benchmark::State& state, Tenant& (*tenant)()) 
   auto connector = std::make_shared<Connector>(data.server->baseUrl());
   const auto logger = quietLogger();
   std::int64_t done = 0;
+  double cpu = 0;
   for (auto _ : state) {
     dz::testing::TempDir directory;
     const auto start = Clock::now();
+    const double cpuStart = processCpuSeconds();
     auto db = std::dynamic_pointer_cast<dz::engine::DarireruDatabaseImpl>(
         dz::engine::makeDatabase(dz::store::buildSyncSchema(), "bench.sqlite", logger, {},
                                  dz::platform::AppPaths(directory.path())));
     main.run(dz::engine::connect(db, connector, dz::engine::ConnectOptions::Seconds(1),
                                  dz::engine::ConnectOptions::Seconds(0.05)));
     main.run(db->waitForFirstSync());
+    cpu += processCpuSeconds() - cpuStart;
     state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
     main.run(db->disconnect());
     main.run(db->close(false));
@@ -303,7 +333,23 @@ void BM_FirstFullSyncOverLoopback(benchmark::State& state, Tenant& (*tenant)()) 
       state.ResumeTiming();
     }
   }
+  recordProcessCpu(state, "sync", reinterpret_cast<const void*>(tenant), cpu);
   state.SetItemsProcessed(state.iterations() * data.rowCount());
+}
+
+// "<title>: whole-process CPU <sync> ms per sync, <inserts> ms per plain run (ratio <r>)",
+// when both ran.
+void printProcessCpu(const char* title, Tenant& (*tenant)()) {
+  const auto* key = reinterpret_cast<const void*>(tenant);
+  const auto measured = processCpuPerIteration.find({"sync", key});
+  const auto plain = processCpuPerIteration.find({"inserts", key});
+  if (measured == processCpuPerIteration.end() || plain == processCpuPerIteration.end() ||
+      plain->second <= 0) {
+    return;
+  }
+  std::printf("%s: whole-process CPU %.1f ms per sync, %.1f ms per plain run (ratio %.2f)\n",
+              title, measured->second * 1e3, plain->second * 1e3,
+              measured->second / plain->second);
 }
 
 BENCHMARK_CAPTURE(BM_PlainPreparedInserts, seed, &seedTenant)
@@ -326,11 +372,13 @@ BENCHMARK_CAPTURE(BM_FirstFullSyncOverLoopback, large, &largeTenant)
 
 int main(int argc, char** argv) {
   return dz::bench::runBenchmarks(argc, argv, [](const dz::bench::RatioReporter& reporter) {
-    reporter.printRatio("seed: first full sync over loopback / plain prepared inserts",
+    reporter.printRatio("seed: first full sync over loopback / plain prepared inserts (aim: <= 3)",
                         "BM_FirstFullSyncOverLoopback/seed/iterations:5/manual_time", "sync",
                         "BM_PlainPreparedInserts/seed/manual_time", "inserts");
+    printProcessCpu("seed", &seedTenant);
     reporter.printRatio("large tenant: first full sync over loopback / plain prepared inserts",
                         "BM_FirstFullSyncOverLoopback/large/iterations:2/manual_time", "sync",
                         "BM_PlainPreparedInserts/large/iterations:3/manual_time", "inserts");
+    printProcessCpu("large tenant", &largeTenant);
   });
 }

@@ -5,6 +5,8 @@
 // development server's work of producing the lines. All report lines per second; the program
 // ends with the ratios to the file: by wall time (what a reader waits, the server's work on the
 // same machine included) and by the reading thread's CPU time (what the client itself costs).
+// The aims, by wall time: the recorded stream at least 0.7 of the file, the development server's
+// stream at least 0.5 (its server thread, which produces the lines, shares the machine).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -119,9 +121,11 @@ class RecordedStreamServer {
 };
 
 // Reads one whole checkpoint from the server at `baseUrl`; returns its lines (kept when `keep`).
+// The client is the one the app reads with: one over the process-wide session, which is made
+// once (loading the system's trusted roots), not once per stream.
 std::int64_t readStream(dz::engine::TestMainExecutor& main, const std::string& baseUrl,
                         std::string* keep) {
-  dz::engine::PlatformHttpClient client(std::make_shared<dz::engine::http::HttpSession>());
+  static dz::engine::PlatformHttpClient client;
   const nlohmann::json body = {{"client_id", "bench"}, {"buckets", nlohmann::json::array()}};
   auto request = dz::engine::makeSyncStreamRequest({baseUrl, "token"},
                                                    "darireru/1.14.4 Linux", body.dump());
@@ -225,11 +229,12 @@ int main(int argc, char** argv) {
   if (streamRate > 0 && fileRate > 0) {
     std::printf("devserver stream: %.0f lines/s; file through the splitter: %.0f lines/s\n",
                 streamRate, fileRate);
-    std::printf("ratio by wall time %.3f; by the reading thread's CPU time %.3f\n",
+    std::printf("devserver stream: ratio to the file by wall time %.3f (aim: >= 0.5); "
+                "by the reading thread's CPU time %.3f\n",
                 streamRate / fileRate, streamCpuRate / fileCpuRate);
   }
   if (recordedRate > 0 && fileRate > 0) {
-    std::printf("recorded stream: %.0f lines/s; ratio to the file by wall time %.3f (aim: >= 0.5); "
+    std::printf("recorded stream: %.0f lines/s; ratio to the file by wall time %.3f (aim: >= 0.7); "
                 "by the reading thread's CPU time %.3f\n",
                 recordedRate, recordedRate / fileRate, recordedCpuRate / fileCpuRate);
   }

@@ -1,5 +1,7 @@
 #include "model/unicode_text.h"
 
+#include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -97,8 +99,23 @@ std::string trimWith(std::string_view text, bool (*strip)(UChar32)) {
 bool isValidUtf8(std::string_view text) {
   const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
   const int32_t length = static_cast<int32_t>(text.size());
+  constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
   int32_t i = 0;
   while (i < length) {
+    // Runs of ASCII, most of any text the app reads (JSON, identifiers), are passed over eight
+    // bytes at a time; a multi-byte sequence is checked by ICU.
+    if (length - i >= 8) {
+      std::uint64_t word;
+      std::memcpy(&word, bytes + i, sizeof word);
+      if ((word & kHighBits) == 0) {
+        i += 8;
+        continue;
+      }
+    }
+    if (bytes[i] < 0x80) {
+      ++i;
+      continue;
+    }
     UChar32 c;
     U8_NEXT(bytes, i, length, c);
     if (c < 0) return false;

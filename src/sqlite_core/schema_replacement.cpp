@@ -1,6 +1,8 @@
 #include "sqlite_core/schema_replacement.h"
 
 #include <map>
+#include <optional>
+#include <string_view>
 #include <string>
 #include <vector>
 
@@ -37,10 +39,33 @@ std::vector<std::pair<std::string, std::string>> physicalColumns(const TableDefi
   return columns;
 }
 
-void createOrExtendTable(sqlite3* db, const TableDefinition& table) {
+// The type ("table", "view", ...) of every object of the database, by name. Read once for a
+// replacement rather than looked up table by table.
+std::vector<std::pair<std::string, std::string>> existingObjects(sqlite3* db) {
+  std::vector<std::pair<std::string, std::string>> objects;
+  Statement all(db, "SELECT name, type FROM sqlite_master");
+  while (all.step()) objects.emplace_back(all.columnText(0), all.columnText(1));
+  return objects;
+}
+
+// The type of the object whose name SQL takes for `name`, if there is one.
+std::optional<std::string> typeOf(const std::vector<std::pair<std::string, std::string>>& objects,
+                                  std::string_view name) {
+  for (const auto& [existing, type] : objects) {
+    if (sameSqlName(existing, name)) return type;
+  }
+  return std::nullopt;
+}
+
+bool holdsUntypedRows(sqlite3* db) {
+  Statement any(db, "SELECT 1 FROM ks_untyped LIMIT 1");
+  return any.step();
+}
+
+void createOrExtendTable(sqlite3* db, const TableDefinition& table,
+                         const std::vector<std::pair<std::string, std::string>>& objects) {
   const std::string quotedName = quoteIdentifier(table.localName());
-  const auto existingType = queryText(
-      db, "SELECT type FROM sqlite_master WHERE name = ? COLLATE NOCASE", table.localName());
+  const auto existingType = typeOf(objects, table.localName());
   if (!existingType) {
     std::string sql = "CREATE TABLE " + quotedName + "(id TEXT PRIMARY KEY NOT NULL";
     for (const auto& [name, type] : physicalColumns(table))
@@ -138,10 +163,13 @@ void replaceSchema(sqlite3* db, ConnectionState& state, std::string_view json) {
   const SchemaDefinition schema = parseSchema(json);
   clientId(db);  // fails clearly when darireru_init() has not run
   inSavepoint(db, "ks_replace_schema", [&] {
-    for (const TableDefinition& table : schema.tables) createOrExtendTable(db, table);
+    const auto objects = existingObjects(db);
+    for (const TableDefinition& table : schema.tables) createOrExtendTable(db, table, objects);
     replaceIndexes(db, schema);
     replaceTriggers(db, schema);
-    {
+    // Rows kept for undeclared types are rare (none on a new file): look for them only when
+    // there are any.
+    if (holdsUntypedRows(db)) {
       QueueingSuspended suspended(state);
       DownloadedRows(db, schema).adoptDeclaredTypes();
     }

@@ -1,5 +1,6 @@
 #include "devserver/sync_stream_producer.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include <nlohmann/json.hpp>
@@ -12,8 +13,25 @@ namespace {
 namespace asio = boost::asio;
 using Json = nlohmann::ordered_json;
 
-constexpr std::size_t kFlushSize = 32 * 1024;
+// Bytes gathered before they are written as one chunk: large chunks keep the writes (and the
+// client's reads) few.
+constexpr std::size_t kFlushSize = 256 * 1024;
 constexpr std::int64_t kOpsPerQuery = 2000;
+
+// Appends `text` as a JSON string. Texts with nothing to escape, which is every name and id the
+// server stores in practice, are copied between quotes without going through a JSON value.
+void appendJsonString(std::string& out, const std::string& text) {
+  const bool plain = std::none_of(text.begin(), text.end(), [](char c) {
+    return c == '"' || c == '\\' || static_cast<unsigned char>(c) < 0x20;
+  });
+  if (!plain) {
+    out += Json(text).dump();
+    return;
+  }
+  out += '"';
+  out += text;
+  out += '"';
+}
 
 std::int64_t parseOpId(const nlohmann::json& value) {
   if (value.is_number_integer()) return value.get<std::int64_t>();
@@ -114,18 +132,28 @@ asio::awaitable<bool> SyncStreamProducer::sendCheckpoint(
       const auto ops = server_.data().operations(bucket.name, after, upTo, kOpsPerQuery);
       if (ops.empty()) break;
       for (std::size_t first = 0; first < ops.size(); first += perLine) {
-        // The stored row JSON goes into the line as it is; only the short texts are encoded.
-        std::string line = linePrefix;
+        // The line is written straight into the pending bytes. The stored row JSON goes in as it
+        // is; only the short texts are encoded.
+        pending_ += linePrefix;
         const std::size_t end = std::min(ops.size(), first + perLine);
         for (std::size_t k = first; k < end; ++k) {
           const auto& op = ops[k];
-          if (k > first) line += ',';
-          line += R"({"op_id":")" + std::to_string(op.opId) + R"(","op":)" + Json(op.op).dump() +
-                  R"(,"type":)" + Json(op.type).dump() + R"(,"id":)" + Json(op.rowId).dump();
-          if (op.data) line += R"(,"data":)" + *op.data;
-          line += '}';
+          if (k > first) pending_ += ',';
+          pending_ += R"({"op_id":")";
+          pending_ += std::to_string(op.opId);
+          pending_ += R"(","op":)";
+          appendJsonString(pending_, op.op);
+          pending_ += R"(,"type":)";
+          appendJsonString(pending_, op.type);
+          pending_ += R"(,"id":)";
+          appendJsonString(pending_, op.rowId);
+          if (op.data) {
+            pending_ += R"(,"data":)";
+            pending_ += *op.data;
+          }
+          pending_ += '}';
         }
-        emit(line + "]}}");
+        pending_ += "]}}\n";
         if (pending_.size() >= kFlushSize) {
           emitNoticeIfDue();
           if (!co_await flush()) co_return false;

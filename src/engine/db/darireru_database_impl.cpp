@@ -83,10 +83,12 @@ boost::asio::awaitable<std::string> DarireruDatabaseImpl::initializeDatabase() {
 boost::asio::awaitable<void> DarireruDatabaseImpl::replaceSchema(const Schema& schema) {
   const std::string text = schemaText(schema);
   co_await pool_->withAllConnections(
-      [&text](const NativeConnectionLease& writer, const std::vector<NativeConnectionLease>& readers) {
+      [&text](const NativeConnectionLease& writer, const std::vector<NativeConnectionLease>&) {
+        // Holding the readers keeps them out of use while the schema changes. They are not made
+        // to reload it here: SQLite sees the changed schema cookie at a reader's next statement
+        // and reloads it then, so each reader parses the schema once, when it is next used,
+        // rather than every reader at once (the whole schema, its triggers included, each time).
         writer.execute("SELECT darireru_replace_schema(?)", {DarireruDataType{text}});
-        // Each reader reloads the schema now rather than on its next statement.
-        for (const auto& reader : readers) reader.execute("pragma table_info('sqlite_master')");
       });
 }
 

@@ -162,25 +162,24 @@ class StreamExchange final : public HttpExchange {
     }
   }
 
-  asio::awaitable<std::optional<std::string>> readSome() override {
+  asio::awaitable<std::size_t> readInto(char* data, std::size_t capacity) override {
     if (closed_) {
       throw HttpError(HttpError::Kind::connectionLost, "The network connection was lost.");
     }
-    readBuffer_.resize(kReadChunk);
     while (!parser_.is_done()) {
       auto& body = parser_.get().body();
-      body.data = readBuffer_.data();
-      body.size = readBuffer_.size();
+      body.data = data;
+      body.size = capacity;
       body.more = true;
       co_await beginStep();
       auto [error, consumed] = co_await bhttp::async_read_some(stream_, buffer_, parser_, kTuple);
       if (error == bhttp::error::need_buffer) error = {};
       if (error) fail(error, Step::read);
-      const std::size_t received = readBuffer_.size() - parser_.get().body().size;
-      if (received > 0) co_return std::string(readBuffer_.data(), received);
+      const std::size_t received = capacity - parser_.get().body().size;
+      if (received > 0) co_return received;
     }
     close();
-    co_return std::nullopt;
+    co_return 0;
   }
 
   void close() noexcept override {
@@ -201,7 +200,6 @@ class StreamExchange final : public HttpExchange {
   std::chrono::milliseconds timeout_;
   beast::flat_buffer buffer_;
   bhttp::response_parser<bhttp::buffer_body> parser_;
-  std::string readBuffer_;  // where the parser puts body bytes
   bool closed_ = false;
 };
 
@@ -217,10 +215,24 @@ asio::awaitable<void> connect(Exchange& exchange, const tcp::resolver::results_t
 
 }  // namespace
 
+asio::awaitable<std::optional<std::string>> HttpExchange::readSome() {
+  std::string chunk(kReadChunk, '\0');
+  const std::size_t received = co_await readInto(chunk.data(), chunk.size());
+  if (received == 0) co_return std::nullopt;
+  chunk.resize(received);
+  co_return chunk;
+}
+
 asio::awaitable<std::string> HttpExchange::readAll() {
+  // The bytes go straight into the body, which grows by a read's room at a time.
   std::string body;
-  while (auto chunk = co_await readSome()) body += *chunk;
-  co_return body;
+  for (;;) {
+    const std::size_t had = body.size();
+    body.resize(had + kReadChunk);
+    const std::size_t received = co_await readInto(body.data() + had, kReadChunk);
+    body.resize(had + received);
+    if (received == 0) co_return body;
+  }
 }
 
 HttpSession::HttpSession(const HttpSessionOptions& options)

@@ -52,10 +52,16 @@ class HttpExchange {
 
   const HttpResponse& response() const { return response_; }
 
-  // The next bytes of the body, as they arrive (never empty), or nullopt once the body has
+  // Reads the next bytes of the body, as they arrive, into `data` (room for `capacity` > 0
+  // bytes): returns how many were read, never 0 while the body goes on, and 0 once it has
   // ended. Throws HttpError (connectionLost when the body breaks off, timedOut after an idle
-  // read) or CancellationError; the connection is closed then.
-  virtual boost::asio::awaitable<std::optional<std::string>> readSome() = 0;
+  // read) or CancellationError; the connection is closed then. `data` must stay valid until the
+  // read returns.
+  virtual boost::asio::awaitable<std::size_t> readInto(char* data, std::size_t capacity) = 0;
+
+  // The next bytes of the body, as they arrive (never empty), or nullopt once the body has
+  // ended; throws as readInto.
+  boost::asio::awaitable<std::optional<std::string>> readSome();
 
   // Closes the connection now; a read after it throws HttpError connectionLost.
   virtual void close() noexcept = 0;

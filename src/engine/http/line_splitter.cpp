@@ -1,5 +1,6 @@
 #include "engine/http/line_splitter.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "engine/http/http_error.h"
@@ -8,22 +9,33 @@
 namespace dz::engine::http {
 
 void LineSplitter::append(std::string_view bytes) {
-  // Drop what has been yielded before growing, so the buffer stays about one piece large.
-  if (start_ > 0 && start_ * 2 >= buffer_.size()) {
-    buffer_.erase(0, start_);
+  if (bytes.empty()) return;
+  std::memcpy(prepare(bytes.size()), bytes.data(), bytes.size());
+  commit(bytes.size());
+}
+
+char* LineSplitter::prepare(std::size_t size) {
+  // Move the unfinished line to the front once the yielded bytes before it are the larger part,
+  // so the buffer stays about one piece large and each byte is moved at most about once.
+  if (start_ > 0 && start_ * 2 >= end_) {
+    std::memmove(buffer_.data(), buffer_.data() + start_, end_ - start_);
+    end_ -= start_;
     scan_ -= start_;
     start_ = 0;
   }
-  buffer_.append(bytes);
+  if (buffer_.size() - end_ < size) buffer_.resize(std::max(end_ + size, buffer_.size() * 2));
+  return buffer_.data() + end_;
 }
+
+void LineSplitter::commit(std::size_t count) { end_ = std::min(end_ + count, buffer_.size()); }
 
 std::optional<std::string> LineSplitter::nextLine() {
   const char* base = buffer_.data();
-  const void* found = std::memchr(base + scan_, '\n', buffer_.size() - scan_);
+  const void* found = std::memchr(base + scan_, '\n', end_ - scan_);
   if (found == nullptr) {
-    scan_ = buffer_.size();
+    scan_ = end_;
     // A CR may still come before the LF, which it would not count against the line.
-    if (buffer_.size() - start_ > maxLineBytes_ + 1) checkLength(buffer_.size() - start_);
+    if (end_ - start_ > maxLineBytes_ + 1) checkLength(end_ - start_);
     return std::nullopt;
   }
   const std::size_t end = static_cast<const char*>(found) - base;
@@ -36,10 +48,10 @@ std::optional<std::string> LineSplitter::nextLine() {
 }
 
 std::optional<std::string> LineSplitter::finish() {
-  if (start_ >= buffer_.size()) return std::nullopt;
-  checkLength(buffer_.size() - start_);
-  std::string line = model::repairUtf8(std::string_view(buffer_).substr(start_));
-  start_ = scan_ = buffer_.size();
+  if (start_ >= end_) return std::nullopt;
+  checkLength(end_ - start_);
+  std::string line = model::repairUtf8(std::string_view(buffer_.data() + start_, end_ - start_));
+  start_ = scan_ = end_;
   return line;
 }
 

@@ -26,6 +26,12 @@ class LineSplitter {
   // Adds the next piece of the stream.
   void append(std::string_view bytes);
 
+  // Room for up to `size` bytes of the stream at the end of the buffer, for a reader to fill in
+  // place; `commit` then adds the first `count` of them. The room is valid until the next call
+  // of any other member.
+  char* prepare(std::size_t size);
+  void commit(std::size_t count);
+
   // The next complete line, or nullopt until more bytes arrive. Throws HttpError when the line
   // is longer than the limit.
   std::optional<std::string> nextLine();
@@ -39,7 +45,8 @@ class LineSplitter {
   void checkLength(std::size_t bytes) const;
 
   std::size_t maxLineBytes_;
-  std::string buffer_;
+  std::string buffer_;     // its first end_ bytes hold the stream; the rest is room
+  std::size_t end_ = 0;
   std::size_t start_ = 0;  // first byte not yet yielded
   std::size_t scan_ = 0;   // bytes before this offset hold no LF
 };

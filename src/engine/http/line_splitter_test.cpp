@@ -15,12 +15,20 @@ namespace {
 using ::testing::ElementsAreArray;
 
 // Feeds `bytes` in pieces of `piece` bytes and collects every line, the unterminated last one
-// included.
-std::vector<std::string> split(const std::string& bytes, std::size_t piece) {
+// included. In place, each piece is written into room the splitter prepared, larger than the
+// piece (as a network read that fills only part of its room).
+std::vector<std::string> split(const std::string& bytes, std::size_t piece, bool inPlace = false) {
   LineSplitter splitter;
   std::vector<std::string> lines;
   for (std::size_t at = 0; at < bytes.size(); at += piece) {
-    splitter.append(std::string_view(bytes).substr(at, piece));
+    const std::string_view bytesOfPiece = std::string_view(bytes).substr(at, piece);
+    if (inPlace) {
+      char* room = splitter.prepare(bytesOfPiece.size() + 5);
+      std::memcpy(room, bytesOfPiece.data(), bytesOfPiece.size());
+      splitter.commit(bytesOfPiece.size());
+    } else {
+      splitter.append(bytesOfPiece);
+    }
     while (auto line = splitter.nextLine()) lines.push_back(*line);
   }
   if (auto last = splitter.finish()) lines.push_back(*last);
@@ -47,8 +55,32 @@ TEST(HttpClientLineSplitter, SplitsTheSameAtEveryPieceBoundary) {
   };
   for (const auto& c : cases) {
     for (std::size_t piece = 1; piece <= c.bytes.size() + 1; ++piece) {
-      EXPECT_THAT(split(c.bytes, piece), ElementsAreArray(c.lines))
-          << c.name << ", pieces of " << piece << " bytes";
+      for (const bool inPlace : {false, true}) {
+        EXPECT_THAT(split(c.bytes, piece, inPlace), ElementsAreArray(c.lines))
+            << c.name << ", pieces of " << piece << " bytes" << (inPlace ? ", in place" : "");
+      }
+    }
+  }
+}
+
+// Long runs of ASCII are checked a word at a time: a sequence anywhere among them, before,
+// inside or after a whole word, is still checked.
+TEST(HttpClientLineSplitter, ChecksUtf8AtEveryOffsetOfAnAsciiRun) {
+  const std::string replacement = "\xEF\xBF\xBD";
+  for (std::size_t before = 0; before <= 17; ++before) {
+    for (std::size_t after : {std::size_t{0}, std::size_t{3}, std::size_t{9}}) {
+      const std::string head(before, 'a');
+      const std::string tail(after, 'b');
+      SCOPED_TRACE(std::to_string(before) + " ASCII bytes before, " + std::to_string(after) +
+                   " after");
+      // A well-formed two-byte letter passes as it is; a truncated one and a stray continuation
+      // byte are replaced.
+      EXPECT_THAT(split(head + "\xD9\x85" + tail + "\n", 64),
+                  ElementsAreArray({head + "\xD9\x85" + tail}));
+      EXPECT_THAT(split(head + "\xD9" + tail + "\n", 64),
+                  ElementsAreArray({head + replacement + tail}));
+      EXPECT_THAT(split(head + "\x80" + tail + "\n", 64),
+                  ElementsAreArray({head + replacement + tail}));
     }
   }
 }
@@ -67,6 +99,7 @@ TEST(HttpClientLineSplitter, KeepsLongStreamsInOrderWhileCompacting) {
     bytes += expected.back() + (i % 2 ? "\r\n" : "\n");
   }
   EXPECT_THAT(split(bytes, 4093), ElementsAreArray(expected));
+  EXPECT_THAT(split(bytes, 4093, /*inPlace=*/true), ElementsAreArray(expected));
 }
 
 

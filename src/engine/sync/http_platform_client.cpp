@@ -8,6 +8,8 @@ namespace {
 namespace asio = boost::asio;
 
 constexpr const char* kLineMediaType = "application/x-ndjson";
+// The most bytes of the body one read takes.
+constexpr std::size_t kReadSize = 64 * 1024;
 
 // The body being read: the exchange and the bytes not yet yielded as lines.
 struct LineReader {
@@ -25,9 +27,11 @@ class PlatformSyncLineResponseIterator : public SyncLineResponseIterator {
     LineReader& reader = *inner_;
     while (!reader.bodyEnded) {
       if (auto line = reader.splitter.nextLine()) co_return SyncLine{std::move(*line)};
-      auto bytes = co_await reader.exchange->readSome();
-      if (bytes) {
-        reader.splitter.append(*bytes);
+      // The body is read straight into the splitter's buffer.
+      char* room = reader.splitter.prepare(kReadSize);
+      const std::size_t received = co_await reader.exchange->readInto(room, kReadSize);
+      if (received > 0) {
+        reader.splitter.commit(received);
       } else {
         reader.bodyEnded = true;
       }
