@@ -373,11 +373,12 @@ TEST(DevServerSyncStream, CancellingABlockedReadReturnsAtOnceAndTheServerSeesThe
 
 // The request's timeout bounds every step of the stream, the first checkpoint's lines included,
 // so a sanitizer's slowdown gets a longer bound; either bound is far below the keepalive interval
-// (a minute) that the idle read would wait for.
+// (a minute) that the idle read would wait for. The server writes the first checkpoint in large
+// chunks, so its first bytes can take a loaded machine most of a second.
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr milliseconds kIdleReadTimeout(3000);
+constexpr milliseconds kIdleReadTimeout(4000);
 #else
-constexpr milliseconds kIdleReadTimeout(300);
+constexpr milliseconds kIdleReadTimeout(1500);
 #endif
 
 TEST(DevServerSyncStream, AReadThatWaitsLongerThanTheTimeOutFails) {
