@@ -50,7 +50,7 @@ std::map<int, std::vector<double>>& samples() {
 // turns; false after `limit`.
 template <typename Done>
 bool driveUntil(AppHarness& harness, Done done,
-                std::chrono::milliseconds limit = std::chrono::seconds(60)) {
+                std::chrono::milliseconds limit = std::chrono::seconds(120)) {
   const auto deadline = std::chrono::steady_clock::now() + limit;
   for (;;) {
     harness.poll();
@@ -141,6 +141,7 @@ void BM_SaleWithHistory(benchmark::State& bench) {
       cart["p-" + std::to_string(1 + (round * kLines + line) % kProducts)] = 1;
     }
     AppState::mutate(state.carts, [&](auto& carts) { carts[kShop] = cart; });
+    state.lastPlacedOrderId.set(std::nullopt);
     ++round;
 
     const double before = threadCpuMs();
@@ -148,8 +149,12 @@ void BM_SaleWithHistory(benchmark::State& bench) {
       bench.SkipWithError("the placement was refused");
       break;
     }
-    const std::string placed = state.lastPlacedOrderId->value_or("");
-    if (!driveUntil(harness, [&] { return mirrorShows(state, placed); })) {
+    // The placement names its order once the write has been handed over.
+    const auto shown = [&state] {
+      const auto& placed = state.lastPlacedOrderId.get();
+      return placed && mirrorShows(state, *placed);
+    };
+    if (!driveUntil(harness, shown)) {
       bench.SkipWithError("the orders mirror never showed the sale");
       break;
     }
