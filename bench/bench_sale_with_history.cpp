@@ -2,9 +2,9 @@
 // with 50,000 stored orders (two lines each, over 200 shops): the app state started as the app
 // starts it (initial load, every watch), over a catalogue of 2,000 products with a van lot each.
 // One round places a confirmed 30-line van order from the cart and drives the main executor
-// until the orders mirror shows it; the figure is the CPU time of the thread that drives the main
-// executor over that round (the GUI thread in the app), with the store's and the blocking pool's
-// threads left out. After the runs the program prints, per size, the median and 90th percentile
+// until the orders mirror shows it; the figure is the CPU time the main executor's turns took over
+// that round (the GUI thread in the app), with the store's and the blocking pool's threads left
+// out. After the runs the program prints, per size, the median and 90th percentile
 // against the goal of one frame (16 ms).
 #include <benchmark/benchmark.h>
 #include <time.h>
@@ -47,16 +47,19 @@ std::map<int, std::vector<double>>& samples() {
 }
 
 // Drives the main executor until `done()` holds, giving the other threads real time between
-// turns; false after `limit`.
+// turns; false after `limit`. Adds to `busyMs` the CPU time the turns of the main executor took
+// (in the app the GUI thread sleeps between events; the waits here are not the app's).
 template <typename Done>
-bool driveUntil(AppHarness& harness, Done done,
+bool driveUntil(AppHarness& harness, Done done, double* busyMs = nullptr,
                 std::chrono::milliseconds limit = std::chrono::seconds(120)) {
   const auto deadline = std::chrono::steady_clock::now() + limit;
   for (;;) {
+    const double before = threadCpuMs();
     harness.poll();
+    if (busyMs) *busyMs += threadCpuMs() - before;
     if (done()) return true;
     if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::microseconds(200));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
 }
 
@@ -149,16 +152,16 @@ void BM_SaleWithHistory(benchmark::State& bench) {
       bench.SkipWithError("the placement was refused");
       break;
     }
+    double spent = threadCpuMs() - before;
     // The placement names its order once the write has been handed over.
     const auto shown = [&state] {
       const auto& placed = state.lastPlacedOrderId.get();
       return placed && mirrorShows(state, *placed);
     };
-    if (!driveUntil(harness, shown)) {
+    if (!driveUntil(harness, shown, &spent)) {
       bench.SkipWithError("the orders mirror never showed the sale");
       break;
     }
-    const double spent = threadCpuMs() - before;
     cpu.push_back(spent);
     bench.SetIterationTime(spent / 1e3);
   }
