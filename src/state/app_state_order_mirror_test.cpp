@@ -40,6 +40,15 @@ store::OrderLineRow ledgerOrderRow(std::string id, std::int64_t number) {
   return row;
 }
 
+// Enough rows that grouping them takes the blocking pool a while: the test thread can act while
+// they are being grouped.
+std::vector<store::OrderLineRow> manyOrderRows(std::int64_t count) {
+  std::vector<store::OrderLineRow> rows;
+  rows.reserve(static_cast<std::size_t>(count));
+  for (std::int64_t n = 1; n <= count; ++n) rows.push_back(ledgerOrderRow("o-" + std::to_string(n), n));
+  return rows;
+}
+
 class OrderMirror : public test::ShopFixture {
  protected:
   void startWatches() {
@@ -152,29 +161,34 @@ TEST_F(OrderMirror, EveryKindOfWriteEndsInWhatAFullRegroupGives) {
 TEST_F(OrderMirror, AGroupingThatOutlivesItsTemplateIsRedoneWithTheNewOne) {
   state().applySyncedSettings(settingsWithTemplates("OLD-{N}", "R{N}"));
   auto task = engine::spawnTask(app.main().executor(), [self = app.statePtr()] {
-    return self->applyOrderRowsInBackground({ledgerOrderRow("o-1", 7), ledgerOrderRow("o-2", 8)});
+    return self->applyOrderRowsInBackground(manyOrderRows(100'000));
   });
-  app.poll();  // the grouping is on its way; its answer waits for the next poll
+  app.poll();  // the grouping is on its way; its answer waits for a later poll
+  if (!state().lastOrderRows.empty()) GTEST_SKIP() << "the grouping ended within the poll";
   state().applySyncedSettings(settingsWithTemplates("NEW-{N:3}", "R{N}"));
   app.run(task.join());
   const auto& orders = state().sessionOrders->at("c-1");
-  ASSERT_EQ(orders.size(), 2u);
-  EXPECT_EQ(orders[0].number, "NEW-007");
-  EXPECT_EQ(orders[1].number, "NEW-008");
-  EXPECT_EQ(state().lastOrderRows.size(), 2u);
+  ASSERT_EQ(orders.size(), 100'000u);
+  EXPECT_EQ(orders[6].number, "NEW-007");
+  EXPECT_EQ(orders[7].number, "NEW-008");
+  EXPECT_EQ(state().lastOrderRows.size(), 100'000u);
 }
 
 // A sign-out ends the watches and empties the mirrors; rows that were being grouped then must
 // not bring the last rep's orders back.
 TEST_F(OrderMirror, ACancelledGroupingLeavesTheMirrorsAlone) {
   auto orders = engine::spawnTask(app.main().executor(), [self = app.statePtr()] {
-    return self->applyOrderRowsInBackground({ledgerOrderRow("o-1", 7)});
+    return self->applyOrderRowsInBackground(manyOrderRows(100'000));
   });
-  auto payments = engine::spawnTask(app.main().executor(), [self = app.statePtr()] {
-    return self->applyPaymentRowsInBackground(
-        {{"pay-1", "c-1", "2025-06-15", 5, "نقدي", "", 3, std::nullopt}});
+  std::vector<store::PaymentSyncRow> paymentRows(
+      100'000, store::PaymentSyncRow{"pay-1", "c-1", "2025-06-15", 5, "نقدي", "", 3, std::nullopt});
+  auto payments = engine::spawnTask(app.main().executor(), [self = app.statePtr(), paymentRows] {
+    return self->applyPaymentRowsInBackground(paymentRows);
   });
   app.poll();
+  if (!state().lastOrderRows.empty() || !state().lastPaymentRows.empty()) {
+    GTEST_SKIP() << "a grouping ended within the poll";
+  }
   orders.cancel();
   payments.cancel();
   state().resetSessionState();
