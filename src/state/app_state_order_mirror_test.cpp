@@ -45,7 +45,9 @@ store::OrderLineRow ledgerOrderRow(std::string id, std::int64_t number) {
 std::vector<store::OrderLineRow> manyOrderRows(std::int64_t count) {
   std::vector<store::OrderLineRow> rows;
   rows.reserve(static_cast<std::size_t>(count));
-  for (std::int64_t n = 1; n <= count; ++n) rows.push_back(ledgerOrderRow("o-" + std::to_string(n), n));
+  for (std::int64_t n = 1; n <= count; ++n) {
+    rows.push_back(ledgerOrderRow("o-" + std::to_string(n), n));
+  }
   return rows;
 }
 
