@@ -1,9 +1,11 @@
 #include "app/app_composition.h"
 
 #include <QCoreApplication>
+#include <QTimer>
 
 #include <chrono>
 #include <cstdlib>
+#include <memory>
 
 #include <boost/asio/co_spawn.hpp>
 
@@ -129,9 +131,10 @@ AppComposition::~AppComposition() {
   // Every task of the app state runs on the main context, which goes with this object: end them
   // first (a start-up still loading finishes, so its reads do not meet a closed database), then
   // stop the sync client and close the database, running the event loop until that is done
-  // (bounded, so a hung close cannot hold the exit for long).
+  // (bounded, so a hung close cannot hold the exit for long). The loop sleeps until an event
+  // comes: the tasks' own work runs on other threads, and the GUI thread has nothing to do
+  // meanwhile but hand their results on.
   if (context_) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     auto closed = std::make_shared<bool>(false);
     boost::asio::co_spawn(
         main_.get_executor(),
@@ -141,8 +144,12 @@ AppComposition::~AppComposition() {
           co_await app->store->db()->close();
         },
         [closed](std::exception_ptr) { *closed = true; });
-    while (!*closed && std::chrono::steady_clock::now() < deadline) {
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    // Its timeout also wakes the wait below.
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    deadline.start(std::chrono::seconds(5));
+    while (!*closed && deadline.isActive()) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     }
     // Let the ended tasks unwind on the loop before their executor goes.
     for (int turn = 0; turn < 20; ++turn) QCoreApplication::processEvents();

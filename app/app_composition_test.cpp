@@ -6,13 +6,20 @@
 #include <QImage>
 #include <gtest/gtest.h>
 
+#include <time.h>
+
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <thread>
 
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/detached.hpp>
+
 #include "app/app_composition.h"
+#include "engine/db/connection_context.h"
 #include "engine/db/database_location.h"
 #include "platform/image_picker.h"
 #include "platform/log_capture.h"
@@ -96,6 +103,41 @@ TEST_F(AppEntry, ShutsDownCleanlyWhileASyncRuns) {
   for (const auto& message : stateLog.messages()) {
     EXPECT_EQ(message.find("failed"), std::string::npos) << message;
   }
+}
+
+// The CPU time the calling thread has used so far.
+std::chrono::nanoseconds threadCpuTime() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+}
+
+// Quitting while a long read still holds a connection (a start-up loading a large history, say):
+// the GUI thread sleeps until the tasks have ended instead of spinning, and the quit returns
+// soon after the read ends.
+TEST_F(AppEntry, QuittingWaitsForTheTasksAsleepAndReturnsOnceTheyEnd) {
+  auto composition = std::make_unique<AppComposition>(options());
+  auto& state = composition->context()->app();
+  ASSERT_TRUE(runUntil([&] { return state.isStoreReady.get(); }));
+  constexpr auto kRead = 1500ms;
+  std::atomic<bool> reading{false};
+  auto read = [&reading, kRead](engine::ConnectionContext&) {
+    reading = true;
+    std::this_thread::sleep_for(kRead);
+    return 0;
+  };
+  boost::asio::co_spawn(composition->mainContext().get_executor(),
+                        state.store->db()->readLock(std::move(read)), boost::asio::detached);
+  ASSERT_TRUE(runUntil([&] { return reading.load(); }));
+
+  const auto wallStart = std::chrono::steady_clock::now();
+  const auto cpuStart = threadCpuTime();
+  composition.reset();
+  const auto wall = std::chrono::steady_clock::now() - wallStart;
+  const auto cpu = threadCpuTime() - cpuStart;
+  EXPECT_GT(wall, kRead - 200ms) << "the quit did not wait for the read";
+  EXPECT_LT(wall, kRead + 1s);
+  EXPECT_LT(cpu, 300ms) << "the GUI thread spun while it waited";
 }
 
 TEST_F(AppEntry, ASecretStoreThatDoesNotAnswerIsFoundBeforeSignIn) {

@@ -4,11 +4,15 @@
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
 #include <QQuickWindow>
+#include <QTimer>
 
+#include <time.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -18,6 +22,7 @@
 #include "platform/qt/weblogin/qt_web_login_session.h"
 #include "platform/secret/secret_service_keychain.h"
 #include "services/auth/auth_service.h"
+#include "state/app_state.h"
 #include "platform/qt/desktop_url_opener.h"
 #include "platform/qt/widgets/file_document_camera.h"
 #include "platform/qt/widgets/qt_save_file_dialog.h"
@@ -45,19 +50,73 @@ void chooseOffscreenWithoutDisplay() {
   }
 }
 
+// The CPU time of the calling thread, or of the whole process, in milliseconds.
+double cpuMs(clockid_t clock) {
+  timespec now{};
+  clock_gettime(clock, &now);
+  return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+// A "Vm…:" line of /proc/self/status in MiB (current and peak resident memory); 0 when absent.
+double statusMiB(const char* field) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  const std::string prefix = std::string(field) + ":";
+  while (std::getline(status, line)) {
+    if (line.rfind(prefix, 0) == 0) return std::strtod(line.c_str() + prefix.size(), nullptr) / 1024;
+  }
+  return 0;
+}
+
+// After the first frame: once the store has loaded and the whole process has been quiet for
+// half a second (the watches' first results read, grouped and shown), prints the GUI thread's CPU
+// time from the first frame up to then and the resident memory, and quits.
+void reportWhenSettled(const dz::state::AppState& state) {
+  struct Sample {
+    double gui;
+    double process;
+  };
+  const double firstFrameGui = cpuMs(CLOCK_THREAD_CPUTIME_ID);
+  auto window = std::make_shared<std::deque<Sample>>();
+  auto* timer = new QTimer(QCoreApplication::instance());
+  QObject::connect(timer, &QTimer::timeout, [&state, firstFrameGui, window] {
+    window->push_back({cpuMs(CLOCK_THREAD_CPUTIME_ID), cpuMs(CLOCK_PROCESS_CPUTIME_ID)});
+    constexpr std::size_t kQuietTicks = 5;  // of 100 ms each
+    if (window->size() <= kQuietTicks) return;
+    window->pop_front();
+    const bool quiet = window->back().process - window->front().process < 50;
+    if (!state.isStoreReady.get() || !quiet) return;
+    std::printf("settled: GUI CPU after first frame %.0f ms, RSS %.0f MB (peak %.0f MB)\n",
+                window->front().gui - firstFrameGui, statusMiB("VmRSS"), statusMiB("VmHWM"));
+    std::fflush(stdout);
+    QCoreApplication::quit();
+  });
+  timer->start(100);
+}
+
 // DZ_EXIT_AFTER_FIRST_FRAME=1 (the start-up benchmark): print how long the process took to
-// its window's first frame, then quit.
-void exitAfterFirstFrameWhenAsked(QQmlApplicationEngine& engine) {
+// its window's first frame, then quit. =settled: print the same line, then what
+// reportWhenSettled prints, then quit.
+void exitAfterFirstFrameWhenAsked(QQmlApplicationEngine& engine, const dz::state::AppState& state) {
   const char* asked = std::getenv("DZ_EXIT_AFTER_FIRST_FRAME");
-  if (asked == nullptr || std::string(asked) != "1" || engine.rootObjects().isEmpty()) return;
+  if (asked == nullptr || engine.rootObjects().isEmpty()) return;
+  const std::string mode = asked;
+  if (mode != "1" && mode != "settled") return;
   auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().first());
   if (window == nullptr) return;
+  auto reported = std::make_shared<bool>(false);
   QObject::connect(
       window, &QQuickWindow::frameSwapped, window,
-      [] {
+      [mode, reported, &state] {
+        if (*reported) return;
+        *reported = true;
         std::printf("first frame\n");
         std::fflush(stdout);
-        QCoreApplication::quit();
+        if (mode == "settled") {
+          reportWhenSettled(state);
+        } else {
+          QCoreApplication::quit();
+        }
       },
       Qt::QueuedConnection);
 }
@@ -116,7 +175,7 @@ int main(int argc, char* argv[]) {
       std::make_shared<dz::platform::qt::QtSaveFileDialog>());
   engine.rootContext()->setContextProperty(QStringLiteral("appContext"), composition->context());
   engine.load(QUrl(QStringLiteral("qrc:/qml/Main.qml")));
-  exitAfterFirstFrameWhenAsked(engine);
+  exitAfterFirstFrameWhenAsked(engine, composition->context()->app());
   const int status = QApplication::exec();
   // The window goes before the services it shows.
   engine.clearComponentCache();

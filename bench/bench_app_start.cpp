@@ -2,7 +2,10 @@
 // (20,000 products with prices, 200 shops, 50,000 orders of two lines each): the real app binary,
 // offscreen, with a private Secret Service; each iteration spawns it with DZ_EXIT_AFTER_FIRST_FRAME
 // and takes the time at the line it prints on its first frame. Baseline: opening the same database file and
-// reading its row counts. Prints the ratio and the absolute start time (aim: under 1 s).
+// reading its row counts. Prints the ratio and the absolute start time (aim: under 1 s). A third
+// benchmark lets the app run on until its start has settled (DZ_EXIT_AFTER_FIRST_FRAME=settled)
+// and prints the GUI thread's CPU after the first frame and the resident memory at the sign-in
+// route (goal: at most 200 MB).
 #include <benchmark/benchmark.h>
 #include <spawn.h>
 #include <sqlite3.h>
@@ -11,10 +14,13 @@
 
 #include <fcntl.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -106,47 +112,98 @@ std::filesystem::path appBinary() {
   return std::filesystem::path(DZ_APP_BINARY_PATH);
 }
 
-void BM_AppStartToFirstFrame(benchmark::State& state) {
+// Spawns the app with DZ_EXIT_AFTER_FIRST_FRAME=`mode` and hands each line it prints to
+// `onLine` as it arrives; returns an error text, or "" when the app exited cleanly.
+std::string runApp(const char* mode, const std::function<void(const std::string&)>& onLine) {
   appData();
   keyring();
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  setenv("DZ_EXIT_AFTER_FIRST_FRAME", "1", 1);
+  setenv("DZ_EXIT_AFTER_FIRST_FRAME", mode, 1);
   const std::string binary = appBinary().string();
+  int output[2];
+  if (pipe(output) != 0) return "no pipe";
+  pid_t pid = -1;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addclose(&actions, output[0]);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  std::vector<char*> argv{const_cast<char*>(binary.c_str()), nullptr};
+  const int spawned = posix_spawn(&pid, binary.c_str(), &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(output[1]);
+  if (spawned != 0) {
+    close(output[0]);
+    return "the app could not be started";
+  }
+  std::string line;
+  char ch = 0;
+  while (read(output[0], &ch, 1) == 1) {
+    if (ch != '\n') {
+      line += ch;
+      continue;
+    }
+    onLine(line);
+    line.clear();
+  }
+  close(output[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return "the app did not exit cleanly";
+  return {};
+}
+
+void BM_AppStartToFirstFrame(benchmark::State& state) {
   for (auto _ : state) {
     const auto start = Clock::now();
-    // The app prints one line at its first frame; the time is taken when that line arrives,
-    // not when the process has shut down.
-    int output[2];
-    if (pipe(output) != 0) {
-      state.SkipWithError("no pipe");
+    // The time is taken when the first-frame line arrives, not when the process has shut down.
+    std::optional<Clock::time_point> firstFrame;
+    const std::string problem = runApp("1", [&firstFrame](const std::string&) {
+      if (!firstFrame) firstFrame = Clock::now();
+    });
+    if (!problem.empty() || !firstFrame) {
+      state.SkipWithError(problem.empty() ? "no first frame" : problem.c_str());
       break;
     }
-    pid_t pid = -1;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, output[0]);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    std::vector<char*> argv{const_cast<char*>(binary.c_str()), nullptr};
-    if (posix_spawn(&pid, binary.c_str(), &actions, nullptr, argv.data(), environ) != 0) {
-      state.SkipWithError("the app could not be started");
-      break;
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    close(output[1]);
-    char ch = 0;
-    while (read(output[0], &ch, 1) == 1 && ch != '\n') {
-    }
-    const auto firstFrame = Clock::now();
-    close(output[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-      state.SkipWithError("the app did not exit cleanly after its first frame");
-      break;
-    }
-    state.SetIterationTime(std::chrono::duration<double>(firstFrame - start).count());
+    state.SetIterationTime(std::chrono::duration<double>(*firstFrame - start).count());
   }
+}
+
+// What the start costs after the first frame: the GUI thread's CPU until the store has loaded
+// and the process is quiet, and the resident memory then (the app waits at sign-in).
+struct Settled {
+  std::vector<double> guiMs;
+  std::vector<double> rssMb;
+  std::vector<double> peakMb;
+};
+
+Settled& settled() {
+  static Settled figures;
+  return figures;
+}
+
+void BM_AppStartSettled(benchmark::State& state) {
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    double gui = -1, rss = -1, peak = -1;
+    const std::string problem = runApp("settled", [&](const std::string& line) {
+      std::sscanf(line.c_str(), "settled: GUI CPU after first frame %lf ms, RSS %lf MB (peak %lf MB)",
+                  &gui, &rss, &peak);
+    });
+    if (!problem.empty() || gui < 0) {
+      state.SkipWithError(problem.empty() ? "the app never said it had settled" : problem.c_str());
+      break;
+    }
+    settled().guiMs.push_back(gui);
+    settled().rssMb.push_back(rss);
+    settled().peakMb.push_back(peak);
+    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+  }
+}
+
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
 }
 
 void BM_OpenDatabaseAndCount(benchmark::State& state) {
@@ -176,6 +233,7 @@ void BM_OpenDatabaseAndCount(benchmark::State& state) {
 
 BENCHMARK(BM_OpenDatabaseAndCount)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AppStartToFirstFrame)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AppStartSettled)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
@@ -188,6 +246,12 @@ int main(int argc, char** argv) {
         reporter.meanSeconds.find("BM_AppStartToFirstFrame/iterations:5/manual_time");
     if (start != reporter.meanSeconds.end()) {
       std::printf("app start to first frame: %.0f ms (aim: under 1000 ms)\n", start->second * 1e3);
+    }
+    const Settled& figures = settled();
+    if (!figures.guiMs.empty()) {
+      std::printf("start with %d orders: GUI CPU after first frame %.0f ms; RSS at sign-in %.0f MB "
+                  "(peak %.0f MB; goal: RSS <= 200 MB)\n",
+                  kOrders, median(figures.guiMs), median(figures.rssMb), median(figures.peakMb));
     }
   });
 }

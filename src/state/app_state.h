@@ -419,6 +419,13 @@ class AppState : public std::enable_shared_from_this<AppState>, public AppTaskSl
   void applyCustomerRows(std::vector<store::SyncedCustomer> rows);
   void applyOrderRows(std::vector<store::OrderLineRow> rows);
   void applyPaymentRows(std::vector<store::PaymentSyncRow> rows);
+  // The same as applyOrderRows and applyPaymentRows, with the grouping done on the blocking
+  // pool so that a long history does not hold the main executor: the mirrors change in one turn
+  // once it is grouped (again, when the number template changed meanwhile). A task cancelled
+  // while its rows are grouped changes nothing.
+  boost::asio::awaitable<void> applyOrderRowsInBackground(std::vector<store::OrderLineRow> rows);
+  boost::asio::awaitable<void> applyPaymentRowsInBackground(
+      std::vector<store::PaymentSyncRow> rows);
 
   // Binds the device to the first active "store" location (else the first active one) while
   // tenant.boundLocationId is empty.
@@ -891,7 +898,8 @@ class AppState : public std::enable_shared_from_this<AppState>, public AppTaskSl
     engine::Published<SyncLoad>* loadState = nullptr;  // set to failed when set
   };
   // The common shape of the watch tasks (state/watch_loop.h): `apply(*this, rows)` for every
-  // result, then the load state loaded; `failure` on an error that is not a cancellation.
+  // result (awaited when it is a coroutine), then the load state loaded; `failure` on an error
+  // that is not a cancellation.
   template <typename Row, typename Apply>
   boost::asio::awaitable<void> watchLoop(
       engine::AsyncStream<std::vector<Row>> (store::CommerceStore::*watch)(), Apply apply,

@@ -1,9 +1,18 @@
 // The watch tasks of customers, orders and payments, their appliers, and the one-time move of
 // the legacy ledger.
 #include <algorithm>
+#include <memory>
+#include <optional>
 #include <set>
+#include <string>
+#include <string_view>
+#include <type_traits>
 #include <utility>
 
+#include <boost/asio/post.hpp>
+
+#include "engine/async/cancellation.h"
+#include "engine/async/run_blocking.h"
 #include "model/registries.h"
 #include "model/unicode_text.h"
 #include "state/app_state.h"
@@ -33,6 +42,41 @@ model::Shop shopOf(const store::SyncedCustomer& row) {
   };
 }
 
+// Destroys `value` on the blocking pool: returning the many small allocations of a long
+// history would otherwise hold the main executor for as long as building them took.
+template <typename T>
+void destroyInBackground(T value) {
+  if (value.empty()) return;
+  auto doomed = std::make_shared<T>(std::move(value));
+  asio::post(engine::blockingExecutor(),
+             [doomed = std::move(doomed)]() mutable { doomed.reset(); });
+}
+
+// Replaces the kept rows and the published groups in one turn; the old ones are destroyed in the
+// background.
+template <typename Row, typename Groups>
+void publishGroups(std::vector<Row>& lastRows, std::vector<Row> rows,
+                   engine::Published<Groups>& published, Groups groups) {
+  destroyInBackground(std::exchange(lastRows, std::move(rows)));
+  published.edit([&groups](Groups& current) { current.swap(groups); });
+  destroyInBackground(std::move(groups));
+}
+
+// Groups `rows` on the blocking pool with the template `format()` gives, again while that
+// template changes during the grouping; nullopt when the calling task was cancelled meanwhile.
+template <typename Row, typename Group, typename Format,
+          typename Groups = std::invoke_result_t<Group, const std::vector<Row>&, std::string_view>>
+asio::awaitable<std::optional<Groups>> groupInBackground(const std::vector<Row>& rows, Group group,
+                                                         Format format) {
+  for (;;) {
+    const std::string pattern = format();
+    auto work = [&rows, &group, &pattern] { return group(rows, pattern); };
+    auto groups = co_await engine::runBlocking(std::move(work));
+    if (co_await engine::isCurrentTaskCancelled()) co_return std::nullopt;
+    if (pattern == format()) co_return std::move(groups);
+  }
+}
+
 }  // namespace
 
 asio::awaitable<void> AppState::runCustomerSync() {
@@ -41,12 +85,12 @@ asio::awaitable<void> AppState::runCustomerSync() {
 }
 
 asio::awaitable<void> AppState::runOrderSync() {
-  return watchLoop(&store::CommerceStore::watchOrders, &AppState::applyOrderRows,
+  return watchLoop(&store::CommerceStore::watchOrders, &AppState::applyOrderRowsInBackground,
                    {"order", "تعذّر مزامنة الطلبات"});
 }
 
 asio::awaitable<void> AppState::runPaymentSync() {
-  return watchLoop(&store::CommerceStore::watchPayments, &AppState::applyPaymentRows,
+  return watchLoop(&store::CommerceStore::watchPayments, &AppState::applyPaymentRowsInBackground,
                    {"payment", "تعذّر مزامنة المدفوعات"});
 }
 
@@ -71,14 +115,32 @@ void AppState::applyCustomerRows(std::vector<store::SyncedCustomer> rows) {
 }
 
 void AppState::applyOrderRows(std::vector<store::OrderLineRow> rows) {
-  lastOrderRows = std::move(rows);
-  sessionOrders.set(groupOrderRows(lastOrderRows, tenant->orderNumberFormat));
+  auto groups = groupOrderRows(rows, tenant->orderNumberFormat);
+  publishGroups(lastOrderRows, std::move(rows), sessionOrders, std::move(groups));
   lastSoldMapCache.clear();
 }
 
 void AppState::applyPaymentRows(std::vector<store::PaymentSyncRow> rows) {
-  lastPaymentRows = std::move(rows);
-  sessionPayments.set(groupPaymentRows(lastPaymentRows, tenant->paymentNumberFormat));
+  auto groups = groupPaymentRows(rows, tenant->paymentNumberFormat);
+  publishGroups(lastPaymentRows, std::move(rows), sessionPayments, std::move(groups));
+}
+
+asio::awaitable<void> AppState::applyOrderRowsInBackground(
+    std::vector<store::OrderLineRow> rows) {
+  // Named, not a temporary in the co_await (run_blocking.h says why).
+  const auto format = [this] { return tenant->orderNumberFormat; };
+  auto groups = co_await groupInBackground(rows, &groupOrderRows, format);
+  if (!groups) co_return;
+  publishGroups(lastOrderRows, std::move(rows), sessionOrders, std::move(*groups));
+  lastSoldMapCache.clear();
+}
+
+asio::awaitable<void> AppState::applyPaymentRowsInBackground(
+    std::vector<store::PaymentSyncRow> rows) {
+  const auto format = [this] { return tenant->paymentNumberFormat; };
+  auto groups = co_await groupInBackground(rows, &groupPaymentRows, format);
+  if (!groups) co_return;
+  publishGroups(lastPaymentRows, std::move(rows), sessionPayments, std::move(*groups));
 }
 
 asio::awaitable<void> AppState::runLegacyLedgerMigration() {

@@ -153,8 +153,8 @@ awaitable<void> AppState::initialLoad() {
   cartNotes.set(std::move(saved.notes));
   const auto settings = co_await store->loadSettings();
   applySyncedSettings(settings.empty() ? std::nullopt : std::optional(settings.front()));
-  applyOrderRows(co_await store->loadOrders());
-  applyPaymentRows(co_await store->loadPayments());
+  co_await applyOrderRowsInBackground(co_await store->loadOrders());
+  co_await applyPaymentRowsInBackground(co_await store->loadPayments());
   queueCount.set(co_await store->pendingUploadCount());
   std::int64_t deadLetters = 0;
   try {

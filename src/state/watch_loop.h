@@ -3,6 +3,7 @@
 // watch loops only.
 #include <exception>
 #include <functional>
+#include <type_traits>
 
 #include "engine/async/cancellation.h"
 #include "engine/db/darireru_error.h"
@@ -20,7 +21,12 @@ boost::asio::awaitable<void> AppState::watchLoop(
     for (;;) {
       auto rows = co_await results.next();
       if (!rows) co_return;  // finished, or this task was cancelled
-      std::invoke(apply, *this, std::move(*rows));
+      if constexpr (std::is_same_v<std::invoke_result_t<Apply&, AppState&, std::vector<Row>>,
+                                   boost::asio::awaitable<void>>) {
+        co_await std::invoke(apply, *this, std::move(*rows));
+      } else {
+        std::invoke(apply, *this, std::move(*rows));
+      }
       if (failure.loadState) failure.loadState->set(SyncLoad::loaded);
     }
   } catch (...) {
