@@ -14,8 +14,11 @@ DEVSERVER_URL = http://127.0.0.1:$(DEVSERVER_PORT)
 deps:
 	./scripts/install-deps
 
+# A build folder is configured once: afterwards the build itself re-runs cmake when a
+# CMakeLists.txt changes, so a warm build starts at once. A fresh clone (CI) still configures.
 configure: deps
-	cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	@[ -f $(BUILD_DIR)/build.ninja ] || \
+	  cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
 build: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS)
@@ -26,8 +29,9 @@ test: configure
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
 
 run: deps
-	cmake -S . -B $(RUN_BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	  -DDZ_PLATFORM_BASE_URL=$(DEVSERVER_URL) -DDZ_SYNC_SERVICE_URL=$(DEVSERVER_URL)
+	@[ -f $(RUN_BUILD_DIR)/build.ninja ] || \
+	  cmake -S . -B $(RUN_BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	    -DDZ_PLATFORM_BASE_URL=$(DEVSERVER_URL) -DDZ_SYNC_SERVICE_URL=$(DEVSERVER_URL)
 	cmake --build $(RUN_BUILD_DIR) -j $(JOBS) --target dazoru-commerce dazoru-devserver
 	@if curl -sf $(DEVSERVER_URL)/_dev/health >/dev/null 2>&1; then \
 	  echo "dazoru-devserver already runs on $(DEVSERVER_URL)"; \

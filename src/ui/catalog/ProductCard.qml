@@ -236,7 +236,8 @@ Item {
             spacing: 6
             // The price in bold, then " <currency> / <pack>" small and muted, on one line: one
             // left-to-right run at the leading edge. It shrinks to 0.8 of its size at most to
-            // fit; past that the unit elides and the price stays whole.
+            // fit; past that the unit drops the pack, then the currency, and the price stays
+            // whole: a pack cut short ("1 × 24" to "2…") would read as another number.
             Item {
                 id: cardPrice
                 objectName: "cardPrice"
@@ -244,8 +245,24 @@ Item {
                 Layout.minimumWidth: 0
                 implicitHeight: priceLine.implicitHeight
                 clip: true
+                // The unit's width that still fits beside the price at the smallest scale.
+                readonly property real unitRoom: width / 0.8 - priceNumber.implicitWidth
+                readonly property string unitShown:
+                    Math.ceil(fullUnit.advanceWidth) <= unitRoom ? card.priceUnitText
+                    : Math.ceil(currencyUnit.advanceWidth) <= unitRoom ? card.priceCurrencyText
+                    : ""
                 readonly property real fit: Math.max(0.8, Math.min(1, width
                     / Math.max(1, priceNumber.implicitWidth + priceUnit.implicitWidth)))
+                TextMetrics {
+                    id: fullUnit
+                    font: priceUnit.font
+                    text: card.priceUnitText
+                }
+                TextMetrics {
+                    id: currencyUnit
+                    font: priceUnit.font
+                    text: card.priceCurrencyText
+                }
                 Row {
                     id: priceLine
                     LayoutMirroring.enabled: false
@@ -264,12 +281,9 @@ Item {
                         id: priceUnit
                         objectName: "cardPriceUnit"
                         property bool mayElide: true
-                        width: Math.max(0, Math.min(implicitWidth,
-                                                    cardPrice.width / cardPrice.fit - priceNumber.width))
                         anchors.baseline: priceNumber.bottom
                         anchors.baselineOffset: -4
-                        elide: Text.ElideRight
-                        text: card.priceUnitText
+                        text: cardPrice.unitShown
                         font: Theme.font(10, Font.Medium)
                         color: Theme.ink3
                     }

@@ -102,7 +102,8 @@ void ProductCardModel::refreshProduct() {
                      qs(product.imagePath),
                      qs(product.cat),
                      qs(model::formatNumber(product.price, decimals)),
-                     qs(" " + tenant.currency + catalog_texts::kPriceSeparator + product.pack)};
+                     qs(" " + tenant.currency + catalog_texts::kPriceSeparator + product.pack),
+                     qs(" " + tenant.currency)};
   if (shown == product_) return;
   product_ = std::move(shown);
   emit productShownChanged();

@@ -35,9 +35,11 @@ class ProductCardModel : public ViewModel {
   Q_PROPERTY(QString abbr READ abbr NOTIFY productShownChanged)
   Q_PROPERTY(QString imagePath READ imagePath NOTIFY productShownChanged)
   Q_PROPERTY(QString category READ category NOTIFY productShownChanged)
-  // The price in the tenant's decimals, and " <currency> / <pack>" after it.
+  // The price in the tenant's decimals, and " <currency> / <pack>" after it; " <currency>"
+  // alone is the unit a card too narrow for the pack shows (the pack badge still names it).
   Q_PROPERTY(QString priceText READ priceText NOTIFY productShownChanged)
   Q_PROPERTY(QString priceUnitText READ priceUnitText NOTIFY productShownChanged)
+  Q_PROPERTY(QString priceCurrencyText READ priceCurrencyText NOTIFY productShownChanged)
   // The product is in the host's list (qty >= 1): accent border, badge and stepper.
   Q_PROPERTY(bool inCart READ inCart NOTIFY quantityShownChanged)
   // The quantity badge ("1,234").
@@ -75,6 +77,7 @@ class ProductCardModel : public ViewModel {
   QString category() const { return product_.category; }
   QString priceText() const { return product_.priceText; }
   QString priceUnitText() const { return product_.priceUnitText; }
+  QString priceCurrencyText() const { return product_.priceCurrencyText; }
   bool inCart() const { return inCart_; }
   QString qtyBadge() const { return qtyBadge_; }
   QAbstractListModel* chips() const { return chips_; }
@@ -100,7 +103,7 @@ class ProductCardModel : public ViewModel {
 
  private:
   struct ProductShown {
-    QString name, pack, abbr, imagePath, category, priceText, priceUnitText;
+    QString name, pack, abbr, imagePath, category, priceText, priceUnitText, priceCurrencyText;
     friend bool operator==(const ProductShown&, const ProductShown&) = default;
   };
   struct StockShown {
