@@ -32,7 +32,7 @@ QStringList auditOf(const QByteArray& body, Qt::LayoutDirection direction = Qt::
   EXPECT_TRUE(result.warnings.isEmpty()) << result.warnings.join('\n').toStdString();
   QStringList findings = result.findings;
   findings.removeIf([](const QString& finding) {
-    return finding.startsWith(QLatin1String("leading: Item#samplePage — "));
+    return finding.startsWith(QStringLiteral("leading: Audited#samplePage — "));
   });
   return findings;
 }
@@ -61,8 +61,8 @@ TEST(ScreenAuditRules, SeeWhatAPersonWouldSee) {
        "Text { x: 100; width: 40; text: 'بقالة النور الكبيرة' }",
        "Text { x: 100; width: 200; text: 'بقالة النور الكبيرة' }", "overflow: "},
       {"a text its clipping box cuts",
-       "Item { x: 100; width: 120; height: 8; clip: true; Text { text: 'السلة' } }",
-       "Item { x: 100; width: 120; height: 40; clip: true; Text { text: 'السلة' } }",
+       "Item { x: 100; width: 120; height: 8; clip: true; Text { anchors.left: parent.left; text: 'السلة' } }",
+       "Item { x: 100; width: 120; height: 40; clip: true; Text { anchors.left: parent.left; text: 'السلة' } }",
        "clipped: "},
       {"a box partly outside the window",
        "Rectangle { x: 360; width: 80; height: 20; color: 'teal' }",
@@ -128,7 +128,7 @@ TEST(ScreenAuditRules, SeeWhatAPersonWouldSee) {
        "outside: "},
       {"a text cut by the sides of a page that scrolls up and down",
        "Flickable { x: 100; width: 200; height: 200; contentHeight: 600;"
-       "  Text { x: 150; text: 'المجموع' } }",
+       "  Text { x: 175; text: 'المجموع' } }",
        "Flickable { x: 100; width: 200; height: 200; contentHeight: 600;"
        "  Text { anchors.left: parent.left; text: 'المجموع' } }",
        "clipped: "},
@@ -160,10 +160,11 @@ TEST(ScreenAuditRules, APresentationMayCoverTheScreenButNotItself) {
   const QByteArray under = "Text { x: 20; y: 20; text: 'المجموع' }\n";
   const QByteArray sheet =
       "ModalScrim { anchors.fill: parent; isPresented: true\n"
-      "  Item { implicitHeight: 120; Text { x: 20; y: 20; text: 'الخصم' }\n";
+      "  Item { implicitHeight: 120;\n"
+      "    Text { anchors.left: parent.left; anchors.leftMargin: 20; y: 20; text: 'الخصم' }\n";
   EXPECT_TRUE(auditOf(under + sheet + "} }").isEmpty());
   const QStringList inside =
-      auditOf(under + sheet + "Rectangle { x: 10; y: 10; width: 200; height: 40 } } }");
+      auditOf(under + sheet + "Rectangle { x: 10; y: 10; width: parent.width - 20; height: 40 } } }");
   ASSERT_EQ(inside.size(), 1) << inside.join('\n').toStdString();
   EXPECT_TRUE(inside.first().startsWith(QLatin1String("covered: "))) << inside.first().toStdString();
   EXPECT_TRUE(inside.first().contains(QStringLiteral("الخصم"))) << inside.first().toStdString();
