@@ -17,7 +17,6 @@ Column {
     spacing: 6
 
     Text {
-        horizontalAlignment: Text.AlignLeft
         visible: section.title !== ""
         x: 16
         width: section.width - 32

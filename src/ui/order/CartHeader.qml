@@ -31,7 +31,6 @@ Rectangle {
             Layout.minimumWidth: 40
             spacing: 1
             Text {
-                horizontalAlignment: Text.AlignLeft
                 objectName: "cartTitle"
                 width: parent.width
                 elide: Text.ElideRight
@@ -40,7 +39,6 @@ Rectangle {
                 color: Theme.ink
             }
             Text {
-                horizontalAlignment: Text.AlignLeft
                 width: parent.width
                 text: OrderTexts.currentOrder
                 font: Theme.font(10.5)

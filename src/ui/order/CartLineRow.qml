@@ -90,7 +90,6 @@ Item {
                 spacing: 5
 
                 Text {
-                    horizontalAlignment: Text.AlignLeft
                     objectName: "lineName"
                     width: parent.width
                     elide: Text.ElideRight
@@ -290,7 +289,6 @@ Item {
                 value: row.noteGaugeValue
             }
             Text {
-                horizontalAlignment: Text.AlignLeft
                 objectName: "lineNoteText"
                 visible: !row.noteOpen && row.hasNote
                 width: parent.width

@@ -136,7 +136,6 @@ Rectangle {
                         spacing: 2
                         Text {
                             width: parent.width
-                            horizontalAlignment: Text.AlignLeft
                             text: OrderTexts.sourceFrom
                             font: Theme.font(10.5)
                             color: Theme.ink3
@@ -144,7 +143,6 @@ Rectangle {
                         Text {
                             objectName: "cartSourceName"
                             width: parent.width
-                            horizontalAlignment: Text.AlignLeft
                             elide: Text.ElideRight
                             text: paneModel.sourceName
                             font: Theme.font(13, Font.DemiBold)

@@ -67,7 +67,6 @@ Rectangle {
                         Layout.fillWidth: true
                         spacing: 1
                         Text {
-                            horizontalAlignment: Text.AlignLeft
                             objectName: "menuAgentName"
                             Layout.fillWidth: true
                             text: card.model.agentName
@@ -76,7 +75,6 @@ Rectangle {
                             color: Theme.ink
                         }
                         Text {
-                            horizontalAlignment: Text.AlignLeft
                             Layout.fillWidth: true
                             text: card.model.agentDetail
                             elide: Text.ElideRight
@@ -108,7 +106,6 @@ Rectangle {
                                 color: row.tint
                             }
                             Text {
-                                horizontalAlignment: Text.AlignLeft
                                 Layout.fillWidth: true
                                 text: row.modelData.title
                                 font: Theme.font(13.5, Font.DemiBold)

@@ -19,7 +19,6 @@ Item {
     Row {
         id: stockRow
         objectName: "sourceStock_" + chip.productId
-        anchors.left: parent.left
         visible: !chip.info.inList
         spacing: 4
         Text {
