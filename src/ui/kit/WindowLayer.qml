@@ -43,6 +43,12 @@ Item {
         function onWidthChanged() { layer.place() }
         function onHeightChanged() { layer.place() }
     }
+    // An ancestor that moves (a cover still sliding in) moves the dialog's place in the window:
+    // while the dialog shows, it is placed again after each animated frame.
+    Connections {
+        target: layer.shown ? layer.Window.window : null
+        function onAfterAnimating() { layer.place() }
+    }
     Connections {
         target: layer.parent ? layer.parent.Window : null
         function onWidthChanged() { layer.place() }

@@ -259,7 +259,12 @@ TEST_F(ShareButtonScreen, OpenFileFailsSaysSoAndFreesTheButton) {
   EXPECT_TRUE(window->root()->isEnabled());
   EXPECT_FALSE(QFileInfo::exists(folder));
 
-  // The next tap exports again; a viewer that takes it leaves the popup to the rep.
+  // Once the popup has gone, the next tap exports again; a viewer that takes it leaves the
+  // popup to the rep.
+  ASSERT_TRUE(window->waitFor([&] {
+    QQuickItem* action = window->find(QStringLiteral("shareOpen"), false);
+    return action == nullptr || !action->isVisible();
+  }));
   opener->succeeds = true;
   ASSERT_TRUE(exportAndWait(*window));
   window->click(QStringLiteral("shareOpen"));

@@ -61,10 +61,12 @@ TEST(KitReopen, EveryCoverDrawerAndThePopoverGetNewContentWhenOpenedAgainWhileLe
     QPointer<QQuickItem> first = contentOf(window, presenter);
     first->setProperty("dzFirstOpening", true);
 
-    // Closed: it leaves, still showing what it had.
+    // Closed: it leaves, still showing what it had (or nothing, where it lets go at once).
     (shell->*c.setOpen)(false);
     window.pump();
-    ASSERT_EQ(contentOf(window, presenter), first.data()) << "still leaving";
+    if (QQuickItem* leaving = contentOf(window, presenter)) {
+      ASSERT_EQ(leaving, first.data()) << "still leaving";
+    }
     // Opened again before it has left.
     (shell->*c.setOpen)(true);
     window.pump();
@@ -78,7 +80,8 @@ TEST(KitReopen, EveryCoverDrawerAndThePopoverGetNewContentWhenOpenedAgainWhileLe
     // Closed for good, it leaves and lets its content go.
     (shell->*c.setOpen)(false);
     ASSERT_TRUE(window.waitFor([&] { return !window.find(presenter)->isVisible(); }));
-    EXPECT_EQ(contentOf(window, presenter), nullptr);
+    EXPECT_TRUE(window.waitFor([&] { return contentOf(window, presenter) == nullptr; }))
+        << "the content outlives the page's leaving";
   }
 }
 

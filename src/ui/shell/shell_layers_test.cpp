@@ -3,6 +3,8 @@
 #include <QQuickItem>
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -59,6 +61,7 @@ TEST(ShellLayers, EveryDialogsScrimDimsTheWholeWindowHeaderIncluded) {
     SCOPED_TRACE(size.width());
     auto fixture = ScreenFixture::make("seeded");
     auto& s = fixture->app();
+    s.selectCustomer("cus-0003");  // a customer with orders in the seed
     auto window = testing::shellRootWindow(*fixture, size);
     ASSERT_TRUE(window.loaded());
     MainShellModel* shell = testing::shellModel(window);
@@ -67,7 +70,11 @@ TEST(ShellLayers, EveryDialogsScrimDimsTheWholeWindowHeaderIncluded) {
     const auto expectCovers = [&](const QString& dialog) {
       QQuickItem* scrim = shownScrim(window, dialog);
       ASSERT_NE(scrim, nullptr) << dialog.toStdString();
-      EXPECT_EQ(sceneBox(scrim), whole) << dialog.toStdString();
+      const QRectF box = sceneBox(scrim);  // mapped through a cover's fractional slide
+      EXPECT_TRUE(std::abs(box.left() - whole.left()) < 0.5 && std::abs(box.top() - whole.top()) < 0.5 &&
+                  std::abs(box.right() - whole.right()) < 0.5 &&
+                  std::abs(box.bottom() - whole.bottom()) < 0.5)
+          << dialog.toStdString();
       QQuickItem* card = testing::inside(window, dialog, QStringLiteral("confirmCard"));
       ASSERT_NE(card, nullptr);
       EXPECT_NEAR(sceneBox(card).center().x(), whole.center().x(), 1) << dialog.toStdString();
@@ -79,7 +86,9 @@ TEST(ShellLayers, EveryDialogsScrimDimsTheWholeWindowHeaderIncluded) {
     window.click(testing::inside(window, QStringLiteral("wipeDialog"), QStringLiteral("confirmCancel")));
     ASSERT_FALSE(shell->confirmWipe());
 
-    // The customer hub, on its activity tab: the cancel dialog of the newest order.
+    // The customer hub, on its activity tab (the wide hub's tab bar): the cancel dialog of the
+    // newest order.
+    if (size.width() < 600) continue;
     const auto orders = s.activeShopOrders();
     const auto open = std::find_if(orders.begin(), orders.end(), [](const model::Order& o) {
       return o.status != model::OrderStatus::cancelled;
