@@ -562,9 +562,9 @@ Rectangle {
     }
 
     // The file dialog of the "from files" source (and of the library where the app has no
-    // picture picker of its own), where the app gave no desktop dialog.
+    // picture picker of its own).
     Loader {
-        active: editor.fileDialog.open && !editor.fileDialog.desktopDialog
+        active: editor.fileDialog.open
         sourceComponent: FileDialog {
             fileMode: FileDialog.OpenFile
             nameFilters: ["*.jpg *.jpeg *.png *.heic *.webp *.bmp *.gif"]
