@@ -24,6 +24,7 @@ Rectangle {
     color: Theme.surface
     // Right to left whatever the direction around it: the host lays the sheet over the window's
     // content, where no mirroring is inherited.
+    readonly property bool alwaysRightToLeft: true
     LayoutMirroring.enabled: true
     LayoutMirroring.childrenInherit: true
 
