@@ -95,6 +95,11 @@ TEST(ShellLayers, EveryDialogsScrimDimsTheWholeWindowHeaderIncluded) {
     });
     ASSERT_NE(open, orders.end());
     shell->setCustomerHubOpen(true);
+    // The rep taps once the hub has risen.
+    ASSERT_TRUE(window.waitFor([&] {
+      QQuickItem* hub = window.find(QStringLiteral("customerHub"), false);
+      return hub != nullptr && hub->isVisible() && std::abs(sceneBox(hub).top()) < 0.5;
+    }));
     ASSERT_TRUE(window.waitFor([&] {
       QQuickItem* tab = window.find(QStringLiteral("hubTab_activity"), false);
       return tab != nullptr && tab->isVisible();
