@@ -139,19 +139,25 @@ void startCheque(HubInShell& rig) {
   EXPECT_FALSE(window.find(QStringLiteral("paymentConfirm"))->isEnabled());
 }
 
+// The hub in the shell, a cheque of 50 started, and "التقاط صورة الشيك" tapped: the full-screen
+// picture taker runs the app's camera.
+void openChequeCamera(HubInShell& rig) {
+  auto& window = *rig.window;
+  ASSERT_TRUE(window.loaded()) << window.warnings().join('\n').toStdString();
+  ASSERT_TRUE(rig.openHub());
+  ASSERT_NO_FATAL_FAILURE(startCheque(rig));
+  window.click(QStringLiteral("chequeCapture"));
+  ASSERT_TRUE(window.waitFor([&] { return rig.camera->runningSources() == 1; }));
+  ASSERT_TRUE(window.waitFor([&] { return rig.fillsWindow(QStringLiteral("imageCaptureView")); }));
+}
+
 // "التقاط صورة الشيك" opens the full-screen picture taker on the app's camera; the shutter takes
 // the latest frame as the cheque photo, a cancelled retake keeps it, and the payment is saved
 // with it.
 TEST(ChequeCamera, TheShutterTakesTheChequePhotoOverTheWholeScreenAndThePaymentKeepsIt) {
   HubInShell rig({1024, 768});
   auto& window = *rig.window;
-  ASSERT_TRUE(window.loaded()) << window.warnings().join('\n').toStdString();
-  ASSERT_TRUE(rig.openHub());
-  startCheque(rig);
-
-  window.click(QStringLiteral("chequeCapture"));
-  ASSERT_TRUE(window.waitFor([&] { return rig.camera->runningSources() == 1; }));
-  ASSERT_TRUE(window.waitFor([&] { return rig.fillsWindow(QStringLiteral("imageCaptureView")); }));
+  ASSERT_NO_FATAL_FAILURE(openChequeCamera(rig));
   EXPECT_EQ(rig.library->pendingCount(), 0u);
   EXPECT_FALSE(window.find(QStringLiteral("cameraShutter"))->isEnabled());  // no frame yet
   rig.camera->feed(filled({800, 600}, Qt::red));
@@ -197,12 +203,7 @@ TEST(ChequeCamera, TheShutterTakesTheChequePhotoOverTheWholeScreenAndThePaymentK
 TEST(ChequeCamera, AFrameThatCannotBeMadeAPictureIsSaidAndTheCameraStaysForAnotherTry) {
   HubInShell rig({1024, 768});
   auto& window = *rig.window;
-  ASSERT_TRUE(window.loaded()) << window.warnings().join('\n').toStdString();
-  ASSERT_TRUE(rig.openHub());
-  startCheque(rig);
-  window.click(QStringLiteral("chequeCapture"));
-  ASSERT_TRUE(window.waitFor([&] { return rig.camera->runningSources() == 1; }));
-  ASSERT_TRUE(window.waitFor([&] { return rig.fillsWindow(QStringLiteral("imageCaptureView")); }));
+  ASSERT_NO_FATAL_FAILURE(openChequeCamera(rig));
   EXPECT_FALSE(rig.shown(QStringLiteral("cameraFailure")));
 
   // A compressed frame whose bytes decode to nothing.
