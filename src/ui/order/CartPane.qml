@@ -170,9 +170,8 @@ Rectangle {
             visible: !paneModel.isEmpty
             Layout.fillWidth: true
             Layout.fillHeight: true
-            // At least three lines stay in view above the footer (fewer only when the cart
-            // has fewer): the footer gives way and scrolls instead.
-            Layout.minimumHeight: Math.min(count, 3) * contentHeight / Math.max(1, count)
+            // One line at least stays in view above the footer; the others scroll.
+            Layout.minimumHeight: Math.min(count, 1) * contentHeight / Math.max(1, count)
                                   + topMargin + bottomMargin
             clip: true
             topMargin: 8
@@ -185,8 +184,8 @@ Rectangle {
             }
         }
 
-        // The footer at its own height while the pane has room; otherwise it scrolls within the
-        // height the lines leave it, every control still within reach.
+        // The footer whole, its buttons in view, while the pane has room for it and one line;
+        // only a pane shorter than that scrolls it, and then its bar shows that it does.
         Flickable {
             id: footerScroller
             objectName: "cartFooterScroller"
@@ -249,6 +248,34 @@ Rectangle {
                 }
             }
         }
+    }
+
+    ScrollMark {
+        objectName: "cartLinesScrollMark"
+        flickable: lineList
+    }
+    ScrollMark {
+        objectName: "cartFooterScrollMark"
+        flickable: footerScroller
+    }
+
+    // A thin bar at the trailing edge of a list that scrolls: where its view stands in its
+    // content, shown whenever the content is taller than the view.
+    component ScrollMark: Rectangle {
+        required property Flickable flickable
+        parent: flickable
+        z: 1
+        visible: flickable.visible && flickable.contentHeight > flickable.height + 0.5
+        anchors.right: parent.right
+        anchors.rightMargin: 2
+        y: Math.max(0, Math.min(flickable.height - height,
+                                flickable.visibleArea.yPosition * flickable.height))
+        width: 3
+        height: Math.min(flickable.height,
+                         Math.max(16, flickable.visibleArea.heightRatio * flickable.height))
+        radius: 1.5
+        color: Theme.ink4
+        opacity: 0.7
     }
 
     // ---- Dialogs and sheets, over the whole window

@@ -1,0 +1,114 @@
+// The cart pane as the shell shows it with a full footer (two lines, one at a lowered price, an
+// order discount and a note): the wide pane beside the catalogue and the compact cart page. The
+// rep sees both buttons whole without scrolling, and no control of the footer is cut.
+#include <QQuickItem>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "model/registries.h"
+#include "state/app_state.h"
+#include "state/app_state_cart.h"
+#include "ui/bridge/app_context.h"
+#include "ui/shell/testing/shell_window.h"
+#include "ui/testing/gui_test_main.h"
+
+namespace dz::ui {
+namespace {
+
+using testing::ScreenFixture;
+
+// The active customer's cart made into two lines, the first at a lowered price, with an order
+// discount and a three-line note.
+void fillTheFooter(ScreenFixture& fixture) {
+  auto& app = fixture.app();
+  state::AppStateCart cart(fixture.context()->appPtr());
+  for (const auto& line : cart.lines()) cart.setQty(line.productId, 0);
+  std::vector<const model::Product*> products;
+  for (const auto& product : model::catalogProducts()) {
+    if (product.price >= 10) products.push_back(&product);
+    if (products.size() == 2) break;
+  }
+  ASSERT_EQ(products.size(), 2u);
+  cart.setQty(products[0]->productId, 3);
+  cart.setQty(products[1]->productId, 1);
+  cart.setPriceOverride(products[0]->productId, products[0]->price - 2);
+  cart.setDiscount(5);
+  cart.setOrderNote("التسليم صباحًا قبل العاشرة\nالباب الخلفي للمستودع\nالاتصال قبل الوصول بنصف ساعة");
+  fixture.pump();
+  ASSERT_EQ(cart.lines().size(), 2u);
+  ASSERT_FALSE(app.activeTab.get().empty());
+}
+
+// True when `inner` lies within `outer` (half a pixel of rounding allowed).
+bool within(const QRectF& inner, const QRectF& outer) {
+  return inner.left() >= outer.left() - 0.5 && inner.right() <= outer.right() + 0.5 &&
+         inner.top() >= outer.top() - 0.5 && inner.bottom() <= outer.bottom() + 0.5;
+}
+
+std::string describe(const QRectF& r) {
+  return "(" + std::to_string(r.x()) + ", " + std::to_string(r.y()) + ") " +
+         std::to_string(r.width()) + "x" + std::to_string(r.height());
+}
+
+TEST(WideCartFooterWhole, BothButtonsAndEveryFooterControlShowWithoutScrolling) {
+  struct Case {
+    const char* name;
+    QSize size;
+    bool compact;
+  };
+  const Case cases[] = {
+      {"wide, beside the catalogue", {1180, 820}, false},
+      {"compact cart page", {390, 844}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto fixture = ScreenFixture::make("seeded");
+    ASSERT_NO_FATAL_FAILURE(fillTheFooter(*fixture));
+    auto window = testing::shellRootWindow(*fixture, c.size);
+    ASSERT_TRUE(window.loaded());
+    window.pump();
+    if (c.compact) {
+      testing::shellModel(window)->openCart();
+      ASSERT_TRUE(window.waitFor([&] {
+        QQuickItem* pane = window.find(QStringLiteral("cartPane"), false);
+        return pane != nullptr && pane->isVisible() &&
+               window.geometryOf(QStringLiteral("cartPane")).top() == 0;
+      }));
+    }
+    // Let the layout settle (the footer's figures arrive after the first pass).
+    for (int i = 0; i < 5; ++i) window.pump();
+
+    const QRectF screen(QPointF(0, 0), QSizeF(c.size));
+    QQuickItem* scroller = window.find(QStringLiteral("cartFooterScroller"));
+    ASSERT_NE(scroller, nullptr);
+    EXPECT_EQ(scroller->property("contentY").toReal(), 0);
+    const QRectF footer = window.geometryOf(QStringLiteral("cartFooterScroller"));
+    EXPECT_TRUE(within(footer, screen)) << describe(footer);
+    for (const char* name : {"confirmOrderButton", "saveDraftButton", "discountChip",
+                             "footerItemDiscount", "footerTotal", "orderDatePicker",
+                             "modeOption_van", "modeOption_delivery", "orderNoteField"}) {
+      QQuickItem* item = window.find(QString::fromLatin1(name), false);
+      ASSERT_NE(item, nullptr) << name;
+      EXPECT_TRUE(item->isVisible()) << name;
+      const QRectF at = window.geometryOf(QString::fromLatin1(name));
+      EXPECT_TRUE(within(at, footer) && within(at, screen))
+          << name << " at " << describe(at) << ", the footer shows " << describe(footer);
+    }
+    // The lines keep room for at least one whole line above the footer.
+    const QRectF lines = window.geometryOf(QStringLiteral("cartLines"));
+    const QRectF firstLine = window.geometryOf(
+        QStringLiteral("cartLine_") +
+        QString::fromStdString(state::AppStateCart(fixture->context()->appPtr())
+                                   .lines()
+                                   .front()
+                                   .productId));
+    EXPECT_TRUE(within(firstLine, lines)) << describe(firstLine) << " in " << describe(lines);
+    EXPECT_TRUE(window.warnings().isEmpty()) << window.warnings().join('\n').toStdString();
+  }
+}
+
+}  // namespace
+}  // namespace dz::ui
