@@ -25,8 +25,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr const char* kSami = "5f1c2a9e-7d41-4b8e-9a3c-1e2f3a4b5c6d";
-constexpr const char* kPin = "2580";
+constexpr const char* kPhotoRep = "5f1c2a9e-7d41-4b8e-9a3c-1e2f3a4b5c6d";
+constexpr const char* kPhotoRepPin = "2580";
 
 std::string fileBytes(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -52,7 +52,7 @@ class DevServerKeepsPictures : public ::testing::Test {
     options.platformBaseURL = server->baseUrl();
     options.webLogin = [this](const platform::WebLoginAnchor&) {
       return std::make_unique<devserver::DevServerWebLogin>(signingIn->main().executor(), http,
-                                                            kSami);
+                                                            kPhotoRep);
     };
     return options;
   }
@@ -62,8 +62,8 @@ class DevServerKeepsPictures : public ::testing::Test {
     signingIn = &device;
     auto& state = device.state();
     device.run(state.start());
-    device.run(state.enrollWorkspace("acme", kPin, {}));
-    const auto unlocked = state.unlockRep(kSami, kPin);
+    device.run(state.enrollWorkspace("acme", kPhotoRepPin, {}));
+    const auto unlocked = state.unlockRep(kPhotoRep, kPhotoRepPin);
     ASSERT_TRUE(std::holds_alternative<services::auth::UnlockResult::Unlocked>(unlocked.value));
     ASSERT_TRUE(device.waitUntil(
         [&] {
