@@ -25,6 +25,7 @@
 #include "state/app_state.h"
 #include "platform/qt/desktop_url_opener.h"
 #include "platform/qt/widgets/file_document_camera.h"
+#include "platform/qt/widgets/qt_image_file_dialog.h"
 #include "platform/qt/widgets/qt_save_file_dialog.h"
 #include "ui/admin/admin_resources.h"
 #include "ui/kit/kit_resources.h"
@@ -173,6 +174,9 @@ int main(int argc, char* argv[]) {
   // Copies of exported receipts: the desktop's save dialog.
   composition->context()->setSaveFileDialog(
       std::make_shared<dz::platform::qt::QtSaveFileDialog>());
+  // Pictures from files (no camera, "from files", a cheque's photo): the desktop's open dialog.
+  composition->context()->setImageFileDialog(
+      std::make_shared<dz::platform::qt::QtImageFileDialog>());
   engine.rootContext()->setContextProperty(QStringLiteral("appContext"), composition->context());
   engine.load(QUrl(QStringLiteral("qrc:/qml/Main.qml")));
   exitAfterFirstFrameWhenAsked(engine, composition->context()->app());
