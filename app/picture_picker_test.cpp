@@ -222,7 +222,7 @@ TEST_F(PicturePicker, TheSaveDialogAndItsQuestionShowEveryButtonWhole) {
   platform::qt::QtSaveFileDialog saving;
   std::optional<std::string> answer;
   bool answered = false;
-  saving.askSavePath({q("حفظ نسخة"), pictures.toStdString(), "copy.pdf", "PDF (*.pdf)", "pdf"},
+  saving.askSavePath({"حفظ نسخة", pictures.toStdString(), "copy.pdf", "PDF (*.pdf)", "pdf"},
                      [&](std::optional<std::string> path) {
                        answer = std::move(path);
                        answered = true;
