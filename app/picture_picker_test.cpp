@@ -36,7 +36,7 @@
 namespace dz::app {
 namespace {
 
-QString q(const char* utf8) { return QString::fromUtf8(utf8); }
+QString qs(const char* utf8) { return QString::fromUtf8(utf8); }
 
 // The open file dialog, when one shows.
 QFileDialog* shownFileDialog() {
@@ -165,11 +165,11 @@ class PicturePicker : public ::testing::Test {
                                 "Date Modified", "Size", "Type"}) {
       EXPECT_FALSE(shown.contains(QString::fromLatin1(english))) << english << " in " << shown.toStdString();
     }
-    EXPECT_TRUE(shown.contains(q("ألغِ"))) << shown.toStdString();  // "Cancel"
+    EXPECT_TRUE(shown.contains(qs("ألغِ"))) << shown.toStdString();  // "Cancel"
     EXPECT_EQ(cutButtons(dialog), QStringList());
 
     dialog->selectFile(pictures + "/shelf.png");
-    dialog->accept();
+    static_cast<QDialog*>(dialog)->accept();  // QFileDialog hides it
     window->pump();
     EXPECT_EQ(shownFileDialog(), nullptr);
   }
