@@ -170,9 +170,10 @@ Rectangle {
             visible: !paneModel.isEmpty
             Layout.fillWidth: true
             Layout.fillHeight: true
-            // One line at least stays in view above the footer; the others scroll.
-            Layout.minimumHeight: Math.min(count, 1) * contentHeight / Math.max(1, count)
-                                  + topMargin + bottomMargin
+            // A cart of three lines or more keeps three in view, and the footer's rows scroll
+            // beneath them; a shorter cart keeps one, so that the footer shows whole.
+            Layout.minimumHeight: (count >= 3 ? 3 : Math.min(count, 1)) * contentHeight
+                                  / Math.max(1, count) + topMargin + bottomMargin
             clip: true
             topMargin: 8
             bottomMargin: 8
@@ -184,26 +185,23 @@ Rectangle {
             }
         }
 
-        // The footer whole, its buttons in view, while the pane has room for it and one line;
-        // only a pane shorter than that scrolls it, and then its bar shows that it does.
-        Flickable {
-            id: footerScroller
-            objectName: "cartFooterScroller"
+        // The footer whole while the pane has room for it beside the lines' minimum, with
+        // tighter gaps where only those make it fit; else its rows scroll above its commit
+        // buttons, which always show.
+        CartFooter {
+            id: footer
+            objectName: "cartFooter"
+            readonly property real room: pane.height - lineList.y - lineList.Layout.minimumHeight
             visible: !paneModel.isEmpty
             Layout.fillWidth: true
-            Layout.preferredHeight: Math.min(footer.implicitHeight,
-                Math.max(120, pane.height - lineList.y - lineList.Layout.minimumHeight))
-            contentWidth: width
-            contentHeight: footer.implicitHeight
-            boundsBehavior: Flickable.StopAtBounds
-            clip: true
-            CartFooter {
-                id: footer
-                width: footerScroller.width
-                height: implicitHeight
-                model: paneModel
-                overlayParent: pane.overlayParent
-            }
+            Layout.preferredHeight: Math.min(implicitHeight, Math.max(commitHeight, room))
+            // Set after the change that asks for it, not bound: the gaps it picks change the
+            // heights it is decided on.
+            function fit() { dense = fullHeight > room }
+            onFullHeightChanged: Qt.callLater(fit)
+            onRoomChanged: Qt.callLater(fit)
+            model: paneModel
+            overlayParent: pane.overlayParent
         }
 
         // Empty cart.
@@ -250,32 +248,9 @@ Rectangle {
         }
     }
 
-    ScrollMark {
+    CartFooter.ScrollMark {
         objectName: "cartLinesScrollMark"
         flickable: lineList
-    }
-    ScrollMark {
-        objectName: "cartFooterScrollMark"
-        flickable: footerScroller
-    }
-
-    // A thin bar at the trailing edge of a list that scrolls: where its view stands in its
-    // content, shown whenever the content is taller than the view.
-    component ScrollMark: Rectangle {
-        required property Flickable flickable
-        parent: flickable
-        z: 1
-        visible: flickable.visible && flickable.contentHeight > flickable.height + 0.5
-        anchors.right: parent.right
-        anchors.rightMargin: 2
-        y: Math.max(0, Math.min(flickable.height - height,
-                                flickable.visibleArea.yPosition * flickable.height))
-        width: 3
-        height: Math.min(flickable.height,
-                         Math.max(16, flickable.visibleArea.heightRatio * flickable.height))
-        radius: 1.5
-        color: Theme.ink4
-        opacity: 0.7
     }
 
     // ---- Dialogs and sheets, over the whole window

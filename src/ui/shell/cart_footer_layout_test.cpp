@@ -85,17 +85,29 @@ TEST(WideCartFooterWhole, BothButtonsAndEveryFooterControlShowWithoutScrolling) 
     QQuickItem* scroller = window.find(QStringLiteral("cartFooterScroller"));
     ASSERT_NE(scroller, nullptr);
     EXPECT_EQ(scroller->property("contentY").toReal(), 0);
-    const QRectF footer = window.geometryOf(QStringLiteral("cartFooterScroller"));
+    EXPECT_LE(scroller->property("contentHeight").toReal(), scroller->height() + 0.5)
+        << "the footer's rows scroll";
+    const QRectF footer = window.geometryOf(QStringLiteral("cartFooter"));
+    const QRectF rows = window.geometryOf(QStringLiteral("cartFooterScroller"));
     EXPECT_TRUE(within(footer, screen)) << describe(footer);
-    for (const char* name : {"confirmOrderButton", "saveDraftButton", "discountChip",
-                             "footerItemDiscount", "footerTotal", "orderDatePicker",
-                             "modeOption_van", "modeOption_delivery", "orderNoteField"}) {
-      QQuickItem* item = window.find(QString::fromLatin1(name), false);
-      ASSERT_NE(item, nullptr) << name;
-      EXPECT_TRUE(item->isVisible()) << name;
-      const QRectF at = window.geometryOf(QString::fromLatin1(name));
-      EXPECT_TRUE(within(at, footer) && within(at, screen))
-          << name << " at " << describe(at) << ", the footer shows " << describe(footer);
+    // The rows show within the footer's scrolling part, the buttons beneath it.
+    struct Control {
+      const char* name;
+      bool scrolls;
+    };
+    for (const Control control :
+         {Control{"discountChip", true}, Control{"footerItemDiscount", true},
+          Control{"footerTotal", true}, Control{"orderDatePicker", true},
+          Control{"modeOption_van", true}, Control{"modeOption_delivery", true},
+          Control{"orderNoteField", true}, Control{"confirmOrderButton", false},
+          Control{"saveDraftButton", false}}) {
+      QQuickItem* item = window.find(QString::fromLatin1(control.name), false);
+      ASSERT_NE(item, nullptr) << control.name;
+      EXPECT_TRUE(item->isVisible()) << control.name;
+      const QRectF at = window.geometryOf(QString::fromLatin1(control.name));
+      EXPECT_TRUE(within(at, control.scrolls ? rows : footer) && within(at, screen))
+          << control.name << " at " << describe(at) << ", the footer shows " << describe(footer)
+          << ", its rows " << describe(rows);
     }
     // The lines keep room for at least one whole line above the footer.
     const QRectF lines = window.geometryOf(QStringLiteral("cartLines"));
