@@ -3,6 +3,8 @@
 #include <fstream>
 #include <stdexcept>
 
+#include <sqlite3.h>
+
 #include "engine/db/native_statement.h"
 #include "store/local_schema.h"
 
@@ -343,8 +345,10 @@ std::optional<std::string> ServerData::picture(const std::string& kind,
       connection_.connection(), "SELECT bytes FROM dev_pictures WHERE kind = ? AND id = ?");
   statement.bind({DarireruDataType(kind), DarireruDataType(id)});
   if (!statement.step()) return std::nullopt;
-  return statement.withCursor(
-      [](const engine::SqlCursor& cursor) { return cursor.getString(0); });
+  // Read as a blob: the cursor's text reading repairs what is not UTF-8, which a picture is not.
+  const auto* bytes = static_cast<const char*>(sqlite3_column_blob(statement.handle(), 0));
+  const auto length = static_cast<std::size_t>(sqlite3_column_bytes(statement.handle(), 0));
+  return bytes == nullptr ? std::string() : std::string(bytes, length);
 }
 
 bool ServerData::hasRow(const std::string& table, const std::string& id) const {
