@@ -23,8 +23,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/qt/widgets/qt_image_file_dialog.h"
-#include "platform/qt/widgets/qt_save_file_dialog.h"
+#include "app/desktop_dialogs.h"
 #include "state/app_state.h"
 #include "testing/temp_dir.h"
 #include "ui/bridge/app_context.h"
@@ -113,8 +112,7 @@ class PicturePicker : public ::testing::Test {
     note.close();
 
     fixture = ui::testing::ScreenFixture::make("seeded");
-    fixture->context()->setImageFileDialog(
-        std::make_shared<platform::qt::QtImageFileDialog>());
+    giveDesktopDialogs(*fixture->context());
   }
   ~PicturePicker() override {
     window.reset();
@@ -168,8 +166,11 @@ class PicturePicker : public ::testing::Test {
     EXPECT_TRUE(shown.contains(qs("ألغِ"))) << shown.toStdString();  // "Cancel"
     EXPECT_EQ(cutButtons(dialog), QStringList());
 
-    dialog->selectFile(pictures + "/shelf.png");
-    static_cast<QDialog*>(dialog)->accept();  // QFileDialog hides it
+    // The rep types the picture's name and presses Return, as in any open dialog.
+    auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(field, nullptr);
+    field->setText(QStringLiteral("shelf.png"));
+    QTest::keyClick(field, Qt::Key_Return);
     window->pump();
     EXPECT_EQ(shownFileDialog(), nullptr);
   }
@@ -219,10 +220,11 @@ TEST_F(PicturePicker, TheSaveDialogAndItsQuestionShowEveryButtonWhole) {
   ASSERT_TRUE(kept.open(QIODevice::WriteOnly));
   kept.write("old");
   kept.close();
-  platform::qt::QtSaveFileDialog saving;
+  const auto& saving = fixture->context()->saveFileDialog();
+  ASSERT_NE(saving, nullptr);
   std::optional<std::string> answer;
   bool answered = false;
-  saving.askSavePath({"حفظ نسخة", pictures.toStdString(), "copy.pdf", "PDF (*.pdf)", "pdf"},
+  saving->askSavePath({"حفظ نسخة", pictures.toStdString(), "copy.pdf", "PDF (*.pdf)", "pdf"},
                      [&](std::optional<std::string> path) {
                        answer = std::move(path);
                        answered = true;
