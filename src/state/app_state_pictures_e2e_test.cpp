@@ -1,6 +1,6 @@
-// Product photos against the development server as the platform keeps them: a photo one device
-// takes comes back to every device as the product's image path and is served there, also after
-// the server restarts over the same data file.
+// Product and cheque photos against the development server as the platform keeps them: a photo
+// one device takes comes back to every device (a product's as its image path) and is served
+// there byte for byte, also after the server restarts over the same data file.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -91,6 +91,16 @@ class DevServerKeepsPictures : public ::testing::Test {
     return fileBytes(images.diskPath("p", path));
   }
 
+  // The cheque photo the server keeps for the payment, as another device's request reads it
+  // ("" when it answers anything but 200).
+  std::string chequePhotoOf(AppHarness& device, const std::string& paymentId) {
+    engine::http::HttpRequest request;
+    request.url = server->baseUrl() + "api/commerce/payments/" + paymentId + "/check";
+    request.headers = {{"Authorization", "Bearer any-rep"}};
+    const auto result = device.run(http->send(std::move(request)));
+    return result.response.status == 200 ? result.body : std::string();
+  }
+
   dz::testing::TempDir dir;
   std::optional<devserver::DevServer> server;
   AppHarness* signingIn = nullptr;
@@ -100,6 +110,8 @@ class DevServerKeepsPictures : public ::testing::Test {
 TEST_F(DevServerKeepsPictures, APhotoReachesEveryDeviceAndOutlivesARestart) {
   // Binary bytes, NULs included, as a JPEG encoder writes them.
   const std::string photo("\xFF\xD8\xFF\xE0\0\x10JFIF\0photo of p\xFF\xD9", 22);
+  const std::string cheque("\xFF\xD8\xFF\xE0\0\x10JFIF\0cheque 12\xFF\xD9", 21);
+  const std::string payment = "0193b0a4-5c6d-7e8f-9a0b-1c2d3e4f5a6b";
   std::string path;
   {
     AppHarness device(deviceOptions());
@@ -110,6 +122,11 @@ TEST_F(DevServerKeepsPictures, APhotoReachesEveryDeviceAndOutlivesARestart) {
         << "the product never got an image path";
     path = imagePathOfP(device);
     EXPECT_EQ(downloaded(device, path), photo);
+
+    EXPECT_EQ(chequePhotoOf(device, payment), "");
+    device.state().saveChequePhoto(cheque, payment);
+    device.run(device.state().uploadChequePhoto(payment));
+    EXPECT_EQ(chequePhotoOf(device, payment), cheque);
   }
 
   // The server goes and comes back over its file; another device signs in.
@@ -119,6 +136,7 @@ TEST_F(DevServerKeepsPictures, APhotoReachesEveryDeviceAndOutlivesARestart) {
   ASSERT_NO_FATAL_FAILURE(signIn(other));
   EXPECT_EQ(imagePathOfP(other), path);
   EXPECT_EQ(downloaded(other, path), photo);
+  EXPECT_EQ(chequePhotoOf(other, payment), cheque);
 
   // A second photo replaces the first under a new path, so no device keeps showing the old one.
   const std::string second("\xFF\xD8second\xFF\xD9", 10);
