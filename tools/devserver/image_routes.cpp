@@ -1,7 +1,8 @@
 // GET /api/commerce/products/<id>/image and GET /api/commerce/settings/logo: images behind a
 // bearer token. A product whose photo was uploaded gets that photo, as uploaded; any other a
-// small generated BMP whose colour follows its id. The logo is a fixed BMP. The fault families "product_image" and "logo" play not_found (404),
-// server_error (500) and malformed_line (200 with a body that is not an image).
+// small generated BMP whose colour follows its id. The logo is a fixed BMP. The fault families
+// "product_image" and "logo" play not_found (404), server_error (500) and malformed_line (200
+// with a body that is not an image).
 #include <cstdint>
 #include <functional>
 #include <string>

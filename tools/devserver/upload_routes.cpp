@@ -3,10 +3,10 @@
 //   POST /api/commerce/products/<id>/image  a product photo; 404 while the product row is not in
 //                                           the data set (not synced up yet), 200 otherwise
 //   GET  /api/commerce/payments/<id>/check  the cheque photo uploaded last; 404 when none was
+//   POST /api/apps/error-reports            a sync-failure report (a JSON object); 204
 // Each photo is kept in the data set's file, the last upload of a row replacing the one before.
 // A product photo gives the product a new image_path, which the sync stream sends every device,
 // and is served at the product's image path (image_routes.cpp).
-//   POST /api/apps/error-reports            a sync-failure report (a JSON object); 204
 // A malformed upload or report answers 400. The fault families "cheque_upload",
 // "product_image_upload" and "error_report" play not_found (404), server_error (500) and
 // unauthorized_json (401).
@@ -77,8 +77,6 @@ asio::awaitable<bool> playFault(DevServer& server, RouteContext& context, std::s
   co_return true;
 }
 
-// A photo for the row between `prefix` and `suffix` of the path. `table`, when given, must
-// hold that row, else the answer is 404 (the device's row has not been synced up yet).
 // Keeps a photo of `kind` for the row `id`; a product's row gets the new picture's image_path.
 void keepPhoto(DevServer& server, const std::string& kind, const std::string& id,
                const std::string& bytes) {
@@ -96,6 +94,8 @@ void keepPhoto(DevServer& server, const std::string& kind, const std::string& id
   }
 }
 
+// A photo for the row between `prefix` and `suffix` of the path. `table`, when given, must
+// hold that row, else the answer is 404 (the device's row has not been synced up yet).
 asio::awaitable<void> photoUpload(DevServer& server, RouteContext& context, std::string prefix,
                                   std::string suffix, std::string family, std::string table,
                                   std::string kind) {
