@@ -17,6 +17,7 @@
 #include <string>
 
 #include "app/app_composition.h"
+#include "app/desktop_dialogs.h"
 #include "platform/log.h"
 #include "platform/qt/bundled_fonts.h"
 #include "platform/qt/weblogin/qt_web_login_session.h"
@@ -25,7 +26,6 @@
 #include "state/app_state.h"
 #include "platform/qt/desktop_url_opener.h"
 #include "platform/qt/widgets/file_document_camera.h"
-#include "platform/qt/widgets/qt_save_file_dialog.h"
 #include "ui/admin/admin_resources.h"
 #include "ui/kit/kit_resources.h"
 #include "ui/kit/qt_translations.h"
@@ -170,9 +170,8 @@ int main(int argc, char* argv[]) {
   composition->context()->setUrlOpener(std::make_shared<dz::platform::DesktopUrlOpener>());
   composition->context()->setDocumentCamera(
       std::make_shared<dz::platform::qt::FileDocumentCamera>());
-  // Copies of exported receipts: the desktop's save dialog.
-  composition->context()->setSaveFileDialog(
-      std::make_shared<dz::platform::qt::QtSaveFileDialog>());
+  // Copies of exported receipts and pictures from files: the desktop's dialogs.
+  dz::app::giveDesktopDialogs(*composition->context());
   engine.rootContext()->setContextProperty(QStringLiteral("appContext"), composition->context());
   engine.load(QUrl(QStringLiteral("qrc:/qml/Main.qml")));
   exitAfterFirstFrameWhenAsked(engine, composition->context()->app());

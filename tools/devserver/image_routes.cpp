@@ -1,7 +1,8 @@
-// GET /api/commerce/products/<id>/image and GET /api/commerce/settings/logo: generated images
-// behind a bearer token. Each product gets a small BMP whose colour follows its id; the logo is
-// a fixed BMP. The fault families "product_image" and "logo" play not_found (404),
-// server_error (500) and malformed_line (200 with a body that is not an image).
+// GET /api/commerce/products/<id>/image and GET /api/commerce/settings/logo: images behind a
+// bearer token. A product whose photo was uploaded gets that photo, as uploaded; any other a
+// small generated BMP whose colour follows its id. The logo is a fixed BMP. The fault families
+// "product_image" and "logo" play not_found (404), server_error (500) and malformed_line (200
+// with a body that is not an image).
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -16,6 +17,7 @@ namespace {
 namespace asio = boost::asio;
 
 const std::string kBmp = "image/bmp";
+const std::string kJpeg = "image/jpeg";
 const std::string kPlainText = "text/plain";
 const std::string kNotAnImage = "this is not an image";
 
@@ -56,13 +58,14 @@ std::string solidBmp(int width, int height, std::uint32_t rgb) {
 }
 
 asio::awaitable<void> serveImage(DevServer& server, RouteContext& context,
-                                 std::string family, std::string image) {
+                                 std::string family, std::string image,
+                                 std::string type = kBmp) {
   if (!hasBearer(context)) co_return co_await context.respondJson(401, kUnauthorized);
   const auto fault = server.faults().take(family);
   if (fault == Fault::notFound) co_return co_await context.respondJson(404, kNotFound);
   if (fault == Fault::serverError) co_return co_await context.respondJson(500, kServerError);
   if (fault == Fault::malformedLine) co_return co_await context.respond(200, kPlainText, kNotAnImage);
-  co_await context.respond(200, kBmp, std::move(image));
+  co_await context.respond(200, type, std::move(image));
 }
 
 asio::awaitable<void> productImage(DevServer& server, RouteContext& context) {
@@ -73,6 +76,11 @@ asio::awaitable<void> productImage(DevServer& server, RouteContext& context) {
   }
   const auto id =
       path.substr(kProductPrefix.size(), path.size() - kProductPrefix.size() - kImageSuffix.size());
+  auto uploaded = server.data().picture("product", id);
+  if (uploaded) {
+    co_return co_await serveImage(server, context, "product_image", std::move(*uploaded),
+                                  kJpeg);
+  }
   const auto colour = static_cast<std::uint32_t>(std::hash<std::string>{}(id) & 0xFFFFFF);
   co_await serveImage(server, context, "product_image", solidBmp(64, 48, colour));
 }

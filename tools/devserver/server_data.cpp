@@ -3,6 +3,8 @@
 #include <fstream>
 #include <stdexcept>
 
+#include <sqlite3.h>
+
 #include "engine/db/native_statement.h"
 #include "store/local_schema.h"
 
@@ -78,6 +80,9 @@ ServerData::ServerData(const std::string& path)
   execute(
       "CREATE TABLE IF NOT EXISTS write_checkpoints (client_id TEXT PRIMARY KEY, "
       "checkpoint INTEGER NOT NULL)");
+  execute(
+      "CREATE TABLE IF NOT EXISTS dev_pictures (kind TEXT NOT NULL, id TEXT NOT NULL, "
+      "version INTEGER NOT NULL, bytes BLOB NOT NULL, PRIMARY KEY (kind, id))");
 }
 
 void ServerData::execute(const std::string& sql) { run(connection_.connection(), sql); }
@@ -317,6 +322,33 @@ std::int64_t ServerData::rowCount(const std::string& table) const {
   std::lock_guard lock(mutex_);
   if (!columns_.count(table)) throw std::invalid_argument("Not a synced table: " + table);
   return queryInt(connection_.connection(), "SELECT count(*) FROM " + table).value_or(0);
+}
+
+std::int64_t ServerData::putPicture(const std::string& kind, const std::string& id,
+                                    const std::string& bytes) {
+  std::lock_guard lock(mutex_);
+  run(connection_.connection(),
+      "INSERT INTO dev_pictures (kind, id, version, bytes) VALUES (?, ?, 1, ?) "
+      "ON CONFLICT (kind, id) DO UPDATE SET version = version + 1, bytes = excluded.bytes",
+      {DarireruDataType(kind), DarireruDataType(id),
+       DarireruDataType(engine::Bytes(bytes.begin(), bytes.end()))});
+  return queryInt(connection_.connection(),
+                  "SELECT version FROM dev_pictures WHERE kind = ? AND id = ?",
+                  {DarireruDataType(kind), DarireruDataType(id)})
+      .value_or(0);
+}
+
+std::optional<std::string> ServerData::picture(const std::string& kind,
+                                               const std::string& id) const {
+  std::lock_guard lock(mutex_);
+  auto statement = NativeSqliteStatement::prepare(
+      connection_.connection(), "SELECT bytes FROM dev_pictures WHERE kind = ? AND id = ?");
+  statement.bind({DarireruDataType(kind), DarireruDataType(id)});
+  if (!statement.step()) return std::nullopt;
+  // Read as a blob: the cursor's text reading repairs what is not UTF-8, which a picture is not.
+  const auto* bytes = static_cast<const char*>(sqlite3_column_blob(statement.handle(), 0));
+  const auto length = static_cast<std::size_t>(sqlite3_column_bytes(statement.handle(), 0));
+  return bytes == nullptr ? std::string() : std::string(bytes, length);
 }
 
 bool ServerData::hasRow(const std::string& table, const std::string& id) const {

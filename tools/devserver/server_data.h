@@ -84,6 +84,13 @@ class ServerData {
   // Whether the data table holds a row with this id.
   bool hasRow(const std::string& table, const std::string& id) const;
 
+  // Pictures uploaded to the platform, by kind ("product", "cheque") and row id, kept in the
+  // same file. Storing one replaces the one before; the result is its version, counted from 1
+  // per kind and id.
+  std::int64_t putPicture(const std::string& kind, const std::string& id, const std::string& bytes);
+  // The stored picture's bytes, or nullopt when none was uploaded.
+  std::optional<std::string> picture(const std::string& kind, const std::string& id) const;
+
   // The synced tables of the app's schema with their declared columns.
   const std::map<std::string, std::vector<std::string>>& tables() const { return columns_; }
 

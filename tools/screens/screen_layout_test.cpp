@@ -72,7 +72,8 @@ void measure(const char* screen, QSize size, Qt::LayoutDirection direction,
 }
 
 // At 1180x820, with a discount and an order note, the cart of 12 lines shows at least three
-// whole lines above its footer, and the footer's last control can be scrolled into view.
+// whole lines above its footer, the footer's last row can be scrolled into view, and its commit
+// buttons show whole all the while.
 TEST(ScreenLayout, TheWideCartShowsThreeLinesAndItsWholeFooter) {
   measure("OrderCart", kWide, Qt::RightToLeft, [](QQuickWindow& window) {
     QQuickItem* list = itemNamed(window, QStringLiteral("cartLines"));
@@ -87,13 +88,20 @@ TEST(ScreenLayout, TheWideCartShowsThreeLinesAndItsWholeFooter) {
     ASSERT_NE(itemNamed(window, QStringLiteral("discountChip")), nullptr) << "the discount shows";
 
     QQuickItem* scroller = itemNamed(window, QStringLiteral("cartFooterScroller"));
-    QQuickItem* draft = itemNamed(window, QStringLiteral("saveDraftButton"));
+    QQuickItem* note = itemNamed(window, QStringLiteral("orderNoteField"));
     ASSERT_NE(scroller, nullptr);
-    ASSERT_NE(draft, nullptr);
+    ASSERT_NE(note, nullptr);
+    const QRectF screen(QPointF(0, 0), QSizeF(kWide));
     const double end = scroller->property("contentHeight").toDouble() - scroller->height();
     scroller->setProperty("contentY", std::max(0.0, end));
-    EXPECT_TRUE(contains(sceneRect(scroller), sceneRect(draft)));
-    EXPECT_LE(sceneRect(scroller).bottom(), kWide.height() + 0.5);
+    EXPECT_TRUE(contains(sceneRect(scroller), sceneRect(note)));
+    EXPECT_TRUE(contains(screen, sceneRect(scroller)));
+    for (const char* name : {"confirmOrderButton", "saveDraftButton"}) {
+      QQuickItem* button = itemNamed(window, QString::fromLatin1(name));
+      ASSERT_NE(button, nullptr) << name;
+      EXPECT_TRUE(contains(screen, sceneRect(button))) << name;
+      EXPECT_GE(sceneRect(button).top(), sceneRect(scroller).bottom() - 0.5) << name;
+    }
   });
 }
 

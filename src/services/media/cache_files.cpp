@@ -4,8 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cerrno>
 #include <fstream>
 #include <iterator>
+#include <string>
 #include <system_error>
 
 namespace dz::services {
@@ -31,19 +34,30 @@ std::optional<std::string> readCacheFile(const fs::path& file) {
 }
 
 void writeCacheFile(const fs::path& file, std::string_view bytes) {
-  const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  // Written beside the file under a short name of its own (the file's name may already be as
+  // long as a name can be), then renamed over it: a reader (a thumbnail load, a prefetch asking
+  // whether the file is there) sees the old file or the whole new one, never a part. The name
+  // starts with a dot, so that no product's clean-up matches it.
+  static std::atomic<unsigned> written{0};
+  const fs::path part = file.parent_path() / (".part-" + std::to_string(::getpid()) + "-" +
+                                              std::to_string(written.fetch_add(1)));
+  const int fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   if (fd < 0) return;
-  ::fchmod(fd, 0600);  // a file that existed keeps its mode otherwise
-  std::size_t written = 0;
-  while (written < bytes.size()) {
-    const auto n = ::write(fd, bytes.data() + written, bytes.size() - written);
+  bool whole = true;
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const auto n = ::write(fd, bytes.data() + done, bytes.size() - done);
     if (n < 0) {
       if (errno == EINTR) continue;
+      whole = false;
       break;
     }
-    written += static_cast<std::size_t>(n);
+    done += static_cast<std::size_t>(n);
   }
-  ::close(fd);
+  if (::close(fd) != 0) whole = false;
+  std::error_code error;
+  if (whole) fs::rename(part, file, error);
+  if (!whole || error) fs::remove(part, error);
 }
 
 std::vector<fs::path> filesWithExtension(const fs::path& directory, std::string_view extension) {

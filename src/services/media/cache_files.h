@@ -18,7 +18,9 @@ std::filesystem::path ensureCacheDirectory(const std::filesystem::path& base,
 // The whole file, or nothing when it cannot be read.
 std::optional<std::string> readCacheFile(const std::filesystem::path& file);
 
-// Writes the bytes in place, readable and writable by the owner only (mode 0600).
+// Replaces the file with the bytes, readable and writable by the owner only (mode 0600). The
+// file is whole or as it was: a reader never sees part of it, and a write that fails leaves the
+// old file.
 void writeCacheFile(const std::filesystem::path& file, std::string_view bytes);
 
 // The entries of `directory` whose extension is exactly `extension` (".jpg"), in listing

@@ -28,6 +28,7 @@ class ImagePicker;
 class UrlOpener;
 class DocumentCamera;
 class SaveFileDialog;
+class ImageFileDialog;
 }
 
 namespace dz::ui {
@@ -68,6 +69,14 @@ class AppContext : public QObject {
   void setSaveFileDialog(std::shared_ptr<platform::SaveFileDialog> dialog) {
     saveFileDialog_ = std::move(dialog);
   }
+  // Asks for a picture file (the desktop's open dialog); null when none was given, and the
+  // screens then ask with their own file dialog.
+  const std::shared_ptr<platform::ImageFileDialog>& imageFileDialog() const {
+    return imageFileDialog_;
+  }
+  void setImageFileDialog(std::shared_ptr<platform::ImageFileDialog> dialog) {
+    imageFileDialog_ = std::move(dialog);
+  }
   QObject* camera() const { return camera_.get(); }
   // Set before the screens that read it are made; a later change reaches them as cameraChanged.
   void setCamera(std::shared_ptr<QObject> camera);
@@ -82,6 +91,7 @@ class AppContext : public QObject {
   std::shared_ptr<platform::UrlOpener> urlOpener_;
   std::shared_ptr<platform::DocumentCamera> documentCamera_;
   std::shared_ptr<platform::SaveFileDialog> saveFileDialog_;
+  std::shared_ptr<platform::ImageFileDialog> imageFileDialog_;
   std::shared_ptr<QObject> camera_;
 };
 

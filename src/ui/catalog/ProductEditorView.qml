@@ -562,9 +562,9 @@ Rectangle {
     }
 
     // The file dialog of the "from files" source (and of the library where the app has no
-    // picture picker of its own).
+    // picture picker of its own), where the app gave no desktop dialog.
     Loader {
-        active: editor.fileDialog.open
+        active: editor.fileDialog.open && !editor.fileDialog.desktopDialog
         sourceComponent: FileDialog {
             fileMode: FileDialog.OpenFile
             nameFilters: ["*.jpg *.jpeg *.png *.heic *.webp *.bmp *.gif"]

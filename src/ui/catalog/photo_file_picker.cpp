@@ -1,6 +1,7 @@
 #include "ui/catalog/photo_file_picker.h"
 
 #include <QFile>
+#include <QPointer>
 
 #include <string_view>
 #include <utility>
@@ -9,16 +10,35 @@
 
 namespace dz::ui {
 
+void FileDialogPhotoPicker::setDesktopDialog(std::shared_ptr<platform::ImageFileDialog> dialog) {
+  if (dialog == desktop_) return;
+  desktop_ = std::move(dialog);
+  emit desktopDialogChanged();
+}
+
 void FileDialogPhotoPicker::pickImageFile(PhotoFileChosen onChosen) {
   answer(std::nullopt);
   pending_ = std::move(onChosen);
   emit openChanged();
+  askDesktop();
 }
 
 void FileDialogPhotoPicker::capture(platform::ImagePicked onCapture) {
   answer(std::nullopt);
   pending_ = std::move(onCapture);
   emit openChanged();
+  askDesktop();
+}
+
+void FileDialogPhotoPicker::askDesktop() {
+  if (!desktop_ || !isOpen()) return;
+  const std::uint64_t request = ++request_;
+  QPointer<FileDialogPhotoPicker> self(this);
+  desktop_->askImagePath([self, request](std::optional<std::string> path) {
+    if (!self || self->request_ != request) return;
+    if (path) return self->choose(QUrl::fromLocalFile(QString::fromStdString(*path)));
+    self->cancel();
+  });
 }
 
 void FileDialogPhotoPicker::pickFromLibrary(platform::ImagePicked onPick) {

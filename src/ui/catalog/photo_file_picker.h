@@ -4,18 +4,22 @@
 // with nothing when the rep cancelled. The caller reads the file and reports what it cannot
 // read.
 //
-// FileDialogPhotoPicker: the picker behind a file dialog that the screen hosts (it shows one
-// while `open` is true). It also serves as the photo library where the app gave no picture
+// FileDialogPhotoPicker: the picker behind the desktop's picture dialog when it was given one
+// (setDesktopDialog), else behind a file dialog that the screen hosts (it shows one while `open`
+// is true and `desktopDialog` false). It also serves as the photo library where the app gave no picture
 // picker: that request decodes the chosen file and answers null when it cannot. A new request
 // first answers a waiting one as cancelled. GUI thread only.
 #include <QObject>
 #include <QUrl>
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <variant>
 
+#include "platform/image_file_dialog.h"
 #include "platform/image_picker.h"
 
 namespace dz::ui {
@@ -32,6 +36,8 @@ class FileDialogPhotoPicker : public QObject, public PhotoFilePicker, public pla
   Q_OBJECT
   // A request waits for the rep's choice: the screen shows its file dialog.
   Q_PROPERTY(bool open READ isOpen NOTIFY openChanged)
+  // The desktop's dialog asks: the screen hosts none.
+  Q_PROPERTY(bool desktopDialog READ hasDesktopDialog NOTIFY desktopDialogChanged)
 
  public:
   // Library pictures are decoded with their longer side at most this many pixels.
@@ -43,6 +49,9 @@ class FileDialogPhotoPicker : public QObject, public PhotoFilePicker, public pla
   void capture(platform::ImagePicked onCapture) override;
   void pickFromLibrary(platform::ImagePicked onPick) override;
   bool isOpen() const { return !std::holds_alternative<std::monostate>(pending_); }
+  bool hasDesktopDialog() const { return static_cast<bool>(desktop_); }
+  // Later requests ask in `dialog` (null: the screen's own file dialog).
+  void setDesktopDialog(std::shared_ptr<platform::ImageFileDialog> dialog);
 
   // The dialog's answers: the file chosen, or none.
   Q_INVOKABLE void choose(const QUrl& file);
@@ -50,10 +59,15 @@ class FileDialogPhotoPicker : public QObject, public PhotoFilePicker, public pla
 
  signals:
   void openChanged();
+  void desktopDialogChanged();
 
  private:
   void answer(std::optional<std::filesystem::path> file);
+  // Opens the desktop's dialog for the waiting request, when there is one.
+  void askDesktop();
   std::variant<std::monostate, PhotoFileChosen, platform::ImagePicked> pending_;
+  std::shared_ptr<platform::ImageFileDialog> desktop_;
+  std::uint64_t request_ = 0;  // counts requests: a stale answer of the desktop's is dropped
 };
 
 }  // namespace dz::ui

@@ -65,6 +65,7 @@ ProductEditorModel::ProductEditorModel(QObject* parent)
 ProductEditorModel::~ProductEditorModel() = default;
 
 void ProductEditorModel::attach(AppContext& context) {
+  fileDialog_->setDesktopDialog(context.imageFileDialog());
   auto& app = context.app();
   bridge_.watch([this] { emit categoriesChanged(); }, app.syncedCategories);
   bridge_.watch([this] { emit tenantChanged(); }, app.tenant);

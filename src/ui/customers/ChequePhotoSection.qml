@@ -204,9 +204,10 @@ Column {
         }
     }
 
-    // The file dialog of a device without a picture picker of the app's own.
+    // The file dialog of a device without a picture picker or a desktop dialog of the app's own.
     Loader {
         active: section.payment.fileDialog !== null && section.payment.fileDialog.open
+                && !section.payment.fileDialog.desktopDialog
         sourceComponent: FileDialog {
             fileMode: FileDialog.OpenFile
             nameFilters: ["*.jpg *.jpeg *.png *.heic *.webp"]

@@ -1,6 +1,7 @@
 #include "ui/customers/file_dialog_image_picker.h"
 
 #include <QFile>
+#include <QPointer>
 
 #include <string_view>
 #include <utility>
@@ -9,10 +10,24 @@
 
 namespace dz::ui {
 
+void FileDialogImagePicker::setDesktopDialog(std::shared_ptr<platform::ImageFileDialog> dialog) {
+  if (dialog == desktop_) return;
+  desktop_ = std::move(dialog);
+  emit desktopDialogChanged();
+}
+
 void FileDialogImagePicker::capture(platform::ImagePicked onCapture) {
   if (pending_) answer(nullptr);
   pending_ = std::move(onCapture);
   emit openChanged();
+  if (!desktop_ || !pending_) return;
+  const std::uint64_t request = ++request_;
+  QPointer<FileDialogImagePicker> self(this);
+  desktop_->askImagePath([self, request](std::optional<std::string> path) {
+    if (!self || self->request_ != request) return;
+    if (path) return self->choose(QUrl::fromLocalFile(QString::fromStdString(*path)));
+    self->cancel();
+  });
 }
 
 void FileDialogImagePicker::pickFromLibrary(platform::ImagePicked onPick) {

@@ -94,6 +94,7 @@ PaymentModalModel::PaymentModalModel(QObject* parent)
 PaymentModalModel::~PaymentModalModel() = default;
 
 void PaymentModalModel::attach(AppContext& context) {
+  fileDialog_.setDesktopDialog(context.imageFileDialog());
   auto& app = context.app();
   bridge_.watch([this] { emit formChanged(); emit headerChanged(); }, app.tenant,
                 app.isStoreReady);

@@ -7,16 +7,39 @@ import Dz.Order
 // The cart pane's footer: subtotal, item discounts, the order discount with its editor, the
 // total, the order date and fulfilment mode (new orders), the order note, and the confirm and
 // draft buttons.
+//
+// The commit buttons stand at the footer's bottom whatever its height; the rows above them
+// scroll (a bar at their trailing edge says so) when the pane gives the footer less than its
+// implicit height. `dense` tightens the gaps between the rows for a pane that would otherwise
+// cut them; `fullHeight` is the height at the usual gaps, dense or not, so that a host can
+// decide without feeding the decision back into itself.
 Rectangle {
     id: footer
     required property CartPaneModel model
     property Item overlayParent: null
+    property bool dense: false
 
     readonly property color accent: Theme.accentTint(0.56, 0.115, Theme.accentMoveMode)
     readonly property color accentDark: Theme.accentTint(0.46, 0.10, Theme.accentMoveMode)
     readonly property color accentChip: Theme.accentTint(0.94, 0.035, Theme.accentMoveMode)
 
-    implicitHeight: column.implicitHeight + 28
+    // The gaps: between rows, above the first and below the last, before the note and the
+    // confirm button, and between the date and mode rows.
+    readonly property real rowGap: dense ? 5 : 9
+    readonly property real edgeGap: dense ? 9 : 14
+    readonly property real blockGap: dense ? 0 : 4
+    readonly property real dateGap: dense ? 6 : 10
+    // What `dense` takes off: each gap's difference times the gaps that show.
+    readonly property int shownRows: 5 + (model.showItemDiscount ? 1 : 0) + (model.isNewOrder ? 1 : 0)
+    readonly property real denseSaving: 2 * (14 - 9)                                // edges
+                                        + (shownRows - 1 + 1 + (model.showDraft ? 1 : 0)) * (9 - 5)
+                                        + 2 * 4                                        // insets
+                                        + (model.isNewOrder ? 10 - 6 : 0)
+    readonly property real fullHeight: implicitHeight + (dense ? denseSaving : 0)
+    // The pinned commit buttons' height: the least a host gives the footer.
+    readonly property real commitHeight: commit.implicitHeight + edgeGap
+
+    implicitHeight: rows.implicitHeight + commitHeight
     color: Theme.surface
 
     Rectangle {
@@ -25,14 +48,37 @@ Rectangle {
         anchors.top: parent.top
         height: 1
         color: Theme.lineSoft
+        z: 1
+    }
+
+    Flickable {
+        id: scroller
+        objectName: "cartFooterScroller"
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        height: Math.max(0, footer.height - footer.commitHeight)
+        contentWidth: width
+        contentHeight: rows.implicitHeight
+        boundsBehavior: Flickable.StopAtBounds
+        clip: true
+
+        // The scrolling rows' height: the column between its edge gap and the gap above the
+        // confirm button.
+        Item {
+            id: rows
+            width: scroller.width
+            implicitHeight: column.implicitHeight + footer.edgeGap + footer.rowGap + footer.blockGap
+        }
     }
 
     ColumnLayout {
         id: column
+        parent: rows
         x: 16
-        y: 14
+        y: footer.edgeGap
         width: footer.width - 32
-        spacing: 9
+        spacing: footer.rowGap
 
         // The caption at the leading edge, the figure at the trailing edge at its own width.
         // Anchored, not a RowLayout: Qt 6.4's layout drops a child's change of implicit width
@@ -250,7 +296,7 @@ Rectangle {
             visible: footer.model.isNewOrder
             Layout.fillWidth: true
             Layout.topMargin: 1
-            spacing: 10
+            spacing: footer.dateGap
             RowLayout {
                 Layout.fillWidth: true
                 spacing: 8
@@ -328,7 +374,7 @@ Rectangle {
         // Order note.
         ColumnLayout {
             Layout.fillWidth: true
-            Layout.topMargin: 4
+            Layout.topMargin: footer.blockGap
             spacing: 6
             Text {
                 text: OrderTexts.orderNoteHeading
@@ -350,12 +396,26 @@ Rectangle {
                 value: footer.model.orderNoteGaugeValue
             }
         }
+    }
+
+    ScrollMark {
+        objectName: "cartFooterScrollMark"
+        flickable: scroller
+    }
+
+    // The commit buttons, pinned to the bottom.
+    ColumnLayout {
+        id: commit
+        x: 16
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: footer.edgeGap
+        width: footer.width - 32
+        spacing: footer.rowGap
 
         T.AbstractButton {
             id: confirmButton
             objectName: "confirmOrderButton"
             Layout.fillWidth: true
-            Layout.topMargin: 4
             implicitHeight: 52
             enabled: footer.model.commitEnabled
             opacity: enabled ? 1 : 0.5
@@ -409,5 +469,24 @@ Rectangle {
                 color: Theme.ink2
             }
         }
+    }
+
+    // A thin bar at the trailing edge of a list that scrolls: where its view stands in its
+    // content, shown whenever the content is taller than the view.
+    component ScrollMark: Rectangle {
+        required property Flickable flickable
+        parent: flickable
+        z: 1
+        visible: flickable.visible && flickable.contentHeight > flickable.height + 0.5
+        anchors.right: parent.right
+        anchors.rightMargin: 2
+        y: Math.max(0, Math.min(flickable.height - height,
+                                flickable.visibleArea.yPosition * flickable.height))
+        width: 3
+        height: Math.min(flickable.height,
+                         Math.max(16, flickable.visibleArea.heightRatio * flickable.height))
+        radius: 1.5
+        color: Theme.ink4
+        opacity: 0.7
     }
 }

@@ -170,10 +170,10 @@ Rectangle {
             visible: !paneModel.isEmpty
             Layout.fillWidth: true
             Layout.fillHeight: true
-            // At least three lines stay in view above the footer (fewer only when the cart
-            // has fewer): the footer gives way and scrolls instead.
-            Layout.minimumHeight: Math.min(count, 3) * contentHeight / Math.max(1, count)
-                                  + topMargin + bottomMargin
+            // A cart of three lines or more keeps three in view, and the footer's rows scroll
+            // beneath them; a shorter cart keeps one, so that the footer shows whole.
+            Layout.minimumHeight: (count >= 3 ? 3 : Math.min(count, 1)) * contentHeight
+                                  / Math.max(1, count) + topMargin + bottomMargin
             clip: true
             topMargin: 8
             bottomMargin: 8
@@ -185,26 +185,23 @@ Rectangle {
             }
         }
 
-        // The footer at its own height while the pane has room; otherwise it scrolls within the
-        // height the lines leave it, every control still within reach.
-        Flickable {
-            id: footerScroller
-            objectName: "cartFooterScroller"
+        // The footer whole while the pane has room for it beside the lines' minimum, with
+        // tighter gaps where only those make it fit; else its rows scroll above its commit
+        // buttons, which always show.
+        CartFooter {
+            id: footer
+            objectName: "cartFooter"
+            readonly property real room: pane.height - lineList.y - lineList.Layout.minimumHeight
             visible: !paneModel.isEmpty
             Layout.fillWidth: true
-            Layout.preferredHeight: Math.min(footer.implicitHeight,
-                Math.max(120, pane.height - lineList.y - lineList.Layout.minimumHeight))
-            contentWidth: width
-            contentHeight: footer.implicitHeight
-            boundsBehavior: Flickable.StopAtBounds
-            clip: true
-            CartFooter {
-                id: footer
-                width: footerScroller.width
-                height: implicitHeight
-                model: paneModel
-                overlayParent: pane.overlayParent
-            }
+            Layout.preferredHeight: Math.min(implicitHeight, Math.max(commitHeight, room))
+            // Set after the change that asks for it, not bound: the gaps it picks change the
+            // heights it is decided on.
+            function fit() { dense = fullHeight > room }
+            onFullHeightChanged: Qt.callLater(fit)
+            onRoomChanged: Qt.callLater(fit)
+            model: paneModel
+            overlayParent: pane.overlayParent
         }
 
         // Empty cart.
@@ -249,6 +246,11 @@ Rectangle {
                 }
             }
         }
+    }
+
+    CartFooter.ScrollMark {
+        objectName: "cartLinesScrollMark"
+        flickable: lineList
     }
 
     // ---- Dialogs and sheets, over the whole window

@@ -1,0 +1,258 @@
+// The picture picker of a desktop without a camera, as the rep meets it from the product editor
+// ("التقاط صورة" and "اختيار من الملفات") and the cheque photo of the payment form: the desktop's
+// open dialog main() gives the screens, on the rep's Pictures folder, listing pictures only, in
+// Arabic right to left with every button's text whole; the picture chosen reaches the screen.
+// Also the save dialog's buttons and those of its question before a file is replaced.
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QQuickItem>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/desktop_dialogs.h"
+#include "state/app_state.h"
+#include "testing/temp_dir.h"
+#include "ui/bridge/app_context.h"
+#include "ui/catalog/product_editor_model.h"
+#include "ui/shell/shell_resources.h"
+#include "ui/testing/screen_fixture.h"
+#include "ui/testing/screen_window.h"
+
+namespace dz::app {
+namespace {
+
+QString qs(const char* utf8) { return QString::fromUtf8(utf8); }
+
+// The open file dialog, when one shows.
+QFileDialog* shownFileDialog() {
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    if (auto* dialog = qobject_cast<QFileDialog*>(widget); dialog && dialog->isVisible()) {
+      return dialog;
+    }
+  }
+  return nullptr;
+}
+
+// The names the dialog lists in the folder it shows.
+QStringList listedNames(QFileDialog* dialog) {
+  QStringList names;
+  auto* view = dialog->findChild<QAbstractItemView*>(QStringLiteral("listView"));
+  if (view == nullptr || view->model() == nullptr) return names;
+  const QModelIndex root = view->rootIndex();
+  for (int row = 0; row < view->model()->rowCount(root); ++row) {
+    names << view->model()->index(row, 0, root).data().toString();
+  }
+  names.sort();
+  return names;
+}
+
+// Every visible button of `widget` whose text does not fit it, described.
+QStringList cutButtons(QWidget* widget) {
+  QStringList cut;
+  for (auto* button : widget->findChildren<QPushButton*>()) {
+    if (!button->isVisible() || button->text().isEmpty()) continue;
+    QString text = button->text();
+    text.remove(QLatin1Char('&'));
+    const int needed = button->fontMetrics().horizontalAdvance(text);
+    if (button->width() < button->sizeHint().width() || needed > button->width()) {
+      cut << QStringLiteral("\"%1\" %2 of %3").arg(text).arg(button->width()).arg(needed);
+    }
+  }
+  return cut;
+}
+
+// The visible texts of the dialog's labels, buttons and list headers.
+QString shownTexts(QWidget* dialog) {
+  QStringList texts;
+  for (auto* label : dialog->findChildren<QLabel*>()) {
+    if (label->isVisible()) texts << label->text();
+  }
+  for (auto* button : dialog->findChildren<QAbstractButton*>()) {
+    if (button->isVisible()) texts << button->text();
+  }
+  for (auto* view : dialog->findChildren<QAbstractItemView*>()) {
+    if (!view->isVisible() || view->model() == nullptr) continue;
+    for (int column = 0; column < view->model()->columnCount(); ++column) {
+      texts << view->model()->headerData(column, Qt::Horizontal).toString();
+    }
+  }
+  return texts.join('|');
+}
+
+// A fresh home with a Pictures folder that holds a picture and a note.
+class PicturePicker : public ::testing::Test {
+ protected:
+  PicturePicker() {
+    savedHome = qgetenv("HOME");
+    savedConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("HOME", QByteArray::fromStdString(home.path().string()));
+    qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString((home.path() / ".config").string()));
+    pictures = QString::fromStdString((home.path() / "Pictures").string());
+    QDir().mkpath(pictures);
+    QImage shelf(64, 48, QImage::Format_RGB32);
+    shelf.fill(Qt::darkGreen);
+    EXPECT_TRUE(shelf.save(pictures + "/shelf.png"));
+    QFile note(pictures + "/notes.txt");
+    EXPECT_TRUE(note.open(QIODevice::WriteOnly));
+    note.write("not a picture");
+    note.close();
+
+    fixture = ui::testing::ScreenFixture::make("seeded");
+    giveDesktopDialogs(*fixture->context());
+  }
+  ~PicturePicker() override {
+    window.reset();
+    fixture.reset();
+    qputenv("HOME", savedHome);
+    qputenv("XDG_CONFIG_HOME", savedConfig);
+  }
+
+  void open(const char* qml, QVariantMap properties) {
+    properties.insert(QStringLiteral("context"), QVariant::fromValue<QObject*>(fixture->context()));
+    ui::testing::ScreenOptions options;
+    options.source = QUrl(QString::fromLatin1(qml));
+    options.initialProperties = properties;
+    options.size = {1180, 820};
+    options.prepareEngine = [](QQmlEngine& engine) { ui::prepareShellEngine(engine); };
+    options.pump = [this] { fixture->pump(); };
+    window = std::make_unique<ui::testing::ScreenWindow>(std::move(options));
+    ASSERT_TRUE(window->loaded()) << window->warnings().join('\n').toStdString();
+  }
+
+  // The product editor of the first product, its photo sources open.
+  void openPhotoSources() {
+    open("qrc:/qt/qml/Dz/Catalog/ProductEditorView.qml",
+         {{QStringLiteral("productId"),
+           QString::fromStdString(fixture->app().syncedProducts->front().id)}});
+    window->click(QStringLiteral("productPhotoTile"));
+    ASSERT_TRUE(window->waitFor([&] {
+      QQuickItem* cancel = window->find(QStringLiteral("productPhotoSource_cancel"), false);
+      return cancel && cancel->isVisible() &&
+             window->geometryOf(QStringLiteral("productPhotoSource_cancel")).bottom() <= 820;
+    }));
+  }
+
+  // The rep's dialog, checked as the rep sees it; then the picture is chosen in it.
+  void checkAndChooseThePicture() {
+    ASSERT_TRUE(window->waitFor([] { return shownFileDialog() != nullptr; }));
+    QFileDialog* dialog = shownFileDialog();
+    EXPECT_EQ(QDir(dialog->directory()).canonicalPath(), QDir(pictures).canonicalPath());
+    EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptOpen);
+    EXPECT_EQ(dialog->fileMode(), QFileDialog::ExistingFile);
+    EXPECT_EQ(dialog->layoutDirection(), Qt::RightToLeft);
+    // The folder is read in the background.
+    EXPECT_TRUE(window->waitFor([&] { return !listedNames(dialog).isEmpty(); }));
+    window->pump();
+    EXPECT_EQ(listedNames(dialog), QStringList{QStringLiteral("shelf.png")});
+    const QString shown = shownTexts(dialog);
+    for (const char* english : {"Open", "Cancel", "Look in", "File name", "Files of type", "Name",
+                                "Date Modified", "Size", "Type"}) {
+      EXPECT_FALSE(shown.contains(QString::fromLatin1(english))) << english << " in " << shown.toStdString();
+    }
+    EXPECT_TRUE(shown.contains(qs("ألغِ"))) << shown.toStdString();  // "Cancel"
+    EXPECT_EQ(cutButtons(dialog), QStringList());
+
+    // The rep types the picture's name and presses Return, as in any open dialog.
+    auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(field, nullptr);
+    field->setText(QStringLiteral("shelf.png"));
+    QTest::keyClick(field, Qt::Key_Return);
+    window->pump();
+    EXPECT_EQ(shownFileDialog(), nullptr);
+  }
+
+  QByteArray savedHome, savedConfig;
+  dz::testing::TempDir home;
+  QString pictures;
+  std::unique_ptr<ui::testing::ScreenFixture> fixture;
+  std::unique_ptr<ui::testing::ScreenWindow> window;
+};
+
+TEST_F(PicturePicker, FromFilesInTheProductEditor) {
+  ASSERT_NO_FATAL_FAILURE(openPhotoSources());
+  window->click(QStringLiteral("productPhotoSource_files"));
+  ASSERT_NO_FATAL_FAILURE(checkAndChooseThePicture());
+  auto* editor =
+      qobject_cast<ui::ProductEditorModel*>(window->root()->property("model").value<QObject*>());
+  ASSERT_NE(editor, nullptr);
+  EXPECT_TRUE(window->waitFor([&] { return editor->tileImage().size() == QSize(64, 48); }));
+}
+
+TEST_F(PicturePicker, TakingAPhotoWithoutACameraInTheProductEditor) {
+  ASSERT_NO_FATAL_FAILURE(openPhotoSources());
+  window->click(QStringLiteral("productPhotoSource_camera"));
+  ASSERT_NO_FATAL_FAILURE(checkAndChooseThePicture());
+  auto* editor =
+      qobject_cast<ui::ProductEditorModel*>(window->root()->property("model").value<QObject*>());
+  ASSERT_NE(editor, nullptr);
+  EXPECT_TRUE(window->waitFor([&] { return editor->tileImage().size() == QSize(64, 48); }));
+}
+
+TEST_F(PicturePicker, TheChequePhotoOfThePaymentForm) {
+  fixture->app().selectCustomer("cus-0003");
+  ASSERT_NO_FATAL_FAILURE(open("qrc:/qt/qml/Dz/Customers/PaymentModal.qml",
+                               {{QStringLiteral("isPresented"), true},
+                                {QStringLiteral("shopName"), QStringLiteral("x")},
+                                {QStringLiteral("balance"), 10}}));
+  ASSERT_TRUE(window->click(QStringLiteral("paymentMethod2")));
+  window->click(QStringLiteral("chequeCapture"));
+  ASSERT_NO_FATAL_FAILURE(checkAndChooseThePicture());
+  EXPECT_TRUE(window->waitFor([&] { return window->find(QStringLiteral("chequeCard"))->isVisible(); }));
+}
+
+// The save dialog and its question before replacing a file, in the same home.
+TEST_F(PicturePicker, TheSaveDialogAndItsQuestionShowEveryButtonWhole) {
+  QFile kept(pictures + "/old.pdf");
+  ASSERT_TRUE(kept.open(QIODevice::WriteOnly));
+  kept.write("old");
+  kept.close();
+  const auto& saving = fixture->context()->saveFileDialog();
+  ASSERT_NE(saving, nullptr);
+  std::optional<std::string> answer;
+  bool answered = false;
+  saving->askSavePath({"حفظ نسخة", pictures.toStdString(), "copy.pdf", "PDF (*.pdf)", "pdf"},
+                     [&](std::optional<std::string> path) {
+                       answer = std::move(path);
+                       answered = true;
+                     });
+  QFileDialog* dialog = shownFileDialog();
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(cutButtons(dialog), QStringList());
+
+  // The question comes while the dialog waits for its Return: its buttons are read then.
+  QStringList questionCut{QStringLiteral("no question")};
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      questionCut = cutButtons(box);
+      box->button(QMessageBox::No)->click();
+    }
+  });
+  poll.start(50);
+  auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+  ASSERT_NE(field, nullptr);
+  field->setText(QStringLiteral("old.pdf"));
+  QTest::keyClick(field, Qt::Key_Return);
+  EXPECT_EQ(questionCut, QStringList());
+  dialog->reject();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(answered);
+  EXPECT_FALSE(answer.has_value());
+}
+
+}  // namespace
+}  // namespace dz::app

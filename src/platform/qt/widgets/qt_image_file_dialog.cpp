@@ -1,0 +1,54 @@
+#include "platform/qt/widgets/qt_image_file_dialog.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+#include <utility>
+
+namespace dz::platform::qt {
+
+QtImageFileDialog::QtImageFileDialog() = default;
+
+QtImageFileDialog::~QtImageFileDialog() {
+  // The dialog goes without answering: its owner is going too.
+  if (dialog_) QObject::disconnect(dialog_.get(), nullptr, nullptr, nullptr);
+}
+
+std::string QtImageFileDialog::startFolder() {
+  const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+  const QString folder =
+      !pictures.isEmpty() && QFileInfo(pictures).isDir() ? pictures : QDir::homePath();
+  return QDir::cleanPath(folder).toStdString();
+}
+
+void QtImageFileDialog::askImagePath(Completion done) {
+  // One dialog at a time: the open one is answered as cancelled before it goes, later (a
+  // request may come from within its own answer).
+  if (dialog_) {
+    QObject::disconnect(dialog_.get(), nullptr, nullptr, nullptr);
+    dialog_->hide();
+    dialog_.release()->deleteLater();
+  }
+  if (auto earlier = std::exchange(pending_, {})) earlier(std::nullopt);
+  pending_ = std::move(done);
+  dialog_ = std::make_unique<QFileDialog>(nullptr, QString(),
+                                          QString::fromStdString(startFolder()),
+                                          QString::fromLatin1(kNameFilter));
+  dialog_->setObjectName(QStringLiteral("imageFileDialog"));
+  dialog_->setAcceptMode(QFileDialog::AcceptOpen);
+  dialog_->setFileMode(QFileDialog::ExistingFile);
+  dialog_->setWindowModality(Qt::ApplicationModal);
+  QFileDialog* dialog = dialog_.get();
+  QObject::connect(dialog, &QFileDialog::finished, dialog, [this, dialog](int result) {
+    auto done = std::exchange(pending_, {});
+    if (!done) return;
+    const QStringList chosen = dialog->selectedFiles();
+    if (result != QDialog::Accepted || chosen.isEmpty()) return done(std::nullopt);
+    done(QDir::cleanPath(chosen.front()).toStdString());
+  });
+  dialog->open();
+}
+
+}  // namespace dz::platform::qt

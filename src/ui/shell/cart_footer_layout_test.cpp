@@ -1,0 +1,126 @@
+// The cart pane as the shell shows it with a full footer (two lines, one at a lowered price, an
+// order discount and a note): the wide pane beside the catalogue and the compact cart page. The
+// rep sees both buttons whole without scrolling, and no control of the footer is cut.
+#include <QQuickItem>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "model/registries.h"
+#include "state/app_state.h"
+#include "state/app_state_cart.h"
+#include "ui/bridge/app_context.h"
+#include "ui/shell/testing/shell_window.h"
+#include "ui/testing/gui_test_main.h"
+
+namespace dz::ui {
+namespace {
+
+using testing::ScreenFixture;
+
+// The active customer's cart made into two lines, the first at a lowered price, with an order
+// discount and a three-line note.
+void fillTheFooter(ScreenFixture& fixture) {
+  auto& app = fixture.app();
+  state::AppStateCart cart(fixture.context()->appPtr());
+  for (const auto& line : cart.lines()) cart.setQty(line.productId, 0);
+  std::vector<const model::Product*> products;
+  for (const auto& product : model::catalogProducts()) {
+    if (product.price >= 10) products.push_back(&product);
+    if (products.size() == 2) break;
+  }
+  ASSERT_EQ(products.size(), 2u);
+  cart.setQty(products[0]->productId, 3);
+  cart.setQty(products[1]->productId, 1);
+  cart.setPriceOverride(products[0]->productId, products[0]->price - 2);
+  cart.setDiscount(5);
+  cart.setOrderNote("التسليم صباحًا قبل العاشرة\nالباب الخلفي للمستودع\nالاتصال قبل الوصول بنصف ساعة");
+  fixture.pump();
+  ASSERT_EQ(cart.lines().size(), 2u);
+  ASSERT_FALSE(app.activeTab.get().empty());
+}
+
+// True when `inner` lies within `outer` (half a pixel of rounding allowed).
+bool within(const QRectF& inner, const QRectF& outer) {
+  return inner.left() >= outer.left() - 0.5 && inner.right() <= outer.right() + 0.5 &&
+         inner.top() >= outer.top() - 0.5 && inner.bottom() <= outer.bottom() + 0.5;
+}
+
+std::string describe(const QRectF& r) {
+  return "(" + std::to_string(r.x()) + ", " + std::to_string(r.y()) + ") " +
+         std::to_string(r.width()) + "x" + std::to_string(r.height());
+}
+
+TEST(WideCartFooterWhole, BothButtonsAndEveryFooterControlShowWithoutScrolling) {
+  struct Case {
+    const char* name;
+    QSize size;
+    bool compact;
+  };
+  const Case cases[] = {
+      {"wide, beside the catalogue", {1180, 820}, false},
+      {"compact cart page", {390, 844}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto fixture = ScreenFixture::make("seeded");
+    ASSERT_NO_FATAL_FAILURE(fillTheFooter(*fixture));
+    auto window = testing::shellRootWindow(*fixture, c.size);
+    ASSERT_TRUE(window.loaded());
+    window.pump();
+    if (c.compact) {
+      testing::shellModel(window)->openCart();
+      ASSERT_TRUE(window.waitFor([&] {
+        QQuickItem* pane = window.find(QStringLiteral("cartPane"), false);
+        return pane != nullptr && pane->isVisible() &&
+               window.geometryOf(QStringLiteral("cartPane")).top() == 0;
+      }));
+    }
+    // Let the layout settle (the footer's figures arrive after the first pass).
+    for (int i = 0; i < 5; ++i) window.pump();
+
+    const QRectF screen(QPointF(0, 0), QSizeF(c.size));
+    QQuickItem* scroller = window.find(QStringLiteral("cartFooterScroller"));
+    ASSERT_NE(scroller, nullptr);
+    EXPECT_EQ(scroller->property("contentY").toReal(), 0);
+    EXPECT_LE(scroller->property("contentHeight").toReal(), scroller->height() + 0.5)
+        << "the footer's rows scroll";
+    const QRectF footer = window.geometryOf(QStringLiteral("cartFooter"));
+    const QRectF rows = window.geometryOf(QStringLiteral("cartFooterScroller"));
+    EXPECT_TRUE(within(footer, screen)) << describe(footer);
+    // The rows show within the footer's scrolling part, the buttons beneath it.
+    struct Control {
+      const char* name;
+      bool scrolls;
+    };
+    for (const Control control :
+         {Control{"discountChip", true}, Control{"footerItemDiscount", true},
+          Control{"footerTotal", true}, Control{"orderDatePicker", true},
+          Control{"modeOption_van", true}, Control{"modeOption_delivery", true},
+          Control{"orderNoteField", true}, Control{"confirmOrderButton", false},
+          Control{"saveDraftButton", false}}) {
+      QQuickItem* item = window.find(QString::fromLatin1(control.name), false);
+      ASSERT_NE(item, nullptr) << control.name;
+      EXPECT_TRUE(item->isVisible()) << control.name;
+      const QRectF at = window.geometryOf(QString::fromLatin1(control.name));
+      EXPECT_TRUE(within(at, control.scrolls ? rows : footer) && within(at, screen))
+          << control.name << " at " << describe(at) << ", the footer shows " << describe(footer)
+          << ", its rows " << describe(rows);
+    }
+    // The lines keep room for at least one whole line above the footer.
+    const QRectF lines = window.geometryOf(QStringLiteral("cartLines"));
+    const QRectF firstLine = window.geometryOf(
+        QStringLiteral("cartLine_") +
+        QString::fromStdString(state::AppStateCart(fixture->context()->appPtr())
+                                   .lines()
+                                   .front()
+                                   .productId));
+    EXPECT_TRUE(within(firstLine, lines)) << describe(firstLine) << " in " << describe(lines);
+    EXPECT_TRUE(window.warnings().isEmpty()) << window.warnings().join('\n').toStdString();
+  }
+}
+
+}  // namespace
+}  // namespace dz::ui
