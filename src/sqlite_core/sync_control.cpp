@@ -210,7 +210,7 @@ class SyncControl {
       return ordered_json::array({updateStatus(status())});
     }
     if (auto* data = std::get_if<DataLine>(&parsed)) {
-      download.data(std::move(*data), text);
+      download.data(std::move(*data));
       return ordered_json::array({updateStatus(status())});
     }
     if (auto* complete = std::get_if<CheckpointCompleteLine>(&parsed)) {
