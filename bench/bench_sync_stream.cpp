@@ -134,7 +134,11 @@ std::int64_t readStream(dz::engine::TestMainExecutor& main, const std::string& b
                                                      []() -> asio::awaitable<void> { co_return; });
     auto iterator = lines->makeIterator();
     std::int64_t count = 0;
-    while (auto line = co_await iterator->next()) {
+    // As the sync client reads: a line already received is taken without a read.
+    for (;;) {
+      auto line = iterator->nextReceived();
+      if (!line) line = co_await iterator->next();
+      if (!line) break;
       ++count;
       if (keep) *keep += line->contents + "\n";
       if (line->contents.rfind("{\"checkpoint_complete\"", 0) == 0) break;

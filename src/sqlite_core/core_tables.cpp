@@ -21,9 +21,7 @@ void addBucketColumns(sqlite3* db) {
   }
 }
 
-}  // namespace
-
-void createCoreTables(sqlite3* db) {
+void createCoreTablesIn(sqlite3* db) {
   execute(db,
           "CREATE TABLE IF NOT EXISTS ks_crud("
           "id INTEGER PRIMARY KEY AUTOINCREMENT, tx_id INTEGER, data TEXT);"
@@ -49,6 +47,14 @@ void createCoreTables(sqlite3* db) {
   Statement insertClientId(db, "INSERT OR IGNORE INTO ks_kv(key, value) VALUES ('client_id', ?)");
   insertClientId.bindText(1, randomUuid());
   insertClientId.step();
+}
+
+}  // namespace
+
+void createCoreTables(sqlite3* db) {
+  // One transaction for all of it: each statement alone would commit (and sync the file) on
+  // its own, a dozen times for a new file.
+  inSavepoint(db, "ks_init", [db] { createCoreTablesIn(db); });
 }
 
 std::string clientId(sqlite3* db) {

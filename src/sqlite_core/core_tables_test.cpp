@@ -65,6 +65,20 @@ TEST_F(SyncCoreInit, CreatesTheQueueAndTheLocalBucketAndKeepsThemOnTheNextInit) 
   EXPECT_EQ(other.text("SELECT darireru_client_id()"), clientId);
 }
 
+// The tables are made in one transaction (one commit, not one per statement): an init whose
+// last step fails leaves none of them behind.
+TEST_F(SyncCoreInit, AnInitThatFailsLeavesNoTableBehind) {
+  db.exec(
+      "CREATE TABLE ks_kv(key TEXT PRIMARY KEY NOT NULL, value);"
+      "CREATE TRIGGER refuse BEFORE INSERT ON ks_kv BEGIN SELECT RAISE(ABORT, 'refused'); END");
+  EXPECT_NE(db.tryExec("SELECT darireru_init()").find("refused"), std::string::npos);
+  EXPECT_EQ(db.column("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"),
+            (std::vector<std::string>{"ks_kv"}));
+  db.exec("DROP TRIGGER refuse");
+  db.exec("SELECT darireru_init()");
+  EXPECT_TRUE(isUuidV4(db.text("SELECT darireru_client_id()")));
+}
+
 TEST_F(SyncCoreInit, FunctionsThatNeedTheTablesFailClearlyBeforeInit) {
   EXPECT_NE(db.tryExec("SELECT darireru_client_id()").find("darireru_init()"), std::string::npos);
   EXPECT_NE(db.tryExec("SELECT darireru_clear(0)").find("darireru_init()"), std::string::npos);

@@ -83,7 +83,7 @@ DownloadedRows::DownloadedRows(sqlite3* db, const SchemaDefinition& schema)
 
 DownloadedRows::~DownloadedRows() = default;
 
-DownloadedRows::TableWriter* DownloadedRows::writerFor(const std::string& type) {
+DownloadedRows::TableWriter* DownloadedRows::writerFor(std::string_view type) {
   if (const auto found = writers_.find(type); found != writers_.end()) return found->second.get();
   std::unique_ptr<TableWriter> writer;
   for (const TableDefinition& table : schema_.tables) {
@@ -106,6 +106,38 @@ void DownloadedRows::apply(const std::string& bucket, const SyncOperation& op) {
   } else {
     remove(bucket, op.type, op.id);
   }
+}
+
+void DownloadedRows::apply(const std::string& bucket, const PackedOp& op) {
+  if (!op.put) return remove(bucket, op.type, op.id);
+  TableWriter* writer = writerFor(op.type);
+  // A type kept in ks_untyped is stored as its JSON, which the general form writes.
+  if (writer == nullptr) return put(bucket, unpacked(op));
+  Statement& upsert = writer->upsert;
+  upsert.reset();
+  // As writeRow: declared columns the data does not name are NULL; a repeated key's last value
+  // is bound last and counts.
+  upsert.clearBindings();
+  upsert.bindTextUncopied(1, op.id);
+  using Kind = PackedValue::Kind;
+  for (const auto& [key, value] : op.data) {
+    const int parameter = writer->parameterOf(key);
+    if (parameter == 0) continue;
+    switch (value.kind) {
+      case Kind::null: upsert.bindNull(parameter); break;
+      case Kind::boolean: upsert.bindInt64(parameter, value.boolean ? 1 : 0); break;
+      case Kind::integer: upsert.bindInt64(parameter, value.integer); break;
+      // An integer beyond the int64 range is stored as the nearest REAL.
+      case Kind::unsignedInteger:
+        upsert.bindDouble(parameter, static_cast<double>(value.unsignedInteger));
+        break;
+      case Kind::real: upsert.bindDouble(parameter, value.real); break;
+      case Kind::text:
+      case Kind::nested: upsert.bindTextUncopied(parameter, value.text); break;
+    }
+  }
+  upsert.step();
+  hold(bucket, op.type, op.id);
 }
 
 void DownloadedRows::writeRow(TableWriter& writer, const SyncOperation& op) {
@@ -133,15 +165,19 @@ void DownloadedRows::put(const std::string& bucket, const SyncOperation& op) {
     putUntyped_.bindText(3, rowObject(op.data).dump());
     putUntyped_.step();
   }
+  hold(bucket, op.type, op.id);
+}
+
+void DownloadedRows::hold(const std::string& bucket, std::string_view type, std::string_view id) {
   hold_.reset();
-  hold_.bindTextUncopied(1, op.type);
-  hold_.bindTextUncopied(2, op.id);
+  hold_.bindTextUncopied(1, type);
+  hold_.bindTextUncopied(2, id);
   hold_.bindTextUncopied(3, bucket);
   hold_.step();
 }
 
-void DownloadedRows::remove(const std::string& bucket, const std::string& type,
-                            const std::string& id) {
+void DownloadedRows::remove(const std::string& bucket, std::string_view type,
+                            std::string_view id) {
   release_.reset();
   release_.bindText(1, type);
   release_.bindText(2, id);

@@ -24,10 +24,12 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <sqlite3.h>
 
+#include "sqlite_core/fast_line_reader.h"
 #include "sqlite_core/schema_definition.h"
 #include "sqlite_core/sql.h"
 #include "sqlite_core/sync_lines.h"
@@ -42,6 +44,8 @@ class DownloadedRows {
   ~DownloadedRows();
 
   void apply(const std::string& bucket, const SyncOperation& op);
+  // The same for an op as the fast reader packed it, written straight from its packed bytes.
+  void apply(const std::string& bucket, const PackedOp& op);
   void removeBucket(const std::string& bucket);
   void removeUnheldLocalRows();
   void adoptDeclaredTypes();
@@ -50,10 +54,12 @@ class DownloadedRows {
   struct TableWriter;
 
   // The writer of a declared synced table, or nullptr for a type kept in ks_untyped.
-  TableWriter* writerFor(const std::string& type);
+  TableWriter* writerFor(std::string_view type);
   void writeRow(TableWriter& writer, const SyncOperation& op);
   void put(const std::string& bucket, const SyncOperation& op);
-  void remove(const std::string& bucket, const std::string& type, const std::string& id);
+  // Records that `bucket` holds the row.
+  void hold(const std::string& bucket, std::string_view type, std::string_view id);
+  void remove(const std::string& bucket, std::string_view type, std::string_view id);
 
   sqlite3* db_;
   const SchemaDefinition& schema_;

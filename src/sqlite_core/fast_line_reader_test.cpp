@@ -107,20 +107,23 @@ TEST(SyncProtocolDataLines, TheFastReaderReadsEveryLineAsTheGeneralReaderDoes) {
     const Outcome general = outcome([&] { return parseSyncLine(c.line); });
     const std::optional<DataLine> read = fast.read(c.line);
     EXPECT_EQ(read.has_value(), c.taken);
-    EXPECT_EQ(fast.check(c.line).has_value(), c.taken);
+    EXPECT_EQ(fast.pack(c.line).has_value(), c.taken);
     if (read) {
       EXPECT_EQ(Outcome(*read), general);
     }
 
-    // What the core reads: a line the fast reader takes is only checked, else the general reader
-    // reads it.
+    // What the core reads: a line the fast reader takes comes packed, and unpacks to the general
+    // reader's ops; else the general reader reads it.
     const Outcome checked = outcome([&] { return parseSyncLine(c.line, fast); });
     const auto* line = std::get_if<DataLine>(&checked);
     if (c.taken) {
       ASSERT_TRUE(line);
       EXPECT_TRUE(line->readFast);
-      EXPECT_EQ(line->bucket, std::get<DataLine>(general).bucket);
-      EXPECT_EQ(line->ops.size(), std::get<DataLine>(general).ops.size());
+      EXPECT_TRUE(line->ops.empty());
+      DataLine packed{line->bucket, {}};
+      forEachPackedOp(line->packed, [&](const PackedOp& op) { packed.ops.push_back(unpacked(op)); });
+      EXPECT_EQ(packed.ops.size(), line->packedOps);
+      EXPECT_EQ(Outcome(packed), general);
     } else {
       EXPECT_EQ(checked, general);
     }

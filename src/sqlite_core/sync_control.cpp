@@ -110,12 +110,12 @@ class SyncControl {
  private:
   sqlite3* db() const { return state_->db(); }
 
-  ordered_json status() const {
-    if (!iteration_) return syncStatusJson(db(), false, false, nullptr, {}, secondsSinceEpoch());
+  ordered_json status() {
+    const StoredSyncStatus& stored = storedStatus_.read(db(), secondsSinceEpoch());
+    if (!iteration_) return syncStatusJson(stored, false, false, nullptr, {});
     const ordered_json progress = iteration_->download.progress();
-    return syncStatusJson(db(), iteration_->connected, !iteration_->connected,
-                          progress.is_null() ? nullptr : &progress, iteration_->requestedStreams,
-                          secondsSinceEpoch());
+    return syncStatusJson(stored, iteration_->connected, !iteration_->connected,
+                          progress.is_null() ? nullptr : &progress, iteration_->requestedStreams);
   }
 
   ordered_json start(std::string_view payload) {
@@ -210,7 +210,7 @@ class SyncControl {
       return ordered_json::array({updateStatus(status())});
     }
     if (auto* data = std::get_if<DataLine>(&parsed)) {
-      download.data(std::move(*data), text);
+      download.data(std::move(*data));
       return ordered_json::array({updateStatus(status())});
     }
     if (auto* complete = std::get_if<CheckpointCompleteLine>(&parsed)) {
@@ -265,6 +265,7 @@ class SyncControl {
   std::shared_ptr<ConnectionState> state_;
   std::optional<Iteration> iteration_;
   FastLineReader lineReader_;
+  StoredSyncStatusCache storedStatus_;
 };
 
 void releaseControl(void* control) { std::unique_ptr<SyncControl> owned(static_cast<SyncControl*>(control)); }

@@ -1,6 +1,7 @@
 // darireru_control: the sync state machine, driven through SQL as the engine drives it.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -427,6 +428,38 @@ TEST_F(SyncProtocol, ConnectionTokenAndSubscriptionEventsAnswerTheDocumentedInst
   EXPECT_EQ(tryControl("line_binary", "x")["error"], "darireru_control: binary sync lines are not supported; the stream sends text lines");
   EXPECT_EQ(tryControl("rewind")["error"], "darireru_control: unknown operation \"rewind\"");
   EXPECT_TRUE(tryControl("line_text", "{}").contains("error")) << "no iteration runs";
+}
+
+// Each line answers the status as the database holds it then, whoever changed it since the
+// previous line: this connection through the core or in plain SQL, or another connection.
+TEST_F(SyncProtocol, EachLinesStatusShowsWhatChangedSinceThePreviousLine) {
+  TestDatabase other(dir.file("sync.sqlite"));
+  const auto streamNames = [](const json& answer) {
+    const json status = named(answer, "UpdateSyncStatus").at(0)["status"];
+    std::vector<std::string> names;
+    for (const json& stream : status["streams"]) names.push_back(stream["name"]);
+    return names;
+  };
+  const auto subscribe = [](const std::string& name) {
+    return "SELECT darireru_control('subscriptions', '{\"subscribe\": {\"stream\": {\"name\": \"" +
+           name + "\"}}}')";
+  };
+  start();
+  line(checkpoint("9", {bucket("b")}));
+  const std::vector<std::pair<std::function<void()>, std::vector<std::string>>> steps = {
+      {[] {}, {}},
+      {[&] { db.exec(subscribe("mine")); }, {"mine"}},
+      {[&] { other.exec(subscribe("theirs")); }, {"mine", "theirs"}},
+      {[&] { db.exec("DELETE FROM ks_stream_subscriptions WHERE name = 'mine'"); }, {"theirs"}},
+      {[&] { other.exec("DELETE FROM ks_stream_subscriptions"); }, {}},
+  };
+  int opId = 0;
+  for (const auto& [change, expected] : steps) {
+    change();
+    ++opId;
+    const json answer = line(data("b", {put(std::to_string(opId), "customers", "c", {{"name", "x"}})}));
+    EXPECT_EQ(streamNames(answer), expected) << "after step " << opId;
+  }
 }
 
 TEST_F(SyncProtocol, SubscriptionsArePersistedAndReportedOffline) {

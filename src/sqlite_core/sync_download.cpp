@@ -36,14 +36,6 @@ void SyncDownload::loadCounts(sqlite3* db, Checkpoint& checkpoint, const Checkpo
   }
 }
 
-const std::vector<SyncOperation>& SyncDownload::opsOf(const StagedLine& staged, DataLine& buffer) {
-  if (!staged.line.readFast) return staged.line.ops;
-  std::optional<DataLine> again = reader_.read(staged.text);
-  if (!again) throw CoreError("darireru_control: a received data line could not be read again");
-  buffer = std::move(*again);
-  return buffer.ops;
-}
-
 SyncDownload::Checkpoint& SyncDownload::requireCurrent(const char* kind) {
   if (!current_) invalidLine(std::string(kind) + " before any checkpoint");
   return *current_;
@@ -56,7 +48,7 @@ void SyncDownload::checkpoint(sqlite3* db, CheckpointLine line) {
   }
   loadCounts(db, next, current_ ? &*current_ : nullptr);
   // Operations of buckets the new checkpoint no longer lists would only be removed again.
-  std::erase_if(staged_, [&](const StagedLine& s) { return !next.buckets.contains(s.line.bucket); });
+  std::erase_if(staged_, [&](const DataLine& s) { return !next.buckets.contains(s.bucket); });
   current_ = std::move(next);
   applied_ = false;
   waiting_ = false;
@@ -73,26 +65,21 @@ void SyncDownload::checkpointDiff(sqlite3* db, CheckpointDiffLine line) {
   }
   loadCounts(db, updated, &next);
   for (auto& [name, bucket] : updated.buckets) next.buckets[name] = bucket;
-  std::erase_if(staged_, [&](const StagedLine& s) { return !next.buckets.contains(s.line.bucket); });
+  std::erase_if(staged_, [&](const DataLine& s) { return !next.buckets.contains(s.bucket); });
   current_ = std::move(next);
   applied_ = false;
   waiting_ = false;
 }
 
-void SyncDownload::data(DataLine line, std::string_view text) {
+void SyncDownload::data(DataLine line) {
   Checkpoint& checkpoint = requireCurrent("\"data\"");
   if (applied_ || waiting_) invalidLine("\"data\" after the checkpoint's completion");
   const auto bucket = checkpoint.buckets.find(line.bucket);
   if (bucket == checkpoint.buckets.end()) {
     invalidLine("\"data\" for the bucket \"" + line.bucket + "\", which the checkpoint does not list");
   }
-  bucket->second.sinceLast += static_cast<std::int64_t>(line.ops.size());
-  if (line.readFast) {
-    line.ops = {};
-    staged_.push_back({std::move(line), std::string(text)});
-  } else {
-    staged_.push_back({std::move(line), {}});
-  }
+  bucket->second.sinceLast += static_cast<std::int64_t>(line.readFast ? line.packedOps : line.ops.size());
+  staged_.push_back(std::move(line));
 }
 
 void SyncDownload::complete(const CheckpointCompleteLine& line) {
@@ -134,11 +121,14 @@ void SyncDownload::apply(sqlite3* db, ConnectionState& state, std::optional<std:
       QueueingSuspended suspended(state);
       CoreTriggersOff triggersOff(db);
       DownloadedRows rows(db, schema);
-      DataLine buffer;
-      for (const StagedLine& staged : staged_) {
-        const std::string& bucket = staged.line.bucket;
+      for (const DataLine& staged : staged_) {
+        const std::string& bucket = staged.bucket;
         if (!applies(checkpoint.buckets.at(bucket).priority, priority)) continue;
-        for (const SyncOperation& op : opsOf(staged, buffer)) rows.apply(bucket, op);
+        if (staged.readFast) {
+          forEachPackedOp(staged.packed, [&](const PackedOp& op) { rows.apply(bucket, op); });
+        } else {
+          for (const SyncOperation& op : staged.ops) rows.apply(bucket, op);
+        }
       }
       if (!priority) {
         std::vector<std::string> gone;
@@ -194,8 +184,8 @@ void SyncDownload::apply(sqlite3* db, ConnectionState& state, std::optional<std:
   });
 
   if (priority) {
-    std::erase_if(staged_, [&](const StagedLine& s) {
-      return applies(checkpoint.buckets.at(s.line.bucket).priority, priority);
+    std::erase_if(staged_, [&](const DataLine& s) {
+      return applies(checkpoint.buckets.at(s.bucket).priority, priority);
     });
     return;
   }

@@ -34,8 +34,7 @@ class SyncDownload {
  public:
   void checkpoint(sqlite3* db, CheckpointLine line);
   void checkpointDiff(sqlite3* db, CheckpointDiffLine line);
-  // `text` is the line `line` was read from.
-  void data(DataLine line, std::string_view text);
+  void data(DataLine line);
   // Checks the completion against the current checkpoint. A full completion marks the checkpoint
   // as waiting to be applied.
   void complete(const CheckpointCompleteLine& line);
@@ -77,18 +76,10 @@ class SyncDownload {
   std::optional<Checkpoint> current_;
   bool applied_ = false;
   bool waiting_ = false;
-  // A data line received for the current checkpoint. A line the fast reader read is kept as its
-  // text (a fraction of the memory its ops take) and read again when applied.
-  struct StagedLine {
-    DataLine line;
-    std::string text;
-  };
-  // The line's ops: its own, or those read again from its text into `buffer`.
-  const std::vector<SyncOperation>& opsOf(const StagedLine& staged, DataLine& buffer);
-
   // The data lines received for the current checkpoint, in order; each holds one bucket's ops.
-  std::vector<StagedLine> staged_;
-  FastLineReader reader_;
+  // A line the fast reader read keeps its ops packed (a fraction of the memory the ops take as
+  // values), and they are written from there.
+  std::vector<DataLine> staged_;
 };
 
 }  // namespace dz::core

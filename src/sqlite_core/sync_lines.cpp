@@ -482,7 +482,7 @@ SyncLine parseSyncLine(std::string_view line) {
 }
 
 SyncLine parseSyncLine(std::string_view line, FastLineReader& fast) {
-  if (std::optional<DataLine> data = fast.check(line)) return std::move(*data);
+  if (std::optional<DataLine> data = fast.pack(line)) return std::move(*data);
   return parseSyncLine(line);
 }
 

@@ -78,8 +78,10 @@ struct SyncOperation {
 struct DataLine {
   std::string bucket;
   std::vector<SyncOperation> ops;
-  // Checked by FastLineReader, which reads the same text to the whole ops.
+  // Read by FastLineReader::pack: the ops are in `packed` (packedOps of them), not in `ops`.
   bool readFast = false;
+  std::string packed;
+  std::size_t packedOps = 0;
   friend bool operator==(const DataLine& a, const DataLine& b) {
     return a.bucket == b.bucket && a.ops == b.ops;
   }
@@ -122,8 +124,8 @@ inline constexpr std::string_view kInvalidLineMessage = "darireru_control: inval
 // Reads one line. Throws CoreError (kInvalidLineMessage + what is wrong) when it is malformed,
 // nested deeper than kMaxLineDepth included.
 SyncLine parseSyncLine(std::string_view text);
-// The same, except that a data line `fast` takes is only checked by it (FastLineReader::check):
-// its ops hold their op ids and kinds alone, and the caller reads the text again for the rest.
+// The same, except that a data line `fast` takes comes with its ops packed
+// (FastLineReader::pack).
 SyncLine parseSyncLine(std::string_view text, FastLineReader& fast);
 
 }  // namespace dz::core

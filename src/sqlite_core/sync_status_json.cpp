@@ -29,23 +29,27 @@ ordered_json streamEntry(const StreamRef& stream, bool active, bool explicitSubs
 
 }  // namespace
 
-ordered_json syncStatusJson(sqlite3* db, bool connected, bool connecting,
-                            const ordered_json* downloading,
-                            const std::vector<StreamRef>& requestedStreams, std::int64_t now) {
-  ordered_json priorities = ordered_json::array();
+StoredSyncStatus readStoredSyncStatus(sqlite3* db, std::int64_t now) {
+  StoredSyncStatus stored;
   Statement entries(db, "SELECT priority, last_synced_at FROM ks_sync_status ORDER BY priority");
   while (entries.step()) {
-    priorities.push_back({{"priority", entries.columnInt64(0)},
-                          {"last_synced_at", entries.columnInt64(1)},
-                          {"has_synced", true}});
+    stored.priorities.push_back({{"priority", entries.columnInt64(0)},
+                                 {"last_synced_at", entries.columnInt64(1)},
+                                 {"has_synced", true}});
   }
+  stored.subscriptions = liveSubscriptions(db, now);
+  return stored;
+}
 
+ordered_json syncStatusJson(const StoredSyncStatus& stored, bool connected, bool connecting,
+                            const ordered_json* downloading,
+                            const std::vector<StreamRef>& requestedStreams) {
   const auto requested = [&](const StreamRef& stream) {
     return std::find(requestedStreams.begin(), requestedStreams.end(), stream) !=
            requestedStreams.end();
   };
+  const std::vector<StreamSubscription>& subscriptions = stored.subscriptions;
   ordered_json streams = ordered_json::array();
-  const std::vector<StreamSubscription> subscriptions = liveSubscriptions(db, now);
   for (const StreamSubscription& subscription : subscriptions) {
     streams.push_back(streamEntry(subscription.stream, requested(subscription.stream), true,
                                   subscription.expiresAt, subscription.lastSyncedAt));
@@ -59,10 +63,28 @@ ordered_json syncStatusJson(sqlite3* db, bool connected, bool connecting,
 
   ordered_json status = {{"connected", connected},
                          {"connecting", connecting},
-                         {"priority_status", std::move(priorities)}};
+                         {"priority_status", stored.priorities}};
   if (downloading != nullptr) status["downloading"] = *downloading;
   status["streams"] = std::move(streams);
   return status;
+}
+
+ordered_json syncStatusJson(sqlite3* db, bool connected, bool connecting,
+                            const ordered_json* downloading,
+                            const std::vector<StreamRef>& requestedStreams, std::int64_t now) {
+  return syncStatusJson(readStoredSyncStatus(db, now), connected, connecting, downloading,
+                        requestedStreams);
+}
+
+const StoredSyncStatus& StoredSyncStatusCache::read(sqlite3* db, std::int64_t now) {
+  Statement version(db, "PRAGMA data_version");
+  version.step();
+  const Key key{now, sqlite3_total_changes64(db), version.columnInt64(0)};
+  if (key_ == key) return stored_;
+  key_.reset();
+  stored_ = readStoredSyncStatus(db, now);
+  key_ = key;
+  return stored_;
 }
 
 std::int64_t secondsSinceEpoch() {

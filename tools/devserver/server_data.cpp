@@ -275,8 +275,9 @@ std::vector<BucketState> ServerData::buckets(std::int64_t upTo) const {
   return found;
 }
 
-std::vector<ServerOp> ServerData::operations(const std::string& bucket, std::int64_t after,
-                                             std::int64_t upTo, std::int64_t limit) const {
+std::int64_t ServerData::forEachOperation(
+    const std::string& bucket, std::int64_t after, std::int64_t upTo, std::int64_t limit,
+    const std::function<void(const ServerOpView&)>& visit) const {
   std::lock_guard lock(mutex_);
   auto statement = NativeSqliteStatement::prepare(
       connection_.connection(),
@@ -284,20 +285,20 @@ std::vector<ServerOp> ServerData::operations(const std::string& bucket, std::int
       "op_id <= ? ORDER BY op_id LIMIT ?");
   statement.bind({DarireruDataType(bucket), DarireruDataType(after), DarireruDataType(upTo),
                   DarireruDataType(limit)});
-  // Read straight from the statement: this runs once per streamed operation.
-  auto text = [&](int column) {
-    const auto* bytes = sqlite3_column_text(statement.handle(), column);
-    return std::string(reinterpret_cast<const char*>(bytes),
-                       static_cast<std::size_t>(sqlite3_column_bytes(statement.handle(), column)));
+  sqlite3_stmt* row = statement.handle();
+  auto text = [row](int column) {
+    const auto* bytes = sqlite3_column_text(row, column);
+    return std::string_view(reinterpret_cast<const char*>(bytes),
+                            static_cast<std::size_t>(sqlite3_column_bytes(row, column)));
   };
-  std::vector<ServerOp> found;
+  std::int64_t visited = 0;
   while (statement.step()) {
-    ServerOp op{sqlite3_column_int64(statement.handle(), 0), text(1), text(2), text(3),
-                std::nullopt};
-    if (sqlite3_column_type(statement.handle(), 4) != SQLITE_NULL) op.data = text(4);
-    found.push_back(std::move(op));
+    ServerOpView op{sqlite3_column_int64(row, 0), text(1), text(2), text(3), std::nullopt};
+    if (sqlite3_column_type(row, 4) != SQLITE_NULL) op.data = text(4);
+    visit(op);
+    ++visited;
   }
-  return found;
+  return visited;
 }
 
 std::int64_t ServerData::newWriteCheckpoint(const std::string& clientId) {

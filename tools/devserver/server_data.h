@@ -14,6 +14,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -28,12 +29,13 @@ struct BucketState {
   std::int64_t count = 0;  // operations of the bucket up to the checkpoint
 };
 
-struct ServerOp {
+// One logged operation as the stream reads it; the texts are valid only while it is visited.
+struct ServerOpView {
   std::int64_t opId = 0;
-  std::string op;    // "PUT" or "REMOVE"
-  std::string type;  // table name
-  std::string rowId;
-  std::optional<std::string> data;  // the row as a JSON object (PUT only)
+  std::string_view op;    // "PUT" or "REMOVE"
+  std::string_view type;  // table name
+  std::string_view rowId;
+  std::optional<std::string_view> data;  // the row as a JSON object (PUT only)
 };
 
 class ServerData {
@@ -70,9 +72,12 @@ class ServerData {
   std::int64_t lastOpId() const;
   // Every bucket with its operation count up to `upTo`, by priority then name.
   std::vector<BucketState> buckets(std::int64_t upTo) const;
-  // The operations of `bucket` with after < op id <= upTo, in op id order, at most `limit`.
-  std::vector<ServerOp> operations(const std::string& bucket, std::int64_t after, std::int64_t upTo,
-                                   std::int64_t limit) const;
+  // Calls `visit` with the operations of `bucket` with after < op id <= upTo, in op id order, at
+  // most `limit`, straight from the log (no copies: the stream writes each as it comes), while
+  // holding the object's lock; `visit` must not call back into the object. Returns how many.
+  std::int64_t forEachOperation(const std::string& bucket, std::int64_t after, std::int64_t upTo,
+                                std::int64_t limit,
+                                const std::function<void(const ServerOpView&)>& visit) const;
 
   // A new write checkpoint for the client, larger than every earlier one of it.
   std::int64_t newWriteCheckpoint(const std::string& clientId);

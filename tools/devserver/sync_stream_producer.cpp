@@ -1,6 +1,7 @@
 #include "devserver/sync_stream_producer.h"
 
 #include <algorithm>
+#include <charconv>
 #include <stdexcept>
 
 #include <nlohmann/json.hpp>
@@ -20,12 +21,12 @@ constexpr std::int64_t kOpsPerQuery = 2000;
 
 // Appends `text` as a JSON string. Texts with nothing to escape, which is every name and id the
 // server stores in practice, are copied between quotes without going through a JSON value.
-void appendJsonString(std::string& out, const std::string& text) {
+void appendJsonString(std::string& out, std::string_view text) {
   const bool plain = std::none_of(text.begin(), text.end(), [](char c) {
     return c == '"' || c == '\\' || static_cast<unsigned char>(c) < 0x20;
   });
   if (!plain) {
-    out += Json(text).dump();
+    out += Json(std::string(text)).dump();
     return;
   }
   out += '"';
@@ -71,9 +72,11 @@ void SyncStreamProducer::emit(const std::string& line) {
 
 asio::awaitable<bool> SyncStreamProducer::flush() {
   if (pending_.empty()) co_return true;
-  std::string chunk;
-  chunk.swap(pending_);
-  co_return co_await context_.writeChunk(chunk);
+  // Nothing is emitted while the chunk is written, so the bytes are written from where they
+  // were gathered, and the buffer keeps its room for the next chunk.
+  const bool written = co_await context_.writeChunk(pending_);
+  pending_.clear();
+  co_return written;
 }
 
 void SyncStreamProducer::emitNotice() {
@@ -129,37 +132,40 @@ asio::awaitable<bool> SyncStreamProducer::sendCheckpoint(
         R"({"data":{"bucket":)" + Json(bucket.name).dump() + R"(,"ops":[)";
     std::int64_t& after = request_.after[bucket.name];
     for (;;) {
-      const auto ops = server_.data().operations(bucket.name, after, upTo, kOpsPerQuery);
-      if (ops.empty()) break;
-      for (std::size_t first = 0; first < ops.size(); first += perLine) {
-        // The line is written straight into the pending bytes. The stored row JSON goes in as it
-        // is; only the short texts are encoded.
-        pending_ += linePrefix;
-        const std::size_t end = std::min(ops.size(), first + perLine);
-        for (std::size_t k = first; k < end; ++k) {
-          const auto& op = ops[k];
-          if (k > first) pending_ += ',';
-          pending_ += R"({"op_id":")";
-          pending_ += std::to_string(op.opId);
-          pending_ += R"(","op":)";
-          appendJsonString(pending_, op.op);
-          pending_ += R"(,"type":)";
-          appendJsonString(pending_, op.type);
-          pending_ += R"(,"id":)";
-          appendJsonString(pending_, op.rowId);
-          if (op.data) {
-            pending_ += R"(,"data":)";
-            pending_ += *op.data;
-          }
-          pending_ += '}';
-        }
-        pending_ += "]}}\n";
-        if (pending_.size() >= kFlushSize) {
-          emitNoticeIfDue();
-          if (!co_await flush()) co_return false;
-        }
+      // The lines are written straight from the log into the pending bytes, `perLine` ops
+      // each; a batch's last line ends with it. The stored row JSON goes in as it is; only the
+      // short texts are encoded.
+      std::size_t inLine = 0;
+      const std::int64_t read = server_.data().forEachOperation(
+          bucket.name, after, upTo, kOpsPerQuery, [&](const ServerOpView& op) {
+            if (inLine == perLine) {
+              pending_ += "]}}\n";
+              inLine = 0;
+            }
+            pending_ += inLine++ == 0 ? linePrefix : ",";
+            pending_ += R"({"op_id":")";
+            char digits[24];
+            const auto written = std::to_chars(digits, digits + sizeof digits, op.opId);
+            pending_.append(digits, written.ptr);
+            pending_ += R"(","op":)";
+            appendJsonString(pending_, op.op);
+            pending_ += R"(,"type":)";
+            appendJsonString(pending_, op.type);
+            pending_ += R"(,"id":)";
+            appendJsonString(pending_, op.rowId);
+            if (op.data) {
+              pending_ += R"(,"data":)";
+              pending_ += *op.data;
+            }
+            pending_ += '}';
+            after = op.opId;
+          });
+      if (read == 0) break;
+      pending_ += "]}}\n";
+      if (pending_.size() >= kFlushSize) {
+        emitNoticeIfDue();
+        if (!co_await flush()) co_return false;
       }
-      after = ops.back().opId;
     }
     const bool lastOfPriority =
         i + 1 == buckets.size() || buckets[i + 1].priority != bucket.priority;

@@ -1,5 +1,7 @@
 #include "engine/http/http_session.h"
 
+#include <algorithm>
+
 #include <boost/asio/as_tuple.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/ssl.hpp>
@@ -154,6 +156,8 @@ class StreamExchange final : public HttpExchange {
     co_await beginStep();
     auto [readError, read] = co_await bhttp::async_read_header(stream_, buffer_, parser_, kTuple);
     if (readError) fail(readError, Step::read);
+    // The body is parsed as far as the bytes at hand go: many small chunks fill one read.
+    parser_.eager(true);
     const auto& head = parser_.get();
     response_.status = static_cast<int>(head.result_int());
     response_.url = request.url;
@@ -166,20 +170,47 @@ class StreamExchange final : public HttpExchange {
     if (closed_) {
       throw HttpError(HttpError::Kind::connectionLost, "The network connection was lost.");
     }
+    auto& body = parser_.get().body();
+    body.data = data;
+    body.size = capacity;
+    body.more = true;
     while (!parser_.is_done()) {
-      auto& body = parser_.get().body();
-      body.data = data;
-      body.size = capacity;
-      body.more = true;
-      co_await beginStep();
-      auto [error, consumed] = co_await bhttp::async_read_some(stream_, buffer_, parser_, kTuple);
-      if (error == bhttp::error::need_buffer) error = {};
-      if (error) fail(error, Step::read);
-      const std::size_t received = capacity - parser_.get().body().size;
-      if (received > 0) co_return received;
+      // Bytes already read go to the parser first; the socket is read only when it needs more.
+      if (buffer_.size() > 0) {
+        beast::error_code error;
+        const std::size_t used = parser_.put(buffer_.data(), error);
+        buffer_.consume(used);
+        // need_buffer: the caller's room is full.
+        if (error && error != bhttp::error::need_more && error != bhttp::error::need_buffer) {
+          fail(error, Step::read);
+        }
+        const std::size_t received = capacity - body.size;
+        if (received > 0) co_return received;
+        if (parser_.is_done()) break;
+        if (!error && used > 0) continue;
+      }
+      co_await readSocket(capacity);
     }
     close();
     co_return 0;
+  }
+
+  // Reads what the socket has, up to about `wanted` bytes (at least a chunk's worth), into the
+  // buffer in one read; a stream's body thus takes few reads, each with its own time-out. The
+  // end of the connection completes a body that runs until it, and otherwise fails the read.
+  asio::awaitable<void> readSocket(std::size_t wanted) {
+    co_await beginStep();
+    auto [error, read] =
+        co_await stream_.async_read_some(buffer_.prepare(std::max(wanted, kReadChunk)), kTuple);
+    buffer_.commit(read);
+    if (error == asio::error::eof && read == 0) {
+      if (!parser_.got_some()) fail(bhttp::error::end_of_stream, Step::read);
+      beast::error_code ended;
+      parser_.put_eof(ended);
+      if (ended) fail(ended, Step::read);
+      co_return;
+    }
+    if (error) fail(error, Step::read);
   }
 
   void close() noexcept override {

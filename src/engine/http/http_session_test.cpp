@@ -195,6 +195,63 @@ TEST(HttpClientSession, ABodyThatBreaksOffIsALostConnection) {
   }());
 }
 
+// The body arrives whole however it is framed and however the reader's room and the socket's
+// reads cut it: several times larger than one socket read, sent together with the head (so
+// that the head's read already holds some of it), read into a small room and with readAll.
+TEST(HttpClientSession, EveryBodyFramingArrivesWholeWhateverTheReadSizes) {
+  std::string body;
+  for (int i = 0; body.size() < 300 * 1024; ++i) body += "{\"line\":" + std::to_string(i) + "}\n";
+  std::string chunked;
+  for (std::size_t at = 0; at < body.size(); at += 1000) chunked += chunk(body.substr(at, 1000));
+  chunked += "0\r\n\r\n";
+  const std::vector<std::pair<std::string, std::string>> framings = {
+      {"content length",
+       "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body},
+      {"chunked", std::string(kChunkedHead) + chunked},
+      {"until the connection closes", "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" + body},
+  };
+  for (const auto& [framing, response] : framings) {
+    ScriptedHttpServer server([&response = response](tcp::socket& socket) {
+      ScriptedHttpServer::readRequestHead(socket);
+      ScriptedHttpServer::writeAll(socket, response);
+      socket.shutdown(tcp::socket::shutdown_send);
+      ScriptedHttpServer::waitForPeerClose(socket);
+    });
+    const HttpSession session;
+    TestMainExecutor main;
+    main.run([&]() -> asio::awaitable<void> {
+      auto exchange = co_await session.start(get(server.url("/small-room")));
+      std::string read;
+      char room[777];
+      while (const std::size_t received = co_await exchange->readInto(room, sizeof room)) {
+        read.append(room, received);
+      }
+      EXPECT_EQ(read, body) << framing << ", small room";
+      auto whole = co_await session.start(get(server.url("/whole")));
+      EXPECT_EQ(co_await whole->readAll(), body) << framing << ", readAll";
+    }());
+  }
+}
+
+TEST(HttpClientSession, ABodyShorterThanItsLengthIsALostConnection) {
+  ScriptedHttpServer server([](tcp::socket& socket) {
+    ScriptedHttpServer::readRequestHead(socket);
+    ScriptedHttpServer::writeAll(socket, "HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nonly this");
+    socket.close();
+  });
+  const HttpSession session;
+  TestMainExecutor main;
+  main.run([&]() -> asio::awaitable<void> {
+    try {
+      auto exchange = co_await session.start(get(server.url("/short")));
+      co_await exchange->readAll();
+      ADD_FAILURE() << "the short body should fail";
+    } catch (const HttpError& error) {
+      EXPECT_EQ(error.kind(), HttpError::Kind::connectionLost);
+    }
+  }());
+}
+
 TEST(HttpClientSession, RefusesRequestsItCannotSendSafely) {
   const std::vector<std::string> urls = {
       "http://192.0.2.1/sync/stream",  // plain http off loopback

@@ -36,6 +36,11 @@ class SyncLineResponseIterator {
   virtual boost::asio::awaitable<std::optional<SyncLine>> next() = 0;
   // The same as next().
   boost::asio::awaitable<std::optional<SyncLine>> nextLine() { return next(); }
+  // The next line when it has already been received, handed over without suspending the
+  // reader; nullopt when next() has to be awaited for it (or for the end). Lines come in order
+  // whichever of the two a reader calls. Throws what next() would throw for that line (a line
+  // over the length limit).
+  virtual std::optional<SyncLine> nextReceived() { return std::nullopt; }
 };
 
 // The body of a streaming response as lines. The body is read as the iterator is advanced.

@@ -25,6 +25,12 @@ class LogSyncLinesIterator : public SyncLineResponseIterator {
     co_return line;
   }
 
+  std::optional<SyncLine> nextReceived() override {
+    auto line = inner_->nextReceived();
+    if (line) logger_->logBody("Response line: " + line->contents);
+    return line;
+  }
+
  private:
   std::shared_ptr<const LoggingClient> logger_;
   std::unique_ptr<SyncLineResponseIterator> inner_;

@@ -8,8 +8,8 @@ namespace {
 namespace asio = boost::asio;
 
 constexpr const char* kLineMediaType = "application/x-ndjson";
-// The most bytes of the body one read takes.
-constexpr std::size_t kReadSize = 64 * 1024;
+// The most bytes of the body one read takes: a fast stream is read in few, large pieces.
+constexpr std::size_t kReadSize = 256 * 1024;
 
 // The body being read: the exchange and the bytes not yet yielded as lines.
 struct LineReader {
@@ -39,6 +39,11 @@ class PlatformSyncLineResponseIterator : public SyncLineResponseIterator {
     if (auto line = reader.splitter.nextLine()) co_return SyncLine{std::move(*line)};
     if (auto last = reader.splitter.finish()) co_return SyncLine{std::move(*last)};
     co_return std::nullopt;
+  }
+
+  std::optional<SyncLine> nextReceived() override {
+    if (auto line = inner_->splitter.nextLine()) return SyncLine{std::move(*line)};
+    return std::nullopt;
   }
 
  private:

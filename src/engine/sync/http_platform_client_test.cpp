@@ -51,10 +51,16 @@ void answerByPath(tcp::socket& socket) {
   ScriptedHttpServer::writeAll(socket, response);
 }
 
+// Reads as the sync client does: a line already received without a read, else nextLine().
 asio::awaitable<std::vector<std::string>> readLines(SyncLineResponse& lines) {
   std::vector<std::string> read;
   auto iterator = lines.makeIterator();
-  while (auto line = co_await iterator->nextLine()) read.push_back(line->contents);
+  for (;;) {
+    auto line = iterator->nextReceived();
+    if (!line) line = co_await iterator->nextLine();
+    if (!line) break;
+    read.push_back(line->contents);
+  }
   co_return read;
 }
 

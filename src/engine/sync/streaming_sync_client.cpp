@@ -56,7 +56,9 @@ awaitable<void> pumpLines(std::unique_ptr<SyncLineResponse> response,
     // A cancel that arrives before a read has started is seen here, not lost by the read.
     for (;;) {
       co_await throwIfCancelled();
-      auto line = co_await lines->next();
+      // A line already received is taken without a read.
+      auto line = lines->nextReceived();
+      if (!line) line = co_await lines->next();
       if (!line) break;
       sink.yield(Args::textLine(std::move(line->contents)));
     }
