@@ -395,6 +395,8 @@ Column {
                     spacing: 4
                     topPadding: 12
                     Text {
+                        width: parent.width
+                        horizontalAlignment: Text.AlignLeft
                         text: CustomersText.t.noteTitle
                         font: Theme.font(11.5, Font.DemiBold)
                         color: Theme.ink3

@@ -140,7 +140,8 @@ Rectangle {
                 anchors.fill: parent
                 anchors.leftMargin: 12
                 anchors.rightMargin: 12
-                contentWidth: swatchRow.implicitWidth
+                // Wider than the hues, the row stands at the leading edge.
+                contentWidth: Math.max(width, swatchRow.implicitWidth)
                 contentHeight: height
                 // Opens at the leading end: the first hues show, right to left at the right.
                 contentX: LayoutMirroring.enabled ? Math.max(0, contentWidth - width) : 0
@@ -149,6 +150,7 @@ Rectangle {
                 clip: true
                 Row {
                     id: swatchRow
+                    anchors.left: parent.left
                     anchors.verticalCenter: parent.verticalCenter
                     spacing: 12
                     Repeater {

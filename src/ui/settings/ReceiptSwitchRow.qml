@@ -21,6 +21,7 @@ Item {
     Accessible.description: editable ? "" : stateText
 
     Text {
+        horizontalAlignment: Text.AlignLeft
         anchors.left: parent.left
         anchors.right: editable ? toggle.left : stateLabel.left
         anchors.rightMargin: 8
