@@ -154,6 +154,51 @@ TEST(ScreenAuditRules, SeeWhatAPersonWouldSee) {
   }
 }
 
+// Layouts that look like a rule's fault but are laid out so by design: none is a finding.
+TEST(ScreenAuditRules, LeaveWhatIsLaidOutSoByDesign) {
+  const struct {
+    const char* what;
+    QByteArray body;
+    Qt::LayoutDirection direction = Qt::RightToLeft;
+  } cases[] = {
+      {"a screen laid out right to left whatever the window's direction",
+       "Item { anchors.fill: parent; readonly property bool alwaysRightToLeft: true;"
+       "  LayoutMirroring.enabled: true; LayoutMirroring.childrenInherit: true;"
+       "  Column { width: 300; Text { width: parent.width; text: 'نقل كل الأصناف' } }"
+       "  Item { y: 40; width: parent.width; height: 40;"
+       "    Text { anchors.left: parent.left; text: 'الطلبات' } } }",
+       Qt::LeftToRight},
+      {"a calendar laid out left to right whatever the window's direction",
+       "Item { anchors.fill: parent; readonly property bool alwaysLeftToRight: true;"
+       "  LayoutMirroring.enabled: false; LayoutMirroring.childrenInherit: true;"
+       "  Row { Text { text: 'سبت' } Text { text: 'أحد' } }"
+       "  Text { y: 40; width: 300; horizontalAlignment: Text.AlignLeft; text: 'أيار' } }"},
+      {"a price kept left to right beside its unit",
+       "Row { anchors.right: parent.right; LayoutMirroring.enabled: false;"
+       "  Num { text: '12.5' } Text { text: ' ₪ / كرتونة' } }"},
+      {"quick amounts flowing left to right",
+       "Flow { width: 300; LayoutMirroring.enabled: false;"
+       "  Text { text: '\u200Eالنصف 20' } Text { text: '\u200Eكامل المبلغ 40' } }"},
+      {"an amount lined up by its last digit, left to right",
+       "Text { width: 300; horizontalAlignment: Text.AlignRight; text: '1,234.5 ₪' }",
+       Qt::LeftToRight},
+      {"an amount lined up by its first digit, right to left",
+       "Text { width: 300; horizontalAlignment: Text.AlignLeft; LayoutMirroring.enabled: false;"
+       "  text: '-40.00' }"},
+      {"a separator inset at its leading side",
+       "Item { width: parent.width; height: 40; Rectangle { anchors.left: parent.left;"
+       "  anchors.leftMargin: 20; anchors.right: parent.right; height: 1; color: 'gray' } }"},
+      {"a popover's card under the item it points at",
+       "Rectangle { id: pill; x: 20; y: 10; width: 60; height: 24; color: 'teal' }"
+       "Popover { anchors.fill: parent; open: true; anchorItem: pill;"
+       "  Text { width: 120; text: 'المزامنة' } }"},
+  };
+  for (const auto& c : cases) {
+    const QStringList findings = auditOf(c.body, c.direction);
+    EXPECT_TRUE(findings.isEmpty()) << c.what << ":\n" << findings.join('\n').toStdString();
+  }
+}
+
 // What lies under a presentation (a sheet, a cover, a dialog) is meant to be covered; inside it,
 // the same rules hold.
 TEST(ScreenAuditRules, APresentationMayCoverTheScreenButNotItself) {

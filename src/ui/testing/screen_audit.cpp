@@ -84,6 +84,21 @@ double borderWidth(const QQuickItem* rectangle) {
   return width;
 }
 
+// A text made of digits, separators, signs and currency symbols only: an amount or a count, which
+// a column of them may line up by its last digit in either direction.
+bool isNumber(const QString& text) {
+  bool digits = false;
+  for (const QChar ch : text) {
+    if (ch.isLetter()) return false;
+    digits = digits || ch.isDigit();
+  }
+  return digits;
+}
+
+// A text that says it is a left-to-right run (it begins with a left-to-right mark, as the kit's
+// Num and Money and the quick-amount chips draw).
+bool isLeftToRightRun(const QString& text) { return text.startsWith(QChar(0x200E)); }
+
 bool hasStrongRightToLeft(const QString& text) {
   for (const QChar ch : text) {
     const QChar::Direction direction = ch.direction();
@@ -133,6 +148,9 @@ struct Node {
   int paintOrder = 0;   // later paints over earlier
   QQuickItem* presentation = nullptr;  // the presentation it belongs to, if any
   QQuickItem* scroller = nullptr;      // the innermost Flickable whose content it is
+  bool rightToLeft = false;  // its leading edge is the right: the window's direction, unless
+                             // it lies in a part laid out one way by design
+                             // (`alwaysRightToLeft`, `alwaysLeftToRight` on that part's root)
 };
 
 class Audit {
@@ -142,7 +160,7 @@ class Audit {
         rightToLeft_(direction == Qt::RightToLeft) {
     QQuickItem* root = window.contentItem();
     const QRectF unbounded(-1e6, -1e6, 2e6, 2e6);  // the window itself does not clip here
-    visit(root, unbounded, unbounded, unbounded, 1.0, nullptr);
+    visit(root, unbounded, unbounded, unbounded, 1.0, nullptr, nullptr, rightToLeft_);
   }
 
   QList<AuditFinding> run() {
@@ -151,7 +169,7 @@ class Audit {
       checkOutside(node);
       if (isText(node.item) || node.item->inherits("QQuickTextEdit")) checkTextAlignment(node);
       checkContent(node);
-      if (rightToLeft_) {
+      if (node.rightToLeft) {
         checkColumn(node);
         checkFlickable(node);
         checkUnmirrored(node);
@@ -166,8 +184,10 @@ class Audit {
 
  private:
   void visit(QQuickItem* item, QRectF visibleArea, QRectF hardClip, QRectF scrollArea,
-             double opacity, QQuickItem* presentation, QQuickItem* scroller = nullptr) {
+             double opacity, QQuickItem* presentation, QQuickItem* scroller, bool rightToLeft) {
     if (!item->isVisible() || item->opacity() <= 0.001) return;
+    if (item->property("alwaysRightToLeft").toBool()) rightToLeft = true;
+    if (item->property("alwaysLeftToRight").toBool()) rightToLeft = false;
     Node node;
     node.item = item;
     node.scene = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
@@ -177,6 +197,7 @@ class Audit {
     node.opacity = opacity * item->opacity();
     node.presentation = isPresentation(item) ? item : presentation;
     node.scroller = scroller;
+    node.rightToLeft = rightToLeft;
     const std::size_t index = nodes_.size();
     nodes_.push_back(node);
 
@@ -222,7 +243,7 @@ class Audit {
         painted = true;
       }
       visit(child, childArea, childClip, childScroll, node.opacity, node.presentation,
-            isFlickable(item) ? item : scroller);
+            isFlickable(item) ? item : scroller, rightToLeft);
     }
     if (!painted) nodes_[index].paintOrder = nextPaintOrder_++;
   }
@@ -311,13 +332,14 @@ class Audit {
     const double contentWidth = number(text, "contentWidth");
     const double room = text->width() - number(text, "leftPadding") - number(text, "rightPadding");
     if (room - contentWidth <= 2 * kSlack) return;
-    const int trailing = rightToLeft_ ? kAlignLeft : kAlignRight;
+    if (isNumber(content)) return;  // an amount lines up by its last digit
+    const int trailing = node.rightToLeft ? kAlignLeft : kAlignRight;
     if (!(text->property("effectiveHorizontalAlignment").toInt() & trailing)) return;
     report("aligned", text,
            QStringLiteral("%1 text aligned %2 in %3 px")
                .arg(hasStrongRightToLeft(content) ? QStringLiteral("right-to-left")
                                                   : QStringLiteral("left-to-right"),
-                    rightToLeft_ ? QStringLiteral("left") : QStringLiteral("right"))
+                    node.rightToLeft ? QStringLiteral("left") : QStringLiteral("right"))
                .arg(text->width(), 0, 'f', 0));
   }
 
@@ -341,6 +363,8 @@ class Audit {
     const QQuickItem* box = node.item;
     if (isText(box) || box->inherits("QQuickColumn") || box->width() <= 4 * kSlack) return;
     if (isOneOf(box, {"QQuickOverlay"}) || box == box->window()->contentItem()) return;
+    if (isPresentation(box)) return;  // it puts its card where the card belongs (an anchor)
+    if (isLeftToRightRow(box)) return;  // a number's run, left to right by design
     if (node.scene.intersected(node.visibleArea).isEmpty()) return;
     const QQuickItem* parent = box->parentItem();
     if (parent != nullptr && isFlickable(parent)) return;  // a Flickable's content item
@@ -366,12 +390,15 @@ class Audit {
     if (left > right) return;
     const double leftGap = left - area.left();
     const double rightGap = area.right() - right;
-    const double trailingGap = rightToLeft_ ? leftGap : rightGap;
-    const double leadingGap = rightToLeft_ ? rightGap : leftGap;
+    const double trailingGap = node.rightToLeft ? leftGap : rightGap;
+    const double leadingGap = node.rightToLeft ? rightGap : leftGap;
     if (leadingGap - trailingGap <= 4 || trailingGap > leadingGap / 2) return;
+    // Content that spans most of the item is inset at its leading side (a separator, a row's
+    // margins), not placed at the trailing edge.
+    if (leadingGap <= area.width() / 4) return;
     report("leading", box,
            QStringLiteral("holds its content at its %1 (%2 px of %3 from that edge)")
-               .arg(rightToLeft_ ? QStringLiteral("left") : QStringLiteral("right"))
+               .arg(node.rightToLeft ? QStringLiteral("left") : QStringLiteral("right"))
                .arg(std::max(0.0, trailingGap), 0, 'f', 0)
                .arg(area.width(), 0, 'f', 0));
   }
@@ -392,11 +419,32 @@ class Audit {
     if (!direction.isValid() || direction.toInt() == kRightToLeft) return;
     if (row->childItems().size() < 2 && !isFlickable(row)) return;
     if (!holdsRightToLeftText(row)) return;
+    if (isLeftToRightRow(row)) return;
     for (const QQuickItem* unmirrored : mirrored_) {
       if (unmirrored->isAncestorOf(row)) return;
     }
     mirrored_.push_back(row);
     report("unmirrored", row, QStringLiteral("lays out left to right in a right-to-left window"));
+  }
+
+  // A positioner that lays out a number's run: one of its own children is (or directly holds) a
+  // text that says it is a left-to-right run. The number keeps its unit or sign beside it in
+  // reading order, and quick amounts flow left to right as numbers do.
+  static bool isLeftToRightRow(const QQuickItem* row) {
+    if (!isOneOf(row, {"QQuickRow", "QQuickGrid", "QQuickFlow", "QQuickRowLayout",
+                       "QQuickGridLayout"})) {
+      return false;
+    }
+    const auto isRun = [](const QQuickItem* item) {
+      return item->isVisible() && isText(item) &&
+             isLeftToRightRun(item->property("text").toString());
+    };
+    for (const QQuickItem* child : row->childItems()) {
+      if (isRun(child)) return true;
+      const auto inner = child->childItems();
+      if (std::any_of(inner.begin(), inner.end(), isRun)) return true;
+    }
+    return false;
   }
 
   static bool holdsRightToLeftText(const QQuickItem* item) {
@@ -501,14 +549,11 @@ class Audit {
                .arg(contentWidth, 0, 'f', 0));
   }
 
-  // Left to right, nothing lays its children out right to left.
+  // Left to right, nothing lays its children out right to left (a screen that says it is always
+  // right to left is looked at as a right-to-left one).
   void checkMirrored(const Node& node) {
     const QVariant direction = node.item->property("effectiveLayoutDirection");
     if (!direction.isValid() || direction.toInt() != kRightToLeft) return;
-    // A screen that says it is always right to left (`alwaysRightToLeft: true`) lays out so.
-    for (const QQuickItem* item = node.item; item != nullptr; item = item->parentItem()) {
-      if (item->property("alwaysRightToLeft").toBool()) return;
-    }
     for (const QQuickItem* mirrored : mirrored_) {
       if (mirrored->isAncestorOf(node.item)) return;
     }

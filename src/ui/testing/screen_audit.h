@@ -18,19 +18,26 @@
 //   "overlap"    two Texts drawn over each other (neither in a presentation laid over the other,
 //                nor saying it lies over its neighbours on purpose);
 //   "aligned"    a Text wider than its words whose words stand at the layout's trailing edge
-//                (the left right to left, the right left to right), whatever their script;
+//                (the left right to left, the right left to right), whatever their script; an
+//                amount (digits, signs and currency only) may line up by either end;
 //   "leading"    what an item holds (its children together) stands nearer its trailing edge than
 //                its leading one and is not centred (a title at x 0 of a full-width bar
 //                right to left, swatches in a Flickable wider than they are), unless a child
 //                says it stands there on purpose (`property bool trailsByDesign: true`);
+//                content inset at its leading side (a separator, a row's margins) and a
+//                presentation's card (a popover under its anchor) are not looked at;
 //                right to left, a Column's child narrower than the column, neither centred nor
 //                at its right; a horizontal Flickable that opens scrolled to its left (trailing)
 //                end;
 //   "unmirrored" right to left: a positioner or view holding right-to-left text that lays out
-//                left to right (a run of digits keeps left to right by design);
-//   "mirrored"   left to right: a positioner or view that lays out right to left, unless it
-//                lies in a screen laid out right to left by design (`property bool
-//                alwaysRightToLeft: true` on the screen's root).
+//                left to right, unless it lays out a number's run: one of its children is a
+//                text that begins with a left-to-right mark (a Num with its unit beside it,
+//                quick amounts);
+//   "mirrored"   left to right: a positioner or view that lays out right to left.
+//
+// A screen laid out right to left by design (`property bool alwaysRightToLeft: true` on its root)
+// is looked at as right to left whatever the window's direction: its leading edge is the right;
+// a part laid out left to right by design (`alwaysLeftToRight`, a calendar) as left to right.
 //
 // Items hidden, fully transparent or scrolled out of their Flickable are not looked at. Test
 // support; GUI thread only.
