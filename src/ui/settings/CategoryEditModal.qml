@@ -51,6 +51,7 @@ Rectangle {
             onClicked: root.dismissRequested()
             contentItem: Text {
                 id: cancelText
+                horizontalAlignment: Text.AlignHCenter
                 text: SettingsTexts.text.cancel
                 font: Theme.font(15)
                 color: Theme.accent
@@ -75,6 +76,7 @@ Rectangle {
             onClicked: editor.save()
             contentItem: Text {
                 id: saveText
+                horizontalAlignment: Text.AlignHCenter
                 text: SettingsTexts.text.save
                 font: Theme.font(15, Font.Bold)
                 color: parent.enabled ? Theme.accent : Theme.ink4
@@ -103,6 +105,7 @@ Rectangle {
         Text {
             width: parent.width
             text: SettingsTexts.text.categorySection
+            horizontalAlignment: Text.AlignLeft
             font: Theme.font(12.5, Font.DemiBold)
             color: Theme.ink3
         }
@@ -128,6 +131,7 @@ Rectangle {
         Text {
             width: parent.width
             text: SettingsTexts.text.colorSection
+            horizontalAlignment: Text.AlignLeft
             font: Theme.font(12.5, Font.DemiBold)
             color: Theme.ink3
         }
