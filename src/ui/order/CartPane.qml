@@ -93,6 +93,7 @@ Rectangle {
                     }
                     Text {
                         objectName: "overdueText"
+                        horizontalAlignment: Text.AlignLeft
                         width: parent.width - 26
                         wrapMode: Text.Wrap
                         textFormat: Text.StyledText
