@@ -35,17 +35,6 @@ const char* const kKnownFindings[] = {
     "/Num#lineTotal — stands at the left of its column",
     // A cart line's note column starts past the thumbnail: its x mirrors by expression.
     "cartLines/cartLine_prd-0093/Column — stands at the left of its column",
-    // Amount fields read left to right, their placeholder included (the kit's rule for amounts).
-    "productPrice/Text«0.00» — left-to-right text aligned left",
-    "priceField/Text«",
-    // Left for the owners of the price sheet and the payment modal, changed at the same time
-    // elsewhere: the price tiles' rows and the cheque card's row stand at the left.
-    "priceEditSheet/priceTile_min/Row — stands at the left",
-    "priceEditSheet/priceTile_list/Row — stands at the left",
-    "modalCard/chequeCard/Row — stands at the left",
-    // An order's line in the activity feed elides its product name on a phone; whether the
-    // design elides it there is not settled.
-    "orderEntry_1_details/Text«",
     // The gallery's skeleton bars of uneven length start at the left of their column.
     "KitGallery - 1000x1400 rtl: leading: galleryColumnB/Rectangle — stands at the left",
 };

@@ -296,7 +296,8 @@ Column {
                                 spacing: 2
                                 Text {
                                     width: parent.width
-                                    elide: Text.ElideRight
+                                    // The whole name wraps: its pack size tells products apart.
+                                    wrapMode: Text.Wrap
                                     horizontalAlignment: Text.AlignLeft
                                     text: modelData.name
                                     font: Theme.font(13, Font.DemiBold)
