@@ -112,6 +112,14 @@ TEST(ScreenAuditRules, SeeWhatAPersonWouldSee) {
        "  Row { anchors.left: parent.left; spacing: 8;"
        "    Repeater { model: 4; Rectangle { width: 24; height: 24; radius: 12; color: 'teal' } } } }",
        "leading: "},
+      {"swatches nearly filling a Flickable, at its trailing edge",
+       "Flickable { width: parent.width; height: 40; contentWidth: swatches.width; contentHeight: 40;"
+       "  Row { id: swatches; spacing: 8;"
+       "    Repeater { model: 10; Rectangle { width: 24; height: 24; radius: 12; color: 'teal' } } } }",
+       "Flickable { width: parent.width; height: 40; contentWidth: width; contentHeight: 40;"
+       "  Row { anchors.left: parent.left; spacing: 8;"
+       "    Repeater { model: 10; Rectangle { width: 24; height: 24; radius: 12; color: 'teal' } } } }",
+       "leading: "},
       {"a row kept left to right",
        "Row { anchors.left: parent.left; LayoutMirroring.enabled: false;"
        "  Rectangle { width: 20; height: 20; color: 'gray' } Text { text: 'مدفوع' }"

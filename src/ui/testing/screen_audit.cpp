@@ -18,6 +18,9 @@ namespace {
 // Measurements closer than this are taken as equal (sub-pixel layout and rounding).
 constexpr double kSlack = 1.0;
 
+// The widest margin a row keeps at its leading side only (a separator's inset, a list's padding).
+constexpr double kLeadingInset = 24.0;
+
 // Qt's enum values as QML reads them (Text.AlignLeft ..., Qt.RightToLeft).
 constexpr int kAlignLeft = 0x1;
 constexpr int kAlignRight = 0x2;
@@ -393,9 +396,9 @@ class Audit {
     const double trailingGap = node.rightToLeft ? leftGap : rightGap;
     const double leadingGap = node.rightToLeft ? rightGap : leftGap;
     if (leadingGap - trailingGap <= 4 || trailingGap > leadingGap / 2) return;
-    // Content that spans most of the item is inset at its leading side (a separator, a row's
-    // margins), not placed at the trailing edge.
-    if (leadingGap <= area.width() / 4) return;
+    // Content inset at its leading side by a margin (a separator, a row's padding) runs to the
+    // trailing edge from there: it is not placed at the trailing edge.
+    if (leadingGap <= kLeadingInset) return;
     report("leading", box,
            QStringLiteral("holds its content at its %1 (%2 px of %3 from that edge)")
                .arg(node.rightToLeft ? QStringLiteral("left") : QStringLiteral("right"))
