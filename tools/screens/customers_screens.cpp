@@ -118,6 +118,10 @@ void arrangeFeed(ui::testing::ScreenFixture& fixture, QObject* screen) {
     }
     orders.push_back(std::move(order));
   }
+  // The opened order shows its note under the lines.
+  for (auto& order : orders) {
+    if (order.note.empty()) order.note = "التسليم من الباب الخلفي";
+  }
   state::AppState::mutate(app.sessionOrders, [&](auto& map) { map[kShopInDebt] = orders; });
   state::AppState::mutate(app.sessionPayments, [&](auto& map) { map[kShopInDebt] = payments; });
   screen->setProperty("shopId", QString::fromLatin1(kShopInDebt));
