@@ -1,7 +1,8 @@
 // The named screens of the catalog family: the catalogue grid over the seeded app state, as
 // found, while searching, with a category chosen, with a card's stock-by-location sheet up,
 // while the catalogue loads, with no products, and after a failed load; the product editor for
-// a new product, for one whose photo waits for upload, and with its barcode capture sheet up.
+// a new product, for one whose photo waits for upload, with its barcode capture sheet up, and
+// with its discard and delete confirmations.
 #include <QImage>
 #include <QObject>
 #include <QVariant>
@@ -139,6 +140,26 @@ void appendCatalogScreens(QList<ScreenEntry>& entries) {
                   QStringLiteral("seeded"),
                   [](ui::testing::ScreenFixture& fixture, QObject* screen) {
                     editWithPendingPhoto(fixture.app(), screen);
+                  }});
+  // The editor's confirmations: leaving a new product with a name typed, deleting a product.
+  entries.append({QStringLiteral("ProductEditorDiscardDialog"), kEditor, prepare,
+                  QStringLiteral("seeded"),
+                  [](ui::testing::ScreenFixture& fixture, QObject* screen) {
+                    screen->setProperty("isNew", true);
+                    settle(fixture);
+                    if (auto* editor = screen->property("model").value<QObject*>()) {
+                      editor->setProperty("name", QStringLiteral("شاي أخضر ٢٥ كيس"));
+                      QMetaObject::invokeMethod(editor, "requestCancel");
+                    }
+                  }});
+  entries.append({QStringLiteral("ProductEditorDeleteDialog"), kEditor, prepare,
+                  QStringLiteral("seeded"),
+                  [](ui::testing::ScreenFixture& fixture, QObject* screen) {
+                    editWithPendingPhoto(fixture.app(), screen);
+                    settle(fixture);
+                    if (auto* editor = screen->property("model").value<QObject*>()) {
+                      QMetaObject::invokeMethod(editor, "requestDelete");
+                    }
                   }});
   // The editor with the barcode capture sheet of its scan button up, over a live camera.
   entries.append({QStringLiteral("ProductEditorScanning"), kEditor,

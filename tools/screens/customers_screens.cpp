@@ -15,6 +15,7 @@
 #include "tools/screens/screen_catalog.h"
 #include "ui/customers/activity_feed_model.h"
 #include "ui/customers/client_picker_model.h"
+#include "ui/customers/customer_editor_model.h"
 #include "ui/customers/customers_resources.h"
 #include "ui/customers/payment_modal_model.h"
 #include "ui/testing/screen_fixture.h"
@@ -117,6 +118,10 @@ void arrangeFeed(ui::testing::ScreenFixture& fixture, QObject* screen) {
     }
     orders.push_back(std::move(order));
   }
+  // The opened order shows its note under the lines.
+  for (auto& order : orders) {
+    if (order.note.empty()) order.note = "التسليم من الباب الخلفي";
+  }
   state::AppState::mutate(app.sessionOrders, [&](auto& map) { map[kShopInDebt] = orders; });
   state::AppState::mutate(app.sessionPayments, [&](auto& map) { map[kShopInDebt] = payments; });
   screen->setProperty("shopId", QString::fromLatin1(kShopInDebt));
@@ -128,6 +133,24 @@ void arrangeFeed(ui::testing::ScreenFixture& fixture, QObject* screen) {
         break;
       }
     }
+  }
+  finishPresentation();
+}
+
+// Asks to cancel the feed's first confirmed order, or to delete its first payment.
+void requestOnFirst(QObject* screen, bool order) {
+  auto* feed = screen->findChild<ui::ActivityFeedModel*>();
+  if (feed == nullptr) return;
+  for (const auto& item : feed->feed()) {
+    if (item.isOrder() != order) continue;
+    const QString id = QString::fromStdString(item.rawId());
+    if (order) {
+      if (std::get<model::Order>(item.value).status != model::OrderStatus::confirmed) continue;
+      feed->requestCancel(id);
+    } else {
+      feed->requestDeletePayment(id);
+    }
+    break;
   }
   finishPresentation();
 }
@@ -187,6 +210,19 @@ void appendCustomersScreens(QList<ScreenEntry>& entries) {
                   }});
   entries.append({QStringLiteral("ActivityFeed"), customersQml("ActivityFeed.qml"), prepareCustomers,
                   QStringLiteral("seeded"), arrangeFeed});
+  // The feed's confirmations: cancelling a confirmed order, deleting a payment.
+  entries.append({QStringLiteral("ActivityFeedCancelOrderDialog"), customersQml("ActivityFeed.qml"),
+                  prepareCustomers, QStringLiteral("seeded"),
+                  [](ui::testing::ScreenFixture& fixture, QObject* screen) {
+                    arrangeFeed(fixture, screen);
+                    requestOnFirst(screen, true);
+                  }});
+  entries.append({QStringLiteral("ActivityFeedDeletePaymentDialog"),
+                  customersQml("ActivityFeed.qml"), prepareCustomers, QStringLiteral("seeded"),
+                  [](ui::testing::ScreenFixture& fixture, QObject* screen) {
+                    arrangeFeed(fixture, screen);
+                    requestOnFirst(screen, false);
+                  }});
   entries.append({QStringLiteral("CustomersConsole"), customersQml("CustomersConsole.qml"),
                   prepareCustomers, QStringLiteral("seeded"), arrangeConsole});
   entries.append({QStringLiteral("CustomerEditorNew"), customersQml("CustomerEditor.qml"),
@@ -203,6 +239,21 @@ void appendCustomersScreens(QList<ScreenEntry>& entries) {
                       screen->setProperty("customerId",
                                           QString::fromStdString(customers.front().id));
                     }
+                  }});
+  // The same asking whether to delete the customer.
+  entries.append({QStringLiteral("CustomerEditorDeleteDialog"), customersQml("CustomerEditor.qml"),
+                  prepareCustomers, QStringLiteral("seeded"),
+                  [](ui::testing::ScreenFixture& fixture, QObject* screen) {
+                    const auto& customers = fixture.app().syncedCustomers.get();
+                    if (!customers.empty()) {
+                      screen->setProperty("customerId",
+                                          QString::fromStdString(customers.front().id));
+                    }
+                    QCoreApplication::processEvents();
+                    if (auto* editor = screen->findChild<ui::CustomerEditorModel*>()) {
+                      editor->requestDelete();
+                    }
+                    finishPresentation();
                   }});
 }
 

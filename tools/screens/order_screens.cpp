@@ -1,6 +1,7 @@
 // The named screens of the order family: the workspace over a cart of 12 lines (with a price
 // override, a discount and notes), the cart as the compact page, the empty cart, the price
-// sheet, the two stock-source sheets and the editor of a placed order (also with its scanner).
+// sheet, the two stock-source sheets, the clear and oversell confirmations and the editor of a
+// placed order (also with its scanner).
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QMetaObject>
@@ -127,6 +128,20 @@ void appendOrderScreens(QList<ScreenEntry>& entries) {
                   [](ScreenFixture& fixture, QObject* screen) {
                     arrangeCart(fixture);
                     openPaneThen(fixture, screen, "openLineSource", secondProduct());
+                  }});
+  // The cart's confirmations: clearing the cart, and confirming with more than the stock holds.
+  entries.append({QStringLiteral("CartClearDialog"), workspace, prepare, seeded,
+                  [](ScreenFixture& fixture, QObject* screen) {
+                    arrangeCart(fixture);
+                    openPaneThen(fixture, screen, "requestClear");
+                  }});
+  entries.append({QStringLiteral("CartOversellDialog"), workspace, prepare, seeded,
+                  [](ScreenFixture& fixture, QObject* screen) {
+                    arrangeCart(fixture);
+                    const auto& products = model::catalogProducts();
+                    if (!products.empty()) fixture.app().setQty(products[0].productId, 9999);
+                    fixture.pump();
+                    openPaneThen(fixture, screen, "tapConfirm");
                   }});
   // The editor of a placed order: its title bar over the workspace on the order's own cart.
   entries.append({QStringLiteral("EditOrderScreen"),

@@ -17,19 +17,24 @@ namespace {
 // The admin screens' web views need WebEngine set up before the application object exists.
 const bool kAuditWebEngineReady = (useSoftwareRendering(), true);
 
-// What the audit finds in `body` (the content of an Item filling a 400x300 window).
+// What the audit finds in `body` (the content of an Item filling a 400x300 window). The samples
+// stand where each case puts them on that page: where the page holds them is not looked at.
 QStringList auditOf(const QByteArray& body, Qt::LayoutDirection direction = Qt::RightToLeft) {
   QTemporaryDir dir;
   const QString path = dir.filePath(QStringLiteral("Audited.qml"));
   QFile file(path);
   EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write("import QtQuick\nimport Dz.Kit\nItem {\n" + body + "\n}\n");
+  file.write("import QtQuick\nimport Dz.Kit\nItem {\nobjectName: 'samplePage'\n" + body + "\n}\n");
   file.close();
   RenderRequest request{QUrl::fromLocalFile(path), QSize(400, 300), direction};
   request.audit = true;
   const RenderResult result = renderScreen(request);
   EXPECT_TRUE(result.warnings.isEmpty()) << result.warnings.join('\n').toStdString();
-  return result.findings;
+  QStringList findings = result.findings;
+  findings.removeIf([](const QString& finding) {
+    return finding.startsWith(QStringLiteral("leading: Audited#samplePage — "));
+  });
+  return findings;
 }
 
 // Each rule, on a layout that breaks it and on the same layout mended.
@@ -56,8 +61,8 @@ TEST(ScreenAuditRules, SeeWhatAPersonWouldSee) {
        "Text { x: 100; width: 40; text: 'بقالة النور الكبيرة' }",
        "Text { x: 100; width: 200; text: 'بقالة النور الكبيرة' }", "overflow: "},
       {"a text its clipping box cuts",
-       "Item { x: 100; width: 120; height: 8; clip: true; Text { text: 'السلة' } }",
-       "Item { x: 100; width: 120; height: 40; clip: true; Text { text: 'السلة' } }",
+       "Item { x: 100; width: 120; height: 8; clip: true; Text { anchors.left: parent.left; text: 'السلة' } }",
+       "Item { x: 100; width: 120; height: 40; clip: true; Text { anchors.left: parent.left; text: 'السلة' } }",
        "clipped: "},
       {"a box partly outside the window",
        "Rectangle { x: 360; width: 80; height: 20; color: 'teal' }",
@@ -76,10 +81,69 @@ TEST(ScreenAuditRules, SeeWhatAPersonWouldSee) {
       {"a column's narrow child at the left",
        "Column { width: 300; Text { text: 'الإعدادات' } }",
        "Column { width: 300; Text { width: parent.width; text: 'الإعدادات' } }", "leading: "},
-      {"a right-to-left text aligned left",
+      {"a text at the trailing edge, right to left",
        "Text { width: 300; horizontalAlignment: Text.AlignLeft; LayoutMirroring.enabled: false;"
        "       text: 'الإعدادات' }",
-       "Text { width: 300; horizontalAlignment: Text.AlignLeft; text: 'الإعدادات' }", "leading: "},
+       "Text { width: 300; horizontalAlignment: Text.AlignLeft; text: 'الإعدادات' }", "aligned: "},
+      {"a code at the trailing edge, right to left", "Text { width: 300; text: 'INV-0042' }",
+       "Text { width: 300; horizontalAlignment: Text.AlignLeft; text: 'INV-0042' }", "aligned: "},
+      {"an Arabic text at the trailing edge, left to right", "Text { width: 300; text: 'الإعدادات' }",
+       "Text { width: 300; horizontalAlignment: Text.AlignLeft; text: 'الإعدادات' }", "aligned: ",
+       Qt::LeftToRight},
+      {"a title at x 0 of a full-width bar",
+       "Item { width: parent.width; height: 40; Text { text: 'الطلبات' } }",
+       "Item { width: parent.width; height: 40; Text { anchors.left: parent.left; text: 'الطلبات' } }",
+       "leading: "},
+      {"an icon and title in a row at x 0 of a full-width bar",
+       "Item { width: parent.width; height: 40;"
+       "  Row { Rectangle { width: 20; height: 20 } Text { text: 'الطلبات' } } }",
+       "Item { width: parent.width; height: 40;"
+       "  Row { anchors.left: parent.left; Rectangle { width: 20; height: 20 } Text { text: 'الطلبات' } } }",
+       "leading: "},
+      {"a title placed for the other direction, left to right",
+       "Item { width: parent.width; height: 40; Text { x: parent.width - width; text: 'Orders' } }",
+       "Item { width: parent.width; height: 40; Text { x: 0; text: 'Orders' } }", "leading: ",
+       Qt::LeftToRight},
+      {"swatches at the trailing edge of a Flickable wider than they are",
+       "Flickable { width: parent.width; height: 40; contentWidth: swatches.width; contentHeight: 40;"
+       "  Row { id: swatches; spacing: 8;"
+       "    Repeater { model: 4; Rectangle { width: 24; height: 24; radius: 12; color: 'teal' } } } }",
+       "Flickable { width: parent.width; height: 40; contentWidth: width; contentHeight: 40;"
+       "  Row { anchors.left: parent.left; spacing: 8;"
+       "    Repeater { model: 4; Rectangle { width: 24; height: 24; radius: 12; color: 'teal' } } } }",
+       "leading: "},
+      {"swatches nearly filling a Flickable, at its trailing edge",
+       "Flickable { width: parent.width; height: 40; contentWidth: swatches.width; contentHeight: 40;"
+       "  Row { id: swatches; spacing: 8;"
+       "    Repeater { model: 10; Rectangle { width: 24; height: 24; radius: 12; color: 'teal' } } } }",
+       "Flickable { width: parent.width; height: 40; contentWidth: width; contentHeight: 40;"
+       "  Row { anchors.left: parent.left; spacing: 8;"
+       "    Repeater { model: 10; Rectangle { width: 24; height: 24; radius: 12; color: 'teal' } } } }",
+       "leading: "},
+      {"a row kept left to right",
+       "Row { anchors.left: parent.left; LayoutMirroring.enabled: false;"
+       "  Rectangle { width: 20; height: 20; color: 'gray' } Text { text: 'مدفوع' }"
+       "  Rectangle { width: 20; height: 20; color: 'red' } }",
+       "Row { anchors.left: parent.left;"
+       "  Rectangle { width: 20; height: 20; color: 'gray' } Text { text: 'مدفوع' }"
+       "  Rectangle { width: 20; height: 20; color: 'red' } }",
+       "unmirrored: "},
+      {"a card half out of the window in a page that scrolls up and down",
+       "Flickable { anchors.fill: parent; contentHeight: 600;"
+       "  Rectangle { x: 300; width: 200; height: 80; color: 'teal' } }",
+       "Flickable { anchors.fill: parent; contentHeight: 600;"
+       "  Rectangle { x: 190; width: 200; height: 80; color: 'teal' } }",
+       "outside: "},
+      {"a text cut by the sides of a page that scrolls up and down",
+       "Flickable { x: 100; width: 200; height: 200; contentHeight: 600;"
+       "  Text { x: 175; text: 'المجموع' } }",
+       "Flickable { x: 100; width: 200; height: 200; contentHeight: 600;"
+       "  Text { anchors.left: parent.left; text: 'المجموع' } }",
+       "clipped: "},
+      {"two texts over each other",
+       "Text { x: 100; y: 20; text: 'المجموع' } Text { x: 110; y: 24; text: 'الخصم' }",
+       "Text { x: 100; y: 20; text: 'المجموع' } Text { x: 110; y: 60; text: 'الخصم' }",
+       "overlap: "},
       {"a sideways row opened at its left end",
        "Flickable { width: 200; height: 40; contentWidth: 600; contentHeight: 40 }",
        "Flickable { width: 200; height: 40; contentWidth: 600; contentHeight: 40; contentX: 400 }",
@@ -98,16 +162,62 @@ TEST(ScreenAuditRules, SeeWhatAPersonWouldSee) {
   }
 }
 
+// Layouts that look like a rule's fault but are laid out so by design: none is a finding.
+TEST(ScreenAuditRules, LeaveWhatIsLaidOutSoByDesign) {
+  const struct {
+    const char* what;
+    QByteArray body;
+    Qt::LayoutDirection direction = Qt::RightToLeft;
+  } cases[] = {
+      {"a screen laid out right to left whatever the window's direction",
+       "Item { anchors.fill: parent; readonly property bool alwaysRightToLeft: true;"
+       "  LayoutMirroring.enabled: true; LayoutMirroring.childrenInherit: true;"
+       "  Column { width: 300; Text { width: parent.width; text: 'نقل كل الأصناف' } }"
+       "  Item { y: 40; width: parent.width; height: 40;"
+       "    Text { anchors.left: parent.left; text: 'الطلبات' } } }",
+       Qt::LeftToRight},
+      {"a calendar laid out left to right whatever the window's direction",
+       "Item { anchors.fill: parent; readonly property bool alwaysLeftToRight: true;"
+       "  LayoutMirroring.enabled: false; LayoutMirroring.childrenInherit: true;"
+       "  Row { Text { text: 'سبت' } Text { text: 'أحد' } }"
+       "  Text { y: 40; width: 300; horizontalAlignment: Text.AlignLeft; text: 'أيار' } }"},
+      {"a price kept left to right beside its unit",
+       "Row { anchors.right: parent.right; LayoutMirroring.enabled: false;"
+       "  Num { text: '12.5' } Text { text: ' ₪ / كرتونة' } }"},
+      {"quick amounts flowing left to right",
+       "Flow { width: 300; LayoutMirroring.enabled: false;"
+       "  Text { text: '\u200Eالنصف 20' } Text { text: '\u200Eكامل المبلغ 40' } }"},
+      {"an amount lined up by its last digit, left to right",
+       "Text { width: 300; horizontalAlignment: Text.AlignRight; text: '1,234.5 ₪' }",
+       Qt::LeftToRight},
+      {"an amount lined up by its first digit, right to left",
+       "Text { width: 300; horizontalAlignment: Text.AlignLeft; LayoutMirroring.enabled: false;"
+       "  text: '-40.00' }"},
+      {"a separator inset at its leading side",
+       "Item { width: parent.width; height: 40; Rectangle { anchors.left: parent.left;"
+       "  anchors.leftMargin: 20; anchors.right: parent.right; height: 1; color: 'gray' } }"},
+      {"a popover's card under the item it points at",
+       "Rectangle { id: pill; x: 20; y: 10; width: 60; height: 24; color: 'teal' }"
+       "Popover { anchors.fill: parent; open: true; anchorItem: pill;"
+       "  Text { width: 120; text: 'المزامنة' } }"},
+  };
+  for (const auto& c : cases) {
+    const QStringList findings = auditOf(c.body, c.direction);
+    EXPECT_TRUE(findings.isEmpty()) << c.what << ":\n" << findings.join('\n').toStdString();
+  }
+}
+
 // What lies under a presentation (a sheet, a cover, a dialog) is meant to be covered; inside it,
 // the same rules hold.
 TEST(ScreenAuditRules, APresentationMayCoverTheScreenButNotItself) {
   const QByteArray under = "Text { x: 20; y: 20; text: 'المجموع' }\n";
   const QByteArray sheet =
       "ModalScrim { anchors.fill: parent; isPresented: true\n"
-      "  Item { implicitHeight: 120; Text { x: 20; y: 20; text: 'الخصم' }\n";
+      "  Item { implicitHeight: 120;\n"
+      "    Text { anchors.left: parent.left; anchors.leftMargin: 20; y: 20; text: 'الخصم' }\n";
   EXPECT_TRUE(auditOf(under + sheet + "} }").isEmpty());
   const QStringList inside =
-      auditOf(under + sheet + "Rectangle { x: 10; y: 10; width: 200; height: 40 } } }");
+      auditOf(under + sheet + "Rectangle { x: 10; y: 10; width: parent.width - 20; height: 40 } } }");
   ASSERT_EQ(inside.size(), 1) << inside.join('\n').toStdString();
   EXPECT_TRUE(inside.first().startsWith(QLatin1String("covered: "))) << inside.first().toStdString();
   EXPECT_TRUE(inside.first().contains(QStringLiteral("الخصم"))) << inside.first().toStdString();
@@ -132,36 +242,6 @@ const Family kFamilies[] = {
 
 const QSize kSizes[] = {QSize(1180, 820), QSize(390, 844)};
 
-// Findings not mended yet, each with why. A finding is known when its line
-// ("<screen> <fixture> <WxH> <rtl|ltr>: <rule>: <item path> — <measure>") contains one of these.
-const char* const kKnownFindings[] = {
-    // A cart line's total stands over its stepper, lined up with the stepper's outer edge as
-    // drawn: a placement, not a leading edge (the column holds the two only).
-    "/Num#lineTotal — stands at the left of its column",
-    // A cart line's note column starts past the thumbnail: its x mirrors by expression.
-    "cartLines/cartLine_prd-0093/Column — stands at the left of its column",
-    // Amount fields read left to right, their placeholder included (the kit's rule for amounts).
-    "productPrice/Text«0.00» — left-to-right text aligned left",
-    "priceField/Text«",
-    // Left for the owners of the price sheet and the payment modal, changed at the same time
-    // elsewhere: the price tiles' rows and the cheque card's row stand at the left.
-    "priceEditSheet/priceTile_min/Row — stands at the left",
-    "priceEditSheet/priceTile_list/Row — stands at the left",
-    "modalCard/chequeCard/Row — stands at the left",
-    // An order's line in the activity feed elides its product name on a phone; whether the
-    // design elides it there is not settled.
-    "orderEntry_1_details/Text«",
-    // The gallery's skeleton bars of uneven length start at the left of their column.
-    "KitGallery - 1000x1400 rtl: leading: galleryColumnB/Rectangle — stands at the left",
-};
-
-bool known(const QString& finding) {
-  for (const char* part : kKnownFindings) {
-    if (part != nullptr && finding.contains(QString::fromUtf8(part))) return true;
-  }
-  return false;
-}
-
 class ScreenAudit : public ::testing::TestWithParam<std::tuple<Family, Qt::LayoutDirection>> {};
 
 // Each screen is drawn without a QML warning, and one drawn in move mode leaves the app-wide
@@ -172,7 +252,6 @@ TEST_P(ScreenAudit, EveryScreenIsReadableAndInPlace) {
   QList<ScreenEntry> entries;
   family.append(entries);
   ASSERT_FALSE(entries.isEmpty());
-  const char* const directionName = direction == Qt::RightToLeft ? "rtl" : "ltr";
   QStringList findings;
   for (const ScreenEntry& entry : entries) {
     for (const QString& fixture : fixturesOf(entry)) {
@@ -181,11 +260,7 @@ TEST_P(ScreenAudit, EveryScreenIsReadableAndInPlace) {
       for (const QSize size : gallery ? QList<QSize>{QSize(1000, 1400)} : QList<QSize>(std::begin(kSizes), std::end(kSizes))) {
         const RenderResult result = renderEntry(entry, fixture, size, direction,
                                                 [](RenderRequest& request) { request.audit = true; });
-        const QString where = QStringLiteral("%1 %2 %3x%4 %5")
-                                  .arg(entry.name, fixture.isEmpty() ? QStringLiteral("-") : fixture)
-                                  .arg(size.width())
-                                  .arg(size.height())
-                                  .arg(QLatin1String(directionName));
+        const QString where = auditWhere(entry.name, fixture, size, direction);
         EXPECT_FALSE(result.image.isNull()) << where.toStdString();
         EXPECT_TRUE(result.warnings.isEmpty())
             << where.toStdString() << ": " << result.warnings.join('\n').toStdString();
@@ -193,7 +268,7 @@ TEST_P(ScreenAudit, EveryScreenIsReadableAndInPlace) {
             << where.toStdString() << " left the accent in move mode";
         for (const QString& finding : result.findings) {
           const QString line = where + QLatin1String(": ") + finding;
-          if (!known(line)) findings.append(line);
+          if (!isKnownFinding(line)) findings.append(line);
         }
       }
     }

@@ -27,7 +27,35 @@ QList<ScreenEntry> makeCatalog() {
   return entries;
 }
 
+// Findings the screens show by design, each with why. A finding is known when its line
+// ("<screen> <fixture> <WxH> <rtl|ltr>: <rule>: <item path> — <measure>") contains one of these.
+const char* const kKnownFindings[] = {
+    // A cart line's total stands over its stepper, lined up with the stepper's outer edge as
+    // drawn: a placement, not a leading edge (the column holds the two only).
+    "/Num#lineTotal — stands at the left of its column",
+    // A cart line's note column starts past the thumbnail: its x mirrors by expression.
+    "cartLines/cartLine_prd-0093/Column — stands at the left of its column",
+    // The gallery's skeleton bars of uneven length start at the left of their column.
+    "KitGallery - 1000x1400 rtl: leading: galleryColumnB/Rectangle — stands at the left",
+};
+
 }  // namespace
+
+QString auditWhere(const QString& screen, const QString& fixture, QSize size,
+                   Qt::LayoutDirection direction) {
+  return QStringLiteral("%1 %2 %3x%4 %5")
+      .arg(screen, fixture.isEmpty() ? QStringLiteral("-") : fixture)
+      .arg(size.width())
+      .arg(size.height())
+      .arg(direction == Qt::RightToLeft ? QLatin1String("rtl") : QLatin1String("ltr"));
+}
+
+bool isKnownFinding(const QString& line) {
+  for (const char* part : kKnownFindings) {
+    if (line.contains(QString::fromUtf8(part))) return true;
+  }
+  return false;
+}
 
 const QList<ScreenEntry>& screenCatalog() {
   static const QList<ScreenEntry> catalog = makeCatalog();

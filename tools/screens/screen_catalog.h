@@ -52,6 +52,15 @@ QStringList fixturesOf(const ScreenEntry& entry);
 struct RenderRequest;
 struct RenderResult;
 
+// Where a drawing was made, as an audit finding's line starts: "<screen> <fixture|-> <WxH>
+// <rtl|ltr>".
+QString auditWhere(const QString& screen, const QString& fixture, QSize size,
+                   Qt::LayoutDirection direction);
+
+// True when an audit finding's line ("<where>: <rule>: <item path> — <measure>") is one the
+// screens show by design (listed in screen_catalog.cpp, each with why).
+bool isKnownFinding(const QString& line);
+
 // Draws `entry` over the named fixture (none when empty) at `size`, laid out in `direction`:
 // the app's tenant writes in that direction too (a left-to-right tenant is en_US), as the root
 // view follows the tenant. `finish` may complete the request (audit, inspect). The result's

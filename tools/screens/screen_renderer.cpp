@@ -1,5 +1,6 @@
 #include "tools/screens/screen_renderer.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QQmlComponent>
@@ -7,6 +8,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
+#include <QThread>
 
 #include <memory>
 
@@ -46,8 +48,31 @@ class AccentRestorer {
   const bool moving_;
 };
 
-// Event-loop turns given to a screen to lay out, load and settle before the frame is grabbed.
+// Event-loop turns a screen is given at the least to lay out and load, and the time it is given
+// at the most to end its animations, before the frame is grabbed.
 constexpr int kSettleTurns = 40;
+constexpr int kSettleLimitMs = 5000;
+
+// True while an animation that ends (not a spinner's endless loop) runs among `objects`'s
+// descendants, or an asynchronous load (an image, a loader) is under way.
+bool busy(const QList<const QObject*>& objects) {
+  constexpr int kLoading = 2;  // Image.Loading, Loader.Loading
+  for (const QObject* root : objects) {
+    QList<QObject*> all = root->findChildren<QObject*>();
+    all.append(const_cast<QObject*>(root));
+    for (const QObject* object : all) {
+      if (object->inherits("QQuickAbstractAnimation")) {
+        if (object->property("running").toBool() && object->property("loops").toInt() >= 0 &&
+            !object->property("paused").toBool()) {
+          return true;
+        }
+      } else if (object->inherits("QQuickImageBase") || object->inherits("QQuickLoader")) {
+        if (object->property("status").toInt() == kLoading) return true;
+      }
+    }
+  }
+  return false;
+}
 
 }  // namespace
 
@@ -122,9 +147,16 @@ RenderResult renderScreen(const RenderRequest& request) {
       item->setSize(request.size);
       window.show();
       if (request.arrange) request.arrange(item);
-      for (int turn = 0; turn < kSettleTurns; ++turn) {
+      // Settles for a number of turns, then until every animation that ends has ended (a sheet
+      // risen, a popover faded in, a row added), however long a loaded machine takes to get there.
+      QElapsedTimer settling;
+      settling.start();
+      const QList<const QObject*> watched{item, window.contentItem()};
+      for (int turn = 0; turn < kSettleTurns || (busy(watched) && settling.elapsed() < kSettleLimitMs);
+           ++turn) {
         QCoreApplication::processEvents();
         if (request.pump) request.pump();
+        if (turn >= kSettleTurns) QThread::msleep(4);
       }
       QCoreApplication::processEvents();
       result.image = window.grabWindow();

@@ -122,6 +122,22 @@ void appendSettingsScreens(QList<ScreenEntry>& entries) {
                                   settle(fixture);
                                 }));
 
+  // The same asking whether to delete the category.
+  entries.append(settingsScreen("CategoryDeleteDialog", "CategoriesSettingsView.qml", "seeded",
+                                [](ui::testing::ScreenFixture& fixture, QObject* screen) {
+                                  auto* page = screen->findChild<ui::CategoriesSettingsModel*>();
+                                  if (page == nullptr) return;
+                                  ui::testing::pumpUntil(fixture, [&] {
+                                    return page->categories()->rowCount() > 0;
+                                  });
+                                  page->edit(0);
+                                  settle(fixture);
+                                  if (auto* editor = screen->findChild<ui::CategoryEditorModel*>()) {
+                                    editor->setConfirmDelete(true);
+                                  }
+                                  settle(fixture);
+                                }));
+
   entries.append(settingsScreen("LocationsList", "StoresSettingsView.qml", "seeded"));
   entries.append(settingsScreen("LocationsListEmpty", "StoresSettingsView.qml", "empty"));
 

@@ -228,6 +228,12 @@ void appendShellScreens(QList<ScreenEntry>& entries) {
                     clearToasts(fixture);
                     if (auto* shell = shellOf(root)) shell->setConfirmWipe(true);
                   }});
+  // The second question of a wipe, when orders or payments are not synced yet.
+  entries.append({QStringLiteral("MainShellUnsyncedWipeDialog"), kRootView, prepareShellScreen,
+                  QStringLiteral("seeded"), [](ui::testing::ScreenFixture& fixture, QObject* root) {
+                    clearToasts(fixture);
+                    if (auto* shell = shellOf(root)) shell->setConfirmUnsyncedWipe(true);
+                  }});
   // Every shell screen is taken once its transitions have ended.
   for (qsizetype i = first; i < entries.size(); ++i) {
     auto arrange = entries[i].arrange;

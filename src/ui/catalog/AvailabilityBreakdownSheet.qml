@@ -61,6 +61,7 @@ T.Popup {
                 onClicked: sheet.close()
                 contentItem: Text {
                     id: closeLabel
+                    horizontalAlignment: Text.AlignHCenter
                     text: sheet.closeText
                     font: Theme.font(15)
                     color: Theme.accentTint(0.46, 0.10, Theme.accentMoveMode)

@@ -17,6 +17,7 @@ Column {
     spacing: 6
 
     Text {
+        horizontalAlignment: Text.AlignLeft
         visible: section.title !== ""
         x: 16
         width: section.width - 32

@@ -280,7 +280,6 @@ Item {
                     Text {
                         id: priceUnit
                         objectName: "cardPriceUnit"
-                        property bool mayElide: true
                         anchors.baseline: priceNumber.bottom
                         anchors.baselineOffset: -4
                         text: cardPrice.unitShown

@@ -114,7 +114,8 @@ Rectangle {
             contentHeight: editor.tileSide + 40
             clip: true
             ProductPhotoTile {
-                x: 20
+                anchors.left: parent.left
+                anchors.leftMargin: 20
                 y: 20
                 context: root.context
                 editor: editor

@@ -296,7 +296,8 @@ Column {
                                 spacing: 2
                                 Text {
                                     width: parent.width
-                                    elide: Text.ElideRight
+                                    // The whole name wraps: its pack size tells products apart.
+                                    wrapMode: Text.Wrap
                                     horizontalAlignment: Text.AlignLeft
                                     text: modelData.name
                                     font: Theme.font(13, Font.DemiBold)
@@ -395,6 +396,8 @@ Column {
                     spacing: 4
                     topPadding: 12
                     Text {
+                        width: parent.width
+                        horizontalAlignment: Text.AlignLeft
                         text: CustomersText.t.noteTitle
                         font: Theme.font(11.5, Font.DemiBold)
                         color: Theme.ink3

@@ -127,6 +127,7 @@ Column {
                 spacing: 2
                 anchors.verticalCenter: parent.verticalCenter
                 Row {
+                    anchors.left: parent.left
                     spacing: 6
                     Icon {
                         anchors.verticalCenter: parent.verticalCenter

@@ -193,6 +193,7 @@ Flickable {
                     rightPadding: 16
                     topPadding: 14
                     bottomPadding: 8
+                    horizontalAlignment: Text.AlignLeft
                     text: CustomersText.t.ageingTitle
                     font: Theme.font(12.5, Font.Bold)
                     color: Theme.ink3

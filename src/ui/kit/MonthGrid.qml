@@ -19,6 +19,7 @@ Item {
     property alias lastDay: calendar.lastDay
     readonly property alias calendar: calendar
     signal dayPicked(string day)
+    readonly property bool alwaysLeftToRight: true
 
     readonly property real cellWidth: width / 7
     implicitWidth: 7 * 44

@@ -11,6 +11,7 @@ Item {
 
     Text {
         id: label
+        horizontalAlignment: Text.AlignLeft
         anchors.fill: parent
         text: ViewKit.sectionTitleText(root.text)
         font: Theme.font(13, Font.Bold, 0.5)

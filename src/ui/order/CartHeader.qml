@@ -31,6 +31,7 @@ Rectangle {
             Layout.minimumWidth: 40
             spacing: 1
             Text {
+                horizontalAlignment: Text.AlignLeft
                 objectName: "cartTitle"
                 width: parent.width
                 elide: Text.ElideRight
@@ -39,6 +40,7 @@ Rectangle {
                 color: Theme.ink
             }
             Text {
+                horizontalAlignment: Text.AlignLeft
                 width: parent.width
                 text: OrderTexts.currentOrder
                 font: Theme.font(10.5)

@@ -90,6 +90,7 @@ Item {
                 spacing: 5
 
                 Text {
+                    horizontalAlignment: Text.AlignLeft
                     objectName: "lineName"
                     width: parent.width
                     elide: Text.ElideRight
@@ -289,6 +290,7 @@ Item {
                 value: row.noteGaugeValue
             }
             Text {
+                horizontalAlignment: Text.AlignLeft
                 objectName: "lineNoteText"
                 visible: !row.noteOpen && row.hasNote
                 width: parent.width

@@ -93,6 +93,7 @@ Rectangle {
                     }
                     Text {
                         objectName: "overdueText"
+                        horizontalAlignment: Text.AlignLeft
                         width: parent.width - 26
                         wrapMode: Text.Wrap
                         textFormat: Text.StyledText
@@ -136,6 +137,7 @@ Rectangle {
                         spacing: 2
                         Text {
                             width: parent.width
+                            horizontalAlignment: Text.AlignLeft
                             text: OrderTexts.sourceFrom
                             font: Theme.font(10.5)
                             color: Theme.ink3
@@ -143,6 +145,7 @@ Rectangle {
                         Text {
                             objectName: "cartSourceName"
                             width: parent.width
+                            horizontalAlignment: Text.AlignLeft
                             elide: Text.ElideRight
                             text: paneModel.sourceName
                             font: Theme.font(13, Font.DemiBold)

@@ -49,12 +49,14 @@ SheetList {
                     Text {
                         width: parent.width
                         elide: Text.ElideRight
+                        horizontalAlignment: Text.AlignLeft
                         text: row.name
                         font: Theme.font(14, Font.DemiBold)
                         color: Theme.ink
                     }
                     Text {
                         width: parent.width
+                        horizontalAlignment: Text.AlignLeft
                         text: row.kindText
                         font: Theme.font(11)
                         color: Theme.ink3

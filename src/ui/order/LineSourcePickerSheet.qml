@@ -46,6 +46,7 @@ SheetList {
                 Text {
                     Layout.fillWidth: true
                     elide: Text.ElideRight
+                    horizontalAlignment: Text.AlignLeft
                     text: row.name
                     font: Theme.font(14, Font.DemiBold)
                     color: Theme.ink

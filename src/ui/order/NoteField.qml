@@ -41,6 +41,7 @@ Rectangle {
         y: root.verticalPadding
         width: root.width - root.horizontalPadding * 2
         height: root.height - root.verticalPadding * 2
+        horizontalAlignment: TextEdit.AlignLeft
         wrapMode: TextEdit.Wrap
         font: root.font
         color: Theme.ink
@@ -60,6 +61,7 @@ Rectangle {
     Text {
         anchors.fill: edit
         visible: edit.text === ""
+        horizontalAlignment: Text.AlignLeft
         text: root.placeholder
         font: root.font
         color: Theme.ink4

@@ -121,6 +121,7 @@ Rectangle {
                             color: tile.modelData.labelInk
                         }
                         Row {
+                            anchors.left: parent.left
                             spacing: 4
                             Num {
                                 objectName: "tileAmount"

@@ -40,6 +40,7 @@ Item {
             onClicked: root.closeRequested()
             contentItem: Text {
                 id: closeLabel
+                horizontalAlignment: Text.AlignHCenter
                 text: OrderTexts.close
                 verticalAlignment: Text.AlignVCenter
                 font: Theme.font(14, Font.DemiBold)

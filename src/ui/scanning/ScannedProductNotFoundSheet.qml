@@ -80,6 +80,7 @@ Rectangle {
                 Text {
                     width: parent.width
                     text: form.texts.heading
+                    horizontalAlignment: Text.AlignLeft
                     font: Theme.font(13.5, Font.DemiBold)
                     color: Theme.oklch(0.18, 0.008, 80)
                 }
@@ -136,6 +137,7 @@ Rectangle {
         Text {
             width: parent.width
             text: form.texts.category
+            horizontalAlignment: Text.AlignLeft
             font: Theme.font(13, Font.DemiBold)
             color: Theme.ink2
         }

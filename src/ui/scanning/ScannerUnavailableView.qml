@@ -82,10 +82,12 @@ Item {
             anchors.horizontalCenter: parent.horizontalCenter
             width: parent.width
             spacing: 8
-            LayoutMirroring.enabled: false
 
+            // The field first, at the leading edge, and the confirm button after it; the code
+            // typed in the field reads left to right.
             FramedTextField {
                 objectName: "manualField"
+                LayoutMirroring.enabled: false
                 width: parent.width - 46 - parent.spacing
                 height: 46
                 text: panel.manual

@@ -45,6 +45,7 @@ Rectangle {
         height: 64
         Text {
             objectName: "scannerTitle"
+            horizontalAlignment: Text.AlignLeft
             anchors { verticalCenter: parent.verticalCenter; left: parent.left; leftMargin: 18
                       right: close.left; rightMargin: 12 }
             text: scanner.title
@@ -172,6 +173,7 @@ Rectangle {
                     spacing: 2
                     Text {
                         objectName: "foundName"
+                        horizontalAlignment: Text.AlignLeft
                         width: parent.width
                         text: scanner.foundName
                         // A long name ends in an ellipsis beside "added", as designed.
@@ -182,6 +184,7 @@ Rectangle {
                     }
                     Text {
                         objectName: "foundDetail"
+                        horizontalAlignment: Text.AlignLeft
                         width: parent.width
                         text: scanner.foundDetail
                         elide: Text.ElideRight

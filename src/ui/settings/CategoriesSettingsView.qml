@@ -114,6 +114,8 @@ Rectangle {
         T.AbstractButton {
             id: addButton
             objectName: "addCategory"
+            // At the trailing end of its header row, as the page's one action.
+            readonly property bool trailsByDesign: true
             anchors.right: parent.right
             anchors.rightMargin: 24
             anchors.top: parent.top

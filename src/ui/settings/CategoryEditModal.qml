@@ -51,6 +51,7 @@ Rectangle {
             onClicked: root.dismissRequested()
             contentItem: Text {
                 id: cancelText
+                horizontalAlignment: Text.AlignHCenter
                 text: SettingsTexts.text.cancel
                 font: Theme.font(15)
                 color: Theme.accent
@@ -75,6 +76,7 @@ Rectangle {
             onClicked: editor.save()
             contentItem: Text {
                 id: saveText
+                horizontalAlignment: Text.AlignHCenter
                 text: SettingsTexts.text.save
                 font: Theme.font(15, Font.Bold)
                 color: parent.enabled ? Theme.accent : Theme.ink4
@@ -103,6 +105,7 @@ Rectangle {
         Text {
             width: parent.width
             text: SettingsTexts.text.categorySection
+            horizontalAlignment: Text.AlignLeft
             font: Theme.font(12.5, Font.DemiBold)
             color: Theme.ink3
         }
@@ -128,6 +131,7 @@ Rectangle {
         Text {
             width: parent.width
             text: SettingsTexts.text.colorSection
+            horizontalAlignment: Text.AlignLeft
             font: Theme.font(12.5, Font.DemiBold)
             color: Theme.ink3
         }
@@ -140,7 +144,8 @@ Rectangle {
                 anchors.fill: parent
                 anchors.leftMargin: 12
                 anchors.rightMargin: 12
-                contentWidth: swatchRow.implicitWidth
+                // Wider than the hues, the row stands at the leading edge.
+                contentWidth: Math.max(width, swatchRow.implicitWidth)
                 contentHeight: height
                 // Opens at the leading end: the first hues show, right to left at the right.
                 contentX: LayoutMirroring.enabled ? Math.max(0, contentWidth - width) : 0
@@ -149,6 +154,7 @@ Rectangle {
                 clip: true
                 Row {
                     id: swatchRow
+                    anchors.left: parent.left
                     anchors.verticalCenter: parent.verticalCenter
                     spacing: 12
                     Repeater {

@@ -77,12 +77,14 @@ Rectangle {
                                 width: cardRow.width - 44 - 18 - 24
                                 spacing: 2
                                 Text {
+                                    horizontalAlignment: Text.AlignLeft
                                     width: parent.width
                                     text: SettingsTexts.text.platformCardTitle
                                     font: Theme.font(14, Font.Bold)
                                     color: Theme.ink
                                 }
                                 Text {
+                                    horizontalAlignment: Text.AlignLeft
                                     width: parent.width
                                     text: SettingsTexts.text.platformCardDescription
                                     wrapMode: Text.Wrap
@@ -105,6 +107,7 @@ Rectangle {
                     topPadding: 2
                     spacing: 3
                     Text {
+                        horizontalAlignment: Text.AlignLeft
                         objectName: "syncedCompanyName"
                         width: parent.width
                         wrapMode: Text.Wrap
@@ -129,6 +132,7 @@ Rectangle {
                 width: parent.width
                 spacing: 8
                 Text {
+                    horizontalAlignment: Text.AlignLeft
                     width: parent.width
                     text: SettingsTexts.text.storeNameTitle
                     font: Theme.font(12.5, Font.DemiBold)
@@ -146,6 +150,7 @@ Rectangle {
                     Accessible.name: SettingsTexts.text.storeNameTitle
                     Accessible.description: general.workspaceName
                     Text {
+                        horizontalAlignment: Text.AlignLeft
                         objectName: "storeNameBoxText"
                         anchors.left: parent.left
                         anchors.right: parent.right
@@ -159,6 +164,7 @@ Rectangle {
                     }
                 }
                 Text {
+                    horizontalAlignment: Text.AlignLeft
                     visible: general.synced
                     width: parent.width
                     wrapMode: Text.Wrap
@@ -199,6 +205,7 @@ Rectangle {
                     onToggled: on => general.showReceiptName = on
                 }
                 Text {
+                    horizontalAlignment: Text.AlignLeft
                     width: parent.width
                     wrapMode: Text.Wrap
                     text: SettingsTexts.text.hideNameNote
@@ -220,6 +227,7 @@ Rectangle {
                 width: parent.width
                 spacing: 14
                 Text {
+                    horizontalAlignment: Text.AlignLeft
                     width: parent.width
                     text: SettingsTexts.text.regionTitle
                     font: Theme.font(12.5, Font.DemiBold)

@@ -69,6 +69,7 @@ Rectangle {
                     }
                     Text {
                         objectName: "printerStatus"
+                        horizontalAlignment: Text.AlignLeft
                         width: parent.width
                         text: printer.statusText
                         font: Theme.font(12)
@@ -121,6 +122,7 @@ Rectangle {
                 }
                 Text {
                     objectName: "printerListPlaceholder"
+                    horizontalAlignment: Text.AlignLeft
                     visible: !printer.hasPrinters
                     width: parent.width
                     wrapMode: Text.Wrap

@@ -24,6 +24,7 @@ Column {
     Text {
         width: parent.width
         text: SettingsTexts.text.logoTitle
+        horizontalAlignment: Text.AlignLeft
         font: Theme.font(12.5, Font.DemiBold)
         color: Theme.ink
     }
@@ -114,6 +115,7 @@ Column {
                 width: parent.width - (logo.hasLogo ? 104 + 13 : 0)
                 wrapMode: Text.Wrap
                 text: SettingsTexts.text.syncedLogoNote
+                horizontalAlignment: Text.AlignLeft
                 font: Theme.font(11.5)
                 color: Theme.ink3
             }
@@ -164,6 +166,7 @@ Column {
                     width: parent.width
                     wrapMode: Text.Wrap
                     text: SettingsTexts.text.logoAttachedNote
+                    horizontalAlignment: Text.AlignLeft
                     font: Theme.font(11.5)
                     color: Theme.ink3
                 }

@@ -21,6 +21,7 @@ Item {
     Accessible.description: editable ? "" : stateText
 
     Text {
+        horizontalAlignment: Text.AlignLeft
         anchors.left: parent.left
         anchors.right: editable ? toggle.left : stateLabel.left
         anchors.rightMargin: 8
@@ -62,8 +63,10 @@ Item {
                 height: 27
                 radius: 13.5
                 y: 2
-                // Mirrored layouts put "on" at the leading edge, as right-to-left switches do.
+                // Mirrored layouts put "on" at the left, as right-to-left switches do: an
+                // "on" knob stands at the trailing end.
                 x: toggle.checked !== toggle.mirrored ? parent.width - width - 2 : 2
+                readonly property bool trailsByDesign: toggle.checked
                 color: "white"
                 border.color: Theme.line
                 Behavior on x { NumberAnimation { duration: 120 } }

@@ -82,6 +82,7 @@ Rectangle {
                         }
                         Text {
                             objectName: "locationKind"
+                            horizontalAlignment: Text.AlignLeft
                             width: parent.width
                             text: model.kindLabel
                             font: Theme.font(12)

@@ -67,6 +67,7 @@ Rectangle {
                         Layout.fillWidth: true
                         spacing: 1
                         Text {
+                            horizontalAlignment: Text.AlignLeft
                             objectName: "menuAgentName"
                             Layout.fillWidth: true
                             text: card.model.agentName
@@ -75,6 +76,7 @@ Rectangle {
                             color: Theme.ink
                         }
                         Text {
+                            horizontalAlignment: Text.AlignLeft
                             Layout.fillWidth: true
                             text: card.model.agentDetail
                             elide: Text.ElideRight
@@ -106,6 +108,7 @@ Rectangle {
                                 color: row.tint
                             }
                             Text {
+                                horizontalAlignment: Text.AlignLeft
                                 Layout.fillWidth: true
                                 text: row.modelData.title
                                 font: Theme.font(13.5, Font.DemiBold)

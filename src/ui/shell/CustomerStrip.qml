@@ -49,6 +49,7 @@ Rectangle {
                     spacing: 1
                     Text {
                         objectName: "stripShopName"
+                        horizontalAlignment: Text.AlignLeft
                         Layout.fillWidth: true
                         text: strip.model.shopName
                         elide: Text.ElideRight

@@ -138,6 +138,7 @@ Item {
                         }
                         Text {
                             width: parent.width - warningIcon.width - parent.spacing
+                            horizontalAlignment: Text.AlignLeft
                             text: confirmed.texts.printerWarning
                             wrapMode: Text.Wrap
                             font: Theme.font(11.5)

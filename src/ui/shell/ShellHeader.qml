@@ -117,6 +117,7 @@ Rectangle {
                     contentItem: Item {
                         RowLayout {
                             // The chip's content sits at its trailing edge (anchors mirror).
+                            readonly property bool trailsByDesign: true
                             anchors.right: parent.right
                             anchors.verticalCenter: parent.verticalCenter
                             width: Math.min(implicitWidth, parent.width)

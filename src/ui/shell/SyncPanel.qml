@@ -210,6 +210,7 @@ Column {
                 }
                 Text {
                     objectName: "syncDeadLetterText"
+                    horizontalAlignment: Text.AlignLeft
                     Layout.fillWidth: true
                     wrapMode: Text.Wrap
                     text: panelModel.deadLetterText
@@ -260,6 +261,7 @@ Column {
                 }
                 Text {
                     objectName: "syncQueueText"
+                    horizontalAlignment: Text.AlignLeft
                     Layout.fillWidth: true
                     wrapMode: Text.Wrap
                     text: panelModel.queueText

@@ -103,6 +103,7 @@ Item {
                     }
                     Text {
                         objectName: "toastMessage" + index
+                        horizontalAlignment: Text.AlignLeft
                         anchors.verticalCenter: parent.verticalCenter
                         // A long message wraps: every word of it is the rep's to read.
                         width: Math.min(implicitWidth, stack.width - 32 - 36 - 28)

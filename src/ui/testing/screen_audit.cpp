@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
+#include <utility>
 #include <vector>
 
 namespace dz::ui::testing {
@@ -16,6 +17,9 @@ namespace {
 
 // Measurements closer than this are taken as equal (sub-pixel layout and rounding).
 constexpr double kSlack = 1.0;
+
+// The widest margin a row keeps at its leading side only (a separator's inset, a list's padding).
+constexpr double kLeadingInset = 24.0;
 
 // Qt's enum values as QML reads them (Text.AlignLeft ..., Qt.RightToLeft).
 constexpr int kAlignLeft = 0x1;
@@ -83,12 +87,48 @@ double borderWidth(const QQuickItem* rectangle) {
   return width;
 }
 
+// A text made of digits, separators, signs and currency symbols only: an amount or a count, which
+// a column of them may line up by its last digit in either direction.
+bool isNumber(const QString& text) {
+  bool digits = false;
+  for (const QChar ch : text) {
+    if (ch.isLetter()) return false;
+    digits = digits || ch.isDigit();
+  }
+  return digits;
+}
+
+// A text that says it is a left-to-right run (it begins with a left-to-right mark, as the kit's
+// Num and Money and the quick-amount chips draw).
+bool isLeftToRightRun(const QString& text) { return text.startsWith(QChar(0x200E)); }
+
 bool hasStrongRightToLeft(const QString& text) {
   for (const QChar ch : text) {
     const QChar::Direction direction = ch.direction();
     if (direction == QChar::DirR || direction == QChar::DirAL) return true;
   }
   return false;
+}
+
+// Whether a Flickable scrolls sideways and up and down, as Flickable decides it: by its
+// flickableDirection, or when that is automatic, by content of another size than itself.
+std::pair<bool, bool> scrollsAlong(const QQuickItem* flickable) {
+  const int direction = flickable->property("flickableDirection").toInt();
+  constexpr int kHorizontalFlick = 0x1;
+  constexpr int kVerticalFlick = 0x2;
+  constexpr int kAutoFlickIfNeeded = 0xc;
+  if (direction != 0 && direction != kAutoFlickIfNeeded) {
+    return {(direction & kHorizontalFlick) != 0, (direction & kVerticalFlick) != 0};
+  }
+  double contentWidth = number(flickable, "contentWidth");
+  double contentHeight = number(flickable, "contentHeight");
+  if (contentWidth < 0) contentWidth = flickable->width();
+  if (contentHeight < 0) contentHeight = flickable->height();
+  if (direction == kAutoFlickIfNeeded) {
+    return {contentWidth > flickable->width() + 0.5, contentHeight > flickable->height() + 0.5};
+  }
+  return {std::abs(contentWidth - flickable->width()) > 0.5,
+          std::abs(contentHeight - flickable->height()) > 0.5};
 }
 
 QString sceneText(const QRectF& rect) {
@@ -103,11 +143,17 @@ struct Node {
   QQuickItem* item = nullptr;
   QRectF scene;         // the item's bounds in the window
   QRectF visibleArea;   // the part its clipping ancestors (Flickables included) let show
-  QRectF hardClip;      // its clipping ancestors other than Flickables
+  QRectF hardClip;      // what cuts it: clipping ancestors, and a Flickable across the way it
+                        // does not scroll
+  QRectF scrollArea;    // the part its clipping ancestors let show, a Flickable only along the
+                        // way it scrolls
   double opacity = 1;   // its effective opacity
   int paintOrder = 0;   // later paints over earlier
   QQuickItem* presentation = nullptr;  // the presentation it belongs to, if any
   QQuickItem* scroller = nullptr;      // the innermost Flickable whose content it is
+  bool rightToLeft = false;  // its leading edge is the right: the window's direction, unless
+                             // it lies in a part laid out one way by design
+                             // (`alwaysRightToLeft`, `alwaysLeftToRight` on that part's root)
 };
 
 class Audit {
@@ -117,44 +163,78 @@ class Audit {
         rightToLeft_(direction == Qt::RightToLeft) {
     QQuickItem* root = window.contentItem();
     const QRectF unbounded(-1e6, -1e6, 2e6, 2e6);  // the window itself does not clip here
-    visit(root, unbounded, unbounded, 1.0, nullptr);
+    visit(root, unbounded, unbounded, unbounded, 1.0, nullptr, nullptr, rightToLeft_);
   }
 
   QList<AuditFinding> run() {
     for (const Node& node : nodes_) {
       if (isText(node.item)) checkText(node);
       checkOutside(node);
-      if (rightToLeft_) {
-        if (isText(node.item) || node.item->inherits("QQuickTextEdit")) checkTextAlignment(node);
+      if (isText(node.item) || node.item->inherits("QQuickTextEdit")) checkTextAlignment(node);
+      checkContent(node);
+      if (node.rightToLeft) {
         checkColumn(node);
         checkFlickable(node);
+        checkUnmirrored(node);
       } else {
         checkMirrored(node);
       }
     }
     checkCovered();
+    checkOverlap();
     return findings_;
   }
 
  private:
-  void visit(QQuickItem* item, QRectF visibleArea, QRectF hardClip, double opacity,
-             QQuickItem* presentation, QQuickItem* scroller = nullptr) {
+  void visit(QQuickItem* item, QRectF visibleArea, QRectF hardClip, QRectF scrollArea,
+             double opacity, QQuickItem* presentation, QQuickItem* scroller, bool rightToLeft) {
     if (!item->isVisible() || item->opacity() <= 0.001) return;
+    if (item->property("alwaysRightToLeft").toBool()) rightToLeft = true;
+    if (item->property("alwaysLeftToRight").toBool()) rightToLeft = false;
     Node node;
     node.item = item;
     node.scene = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
     node.visibleArea = visibleArea;
     node.hardClip = hardClip;
+    node.scrollArea = scrollArea;
     node.opacity = opacity * item->opacity();
     node.presentation = isPresentation(item) ? item : presentation;
     node.scroller = scroller;
+    node.rightToLeft = rightToLeft;
     const std::size_t index = nodes_.size();
     nodes_.push_back(node);
 
     QRectF childArea = visibleArea;
     QRectF childClip = hardClip;
+    QRectF childScroll = scrollArea;
     if (item->clip() || isFlickable(item)) childArea = childArea.intersected(node.scene);
-    if (item->clip() && !isFlickable(item)) childClip = childClip.intersected(node.scene);
+    if (item->clip() && !isFlickable(item)) {
+      childClip = childClip.intersected(node.scene);
+      childScroll = childScroll.intersected(node.scene);
+    }
+    if (isFlickable(item)) {
+      // A Flickable's clip is scrolling along the way it scrolls and cutting across it: what
+      // its sides cut off on a page that scrolls up and down cannot be scrolled into view.
+      const auto [sideways, upDown] = scrollsAlong(item);
+      QRectF across = node.scene;
+      QRectF along = node.scene;
+      if (sideways) {
+        across.setLeft(-1e6);
+        across.setRight(1e6);
+      } else {
+        along.setLeft(-1e6);
+        along.setRight(1e6);
+      }
+      if (upDown) {
+        across.setTop(-1e6);
+        across.setBottom(1e6);
+      } else {
+        along.setTop(-1e6);
+        along.setBottom(1e6);
+      }
+      childClip = childClip.intersected(across);
+      childScroll = childScroll.intersected(along);
+    }
 
     QList<QQuickItem*> children = item->childItems();
     std::stable_sort(children.begin(), children.end(),
@@ -165,8 +245,8 @@ class Audit {
         nodes_[index].paintOrder = nextPaintOrder_++;
         painted = true;
       }
-      visit(child, childArea, childClip, node.opacity, node.presentation,
-            isFlickable(item) ? item : scroller);
+      visit(child, childArea, childClip, childScroll, node.opacity, node.presentation,
+            isFlickable(item) ? item : scroller, rightToLeft);
     }
     if (!painted) nodes_[index].paintOrder = nextPaintOrder_++;
   }
@@ -243,21 +323,163 @@ class Audit {
     }
   }
 
-  // Right to left, a line of text wider than its words starts at the right: Arabic by its own
-  // direction, a left-to-right line (a code, an error) by an alignment that mirrors.
+  // A line of text wider than its words starts at the layout's leading edge, or is centred: the
+  // right right to left, the left left to right, whatever the script of its words. An Arabic
+  // text left to its own alignment sits at the right in a left-to-right window; a code or an
+  // error at the left in a right-to-left one.
   void checkTextAlignment(const Node& node) {
     const QQuickItem* text = node.item;
     const QString content = text->property("text").toString();
     if (content.trimmed().isEmpty() || node.opacity <= 0.001) return;
     if (!node.scene.intersects(node.visibleArea)) return;
     const double contentWidth = number(text, "contentWidth");
-    if (text->width() - contentWidth <= 2 * kSlack) return;
-    if (!(text->property("effectiveHorizontalAlignment").toInt() & kAlignLeft)) return;
-    report("leading", text,
-           QStringLiteral("%1 text aligned left in %2 px")
+    const double room = text->width() - number(text, "leftPadding") - number(text, "rightPadding");
+    if (room - contentWidth <= 2 * kSlack) return;
+    if (isNumber(content)) return;  // an amount lines up by its last digit
+    const int trailing = node.rightToLeft ? kAlignLeft : kAlignRight;
+    if (!(text->property("effectiveHorizontalAlignment").toInt() & trailing)) return;
+    report("aligned", text,
+           QStringLiteral("%1 text aligned %2 in %3 px")
                .arg(hasStrongRightToLeft(content) ? QStringLiteral("right-to-left")
-                                                  : QStringLiteral("left-to-right"))
+                                                  : QStringLiteral("left-to-right"),
+                    node.rightToLeft ? QStringLiteral("left") : QStringLiteral("right"))
                .arg(text->width(), 0, 'f', 0));
+  }
+
+  // Shows something: draws, or holds something that does.
+  static bool showsAnything(const QQuickItem* item) {
+    if (!item->isVisible() || item->opacity() <= 0.001 || item->width() <= 0 ||
+        item->height() <= 0) {
+      return false;
+    }
+    if (isText(item)) return !item->property("text").toString().trimmed().isEmpty();
+    if (item->flags() & QQuickItem::ItemHasContents) return true;
+    const auto children = item->childItems();
+    return std::any_of(children.begin(), children.end(), showsAnything);
+  }
+
+  // What an item holds stands at its leading edge, or is centred in it: a title at x 0 of a
+  // full-width bar, a row of swatches in a Flickable wider than they are, a group anchored to
+  // the wrong side. What fills the item (a background, a full-width row) is looked at on its own.
+  // A Column's children are looked at one by one (checkColumn); a popup stands where it is put.
+  void checkContent(const Node& node) {
+    const QQuickItem* box = node.item;
+    if (isText(box) || box->inherits("QQuickColumn") || box->width() <= 4 * kSlack) return;
+    if (isOneOf(box, {"QQuickOverlay"}) || box == box->window()->contentItem()) return;
+    if (isPresentation(box)) return;  // it puts its card where the card belongs (an anchor)
+    if (isLeftToRightRow(box)) return;  // a number's run, left to right by design
+    if (node.scene.intersected(node.visibleArea).isEmpty()) return;
+    const QQuickItem* parent = box->parentItem();
+    if (parent != nullptr && isFlickable(parent)) return;  // a Flickable's content item
+    QList<QQuickItem*> children = box->childItems();
+    if (isFlickable(box)) {
+      if (scrollsAlong(box).first &&
+          number(box, "contentWidth") > box->width() + kSlack) {
+        return;  // overflows: checkFlickable
+      }
+      children = box->property("contentItem").value<QQuickItem*>()->childItems();
+    }
+    const QRectF area = node.scene;
+    double left = 1e9;
+    double right = -1e9;
+    for (const QQuickItem* child : children) {
+      if (!showsAnything(child) || isPresentation(child)) continue;
+      if (child->property("trailsByDesign").toBool()) return;
+      const QRectF rect = child->mapRectToScene(QRectF(0, 0, child->width(), child->height()));
+      if (rect.width() >= area.width() - kSlack) return;  // fills it: nothing to place
+      left = std::min(left, rect.left());
+      right = std::max(right, rect.right());
+    }
+    if (left > right) return;
+    const double leftGap = left - area.left();
+    const double rightGap = area.right() - right;
+    const double trailingGap = node.rightToLeft ? leftGap : rightGap;
+    const double leadingGap = node.rightToLeft ? rightGap : leftGap;
+    if (leadingGap - trailingGap <= 4 || trailingGap > leadingGap / 2) return;
+    // Content inset at its leading side by a margin (a separator, a row's padding) runs to the
+    // trailing edge from there: it is not placed at the trailing edge.
+    if (leadingGap <= kLeadingInset) return;
+    report("leading", box,
+           QStringLiteral("holds its content at its %1 (%2 px of %3 from that edge)")
+               .arg(node.rightToLeft ? QStringLiteral("left") : QStringLiteral("right"))
+               .arg(std::max(0.0, trailingGap), 0, 'f', 0)
+               .arg(area.width(), 0, 'f', 0));
+  }
+
+  // Right to left, rows lay out from the right: a positioner or view that keeps its children
+  // left to right shows them in the wrong order. A run of digits and signs (an amount, a code)
+  // keeps left to right by design.
+  void checkUnmirrored(const Node& node) {
+    const QQuickItem* row = node.item;
+    if (!isOneOf(row, {"QQuickRow", "QQuickGrid", "QQuickFlow", "QQuickRowLayout",
+                       "QQuickGridLayout", "QQuickListView", "QQuickGridView"})) {
+      return;
+    }
+    if (row->inherits("QQuickListView") && row->property("orientation").toInt() != Qt::Horizontal) {
+      return;
+    }
+    const QVariant direction = row->property("effectiveLayoutDirection");
+    if (!direction.isValid() || direction.toInt() == kRightToLeft) return;
+    if (row->childItems().size() < 2 && !isFlickable(row)) return;
+    if (!holdsRightToLeftText(row)) return;
+    if (isLeftToRightRow(row)) return;
+    for (const QQuickItem* unmirrored : mirrored_) {
+      if (unmirrored->isAncestorOf(row)) return;
+    }
+    mirrored_.push_back(row);
+    report("unmirrored", row, QStringLiteral("lays out left to right in a right-to-left window"));
+  }
+
+  // A positioner that lays out a number's run: one of its own children is (or directly holds) a
+  // text that says it is a left-to-right run. The number keeps its unit or sign beside it in
+  // reading order, and quick amounts flow left to right as numbers do.
+  static bool isLeftToRightRow(const QQuickItem* row) {
+    if (!isOneOf(row, {"QQuickRow", "QQuickGrid", "QQuickFlow", "QQuickRowLayout",
+                       "QQuickGridLayout"})) {
+      return false;
+    }
+    const auto isRun = [](const QQuickItem* item) {
+      return item->isVisible() && isText(item) &&
+             isLeftToRightRun(item->property("text").toString());
+    };
+    for (const QQuickItem* child : row->childItems()) {
+      if (isRun(child)) return true;
+      const auto inner = child->childItems();
+      if (std::any_of(inner.begin(), inner.end(), isRun)) return true;
+    }
+    return false;
+  }
+
+  static bool holdsRightToLeftText(const QQuickItem* item) {
+    if (!item->isVisible()) return false;
+    if (isText(item) && hasStrongRightToLeft(item->property("text").toString())) return true;
+    const auto children = item->childItems();
+    return std::any_of(children.begin(), children.end(), holdsRightToLeftText);
+  }
+
+  // Two texts do not draw over each other, unless one lies over the other in a presentation or
+  // says it does on purpose.
+  void checkOverlap() {
+    std::vector<std::pair<const Node*, QRectF>> texts;
+    for (const Node& node : nodes_) {
+      if (!isText(node.item) || node.opacity <= 0.001) continue;
+      if (node.item->property("text").toString().trimmed().isEmpty()) continue;
+      if (node.item->property("overlaysByDesign").toBool()) continue;
+      const QRectF painted = paintedArea(node).intersected(node.visibleArea);
+      if (painted.width() <= 1.5 || painted.height() <= 1.5) continue;
+      texts.emplace_back(&node, painted);
+    }
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+      for (std::size_t j = i + 1; j < texts.size(); ++j) {
+        const Node& under = *texts[i].first;
+        const Node& over = *texts[j].first;
+        const QRectF overlap = texts[i].second.intersected(texts[j].second);
+        if (overlap.width() <= 2 || overlap.height() <= 2) continue;
+        if (presentedOver(over, under) || presentedOver(under, over)) continue;
+        report("overlap", over.item,
+               QStringLiteral("draws over %1 at %2").arg(auditPath(under.item), sceneText(overlap)));
+      }
+    }
   }
 
   // Something the item itself draws: a Text with text, an Image, a Rectangle with a fill or a
@@ -278,7 +500,7 @@ class Audit {
 
   void checkOutside(const Node& node) {
     if (!paints(node) || isShade(node.item)) return;
-    const QRectF shown = node.scene.intersected(node.visibleArea);
+    const QRectF shown = node.scene.intersected(node.scrollArea);
     if (shown.isEmpty()) return;  // scrolled or clipped away entirely
     const QRectF inWindow = shown.intersected(window_);
     if (inWindow.width() >= shown.width() - kSlack && inWindow.height() >= shown.height() - kSlack) {
@@ -330,14 +552,11 @@ class Audit {
                .arg(contentWidth, 0, 'f', 0));
   }
 
-  // Left to right, nothing lays its children out right to left.
+  // Left to right, nothing lays its children out right to left (a screen that says it is always
+  // right to left is looked at as a right-to-left one).
   void checkMirrored(const Node& node) {
     const QVariant direction = node.item->property("effectiveLayoutDirection");
     if (!direction.isValid() || direction.toInt() != kRightToLeft) return;
-    // A screen that says it is always right to left (`alwaysRightToLeft: true`) lays out so.
-    for (const QQuickItem* item = node.item; item != nullptr; item = item->parentItem()) {
-      if (item->property("alwaysRightToLeft").toBool()) return;
-    }
     for (const QQuickItem* mirrored : mirrored_) {
       if (mirrored->isAncestorOf(node.item)) return;
     }

@@ -8,18 +8,36 @@
 //                shows every line its maximumLineCount allows;
 //   "overflow"   a Text painted beyond its own bounds (its content wider or taller than itself);
 //   "clipped"    a Text painted beyond the clipping ancestor it sits in (a Flickable's clipping
-//                is scrolling, not cutting, and does not count);
-//   "outside"    a painted item that lies partly outside the window;
+//                is scrolling along the way it scrolls, and cutting across it);
+//   "outside"    a painted item that lies partly outside the window, where scrolling would not
+//                bring the rest into view;
 //   "covered"    a Text, or a Rectangle's border, under an opaque Rectangle painted after it
 //                that is not part of a presentation laid over it (a sheet, a cover, a dialog),
 //                nor says it lies over its neighbours on purpose (`property bool
 //                overlaysByDesign: true`, e.g. a spinner's dot on its ring);
-//   "leading"    right to left: a Column's child narrower than the column, neither centred nor
+//   "overlap"    two Texts drawn over each other (neither in a presentation laid over the other,
+//                nor saying it lies over its neighbours on purpose);
+//   "aligned"    a Text wider than its words whose words stand at the layout's trailing edge
+//                (the left right to left, the right left to right), whatever their script; an
+//                amount (digits, signs and currency only) may line up by either end;
+//   "leading"    what an item holds (its children together) stands nearer its trailing edge than
+//                its leading one and is not centred (a title at x 0 of a full-width bar
+//                right to left, swatches in a Flickable wider than they are), unless a child
+//                says it stands there on purpose (`property bool trailsByDesign: true`);
+//                content inset at its leading side (a separator, a row's margins) and a
+//                presentation's card (a popover under its anchor) are not looked at;
+//                right to left, a Column's child narrower than the column, neither centred nor
 //                at its right; a horizontal Flickable that opens scrolled to its left (trailing)
 //                end;
-//   "mirrored"   left to right: a positioner or view that lays out right to left, unless it
-//                lies in a screen laid out right to left by design (`property bool
-//                alwaysRightToLeft: true` on the screen's root).
+//   "unmirrored" right to left: a positioner or view holding right-to-left text that lays out
+//                left to right, unless it lays out a number's run: one of its children is a
+//                text that begins with a left-to-right mark (a Num with its unit beside it,
+//                quick amounts);
+//   "mirrored"   left to right: a positioner or view that lays out right to left.
+//
+// A screen laid out right to left by design (`property bool alwaysRightToLeft: true` on its root)
+// is looked at as right to left whatever the window's direction: its leading edge is the right;
+// a part laid out left to right by design (`alwaysLeftToRight`, a calendar) as left to right.
 //
 // Items hidden, fully transparent or scrolled out of their Flickable are not looked at. Test
 // support; GUI thread only.

@@ -61,6 +61,7 @@ Item {
             spacing: 2
             Text {
                 objectName: "lineName"
+                horizontalAlignment: Text.AlignLeft
                 Layout.fillWidth: true
                 text: line.name
                 font: Theme.font(13, Font.DemiBold)

@@ -19,6 +19,7 @@ Item {
     Row {
         id: stockRow
         objectName: "sourceStock_" + chip.productId
+        anchors.left: parent.left
         visible: !chip.info.inList
         spacing: 4
         Text {

@@ -6,7 +6,7 @@
 // A named screen over the app state is drawn over a fixture: a real app state on a temporary
 // database in a named situation ("empty", "seeded" ...; its default unless --fixture says).
 // --ltr lays it out left to right, with a left-to-right tenant; --audit prints what the layout
-// audit finds in it (ui/testing/screen_audit.h).
+// audit finds in it (ui/testing/screen_audit.h), but for what the screen shows by design.
 // Exits 1 when the screen cannot be rendered, Qt reported a warning while rendering it or the
 // audit found something.
 #include <QCommandLineParser>
@@ -73,6 +73,7 @@ int main(int argc, char* argv[]) {
   const QString screen = parser.positionalArguments().first();
   const Qt::LayoutDirection direction = parser.isSet(ltr) ? Qt::LeftToRight : Qt::RightToLeft;
   dz::screens::RenderResult result;
+  QString where;
   if (const std::optional<dz::screens::ScreenEntry> entry = dz::screens::findScreen(screen)) {
     const QString fixtureName =
         parser.isSet(fixtureOption) ? parser.value(fixtureOption) : entry->defaultFixture;
@@ -83,6 +84,7 @@ int main(int argc, char* argv[]) {
       return 2;
     }
     const bool audited = parser.isSet(audit);
+    where = dz::screens::auditWhere(entry->name, fixtureName, QSize(width, height), direction);
     result = dz::screens::renderEntry(*entry, fixtureName, QSize(width, height), direction,
                                       [audited](dz::screens::RenderRequest& request) {
                                         request.audit = audited;
@@ -103,7 +105,13 @@ int main(int argc, char* argv[]) {
   for (const QString& warning : result.warnings) {
     std::fprintf(stderr, "warning: %s\n", qPrintable(warning));
   }
+  // What a named screen shows by design is not reported (the audit test's list).
+  QStringList findings;
   for (const QString& finding : result.findings) {
+    if (!where.isEmpty() && dz::screens::isKnownFinding(where + QLatin1String(": ") + finding)) {
+      continue;
+    }
+    findings.append(finding);
     std::fprintf(stderr, "audit: %s\n", qPrintable(finding));
   }
   if (result.image.isNull()) return 1;
@@ -112,5 +120,5 @@ int main(int argc, char* argv[]) {
     return 1;
   }
   std::printf("%s\n", qPrintable(parser.value(out)));
-  return result.warnings.isEmpty() && result.findings.isEmpty() ? 0 : 1;
+  return result.warnings.isEmpty() && findings.isEmpty() ? 0 : 1;
 }
