@@ -48,15 +48,16 @@ std::map<int, std::vector<double>>& samples() {
 
 // Drives the main executor until `done()` holds, giving the other threads real time between
 // turns; false after `limit`. Adds to `busyMs` the CPU time the turns of the main executor took
-// (in the app the GUI thread sleeps between events; the waits here are not the app's).
+// that ran something (in the app the GUI thread sleeps between events; the waits here, and the
+// polls that found nothing to run, are the benchmark's, not the app's).
 template <typename Done>
 bool driveUntil(AppHarness& harness, Done done, double* busyMs = nullptr,
                 std::chrono::milliseconds limit = std::chrono::seconds(120)) {
   const auto deadline = std::chrono::steady_clock::now() + limit;
   for (;;) {
     const double before = threadCpuMs();
-    harness.poll();
-    if (busyMs) *busyMs += threadCpuMs() - before;
+    const std::size_t ran = harness.main().poll();
+    if (busyMs && ran > 0) *busyMs += threadCpuMs() - before;
     if (done()) return true;
     if (std::chrono::steady_clock::now() > deadline) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
