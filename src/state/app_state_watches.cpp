@@ -295,7 +295,9 @@ void AppState::applySyncedSettings(const std::optional<store::SyncedSettings>& r
   const std::string paymentFormat = tenant->paymentNumberFormat;
   tenant.set(tenant->applyingSyncedSettings(*row));
   if (tenant->orderNumberFormat != orderFormat) {
-    sessionOrders.set(groupOrderRows(lastOrderRows, tenant->orderNumberFormat));
+    sessionOrders.edit([this](auto& orders) {
+      renumberOrders(orders, lastOrderNumbers, tenant->orderNumberFormat);
+    });
   }
   if (tenant->paymentNumberFormat != paymentFormat) {
     sessionPayments.set(groupPaymentRows(lastPaymentRows, tenant->paymentNumberFormat));
