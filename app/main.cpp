@@ -71,8 +71,8 @@ double statusMiB(const char* field) {
 }
 
 // After the first frame: once the store has loaded and the whole process has been quiet for
-// two seconds (the watches' first results read, grouped and shown, and the memory their rebuilds
-// freed given back after a second of quiet), prints the GUI thread's CPU time from the first
+// four seconds (the watches' first results read, grouped and shown, and the memory their rebuilds
+// freed given back after three seconds of quiet), prints the GUI thread's CPU time from the first
 // frame up to then, the resident memory and what SQLite holds, and quits.
 void reportWhenSettled(const dz::state::AppState& state) {
   struct Sample {
@@ -84,7 +84,7 @@ void reportWhenSettled(const dz::state::AppState& state) {
   auto* timer = new QTimer(QCoreApplication::instance());
   QObject::connect(timer, &QTimer::timeout, [&state, firstFrameGui, window] {
     window->push_back({cpuMs(CLOCK_THREAD_CPUTIME_ID), cpuMs(CLOCK_PROCESS_CPUTIME_ID)});
-    constexpr std::size_t kQuietTicks = 20;  // of 100 ms each
+    constexpr std::size_t kQuietTicks = 40;  // of 100 ms each
     if (window->size() <= kQuietTicks) return;
     window->pop_front();
     const bool quiet = window->back().process - window->front().process < 50;

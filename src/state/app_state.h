@@ -270,8 +270,9 @@ class AppState : public std::enable_shared_from_this<AppState>, public AppTaskSl
   // long history's rows would hold tens of megabytes).
   Map<std::string, std::vector<std::optional<std::int64_t>>> lastOrderNumbers;
   std::vector<store::PaymentSyncRow> lastPaymentRows;
-  // Returns what the orders and payments mirrors' rebuilds freed to the system once they pause.
-  IdleMemoryRelease historyMemoryRelease{engine::blockingExecutor(), std::chrono::seconds(1)};
+  // Returns what the orders and payments mirrors' rebuilds freed to the system once the app has
+  // been idle for three seconds: while sales follow each other it stays out of their way.
+  IdleMemoryRelease historyMemoryRelease{engine::blockingExecutor(), std::chrono::seconds(3)};
   engine::Published<Map<std::string, model::InvInfo>> syncedInventory;
   engine::Published<std::vector<store::SyncedLocation>> syncedLocations;
   engine::Published<std::vector<store::InventoryCacheRow>> inventoryCache;
