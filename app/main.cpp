@@ -6,6 +6,8 @@
 #include <QQuickWindow>
 #include <QTimer>
 
+#include <sqlite3.h>
+
 #include <time.h>
 #include <unistd.h>
 
@@ -69,8 +71,9 @@ double statusMiB(const char* field) {
 }
 
 // After the first frame: once the store has loaded and the whole process has been quiet for
-// half a second (the watches' first results read, grouped and shown), prints the GUI thread's CPU
-// time from the first frame up to then and the resident memory, and quits.
+// four seconds (the watches' first results read, grouped and shown, and the memory their rebuilds
+// freed given back after three seconds of quiet), prints the GUI thread's CPU time from the first
+// frame up to then, the resident memory and what SQLite holds, and quits.
 void reportWhenSettled(const dz::state::AppState& state) {
   struct Sample {
     double gui;
@@ -81,13 +84,15 @@ void reportWhenSettled(const dz::state::AppState& state) {
   auto* timer = new QTimer(QCoreApplication::instance());
   QObject::connect(timer, &QTimer::timeout, [&state, firstFrameGui, window] {
     window->push_back({cpuMs(CLOCK_THREAD_CPUTIME_ID), cpuMs(CLOCK_PROCESS_CPUTIME_ID)});
-    constexpr std::size_t kQuietTicks = 5;  // of 100 ms each
+    constexpr std::size_t kQuietTicks = 40;  // of 100 ms each
     if (window->size() <= kQuietTicks) return;
     window->pop_front();
     const bool quiet = window->back().process - window->front().process < 50;
     if (!state.isStoreReady.get() || !quiet) return;
-    std::printf("settled: GUI CPU after first frame %.0f ms, RSS %.0f MB (peak %.0f MB)\n",
-                window->front().gui - firstFrameGui, statusMiB("VmRSS"), statusMiB("VmHWM"));
+    std::printf("settled: GUI CPU after first frame %.0f ms, RSS %.0f MB (peak %.0f MB), "
+                "SQLite heap %.1f MB\n",
+                window->front().gui - firstFrameGui, statusMiB("VmRSS"), statusMiB("VmHWM"),
+                static_cast<double>(sqlite3_memory_used()) / (1024 * 1024));
     std::fflush(stdout);
     QCoreApplication::quit();
   });

@@ -5,7 +5,8 @@
 // reading its row counts. Prints the ratio and the absolute start time (aim: under 1 s). A third
 // benchmark lets the app run on until its start has settled (DZ_EXIT_AFTER_FIRST_FRAME=settled)
 // and prints the GUI thread's CPU after the first frame and the resident memory at the sign-in
-// route (goal: at most 200 MB).
+// route (goal: at most 200 MB), with what SQLite holds then beside the connections' page cache
+// budget.
 #include <benchmark/benchmark.h>
 #include <spawn.h>
 #include <sqlite3.h>
@@ -28,6 +29,7 @@
 #include "engine/async/test_main_executor.h"
 #include "engine/db/database_factory.h"
 #include "engine/db/database_location.h"
+#include "engine/db/native_connection_pool.h"
 #include "engine/log/default_logger.h"
 #include "platform/app_paths.h"
 #include "store/commerce_store.h"
@@ -175,6 +177,7 @@ struct Settled {
   std::vector<double> guiMs;
   std::vector<double> rssMb;
   std::vector<double> peakMb;
+  std::vector<double> sqliteMb;  // what SQLite holds, its page caches above all
 };
 
 Settled& settled() {
@@ -185,10 +188,12 @@ Settled& settled() {
 void BM_AppStartSettled(benchmark::State& state) {
   for (auto _ : state) {
     const auto start = Clock::now();
-    double gui = -1, rss = -1, peak = -1;
+    double gui = -1, rss = -1, peak = -1, sqlite = -1;
     const std::string problem = runApp("settled", [&](const std::string& line) {
-      std::sscanf(line.c_str(), "settled: GUI CPU after first frame %lf ms, RSS %lf MB (peak %lf MB)",
-                  &gui, &rss, &peak);
+      std::sscanf(line.c_str(),
+                  "settled: GUI CPU after first frame %lf ms, RSS %lf MB (peak %lf MB), "
+                  "SQLite heap %lf MB",
+                  &gui, &rss, &peak, &sqlite);
     });
     if (!problem.empty() || gui < 0) {
       state.SkipWithError(problem.empty() ? "the app never said it had settled" : problem.c_str());
@@ -197,6 +202,7 @@ void BM_AppStartSettled(benchmark::State& state) {
     settled().guiMs.push_back(gui);
     settled().rssMb.push_back(rss);
     settled().peakMb.push_back(peak);
+    settled().sqliteMb.push_back(sqlite);
     state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
   }
 }
@@ -250,8 +256,10 @@ int main(int argc, char** argv) {
     const Settled& figures = settled();
     if (!figures.guiMs.empty()) {
       std::printf("start with %d orders: GUI CPU after first frame %.0f ms; RSS at sign-in %.0f MB "
-                  "(peak %.0f MB; goal: RSS <= 200 MB)\n",
-                  kOrders, median(figures.guiMs), median(figures.rssMb), median(figures.peakMb));
+                  "(peak %.0f MB; goal: RSS <= 200 MB); SQLite heap %.1f MB (page cache budget "
+                  "%d KiB for each of the five connections)\n",
+                  kOrders, median(figures.guiMs), median(figures.rssMb), median(figures.peakMb),
+                  median(figures.sqliteMb), dz::engine::kPageCacheKiB);
     }
   });
 }

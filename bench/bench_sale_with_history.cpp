@@ -46,17 +46,25 @@ std::map<int, std::vector<double>>& samples() {
   return perSize;
 }
 
+// The real time from the placement until the mirror showed the order, by number of stored
+// orders: mostly the orders watch reading the history again on a reader.
+std::map<int, std::vector<double>>& wallSamples() {
+  static std::map<int, std::vector<double>> perSize;
+  return perSize;
+}
+
 // Drives the main executor until `done()` holds, giving the other threads real time between
 // turns; false after `limit`. Adds to `busyMs` the CPU time the turns of the main executor took
-// (in the app the GUI thread sleeps between events; the waits here are not the app's).
+// that ran something (in the app the GUI thread sleeps between events; the waits here, and the
+// polls that found nothing to run, are the benchmark's, not the app's).
 template <typename Done>
 bool driveUntil(AppHarness& harness, Done done, double* busyMs = nullptr,
                 std::chrono::milliseconds limit = std::chrono::seconds(120)) {
   const auto deadline = std::chrono::steady_clock::now() + limit;
   for (;;) {
     const double before = threadCpuMs();
-    harness.poll();
-    if (busyMs) *busyMs += threadCpuMs() - before;
+    const std::size_t ran = harness.main().poll();
+    if (busyMs && ran > 0) *busyMs += threadCpuMs() - before;
     if (done()) return true;
     if (std::chrono::steady_clock::now() > deadline) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -147,6 +155,7 @@ void BM_SaleWithHistory(benchmark::State& bench) {
     state.lastPlacedOrderId.set(std::nullopt);
     ++round;
 
+    const auto placed = std::chrono::steady_clock::now();
     const double before = threadCpuMs();
     if (!state.placeOrderFromCart(dz::model::OrderStatus::confirmed)) {
       bench.SkipWithError("the placement was refused");
@@ -163,6 +172,8 @@ void BM_SaleWithHistory(benchmark::State& bench) {
       break;
     }
     cpu.push_back(spent);
+    wallSamples()[orders].push_back(
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - placed).count());
     bench.SetIterationTime(spent / 1e3);
   }
   bench.SetItemsProcessed(bench.iterations());
@@ -189,6 +200,12 @@ int main(int argc, char** argv) {
       if (cpu.empty()) continue;
       std::printf("sale with %d stored orders: GUI CPU median %.1f ms, p90 %.1f ms (goal: <= %.0f ms)\n",
                   orders, percentile(cpu, 0.5), percentile(cpu, 0.9), kGoalMs);
+    }
+    for (const auto& [orders, wall] : wallSamples()) {
+      if (wall.empty()) continue;
+      std::printf("sale with %d stored orders: the mirror shows it after median %.0f ms, p90 %.0f ms "
+                  "(real time)\n",
+                  orders, percentile(wall, 0.5), percentile(wall, 0.9));
     }
   });
 }

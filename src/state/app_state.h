@@ -35,6 +35,7 @@
 #include <boost/signals2/signal.hpp>
 
 #include "engine/async/published.h"
+#include "engine/async/run_blocking.h"
 #include "engine/async/task_handle.h"
 #include "engine/db/backend_connector.h"
 #include "model/catalog_sort.h"
@@ -50,6 +51,7 @@
 #include "services/media/product_image_store.h"
 #include "services/net/network_monitor.h"
 #include "state/cheque_photos.h"
+#include "state/idle_memory_release.h"
 #include "state/product_photo_uploads.h"
 #include "state/receipt_snapshot.h"
 #include "state/runtime.h"
@@ -263,8 +265,14 @@ class AppState : public std::enable_shared_from_this<AppState>, public AppTaskSl
 
   engine::Published<Map<std::string, std::vector<model::Order>>> sessionOrders;
   engine::Published<Map<std::string, std::vector<model::Payment>>> sessionPayments;
-  std::vector<store::OrderLineRow> lastOrderRows;
+  // The platform's number behind each order of sessionOrders, at the same customer and position:
+  // a new number template renumbers the mirror from these, without keeping the order rows (a
+  // long history's rows would hold tens of megabytes).
+  Map<std::string, std::vector<std::optional<std::int64_t>>> lastOrderNumbers;
   std::vector<store::PaymentSyncRow> lastPaymentRows;
+  // Returns what the orders and payments mirrors' rebuilds freed to the system once the app has
+  // been idle for three seconds: while sales follow each other it stays out of their way.
+  IdleMemoryRelease historyMemoryRelease{engine::blockingExecutor(), std::chrono::seconds(3)};
   engine::Published<Map<std::string, model::InvInfo>> syncedInventory;
   engine::Published<std::vector<store::SyncedLocation>> syncedLocations;
   engine::Published<std::vector<store::InventoryCacheRow>> inventoryCache;

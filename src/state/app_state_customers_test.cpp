@@ -102,7 +102,7 @@ TEST(AppStateCustomers, ApplyingOrderRowsAlwaysEmptiesTheLastSoldMemo) {
   state.applyOrderRows({});
   EXPECT_TRUE(state.lastSoldMapCache.empty());
   EXPECT_TRUE(state.sessionOrders->empty());
-  EXPECT_TRUE(state.lastOrderRows.empty());
+  EXPECT_TRUE(state.lastOrderNumbers.empty());
 }
 
 TEST(AppStateCustomers, LegacyLedgerMigrationIsRetriedUntilItReportsTrue) {

@@ -43,23 +43,37 @@ model::Shop shopOf(const store::SyncedCustomer& row) {
 }
 
 // Destroys `value` on the blocking pool: returning the many small allocations of a long
-// history would otherwise hold the main executor for as long as building them took.
+// history would otherwise hold the main executor for as long as building them took. The freed
+// memory goes back to the system once the rebuilds pause.
 template <typename T>
-void destroyInBackground(T value) {
+void destroyInBackground(T value, const IdleMemoryRelease& release) {
   if (value.empty()) return;
   auto doomed = std::make_shared<T>(std::move(value));
-  asio::post(engine::blockingExecutor(),
-             [doomed = std::move(doomed)]() mutable { doomed.reset(); });
+  asio::post(engine::blockingExecutor(), [doomed = std::move(doomed), release]() mutable {
+    doomed.reset();
+    release.schedule();
+  });
 }
 
 // Replaces the kept rows and the published groups in one turn; the old ones are destroyed in the
 // background.
 template <typename Row, typename Groups>
 void publishGroups(std::vector<Row>& lastRows, std::vector<Row> rows,
-                   engine::Published<Groups>& published, Groups groups) {
-  destroyInBackground(std::exchange(lastRows, std::move(rows)));
+                   engine::Published<Groups>& published, Groups groups,
+                   const IdleMemoryRelease& release) {
+  destroyInBackground(std::exchange(lastRows, std::move(rows)), release);
   published.edit([&groups](Groups& current) { current.swap(groups); });
-  destroyInBackground(std::move(groups));
+  destroyInBackground(std::move(groups), release);
+}
+
+// Replaces the orders mirror and the numbers behind it in one turn, and empties the memo of last
+// sold prices; the old ones are destroyed in the background.
+void publishOrders(AppState& state, NumberedOrders grouped) {
+  const IdleMemoryRelease& release = state.historyMemoryRelease;
+  destroyInBackground(std::exchange(state.lastOrderNumbers, std::move(grouped.numbers)), release);
+  state.sessionOrders.edit([&grouped](auto& current) { current.swap(grouped.orders); });
+  destroyInBackground(std::move(grouped.orders), release);
+  state.lastSoldMapCache.clear();
 }
 
 // Groups `rows` on the blocking pool with the template `format()` gives, again while that
@@ -115,24 +129,24 @@ void AppState::applyCustomerRows(std::vector<store::SyncedCustomer> rows) {
 }
 
 void AppState::applyOrderRows(std::vector<store::OrderLineRow> rows) {
-  auto groups = groupOrderRows(rows, tenant->orderNumberFormat);
-  publishGroups(lastOrderRows, std::move(rows), sessionOrders, std::move(groups));
-  lastSoldMapCache.clear();
+  publishOrders(*this, groupNumberedOrderRows(rows, tenant->orderNumberFormat));
+  destroyInBackground(std::move(rows), historyMemoryRelease);
 }
 
 void AppState::applyPaymentRows(std::vector<store::PaymentSyncRow> rows) {
   auto groups = groupPaymentRows(rows, tenant->paymentNumberFormat);
-  publishGroups(lastPaymentRows, std::move(rows), sessionPayments, std::move(groups));
+  publishGroups(lastPaymentRows, std::move(rows), sessionPayments, std::move(groups),
+                historyMemoryRelease);
 }
 
 asio::awaitable<void> AppState::applyOrderRowsInBackground(
     std::vector<store::OrderLineRow> rows) {
   // Named, not a temporary in the co_await (run_blocking.h says why).
   const auto format = [this] { return tenant->orderNumberFormat; };
-  auto groups = co_await groupInBackground(rows, &groupOrderRows, format);
+  auto groups = co_await groupInBackground(rows, &groupNumberedOrderRows, format);
+  destroyInBackground(std::move(rows), historyMemoryRelease);
   if (!groups) co_return;
-  publishGroups(lastOrderRows, std::move(rows), sessionOrders, std::move(*groups));
-  lastSoldMapCache.clear();
+  publishOrders(*this, std::move(*groups));
 }
 
 asio::awaitable<void> AppState::applyPaymentRowsInBackground(
@@ -140,7 +154,8 @@ asio::awaitable<void> AppState::applyPaymentRowsInBackground(
   const auto format = [this] { return tenant->paymentNumberFormat; };
   auto groups = co_await groupInBackground(rows, &groupPaymentRows, format);
   if (!groups) co_return;
-  publishGroups(lastPaymentRows, std::move(rows), sessionPayments, std::move(*groups));
+  publishGroups(lastPaymentRows, std::move(rows), sessionPayments, std::move(*groups),
+                historyMemoryRelease);
 }
 
 asio::awaitable<void> AppState::runLegacyLedgerMigration() {

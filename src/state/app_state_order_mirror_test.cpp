@@ -62,12 +62,12 @@ class OrderMirror : public test::ShopFixture {
   ::testing::AssertionResult mirrorsTheStore() {
     const auto orderRows = app.run(app.store().loadOrders());
     const auto paymentRows = app.run(app.store().loadPayments());
-    const auto orders = groupOrderRows(orderRows, state().tenant->orderNumberFormat);
+    const auto orders = groupNumberedOrderRows(orderRows, state().tenant->orderNumberFormat);
     const auto payments = groupPaymentRows(paymentRows, state().tenant->paymentNumberFormat);
     const bool same = app.waitUntil(
         [&] {
-          return state().sessionOrders.get() == orders &&
-                 state().lastOrderRows.size() == orderRows.size() &&
+          return state().sessionOrders.get() == orders.orders &&
+                 state().lastOrderNumbers == orders.numbers &&
                  state().sessionPayments.get() == payments &&
                  state().lastPaymentRows.size() == paymentRows.size();
         },
@@ -158,6 +158,16 @@ TEST_F(OrderMirror, EveryKindOfWriteEndsInWhatAFullRegroupGives) {
   EXPECT_EQ(state().sessionPayments->at("shop").front().number, "P009");
 }
 
+// A wipe empties the orders mirror; a number template that changes before the watch has read the
+// emptied database must not bring the last rep's orders back.
+TEST_F(OrderMirror, ATemplateChangeAfterAWipeBringsNoOrdersBack) {
+  state().applyOrderRows({ledgerOrderRow("o-1", 1), ledgerOrderRow("o-2", 2)});
+  ASSERT_EQ(state().sessionOrders->at("c-1").size(), 2u);
+  state().resetSessionState();
+  state().applySyncedSettings(settingsWithTemplates("NEW-{N}", "R{N}"));
+  EXPECT_TRUE(state().sessionOrders->empty());
+}
+
 // The rows were handed to the background with one template and the settings changed it before
 // the groups came back: the mirror shows the new numbers, as the settings applier promised.
 TEST_F(OrderMirror, AGroupingThatOutlivesItsTemplateIsRedoneWithTheNewOne) {
@@ -166,14 +176,14 @@ TEST_F(OrderMirror, AGroupingThatOutlivesItsTemplateIsRedoneWithTheNewOne) {
     return self->applyOrderRowsInBackground(manyOrderRows(100'000));
   });
   app.poll();  // the grouping is on its way; its answer waits for a later poll
-  if (!state().lastOrderRows.empty()) GTEST_SKIP() << "the grouping ended within the poll";
+  if (!state().lastOrderNumbers.empty()) GTEST_SKIP() << "the grouping ended within the poll";
   state().applySyncedSettings(settingsWithTemplates("NEW-{N:3}", "R{N}"));
   app.run(task.join());
   const auto& orders = state().sessionOrders->at("c-1");
   ASSERT_EQ(orders.size(), 100'000u);
   EXPECT_EQ(orders[6].number, "NEW-007");
   EXPECT_EQ(orders[7].number, "NEW-008");
-  EXPECT_EQ(state().lastOrderRows.size(), 100'000u);
+  EXPECT_EQ(state().lastOrderNumbers.at("c-1").size(), 100'000u);
 }
 
 // A sign-out ends the watches and empties the mirrors; rows that were being grouped then must
@@ -188,7 +198,7 @@ TEST_F(OrderMirror, ACancelledGroupingLeavesTheMirrorsAlone) {
     return self->applyPaymentRowsInBackground(paymentRows);
   });
   app.poll();
-  if (!state().lastOrderRows.empty() || !state().lastPaymentRows.empty()) {
+  if (!state().lastOrderNumbers.empty() || !state().lastPaymentRows.empty()) {
     GTEST_SKIP() << "a grouping ended within the poll";
   }
   orders.cancel();
@@ -197,7 +207,7 @@ TEST_F(OrderMirror, ACancelledGroupingLeavesTheMirrorsAlone) {
   app.run(orders.join());
   app.run(payments.join());
   EXPECT_TRUE(state().sessionOrders->empty());
-  EXPECT_TRUE(state().lastOrderRows.empty());
+  EXPECT_TRUE(state().lastOrderNumbers.empty());
   EXPECT_TRUE(state().sessionPayments->empty());
   EXPECT_TRUE(state().lastPaymentRows.empty());
 }

@@ -263,6 +263,7 @@ void AppState::resetSessionState() {
   sections.set({});
   pendingContextMenu.set(false);
   sessionOrders.set({});
+  lastOrderNumbers.clear();
   sessionPayments.set({});
   lastSoldMapCache.clear();
   queueCount.set(0);

@@ -26,7 +26,9 @@ TEST(AppStateStockMirror, InventoryRowsBecomeAvailabilityAndSalesLocationStock) 
   withStore.stock = 123;
   auto other = withStore;
   other.id = "p-3";
-  state.syncedProducts.set({withStore, other});
+  auto elsewhere = withStore;  // held only away from the sales location
+  elsewhere.id = "p-2";
+  state.syncedProducts.set({withStore, other, elsewhere});
 
   state.applyInventoryCacheRows({
       {"i-1", "p-1", "shop", 2},
@@ -48,6 +50,8 @@ TEST(AppStateStockMirror, InventoryRowsBecomeAvailabilityAndSalesLocationStock) 
   EXPECT_EQ(state.syncedProducts->at(0).inventoryId, "i-1");
   EXPECT_EQ(state.syncedProducts->at(1).stock, 0);
   EXPECT_EQ(state.syncedProducts->at(1).inventoryId, "i-5");
+  EXPECT_EQ(state.syncedProducts->at(2).stock, 6);
+  EXPECT_EQ(state.syncedProducts->at(2).inventoryId, "from-store");
 }
 
 TEST(AppStateStockMirror, WithoutASalesLocationStockIsZeroAndInventoryIdsStay) {

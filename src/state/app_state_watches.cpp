@@ -2,6 +2,8 @@
 // refresh and the product-image refresh.
 #include <exception>
 #include <set>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
 
 #include <boost/asio/co_spawn.hpp>
@@ -195,20 +197,23 @@ void AppState::applyCatalogRows(std::vector<store::SyncedProduct> rows) {
 void AppState::refreshProductStock() {
   if (syncedProducts->empty()) return;
   const std::string location = storeLocationId();
-  const auto& availability = availabilityByProduct.get();
-  auto products = syncedProducts.get();
-  for (auto& product : products) {
-    const auto found = availability.find(product.id);
-    product.stock = found == availability.end() ? 0 : found->second.totalQty;
-    if (location.empty()) continue;
+  // The first inventory row of each product at the sales location, found in one pass: the
+  // catalogue and the cache both hold a row per product, and this runs after every sale.
+  std::unordered_map<std::string_view, const std::string*> rowIdAtLocation;
+  if (!location.empty()) {
     for (const auto& row : inventoryCache.get()) {
-      if (row.productId == product.id && row.locationId == location) {
-        product.inventoryId = row.id;
-        break;
-      }
+      if (row.locationId == location) rowIdAtLocation.try_emplace(row.productId, &row.id);
     }
   }
-  syncedProducts.set(std::move(products));
+  const auto& availability = availabilityByProduct.get();
+  syncedProducts.edit([&](std::vector<store::SyncedProduct>& products) {
+    for (auto& product : products) {
+      const auto found = availability.find(product.id);
+      product.stock = found == availability.end() ? 0 : found->second.totalQty;
+      const auto row = rowIdAtLocation.find(product.id);
+      if (row != rowIdAtLocation.end()) product.inventoryId = *row->second;
+    }
+  });
 }
 
 void AppState::applyInventoryCacheRows(std::vector<store::InventoryCacheRow> rows) {
@@ -290,7 +295,9 @@ void AppState::applySyncedSettings(const std::optional<store::SyncedSettings>& r
   const std::string paymentFormat = tenant->paymentNumberFormat;
   tenant.set(tenant->applyingSyncedSettings(*row));
   if (tenant->orderNumberFormat != orderFormat) {
-    sessionOrders.set(groupOrderRows(lastOrderRows, tenant->orderNumberFormat));
+    sessionOrders.edit([this](auto& orders) {
+      renumberOrders(orders, lastOrderNumbers, tenant->orderNumberFormat);
+    });
   }
   if (tenant->paymentNumberFormat != paymentFormat) {
     sessionPayments.set(groupPaymentRows(lastPaymentRows, tenant->paymentNumberFormat));

@@ -1,5 +1,6 @@
 #include "state/order_grouping.h"
 
+#include <algorithm>
 #include <optional>
 #include <unordered_map>
 
@@ -16,8 +17,8 @@ std::string documentNumber(const std::optional<std::int64_t>& number, std::strin
 
 }  // namespace
 
-std::map<std::string, std::vector<model::Order>> groupOrderRows(
-    const std::vector<store::OrderLineRow>& rows, std::string_view orderNumberTemplate) {
+NumberedOrders groupNumberedOrderRows(const std::vector<store::OrderLineRow>& rows,
+                                      std::string_view orderNumberTemplate) {
   struct Collected {
     const store::OrderLineRow* header;
     std::vector<model::OrderItem> items;
@@ -33,16 +34,34 @@ std::map<std::string, std::vector<model::Order>> groupOrderRows(
     }
   }
 
-  std::map<std::string, std::vector<model::Order>> byCustomer;
+  NumberedOrders grouped;
   for (const auto& id : orderIds) {
     auto& collected = byId.at(id);
     const store::OrderLineRow& h = *collected.header;
     model::Order order = store::orderFromHeadRow(
         h, documentNumber(h.number, orderNumberTemplate), model::OrderStatus::confirmed);
     order.items = std::move(collected.items);
-    byCustomer[h.customerId].push_back(std::move(order));
+    grouped.orders[h.customerId].push_back(std::move(order));
+    grouped.numbers[h.customerId].push_back(h.number);
   }
-  return byCustomer;
+  return grouped;
+}
+
+std::map<std::string, std::vector<model::Order>> groupOrderRows(
+    const std::vector<store::OrderLineRow>& rows, std::string_view orderNumberTemplate) {
+  return groupNumberedOrderRows(rows, orderNumberTemplate).orders;
+}
+
+void renumberOrders(std::map<std::string, std::vector<model::Order>>& orders,
+                    const OrderNumbers& numbers, std::string_view orderNumberTemplate) {
+  for (auto& [customerId, list] : orders) {
+    const auto found = numbers.find(customerId);
+    if (found == numbers.end()) continue;
+    const std::size_t count = std::min(list.size(), found->second.size());
+    for (std::size_t i = 0; i < count; ++i) {
+      list[i].number = documentNumber(found->second[i], orderNumberTemplate);
+    }
+  }
 }
 
 std::map<std::string, std::vector<model::Payment>> groupPaymentRows(

@@ -100,6 +100,27 @@ TEST(GroupOrderRows, CustomersNeverMixAndKeepTheStoreOrder) {
   EXPECT_FALSE(grouped.contains("c3"));
 }
 
+// A new template renumbers a grouping from the numbers kept with it: the result is what grouping
+// the rows again with that template gives, for every customer, numbered or not.
+TEST(GroupOrderRows, RenumberingEqualsGroupingAgainWithTheNewTemplate) {
+  auto a1 = row("o-3", "c1", "p1", 1);
+  a1.number = 12;
+  auto a1b = row("o-3", "c1", "p2", 4);
+  a1b.number = 12;
+  auto a2 = row("o-2", "c1", std::nullopt, std::nullopt);  // no items, not numbered yet
+  auto b1 = row("o-1", "c2", "p1", 2);
+  b1.number = 7;
+  const std::vector<store::OrderLineRow> rows{a1, a1b, a2, b1};
+  const auto grouped = groupNumberedOrderRows(rows, "ORD-{N}");
+  ASSERT_EQ(grouped.orders, groupOrderRows(rows, "ORD-{N}"));
+  for (const char* pattern : {"INV-{N:5}", "{N}", "N{N:1}", "", "بلا رقم", "ORD-{N}"}) {
+    SCOPED_TRACE(pattern);
+    auto renumbered = grouped.orders;
+    renumberOrders(renumbered, grouped.numbers, pattern);
+    EXPECT_EQ(renumbered, groupOrderRows(rows, pattern));
+  }
+}
+
 TEST(GroupOrderRows, PaymentsAreGroupedAndNumberedByTheirTemplate) {
   store::PaymentSyncRow numbered{"pay-2", "c1", "2025-06-15", 40, "نقدي", "n", 3, "o-1"};
   store::PaymentSyncRow unnumbered{"pay-1", "c1", "2025-06-14", 10, "شيك", "", std::nullopt,

@@ -15,7 +15,7 @@
 //
 // Opening: the pool opens nothing when it is made. The first lease registers the sync core
 // extension and opens and sets up every connection (the initial statements, then the pragmas:
-// WAL journal on the writer, journal size limit 6 MiB, busy timeout 30 s, 50 MiB page cache;
+// WAL journal on the writer, journal size limit 6 MiB, busy timeout 30 s, 2 MiB page cache;
 // on the writer also user_version 1 when it was 0, and the core's table-change recording).
 // Concurrent first leases share one opening and its outcome. A failed opening closes what it
 // opened, fails every lease that waited for it, and the next lease tries again.

@@ -63,7 +63,7 @@ void configureConnection(const RawSqliteConnection& connection,
   if (isWriter) lease.execute("pragma journal_mode = WAL");
   lease.execute("pragma journal_size_limit = " + std::to_string(6 * 1024 * 1024));
   lease.execute("pragma busy_timeout = 30000");
-  lease.execute("pragma cache_size = -" + std::to_string(50 * 1024));
+  lease.execute("pragma cache_size = -" + std::to_string(kPageCacheKiB));
   if (!isWriter) return;
 
   auto userVersion = lease.query("pragma user_version", {}, [](NativeStatementIterator& rows) {
