@@ -75,6 +75,17 @@ void settle(ui::testing::ScreenFixture& fixture) {
   }
 }
 
+// Opens the categories page's editor on its first category once the list has rows; false when
+// the screen holds no categories page.
+bool openFirstCategory(ui::testing::ScreenFixture& fixture, QObject* screen) {
+  auto* page = screen->findChild<ui::CategoriesSettingsModel*>();
+  if (page == nullptr) return false;
+  ui::testing::pumpUntil(fixture, [&] { return page->categories()->rowCount() > 0; });
+  page->edit(0);
+  settle(fixture);
+  return true;
+}
+
 // The page in local mode: the store settings row of the seed taken away.
 void localMode(ui::testing::ScreenFixture& fixture) {
   fixture.app().commerceSettings.set(std::nullopt);
@@ -113,25 +124,13 @@ void appendSettingsScreens(QList<ScreenEntry>& entries) {
   entries.append(settingsScreen("CategoriesSettings", "CategoriesSettingsView.qml", "seeded"));
   entries.append(settingsScreen("CategoryEditor", "CategoriesSettingsView.qml", "seeded",
                                 [](ui::testing::ScreenFixture& fixture, QObject* screen) {
-                                  auto* page = screen->findChild<ui::CategoriesSettingsModel*>();
-                                  if (page == nullptr) return;
-                                  ui::testing::pumpUntil(fixture, [&] {
-                                    return page->categories()->rowCount() > 0;
-                                  });
-                                  page->edit(0);
-                                  settle(fixture);
+                                  openFirstCategory(fixture, screen);
                                 }));
 
   // The same asking whether to delete the category.
   entries.append(settingsScreen("CategoryDeleteDialog", "CategoriesSettingsView.qml", "seeded",
                                 [](ui::testing::ScreenFixture& fixture, QObject* screen) {
-                                  auto* page = screen->findChild<ui::CategoriesSettingsModel*>();
-                                  if (page == nullptr) return;
-                                  ui::testing::pumpUntil(fixture, [&] {
-                                    return page->categories()->rowCount() > 0;
-                                  });
-                                  page->edit(0);
-                                  settle(fixture);
+                                  if (!openFirstCategory(fixture, screen)) return;
                                   if (auto* editor = screen->findChild<ui::CategoryEditorModel*>()) {
                                     editor->setConfirmDelete(true);
                                   }
