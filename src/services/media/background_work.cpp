@@ -6,12 +6,14 @@
 
 namespace dz::services {
 
+BackgroundWork::BackgroundWork() : strand_(boost::asio::make_strand(engine::blockingExecutor())) {}
+
 void BackgroundWork::start(std::function<void()> job) {
   {
     std::lock_guard lock(mutex_);
     ++running_;
   }
-  boost::asio::post(engine::blockingExecutor(), [this, job = std::move(job)] {
+  boost::asio::post(strand_, [this, job = std::move(job)] {
     job();
     std::lock_guard lock(mutex_);
     if (--running_ == 0) idle_.notify_all();
