@@ -6,9 +6,10 @@
 //
 // FileDialogPhotoPicker: the picker behind the desktop's picture dialog when it was given one
 // (setDesktopDialog), else behind a file dialog that the screen hosts (it shows one while `open`
-// is true and `desktopDialog` false). It also serves as the photo library where the app gave no picture
-// picker: that request decodes the chosen file and answers null when it cannot. A new request
-// first answers a waiting one as cancelled. GUI thread only.
+// is true and `desktopDialog` false). It also serves as the picture picker where the app gave
+// none (the product photo's library, the cheque photo on a device without a camera): that request
+// decodes the chosen file and answers null when the rep cancelled or the file is not a readable
+// picture. A new request first answers a waiting one as cancelled. GUI thread only.
 #include <QObject>
 #include <QUrl>
 

@@ -14,7 +14,7 @@
 #include "platform/image_picker.h"
 #include "platform/qt/camera/testing/image_camera_backend.h"
 #include "platform/qt/qt_image_codec.h"
-#include "ui/customers/file_dialog_image_picker.h"
+#include "ui/catalog/photo_file_picker.h"
 #include "ui/customers/payment_modal_model.h"
 #include "ui/customers/customers_resources.h"
 #include "ui/customers/testing/customers_fixture.h"
@@ -167,8 +167,8 @@ TEST_F(ChequePhotoSection, TheFileDialogPickerReadsTheChosenFileOrAnswersNothing
     file.write("not a picture");
   }
 
-  FileDialogImagePicker files;
-  QSignalSpy openings(&files, &FileDialogImagePicker::openChanged);
+  FileDialogPhotoPicker files;
+  QSignalSpy openings(&files, &FileDialogPhotoPicker::openChanged);
   std::vector<std::shared_ptr<const platform::Image>> answers;
   const auto ask = [&] {
     files.capture([&](std::shared_ptr<const platform::Image> picked) { answers.push_back(picked); });
@@ -232,7 +232,7 @@ TEST(ChequePhotoSectionScreen, TheFileDialogOpensWhereTheAppHasNoPicker) {
   window.click("chequeCapture");
   auto* payment = window.root()->findChild<PaymentModalModel*>();
   ASSERT_NE(payment, nullptr);
-  auto* files = qobject_cast<FileDialogImagePicker*>(payment->fileDialog());
+  auto* files = qobject_cast<FileDialogPhotoPicker*>(payment->fileDialog());
   ASSERT_NE(files, nullptr);
   EXPECT_TRUE(window.waitFor([&] { return files->isOpen(); }));
   EXPECT_TRUE(payment->capturing());

@@ -18,7 +18,6 @@
 #include "ui/bridge/guarded_task.h"
 #include "ui/customers/amount_text.h"
 #include "ui/customers/customers_texts.h"
-#include "ui/customers/file_dialog_image_picker.h"
 #include "ui/customers/shop_texts.h"
 
 namespace dz::ui {

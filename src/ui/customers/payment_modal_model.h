@@ -25,7 +25,7 @@
 #include "platform/image_codec.h"
 #include "platform/image_picker.h"
 #include "ui/bridge/app_context.h"
-#include "ui/customers/file_dialog_image_picker.h"
+#include "ui/catalog/photo_file_picker.h"
 
 namespace dz::ui {
 
@@ -198,7 +198,7 @@ class PaymentModalModel : public ViewModel {
   QLocale locale_;
   std::unique_ptr<platform::ImageCodec> codec_;
   // The photo library where the app gave no picker (QML shows its dialog).
-  FileDialogImagePicker fileDialog_;
+  FileDialogPhotoPicker fileDialog_;
 };
 
 }  // namespace dz::ui
