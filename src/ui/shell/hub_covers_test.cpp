@@ -14,11 +14,13 @@
 #include <string>
 #include <thread>
 
+#include "devserver/dev_server.h"
 #include "platform/image_picker.h"
 #include "platform/qt/camera/testing/image_camera_backend.h"
 #include "state/app_state.h"
 #include "ui/customers/activity_feed_model.h"
 #include "ui/customers/customer_hub_model.h"
+#include "ui/customers/customers_texts.h"
 #include "ui/customers/payment_modal_model.h"
 #include "ui/shell/testing/shell_window.h"
 
@@ -182,15 +184,26 @@ TEST(ChequeCamera, TheShutterTakesTheChequePhotoOverTheWholeScreenAndThePaymentK
   EXPECT_EQ(payment->chequeThumbnail(), thumbnail);
   ASSERT_TRUE(window.waitFor([&] { return rig.shown(QStringLiteral("paymentConfirm")); }));
 
+  const auto before = rig.app().activeShopPayments().size();
   window.click(QStringLiteral("paymentConfirm"));
-  const fs::path cheques = rig.app().chequesDirectory();
-  fs::path photo;
+  std::string paymentId;
   ASSERT_TRUE(window.waitFor([&] {
-    if (!fs::exists(cheques)) return false;
-    for (const auto& entry : fs::directory_iterator(cheques)) photo = entry.path();
-    return !photo.empty();
+    const auto payments = rig.app().activeShopPayments();
+    if (payments.size() <= before) return false;
+    for (const auto& p : payments) {
+      if (p.amount == 50 && p.method == customers_texts::kMethodCheque) paymentId = p.id;
+    }
+    return !paymentId.empty();
   }, 30s));
-  const QImage written(QString::fromStdString(photo.string()));
+  // The photo waits in its file until the platform took it; the upload deletes the file, so
+  // it is read from whichever holds it.
+  const fs::path waiting = rig.app().chequesDirectory() / (paymentId + ".jpg");
+  QImage written;
+  ASSERT_TRUE(window.waitFor([&] {
+    if (written.load(QString::fromStdString(waiting.string()))) return true;
+    const auto uploaded = rig.fixture->server()->data().picture("cheque", paymentId);
+    return uploaded && written.loadFromData(QByteArray::fromStdString(*uploaded));
+  }, 30s));
   EXPECT_EQ(written.size(), QSize(1200, 600));
   const QColor middle = written.pixelColor(600, 300);
   EXPECT_LT(middle.red(), 60);
