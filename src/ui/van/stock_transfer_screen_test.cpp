@@ -368,7 +368,8 @@ TEST(StockTransferScreen, MoveModeScanPutsTheProductOnTheTransferListNotInTheCar
     QQuickItem* view = item(window, "scannerView");
     return view == nullptr || !view->isVisible();
   }));
-  EXPECT_EQ(camera->runningSources(), 0);
+  // The camera stops when the cover lets its content go, a turn of the event loop after it hid.
+  EXPECT_TRUE(window.waitFor([&] { return camera->runningSources() == 0; }));
   EXPECT_NE(item(window, QString::fromStdString("loadLine_" + id)), nullptr);
   EXPECT_EQ(app.carts.get(), cartsBefore);
   EXPECT_TRUE(window.warnings().isEmpty()) << window.warnings().join('\n').toStdString();
