@@ -22,6 +22,15 @@ QQuickItem* contentOf(ScreenWindow& window, const QString& presenter) {
   return item ? item->property("contentItem").value<QQuickItem*>() : nullptr;
 }
 
+// The cover named `cover` has risen: its content stands at the cover's own top, so a tap lands
+// where the rep sees the button (a tap during the slide can land where it no longer is).
+bool risen(ScreenWindow& window, const QString& cover) {
+  QQuickItem* page = window.find(cover, false);
+  QQuickItem* content = contentOf(window, cover);
+  return page != nullptr && content != nullptr && page->isVisible() &&
+         content->mapToScene(QPointF(0, 0)) == page->mapToScene(QPointF(0, 0));
+}
+
 // Lets the items a Loader let go of be deleted, so that lookups by name find only live content.
 void dropReleased(ScreenWindow& window) {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -96,7 +105,7 @@ TEST(KitReopen, ANewCustomerCancelledOrSavedStartsEmptyAndSavesAgain) {
   ASSERT_NE(shell, nullptr);
   const auto formShows = [&] {
     QQuickItem* save = window.find(QStringLiteral("customerEditorSave"), false);
-    return save != nullptr && save->isVisible();
+    return save != nullptr && save->isVisible() && risen(window, QStringLiteral("newCustomerCover"));
   };
   const auto typedName = [&] { return window.textOf(QStringLiteral("customerField_name")); };
 
@@ -142,7 +151,10 @@ TEST(KitReopen, ANewProductDiscardedStartsEmpty) {
   const auto nameField = [&] { return window.find(QStringLiteral("productName"), false); };
 
   shell->setNewProductOpen(true);
-  ASSERT_TRUE(window.waitFor([&] { return nameField() != nullptr && nameField()->isVisible(); }));
+  ASSERT_TRUE(window.waitFor([&] {
+    return nameField() != nullptr && nameField()->isVisible() &&
+           risen(window, QStringLiteral("newProductCover"));
+  }));
   window.typeIntoField(QStringLiteral("productName"), QStringLiteral("عصير برتقال"));
   ASSERT_EQ(nameField()->property("text").toString(), QStringLiteral("عصير برتقال"));
   window.click(QStringLiteral("productEditorCancel"));
