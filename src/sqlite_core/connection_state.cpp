@@ -111,4 +111,13 @@ int ConnectionState::authorize(void* self, int action, const char* name, const c
   }
 }
 
+const SchemaDefinition& ConnectionState::parsedSchema(std::string_view json) {
+  if (!parsedSchema_ || json != parsedSchemaJson_) {
+    parsedSchema_.reset();
+    parsedSchema_ = parseSchema(json);
+    parsedSchemaJson_ = json;
+  }
+  return *parsedSchema_;
+}
+
 }  // namespace dz::core

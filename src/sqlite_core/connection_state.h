@@ -8,6 +8,8 @@
 //    back;
 //  - whether local writes are queued (they are, unless the current write transaction turned
 //    queueing off; the switch ends with the transaction).
+//  - the installed schema as last parsed, so that each checkpoint applied does not parse the
+//    same JSON again.
 //
 // The core owns the connection's commit, rollback and update hooks and its authorizer; code that
 // replaces them breaks transaction ids and change reports.
@@ -18,9 +20,12 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <sqlite3.h>
+
+#include "sqlite_core/schema_definition.h"
 
 namespace dz::core {
 
@@ -66,6 +71,10 @@ class ConnectionState {
   // transaction's first change receives). Throws CoreError when reading the queue fails.
   std::int64_t transactionId();
 
+  // The schema `json` describes, parsed only when `json` differs from the text parsed last. The
+  // reference stays valid until the next call. Throws parseSchema's CoreError.
+  const SchemaDefinition& parsedSchema(std::string_view json);
+
  private:
   static int onCommit(void* self);
   static void onRollback(void* self);
@@ -83,6 +92,8 @@ class ConnectionState {
   // The table or view a DROP being prepared names, whose DELETE check must be allowed.
   std::optional<std::string> droppedTable_;
   bool queueing_ = true;
+  std::string parsedSchemaJson_;
+  std::optional<SchemaDefinition> parsedSchema_;
 };
 
 }  // namespace dz::core

@@ -1,5 +1,7 @@
 #include "sqlite_core/crud_triggers.h"
 
+#include <algorithm>
+
 #include "sqlite_core/sql.h"
 
 namespace dz::core {
@@ -36,19 +38,25 @@ std::string objectOf(std::string_view row, const Columns& columns) {
   return "json_object(" + join(pairs, ", ") + ")";
 }
 
-// The object of ROW's values of the columns whose value the UPDATE changed, in column order.
+// The object of ROW's values of the columns whose value the UPDATE changed, in column order:
+// ks_changed_object('a', ROW."a", OTHER."a", ...), where OTHER is the other of NEW and OLD. A
+// call takes at most 127 arguments, so every 42 columns the object so far is passed on to a
+// further call.
 std::string changedObjectOf(std::string_view row, const Columns& columns) {
   if (columns.empty()) return "json_object()";
-  std::vector<std::string> selects;
-  for (const std::string& name : columns) {
-    selects.push_back("SELECT " + quoteLiteral(name) + " AS k, " + column(row, name) +
-                      " AS v WHERE " + changed(name));
+  constexpr std::size_t kColumnsPerCall = 42;
+  const std::string_view other = row == "NEW" ? "OLD" : "NEW";
+  std::string object;
+  for (std::size_t start = 0; start < columns.size(); start += kColumnsPerCall) {
+    std::vector<std::string> arguments;
+    if (!object.empty()) arguments.push_back(object);
+    for (std::size_t i = start; i < std::min(columns.size(), start + kColumnsPerCall); ++i) {
+      arguments.push_back(quoteLiteral(columns[i]) + ", " + column(row, columns[i]) + ", " +
+                          column(other, columns[i]));
+    }
+    object = "ks_changed_object(" + join(arguments, ", ") + ")";
   }
-  // json() keeps the aggregate's text marked as JSON, so json_object nests it as an object.
-  // The values are marked as JSON where the aggregate reads them: a subquery's columns do not
-  // carry that mark.
-  return "json((SELECT json_group_object(k, " + entryValue("v") + ") FROM (" +
-         join(selects, " UNION ALL ") + ")))";
+  return object;
 }
 
 Columns declaredColumns(const TableDefinition& table) {

@@ -12,8 +12,9 @@
 // Each queued change of a table that is not insert-only also remembers the row (its synced name
 // and id) in ks_updated_rows, where the next whole checkpoint finds the rows written locally.
 //
-// The triggers call two functions the extension registers on every connection: ks_queueing()
-// (false while queueing is switched off) and ks_tx_id() (the transaction's `tx_id`). Changing the
+// The triggers call functions the extension registers on every connection: ks_queueing()
+// (false while queueing is switched off), ks_tx_id() (the transaction's `tx_id`), and
+// ks_entry_value() and ks_changed_object() for the values they write (entry_value.h). Changing the
 // id of a row of a synced table is refused, since no entry could express it.
 #include <string>
 #include <string_view>

@@ -3,6 +3,9 @@
 
 #include <initializer_list>
 #include <limits>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "sqlite_core/entry_value.h"
 #include "sqlite_core/testing/test_database.h"
@@ -315,6 +318,94 @@ TEST(CrudEntryRealText, WholeNumbersStayFloatingAndEveryTextReadsBack) {
 }
 
 // One case per table option: what a statement queues.
+// The update triggers write the changed columns with ks_changed_object; it must write exactly
+// the object that SQLite's own JSON functions wrote for them, json_group_object over the columns
+// whose value IS NOT the old one, so the queue's entries keep their bytes.
+TEST(CrudChangedObject, WritesWhatSqlitesJsonGroupObjectWrites) {
+  dz::testing::TempDir dir;
+  TestDatabase db(dir.file("changed.sqlite"));
+  const struct {
+    const char* value;
+    const char* other;
+  } cases[] = {
+      {"'a\"b\\c/d'", "NULL"},
+      {"char(1, 8, 9, 10, 12, 13, 31, 34, 92, 127, 1605)", "''"},
+      {"'ماء'", "'ماء '"},
+      {"''", "NULL"},
+      {"NULL", "''"},
+      {"NULL", "NULL"},
+      {"1", "1.0"},
+      {"1.0", "1"},
+      {"'1'", "1"},
+      {"9007199254740993", "9007199254740992.0"},
+      {"9223372036854775807", "9223372036854775807.0"},
+      {"-9223372036854775808", "-9223372036854775808.0"},
+      {"-9223372036854775808", "NULL"},
+      {"0.1 + 0.2", "0.3"},
+      {"-0.0", "0.0"},
+      {"3.0", "4"},
+      {"1e999", "NULL"},
+      {"x'00ff'", "x'00ff'"},
+      {"x'00ff'", "x'00fe'"},
+      {"x'00ff'", "'x'"},
+  };
+  const auto answer = [&](const std::string& sql) {
+    sqlite3_stmt* stmt = nullptr;
+    EXPECT_EQ(sqlite3_prepare_v2(db.db(), sql.c_str(), -1, &stmt, nullptr), SQLITE_OK) << sql;
+    std::string result;
+    if (sqlite3_step(stmt) == SQLITE_ROW) {
+      result = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+    } else {
+      result = std::string("error: ") + sqlite3_errmsg(db.db());
+    }
+    sqlite3_finalize(stmt);
+    return result;
+  };
+  // Both forms inside json_object, as the triggers use them.
+  const auto compare = [&](const std::vector<std::pair<std::string, std::string>>& columns) {
+    std::string triples;
+    std::string selects;
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+      const std::string key = "'k" + std::to_string(i) + "'";
+      const auto& [value, other] = columns[i];
+      triples += (i == 0 ? "" : ", ") + key + ", " + value + ", " + other;
+      selects += std::string(i == 0 ? "" : " UNION ALL ") + "SELECT " + key + " AS k, " + value +
+                 " AS v WHERE " + value + " IS NOT " + other;
+    }
+    const std::string expected = answer(
+        "SELECT json_object('data', json((SELECT json_group_object(k, ks_entry_value(v)) FROM (" +
+        selects + "))))");
+    EXPECT_EQ(answer("SELECT json_object('data', ks_changed_object(" + triples + "))"), expected)
+        << triples;
+  };
+  std::vector<std::pair<std::string, std::string>> all;
+  for (const auto& c : cases) {
+    compare({{c.value, c.other}});
+    if (std::string(c.value).starts_with("x'") && std::string(c.value) != c.other) continue;
+    all.emplace_back(c.value, c.other);
+  }
+  compare(all);
+  // A row where nothing changed writes {}.
+  compare({{"1", "1"}, {"NULL", "NULL"}});
+}
+
+// A table of 63 columns needs more arguments than one SQL function call takes.
+TEST(CrudChangedObject, AWideTablesUpdateQueuesEveryChangedColumnInOrder) {
+  dz::testing::TempDir dir;
+  TestDatabase db(dir.file("wide.sqlite"));
+  std::vector<std::string> names;
+  for (int i = 1; i <= 63; ++i) names.push_back("c" + std::to_string(i));
+  json table = testing::tableJson("t", names);
+  table.update({{"include_old", true}, {"include_old_only_when_changed", true}});
+  db.install(testing::schemaJson({table}));
+  db.exec("INSERT INTO t(id, c1, c42, c63) VALUES ('r', 'a', 'b', 'c')");
+  db.exec("UPDATE t SET c1 = 'x', c42 = NULL, c43 = 'y', c62 = 'c', c63 = 'z'");
+  EXPECT_EQ(db.crud().back().data,
+            json::parse(R"({"op":"PATCH","type":"t","id":"r",
+                "data":{"c1":"x","c42":null,"c43":"y","c62":"c","c63":"z"},
+                "old":{"c1":"a","c42":"b","c43":null,"c62":null,"c63":"c"}})"));
+}
+
 struct EntryCase {
   const char* name;
   json options;       // merged into the table object

@@ -20,4 +20,14 @@ std::string entryRealText(double value);
 // and json_group_object embed it as a number); any other value unchanged. Deterministic.
 void entryValueFunction(sqlite3_context* context, int argc, sqlite3_value** args);
 
+// The SQL function ks_changed_object(name1, value1, other1, name2, value2, other2, ...): the JSON
+// object of the names whose value differs from the other value as SQL's IS NOT compares them
+// (NULL equals NULL, an integer equals the REAL of exactly its value, texts and blobs compare
+// byte for byte), each with its value, in argument order; {} when none differs. It is marked as
+// JSON, so json_object embeds it as an object. Names and texts are written as SQLite's JSON
+// functions write strings, integers in decimal, REALs as entryRealText, NULL as null; a BLOB
+// value fails with "JSON cannot hold BLOB values". With one more argument in front, the object
+// that argument holds is extended (a call takes at most 127 arguments). Deterministic.
+void changedObjectFunction(sqlite3_context* context, int argc, sqlite3_value** args);
+
 }  // namespace dz::core

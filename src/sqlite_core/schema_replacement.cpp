@@ -160,7 +160,7 @@ void replaceTriggers(sqlite3* db, const SchemaDefinition& schema) {
 }  // namespace
 
 void replaceSchema(sqlite3* db, ConnectionState& state, std::string_view json) {
-  const SchemaDefinition schema = parseSchema(json);
+  const SchemaDefinition& schema = state.parsedSchema(json);
   clientId(db);  // fails clearly when darireru_init() has not run
   inSavepoint(db, "ks_replace_schema", [&] {
     const auto objects = existingObjects(db);

@@ -50,9 +50,13 @@ ordered_json didCompleteSync() { return {{"DidCompleteSync", ordered_json::objec
   throw CoreError("darireru_control: " + message);
 }
 
-std::string_view textPayload(sqlite3_value* value, std::string_view op) {
+// The text of a payload. `utf8Database` says the connection keeps text as UTF-8 (every file the
+// engine makes does): then the bytes are taken as SQLite holds them. Asking for them as text
+// would first copy the whole payload, a sync line of up to megabytes, to append a terminator.
+std::string_view textPayload(sqlite3_value* value, std::string_view op, bool utf8Database) {
   if (sqlite3_value_type(value) != SQLITE_TEXT) fail("\"" + std::string(op) + "\" needs a text payload");
-  const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
+  const auto* text = reinterpret_cast<const char*>(utf8Database ? sqlite3_value_blob(value)
+                                                                : sqlite3_value_text(value));
   return {text, static_cast<std::size_t>(sqlite3_value_bytes(value))};
 }
 
@@ -89,19 +93,19 @@ class SyncControl {
   explicit SyncControl(std::shared_ptr<ConnectionState> state) : state_(std::move(state)) {}
 
   ordered_json handle(std::string_view op, sqlite3_value* payload) {
-    if (op == "start") return start(textPayload(payload, op));
-    if (op == "line_text") return line(textPayload(payload, op));
+    if (op == "start") return start(textPayload(payload, op, utf8Database()));
+    if (op == "line_text") return line(textPayload(payload, op, utf8Database()));
     if (op == "line_binary") fail("binary sync lines are not supported; the stream sends text lines");
-    if (op == "connection") return connection(textPayload(payload, op));
+    if (op == "connection") return connection(textPayload(payload, op, utf8Database()));
     if (op == "completed_upload") return iteration_ ? applyWaiting() : ordered_json::array();
     if (op == "refreshed_token") return closeIteration(true);
-    if (op == "update_subscriptions") return updateSubscriptions(textPayload(payload, op));
+    if (op == "update_subscriptions") return updateSubscriptions(textPayload(payload, op, utf8Database()));
     if (op == "stop") {
       iteration_.reset();
       return ordered_json::array({updateStatus(status())});
     }
     if (op == "subscriptions") {
-      changeSubscription(db(), textPayload(payload, op), secondsSinceEpoch());
+      changeSubscription(db(), textPayload(payload, op, utf8Database()), secondsSinceEpoch());
       return ordered_json::array();
     }
     fail("unknown operation \"" + std::string(op) + "\"");
@@ -109,6 +113,14 @@ class SyncControl {
 
  private:
   sqlite3* db() const { return state_->db(); }
+
+  bool utf8Database() {
+    if (!utf8Database_) {
+      Statement encoding(db(), "PRAGMA encoding");
+      utf8Database_ = encoding.step() && encoding.columnText(0) == "UTF-8";
+    }
+    return *utf8Database_;
+  }
 
   ordered_json status() {
     const StoredSyncStatus& stored = storedStatus_.read(db(), secondsSinceEpoch());
@@ -263,6 +275,7 @@ class SyncControl {
   }
 
   std::shared_ptr<ConnectionState> state_;
+  std::optional<bool> utf8Database_;
   std::optional<Iteration> iteration_;
   FastLineReader lineReader_;
   StoredSyncStatusCache storedStatus_;

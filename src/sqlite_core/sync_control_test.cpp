@@ -20,7 +20,9 @@ constexpr const char* kMarker = "9223372036854775807";
 
 class SyncProtocol : public ::testing::Test {
  protected:
-  SyncProtocol() {
+  // `encoding`: the text encoding of the new file, when not SQLite's default UTF-8.
+  explicit SyncProtocol(const char* encoding = nullptr) {
+    if (encoding != nullptr) db.exec(std::string("PRAGMA encoding = '") + encoding + "'");
     json products = testing::tableJson("products", {"name", "price"});
     products["columns"][1]["type"] = "real";
     db.install(testing::schemaJson({products, testing::tableJson("customers", {"name"}),
@@ -175,6 +177,24 @@ TEST_F(SyncProtocol, AFullDownloadWritesTheRowsWithoutQueueingThemAndCompletesTh
   db.exec("DELETE FROM ks_crud");
   const json request = control("start", "{}")[1]["EstablishSyncStream"]["request"];
   EXPECT_EQ(request["buckets"], (json{{{"name", "global"}, {"after", "4"}}}));
+}
+
+class SyncProtocolOnUtf16File : public SyncProtocol {
+ protected:
+  SyncProtocolOnUtf16File() : SyncProtocol("UTF-16le") {}
+};
+
+// The engine's files are UTF-8; a file that keeps its text as UTF-16 still reads every line as
+// the text the engine sent.
+TEST_F(SyncProtocolOnUtf16File, LinesAreReadAsTheTextSent) {
+  ASSERT_EQ(db.text("PRAGMA encoding"), "UTF-16le");
+  start();
+  line(checkpoint("2", {bucket("global", 3, 2)}));
+  line(data("global", {put("1", "products", "p1", {{"name", "ماء \"بارد\""}}),
+                       put("2", "customers", "c1", {{"name", "دكان"}})}));
+  EXPECT_EQ(named(line(complete("2")), "DidCompleteSync").size(), 1u);
+  EXPECT_EQ(rows("products"), (std::vector<std::string>{"p1=ماء \"بارد\""}));
+  EXPECT_EQ(rows("customers"), (std::vector<std::string>{"c1=دكان"}));
 }
 
 TEST_F(SyncProtocol, ADownloadRunsTheApplicationsOwnTriggersButQueuesNothing) {

@@ -126,6 +126,8 @@ struct FunctionSpec {
 constexpr FunctionSpec kFunctions[] = {
     {"darireru_rs_version", 0, SQLITE_DETERMINISTIC, &guarded<version>},
     {"ks_entry_value", 1, SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, &guarded<entryValueFunction>},
+    {"ks_changed_object", -1, SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
+     &guarded<changedObjectFunction>},
     {"darireru_init", 0, SQLITE_DIRECTONLY, &guarded<init>},
     {"darireru_replace_schema", 1, SQLITE_DIRECTONLY, &guarded<replaceSchemaFunction>},
     {"darireru_update_hooks", 1, SQLITE_DIRECTONLY, &guarded<updateHooks>},

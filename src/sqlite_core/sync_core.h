@@ -48,6 +48,10 @@
 //   ks_entry_value(x)              -> x as the queueing triggers put it into entry JSON: a REAL
 //                                     as its exact JSON number (entry_value.h), anything else
 //                                     unchanged.
+//   ks_changed_object(name, value, other, ...)
+//                                  -> the JSON object of the names whose value IS NOT the other
+//                                     value, with the values as entry JSON writes them
+//                                     (entry_value.h); the update triggers' changed columns.
 //
 // Queue ids: all ks_crud rows queued by one transaction share one tx_id, larger than every tx_id
 // before it on the database file; rows of one transaction have consecutive ids. Entry values are

@@ -114,7 +114,8 @@ void SyncDownload::apply(sqlite3* db, ConnectionState& state, std::optional<std:
   if (!current_) throw CoreError("darireru_control: no checkpoint to apply");
   const Checkpoint& checkpoint = *current_;
   const std::optional<std::string> schemaJson = storedSchema(db);
-  const SchemaDefinition schema = schemaJson ? parseSchema(*schemaJson) : SchemaDefinition{};
+  const SchemaDefinition none;
+  const SchemaDefinition& schema = schemaJson ? state.parsedSchema(*schemaJson) : none;
 
   inSavepoint(db, "ks_apply_checkpoint", [&] {
     {
