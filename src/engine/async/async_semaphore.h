@@ -4,9 +4,7 @@
 // acquire(n) returns a SemaphoreGrant holding exactly n items. Service is strictly first come,
 // first served: a caller that asks for several items collects them one by one as they come
 // back, and every caller behind it waits, even one that wants fewer items than are free. Free
-// items are handed out oldest-returned first, or, when the semaphore is made with
-// FreeItemOrder::lastReturnedFirst, the most recently returned first (so that a quiet user keeps
-// reusing one item that is already warm, a connection whose schema and statements are loaded).
+// items are handed out oldest-returned first.
 //
 // Thread-safe: acquire and release may be called from any thread or task at the same time.
 // Destroying the semaphore ends the waits of callers still waiting, with CancellationError;
@@ -31,15 +29,12 @@
 
 namespace dz::engine {
 
-// Which free item a semaphore hands out next.
-enum class FreeItemOrder { oldestReturnedFirst, lastReturnedFirst };
-
 template <typename Item>
 class AsyncSemaphore;
 
 namespace detail {
 
-// A fixed-capacity double-ended buffer; its storage is allocated once.
+// A fixed-capacity first-in-first-out buffer; its storage is allocated once.
 template <typename Item>
 class RingBuffer {
  public:
@@ -60,15 +55,6 @@ class RingBuffer {
     Item item = std::move(*slot);
     slot.reset();
     head_ = (head_ + 1) % storage_.size();
-    --size_;
-    return item;
-  }
-
-  // Must not be called when empty.
-  Item popBack() {
-    auto& slot = storage_[(head_ + size_ - 1) % storage_.size()];
-    Item item = std::move(*slot);
-    slot.reset();
     --size_;
     return item;
   }
@@ -104,19 +90,12 @@ struct SemaphoreCore {
     std::variant<NotRegistered, std::shared_ptr<WaitNode>, Cancelled> slot;
   };
 
-  SemaphoreCore(std::vector<Item> items, FreeItemOrder order)
-      : count(static_cast<int>(items.size())), order(order), available(items.size()) {
-    // Handed out in the given order either way: for last-returned-first the first item goes on
-    // top.
-    if (order == FreeItemOrder::lastReturnedFirst) {
-      for (auto it = items.rbegin(); it != items.rend(); ++it) available.pushBack(std::move(*it));
-    } else {
-      for (auto& item : items) available.pushBack(std::move(item));
-    }
+  explicit SemaphoreCore(std::vector<Item> items)
+      : count(static_cast<int>(items.size())), available(items.size()) {
+    for (auto& item : items) available.pushBack(std::move(item));
   }
 
   const int count;
-  const FreeItemOrder order;
   std::mutex lock;  // guards everything below
   RingBuffer<Item> available;
   WaitNode* firstWaiter = nullptr;
@@ -138,7 +117,7 @@ struct SemaphoreCore {
       else firstWaiter = node.get();
       lastWaiter = node.get();
       while (node->acquiredItems < requested && !available.empty()) {
-        give(*node, takeFree());
+        give(*node, available.popFront());
       }
       if (node->acquiredItems == requested || closed) complete(*node);
     }
@@ -188,10 +167,6 @@ struct SemaphoreCore {
   }
 
  private:
-  Item takeFree() {
-    return order == FreeItemOrder::lastReturnedFirst ? available.popBack() : available.popFront();
-  }
-
   // Each item goes to the first waiter if there is one, else to the tail of `available`. The
   // last item of the list is given back first.
   void releaseLocked(std::vector<Item> items) {
@@ -273,11 +248,9 @@ class SemaphoreGrant {
 template <typename Item>
 class AsyncSemaphore {
  public:
-  // A semaphore over `items`, all free, handed out in the given order at first; afterwards free
-  // items go out in `order`.
-  explicit AsyncSemaphore(std::vector<Item> items,
-                          FreeItemOrder order = FreeItemOrder::oldestReturnedFirst)
-      : core_(std::make_shared<detail::SemaphoreCore<Item>>(std::move(items), order)) {}
+  // A semaphore over `items`, all free, handed out in the given order.
+  explicit AsyncSemaphore(std::vector<Item> items)
+      : core_(std::make_shared<detail::SemaphoreCore<Item>>(std::move(items))) {}
 
   AsyncSemaphore(const AsyncSemaphore&) = delete;
   AsyncSemaphore& operator=(const AsyncSemaphore&) = delete;

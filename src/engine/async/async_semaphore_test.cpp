@@ -91,23 +91,6 @@ TEST_F(AsyncSemaphoreTest, ReturnedItemsGoBackLastFirstAndOldestFreeIsHandedOutF
   EXPECT_EQ(acquire(semaphore, 4)->items(), (Items{'d', 'c', 'b', 'a'}));
 }
 
-TEST_F(AsyncSemaphoreTest, LastReturnedFirstHandsOutTheItemGivenBackMostRecently) {
-  AsyncSemaphore<char> semaphore({'a', 'b', 'c', 'd'}, FreeItemOrder::lastReturnedFirst);
-  // At first the items go out in the given order.
-  auto one = acquire(semaphore, 1);
-  EXPECT_EQ(one->items(), (Items{'a'}));
-  // One caller after another keeps getting the same item back.
-  one->grant.reset();
-  auto again = acquire(semaphore, 1);
-  EXPECT_EQ(again->items(), (Items{'a'}));
-  auto two = acquire(semaphore, 2);
-  EXPECT_EQ(two->items(), (Items{'b', 'c'}));
-  // 'c' then 'b' come back, then 'a': the newest free item is handed out first.
-  two->grant.reset();
-  again->grant.reset();
-  EXPECT_EQ(acquire(semaphore, 4)->items(), (Items{'a', 'b', 'c', 'd'}));
-}
-
 TEST_F(AsyncSemaphoreTest, CancelledWaiterHandsItsItemsToTheNextWaiter) {
   AsyncSemaphore<char> semaphore({'a', 'b'});
   auto holder = acquire(semaphore, 1);

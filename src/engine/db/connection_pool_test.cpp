@@ -155,13 +155,6 @@ TEST(ConnectionPool, AFifthConcurrentReadWaitsForAReaderToComeBack) {
   for (int i : {0, 1, 3}) f.run(holders[i].join());
 }
 
-TEST(ConnectionPool, ReadsOneAfterAnotherStayOnOneReader) {
-  PoolFixture f;
-  auto connection = [](const NativeConnectionLease& lease) { return lease.pointer(); };
-  sqlite3* first = f.run(f.pool->read(connection));
-  for (int i = 0; i < 5; ++i) EXPECT_EQ(f.run(f.pool->read(connection)), first);
-}
-
 TEST(ConnectionPool, WithAllConnectionsHoldsTheWriterAndEveryReaderThenPublishes) {
   PoolFixture f;
   f.run(f.pool->write([](const NativeConnectionLease& lease) {

@@ -30,7 +30,7 @@ NativeConnectionPool::NativeConnectionPool(RawSqliteConnection writerConnection,
       readers(readerConnections.empty()
                   ? nullptr
                   : std::make_unique<AsyncSemaphore<RawSqliteConnection>>(
-                        std::move(readerConnections), FreeItemOrder::lastReturnedFirst)),
+                        std::move(readerConnections))),
       handleUpdates(std::move(handleUpdates)),
       logger(std::move(logger)) {}
 

@@ -1,9 +1,7 @@
 #pragma once
 // NativeConnectionPool: the open connections of one pool. The write connection sits in a
 // one-item semaphore and the four read connections in a four-item semaphore (in opening order;
-// none for ":memory:"). A read takes the reader given back last: each reader loads the schema
-// (tens of KB of SQL to parse) the first time it runs after a change, so sequential reads stay
-// on one warm reader and the others are used only when reads overlap. Each connection is owned by its semaphore, or by the grant of the lease
+// none for ":memory:"). Each connection is owned by its semaphore, or by the grant of the lease
 // using it, and is closed when discarded, so a pool dropped without close() still closes every
 // connection.
 //
