@@ -23,6 +23,7 @@
 #include "engine/sync/sync_stream_request.h"
 #include "store/local_schema.h"
 #include "store/testing/test_store_database.h"
+#include "testing/temp_dir.h"
 
 namespace dz::devserver {
 namespace {
@@ -346,6 +347,58 @@ TEST(DevServerSyncStream, StartsAfterTheClientsPositionsAndSendsChangesAsTheyHap
   changed = client.untilComplete(*lines);
   EXPECT_EQ(changed[0]["checkpoint_diff"]["write_checkpoint"], "1");
   EXPECT_EQ(changed[0]["checkpoint_diff"]["updated_buckets"], json::array());
+}
+
+// The stream sends what the log holds once committed: a write rolled back is never sent, though
+// its op id is handed out again to the next write, which is sent with its own row; a delete goes
+// as REMOVE; and a server opened again on its data file sends what it logged before.
+TEST(DevServerSyncStream, SendsTheCommittedLogAfterARollbackAndAfterAReopen) {
+  testing::TempDir dir;
+  DevServerOptions fileOptions = options();
+  fileOptions.seedPath.reset();
+  fileOptions.databasePath = dir.file("server.sqlite").string();
+  fileOptions.opsPerDataLine = 2;
+  // Each op as "<op id> <op> <id> <name>", in the order the stream sends them.
+  const auto streamedOps = [](DevServer& server) {
+    Client client{server};
+    auto lines = client.open(client.streamRequest());
+    client.next(*lines);
+    std::vector<std::string> ops;
+    for (const auto& line : client.untilComplete(*lines)) {
+      if (!line.contains("data")) continue;
+      for (const auto& op : line["data"]["ops"]) {
+        ops.push_back(op["op_id"].get<std::string>() + " " + op["op"].get<std::string>() + " " +
+                      op["id"].get<std::string>() + " " +
+                      (op.contains("data") ? op["data"]["name"].get<std::string>() : "-"));
+      }
+    }
+    return ops;
+  };
+
+  std::vector<std::string> sent;
+  {
+    DevServer server(fileOptions);
+    server.data().defineBucket("global", 3, {"commerce_products"});
+    const auto put = [&](const std::string& id, const std::string& name) {
+      return server.data().putRow("commerce_products", {{"id", id}, {"name", name}});
+    };
+    const auto first = put("p-1", "one");
+    EXPECT_THROW(server.data().inTransaction([&] {
+      put("p-2", "rolled back");
+      put("p-3", "rolled back too");
+      throw std::runtime_error("refused");
+    }),
+                 std::runtime_error);
+    put("p-4", "four");
+    server.data().removeRow("commerce_products", "p-1");
+    put("p-5", "five");
+    const auto id = [&](std::int64_t offset) { return std::to_string(first + offset); };
+    sent = streamedOps(server);
+    EXPECT_THAT(sent, ElementsAre(id(0) + " PUT p-1 one", id(1) + " PUT p-4 four",
+                                  id(2) + " REMOVE p-1 -", id(3) + " PUT p-5 five"));
+  }
+  DevServer reopened(fileOptions);
+  EXPECT_EQ(streamedOps(reopened), sent);
 }
 
 TEST(DevServerSyncStream, CancellingABlockedReadReturnsAtOnceAndTheServerSeesTheClose) {

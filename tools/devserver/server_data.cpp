@@ -83,6 +83,23 @@ ServerData::ServerData(const std::string& path)
   execute(
       "CREATE TABLE IF NOT EXISTS dev_pictures (kind TEXT NOT NULL, id TEXT NOT NULL, "
       "version INTEGER NOT NULL, bytes BLOB NOT NULL, PRIMARY KEY (kind, id))");
+
+  // A file written before holds operations already; they are streamed like new ones.
+  auto logged = NativeSqliteStatement::prepare(
+      connection_.connection(),
+      "SELECT op_id, bucket, op, type, row_id, data FROM sync_ops ORDER BY op_id");
+  sqlite3_stmt* row = logged.handle();
+  auto text = [row](int column) {
+    const auto* bytes = sqlite3_column_text(row, column);
+    return std::string_view(reinterpret_cast<const char*>(bytes),
+                            static_cast<std::size_t>(sqlite3_column_bytes(row, column)));
+  };
+  while (logged.step()) {
+    std::optional<std::string_view> data;
+    if (sqlite3_column_type(row, 5) != SQLITE_NULL) data = text(5);
+    log_.append(std::string(text(1)), sqlite3_column_int64(row, 0), text(2), text(3), text(4),
+                data);
+  }
 }
 
 void ServerData::execute(const std::string& sql) { run(connection_.connection(), sql); }
@@ -90,10 +107,14 @@ void ServerData::execute(const std::string& sql) { run(connection_.connection(),
 void ServerData::inTransaction(const std::function<void()>& writes) {
   std::lock_guard lock(mutex_);
   execute("BEGIN IMMEDIATE");
+  const std::int64_t loggedBefore = log_.lastOpId();
   try {
     writes();
     execute("COMMIT");
   } catch (...) {
+    // The operations logged since BEGIN are undone with it (their op ids will be handed out
+    // again), so the stream must not send them.
+    log_.forgetAfter(loggedBefore);
     execute("ROLLBACK");
     throw;
   }
@@ -153,7 +174,10 @@ std::int64_t ServerData::appendOp(const std::string& table, const std::string& o
   }
   run(connection_.connection(),
       "INSERT INTO sync_ops (bucket, op, type, row_id, data) VALUES (?, ?, ?, ?, ?)", values);
-  return sqlite3_last_insert_rowid(connection_.connection());
+  const std::int64_t opId = sqlite3_last_insert_rowid(connection_.connection());
+  log_.append(bucket, opId, op, table, id,
+              data ? std::optional<std::string_view>(*data) : std::nullopt);
+  return opId;
 }
 
 std::int64_t ServerData::putRow(const std::string& table, const nlohmann::json& row) {
@@ -261,44 +285,22 @@ std::int64_t ServerData::lastOpId() const {
 std::vector<BucketState> ServerData::buckets(std::int64_t upTo) const {
   std::lock_guard lock(mutex_);
   auto statement = NativeSqliteStatement::prepare(
-      connection_.connection(),
-      "SELECT b.name, b.priority, (SELECT count(*) FROM sync_ops o WHERE o.bucket = b.name AND "
-      "o.op_id <= ?) FROM sync_buckets b ORDER BY b.priority, b.name");
-  statement.bind({DarireruDataType(upTo)});
+      connection_.connection(), "SELECT name, priority FROM sync_buckets ORDER BY priority, name");
   std::vector<BucketState> found;
   while (statement.step()) {
     found.push_back(statement.withCursor([](const engine::SqlCursor& cursor) {
-      return BucketState{cursor.getString(0), static_cast<int>(cursor.getInt64(1)),
-                         cursor.getInt64(2)};
+      return BucketState{cursor.getString(0), static_cast<int>(cursor.getInt64(1)), 0};
     }));
+    found.back().count = log_.count(found.back().name, upTo);
   }
   return found;
 }
 
-std::int64_t ServerData::forEachOperation(
-    const std::string& bucket, std::int64_t after, std::int64_t upTo, std::int64_t limit,
-    const std::function<void(const ServerOpView&)>& visit) const {
+std::int64_t ServerData::forEachOperationRun(
+    const std::string& bucket, std::int64_t after, std::int64_t upTo, std::int64_t perRun,
+    std::int64_t limit, const std::function<void(const OperationRun&)>& visit) const {
   std::lock_guard lock(mutex_);
-  auto statement = NativeSqliteStatement::prepare(
-      connection_.connection(),
-      "SELECT op_id, op, type, row_id, data FROM sync_ops WHERE bucket = ? AND op_id > ? AND "
-      "op_id <= ? ORDER BY op_id LIMIT ?");
-  statement.bind({DarireruDataType(bucket), DarireruDataType(after), DarireruDataType(upTo),
-                  DarireruDataType(limit)});
-  sqlite3_stmt* row = statement.handle();
-  auto text = [row](int column) {
-    const auto* bytes = sqlite3_column_text(row, column);
-    return std::string_view(reinterpret_cast<const char*>(bytes),
-                            static_cast<std::size_t>(sqlite3_column_bytes(row, column)));
-  };
-  std::int64_t visited = 0;
-  while (statement.step()) {
-    ServerOpView op{sqlite3_column_int64(row, 0), text(1), text(2), text(3), std::nullopt};
-    if (sqlite3_column_type(row, 4) != SQLITE_NULL) op.data = text(4);
-    visit(op);
-    ++visited;
-  }
-  return visited;
+  return log_.forEachRun(bucket, after, upTo, perRun, limit, visit);
 }
 
 std::int64_t ServerData::newWriteCheckpoint(const std::string& clientId) {

@@ -5,7 +5,9 @@
 //
 // Every write of a row appends an operation (PUT with the row's whole state, or REMOVE) with
 // the next op id to the log, under the bucket its table belongs to; the stream sends a client
-// the operations after its position in each bucket. Write checkpoints are numbered per client.
+// the operations after its position in each bucket. The log is also kept in memory as the
+// stream sends it (OperationLog), read from the file when it is opened and kept in step with
+// every write and rollback. Write checkpoints are numbered per client.
 //
 // Thread-safe: every operation holds the object's lock.
 #include <cstdint>
@@ -19,6 +21,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "devserver/operation_log.h"
 #include "engine/db/raw_sqlite_connection.h"
 
 namespace dz::devserver {
@@ -27,15 +30,6 @@ struct BucketState {
   std::string name;
   int priority = 3;
   std::int64_t count = 0;  // operations of the bucket up to the checkpoint
-};
-
-// One logged operation as the stream reads it; the texts are valid only while it is visited.
-struct ServerOpView {
-  std::int64_t opId = 0;
-  std::string_view op;    // "PUT" or "REMOVE"
-  std::string_view type;  // table name
-  std::string_view rowId;
-  std::optional<std::string_view> data;  // the row as a JSON object (PUT only)
 };
 
 class ServerData {
@@ -73,11 +67,12 @@ class ServerData {
   // Every bucket with its operation count up to `upTo`, by priority then name.
   std::vector<BucketState> buckets(std::int64_t upTo) const;
   // Calls `visit` with the operations of `bucket` with after < op id <= upTo, in op id order, at
-  // most `limit`, straight from the log (no copies: the stream writes each as it comes), while
-  // holding the object's lock; `visit` must not call back into the object. Returns how many.
-  std::int64_t forEachOperation(const std::string& bucket, std::int64_t after, std::int64_t upTo,
-                                std::int64_t limit,
-                                const std::function<void(const ServerOpView&)>& visit) const;
+  // most `limit`, in runs of `perRun` already serialised as a data line carries them (no copies:
+  // the stream writes each run as it comes), while holding the object's lock; `visit` must not
+  // call back into the object. Returns how many operations were visited.
+  std::int64_t forEachOperationRun(const std::string& bucket, std::int64_t after,
+                                   std::int64_t upTo, std::int64_t perRun, std::int64_t limit,
+                                   const std::function<void(const OperationRun&)>& visit) const;
 
   // A new write checkpoint for the client, larger than every earlier one of it.
   std::int64_t newWriteCheckpoint(const std::string& clientId);
@@ -109,6 +104,7 @@ class ServerData {
 
   mutable std::recursive_mutex mutex_;
   engine::RawSqliteConnection connection_;
+  OperationLog log_;
   std::map<std::string, std::vector<std::string>> columns_;
   std::map<std::string, std::string> columnTypes_;  // "table.column" -> "text" | ...
 };

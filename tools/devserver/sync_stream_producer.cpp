@@ -1,7 +1,6 @@
 #include "devserver/sync_stream_producer.h"
 
 #include <algorithm>
-#include <charconv>
 #include <stdexcept>
 
 #include <nlohmann/json.hpp>
@@ -17,22 +16,8 @@ using Json = nlohmann::ordered_json;
 // Bytes gathered before they are written as one chunk: large chunks keep the writes (and the
 // client's reads) few.
 constexpr std::size_t kFlushSize = 256 * 1024;
-constexpr std::int64_t kOpsPerQuery = 2000;
-
-// Appends `text` as a JSON string. Texts with nothing to escape, which is every name and id the
-// server stores in practice, are copied between quotes without going through a JSON value.
-void appendJsonString(std::string& out, std::string_view text) {
-  const bool plain = std::none_of(text.begin(), text.end(), [](char c) {
-    return c == '"' || c == '\\' || static_cast<unsigned char>(c) < 0x20;
-  });
-  if (!plain) {
-    out += Json(std::string(text)).dump();
-    return;
-  }
-  out += '"';
-  out += text;
-  out += '"';
-}
+// Operations gathered between two checks of the chunk's size.
+constexpr std::int64_t kOpsPerBatch = 2000;
 
 std::int64_t parseOpId(const nlohmann::json& value) {
   if (value.is_number_integer()) return value.get<std::int64_t>();
@@ -124,8 +109,7 @@ asio::awaitable<bool> SyncStreamProducer::sendCheckpoint(
     co_return false;
   }
 
-  const auto perLine =
-      static_cast<std::size_t>(std::max<std::int64_t>(server_.options().opsPerDataLine, 1));
+  const std::int64_t perLine = std::max<std::int64_t>(server_.options().opsPerDataLine, 1);
   for (std::size_t i = 0; i < buckets.size(); ++i) {
     const auto& bucket = buckets[i];
     const std::string linePrefix =
@@ -133,35 +117,15 @@ asio::awaitable<bool> SyncStreamProducer::sendCheckpoint(
     std::int64_t& after = request_.after[bucket.name];
     for (;;) {
       // The lines are written straight from the log into the pending bytes, `perLine` ops
-      // each; a batch's last line ends with it. The stored row JSON goes in as it is; only the
-      // short texts are encoded.
-      std::size_t inLine = 0;
-      const std::int64_t read = server_.data().forEachOperation(
-          bucket.name, after, upTo, kOpsPerQuery, [&](const ServerOpView& op) {
-            if (inLine == perLine) {
-              pending_ += "]}}\n";
-              inLine = 0;
-            }
-            pending_ += inLine++ == 0 ? linePrefix : ",";
-            pending_ += R"({"op_id":")";
-            char digits[24];
-            const auto written = std::to_chars(digits, digits + sizeof digits, op.opId);
-            pending_.append(digits, written.ptr);
-            pending_ += R"(","op":)";
-            appendJsonString(pending_, op.op);
-            pending_ += R"(,"type":)";
-            appendJsonString(pending_, op.type);
-            pending_ += R"(,"id":)";
-            appendJsonString(pending_, op.rowId);
-            if (op.data) {
-              pending_ += R"(,"data":)";
-              pending_ += *op.data;
-            }
-            pending_ += '}';
-            after = op.opId;
+      // each, as the log keeps them serialised; a batch's last line ends with it.
+      const std::int64_t read = server_.data().forEachOperationRun(
+          bucket.name, after, upTo, perLine, kOpsPerBatch, [&](const OperationRun& run) {
+            pending_ += linePrefix;
+            pending_ += run.json;
+            pending_ += "]}}\n";
+            after = run.lastOpId;
           });
       if (read == 0) break;
-      pending_ += "]}}\n";
       if (pending_.size() >= kFlushSize) {
         emitNoticeIfDue();
         if (!co_await flush()) co_return false;

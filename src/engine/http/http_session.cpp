@@ -1,6 +1,8 @@
 #include "engine/http/http_session.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 #include <boost/asio/as_tuple.hpp>
 #include <boost/asio/ip/tcp.hpp>
@@ -28,6 +30,8 @@ using asio::ip::tcp;
 
 constexpr auto kTuple = asio::as_tuple(asio::use_awaitable);
 constexpr std::size_t kReadChunk = 64 * 1024;
+// A read for a chunk's framing alone: its size line and a little more.
+constexpr std::size_t kFramingRead = 64;
 
 enum class Step { connect, handshake, write, read };
 
@@ -119,6 +123,53 @@ bhttp::request<bhttp::string_body> makeWireRequest(const HttpRequest& request,
   return wire;
 }
 
+// The body of a response, written into the reader's room as the parser hands it over. Bytes
+// from the exchange's buffer are copied in; bytes the socket read straight into the room are
+// already where they belong and are only counted.
+struct RoomBody {
+  struct value_type {
+    char* data = nullptr;
+    std::size_t size = 0;
+  };
+
+  // Takes as much of `bytes` as the room holds; need_buffer when it could not take them all.
+  static std::size_t take(value_type& room, const char* bytes, std::size_t size,
+                          beast::error_code& error) {
+    const std::size_t taken = std::min(size, room.size);
+    if (taken > 0 && bytes != room.data) std::memmove(room.data, bytes, taken);
+    room.data += taken;
+    room.size -= taken;
+    error = taken < size ? beast::error_code(bhttp::error::need_buffer) : beast::error_code();
+    return taken;
+  }
+
+  class reader {
+   public:
+    template <bool isRequest, class Fields>
+    reader(bhttp::header<isRequest, Fields>&, value_type& room) : room_(room) {}
+
+    void init(const boost::optional<std::uint64_t>&, beast::error_code& error) { error = {}; }
+
+    template <class ConstBufferSequence>
+    std::size_t put(const ConstBufferSequence& buffers, beast::error_code& error) {
+      std::size_t taken = 0;
+      error = {};
+      for (auto it = asio::buffer_sequence_begin(buffers); it != asio::buffer_sequence_end(buffers);
+           ++it) {
+        const asio::const_buffer piece = *it;
+        taken += take(room_, static_cast<const char*>(piece.data()), piece.size(), error);
+        if (error) break;
+      }
+      return taken;
+    }
+
+    void finish(beast::error_code& error) { error = {}; }
+
+   private:
+    value_type& room_;
+  };
+};
+
 template <typename Stream>
 class StreamExchange final : public HttpExchange {
  public:
@@ -126,6 +177,8 @@ class StreamExchange final : public HttpExchange {
   explicit StreamExchange(std::chrono::milliseconds timeout, Args&&... args)
       : stream_(std::forward<Args>(args)...), timeout_(timeout) {
     parser_.body_limit(boost::none);
+    parser_.on_chunk_header(chunkHeader_);
+    parser_.on_chunk_body(chunkBody_);
     // Each socket read fills at most the buffer's spare capacity, so a small buffer would turn a
     // fast stream into many tiny reads.
     buffer_.reserve(kReadChunk);
@@ -170,10 +223,9 @@ class StreamExchange final : public HttpExchange {
     if (closed_) {
       throw HttpError(HttpError::Kind::connectionLost, "The network connection was lost.");
     }
-    auto& body = parser_.get().body();
-    body.data = data;
-    body.size = capacity;
-    body.more = true;
+    auto& room = parser_.get().body();
+    room.data = data;
+    room.size = capacity;
     while (!parser_.is_done()) {
       // Bytes already read go to the parser first; the socket is read only when it needs more.
       if (buffer_.size() > 0) {
@@ -184,33 +236,77 @@ class StreamExchange final : public HttpExchange {
         if (error && error != bhttp::error::need_more && error != bhttp::error::need_buffer) {
           fail(error, Step::read);
         }
-        const std::size_t received = capacity - body.size;
+        const std::size_t received = capacity - room.size;
         if (received > 0) co_return received;
         if (parser_.is_done()) break;
         if (!error && used > 0) continue;
+        // The buffer ends inside framing: a stream's bytes are read in large pieces.
+        co_await readSocket(std::max(capacity, kReadChunk));
+        continue;
       }
-      co_await readSocket(capacity);
+      if (const std::size_t ahead = bodyBytesAhead(); ahead > 0) {
+        // Only body bytes come next: they are read straight into the room, not copied there
+        // from the buffer, and the parser is handed them where they lie.
+        char* const into = room.data;
+        const std::size_t read =
+            co_await readSocketInto(asio::buffer(into, std::min(room.size, ahead)));
+        if (read > 0) {
+          beast::error_code error;
+          const std::size_t used = parser_.put(asio::buffer(into, read), error);
+          if (error && error != bhttp::error::need_more) fail(error, Step::read);
+          // Bytes the parser left (none while the reads stop where the body bytes do) wait in
+          // the buffer for the next ones.
+          if (used < read) {
+            const std::size_t left = read - used;
+            std::memcpy(buffer_.prepare(left).data(), into + used, left);
+            buffer_.commit(left);
+          }
+        }
+        const std::size_t received = capacity - room.size;
+        if (received > 0) co_return received;
+        continue;
+      }
+      // A chunk's framing comes next. After a large chunk it is read on its own, so that the
+      // next chunk's body, read apart from it, can go straight into the room.
+      co_await readSocket(lastChunkSize_ >= kReadChunk ? kFramingRead
+                                                       : std::max(capacity, kReadChunk));
     }
     close();
     co_return 0;
   }
 
-  // Reads what the socket has, up to about `wanted` bytes (at least a chunk's worth), into the
-  // buffer in one read; a stream's body thus takes few reads, each with its own time-out. The
-  // end of the connection completes a body that runs until it, and otherwise fails the read.
-  asio::awaitable<void> readSocket(std::size_t wanted) {
+  // How many of the bytes the socket delivers next are known to be body bytes only: the rest of
+  // the current chunk, the rest of a body of known length, or any number for a body that runs
+  // until the connection ends; 0 when framing comes first.
+  std::size_t bodyBytesAhead() const {
+    if (!parser_.is_header_done() || parser_.is_done()) return 0;
+    if (parser_.chunked()) return chunkLeft_;
+    if (const auto left = parser_.content_length_remaining()) {
+      return static_cast<std::size_t>(std::min<std::uint64_t>(*left, SIZE_MAX));
+    }
+    return parser_.need_eof() ? SIZE_MAX : 0;
+  }
+
+  // Reads what the socket has, up to `size` bytes, into the buffer in one read.
+  asio::awaitable<void> readSocket(std::size_t size) {
+    buffer_.commit(co_await readSocketInto(buffer_.prepare(size)));
+  }
+
+  // One read of the socket into `into`, with its own time-out: returns how many bytes arrived.
+  // At the end of the connection it returns 0 once that completes a body that runs until it,
+  // and otherwise fails the read.
+  asio::awaitable<std::size_t> readSocketInto(asio::mutable_buffer into) {
     co_await beginStep();
-    auto [error, read] =
-        co_await stream_.async_read_some(buffer_.prepare(std::max(wanted, kReadChunk)), kTuple);
-    buffer_.commit(read);
+    auto [error, read] = co_await stream_.async_read_some(into, kTuple);
     if (error == asio::error::eof && read == 0) {
       if (!parser_.got_some()) fail(bhttp::error::end_of_stream, Step::read);
       beast::error_code ended;
       parser_.put_eof(ended);
       if (ended) fail(ended, Step::read);
-      co_return;
+      co_return 0;
     }
     if (error) fail(error, Step::read);
+    co_return read;
   }
 
   void close() noexcept override {
@@ -230,7 +326,28 @@ class StreamExchange final : public HttpExchange {
   Stream stream_;
   std::chrono::milliseconds timeout_;
   beast::flat_buffer buffer_;
-  bhttp::response_parser<bhttp::buffer_body> parser_;
+  // Chunked bodies: the size of the latest chunk and how much of its body is still to come.
+  std::uint64_t lastChunkSize_ = 0;
+  std::uint64_t chunkLeft_ = 0;
+  // The parser's chunk callbacks, which it holds by reference: declared before it.
+  struct ChunkHeader {
+    StreamExchange* exchange;
+    void operator()(std::uint64_t size, beast::string_view, beast::error_code& error) {
+      exchange->lastChunkSize_ = size;
+      error = {};
+    }
+  } chunkHeader_{this};
+  struct ChunkBody {
+    StreamExchange* exchange;
+    std::size_t operator()(std::uint64_t remain, beast::string_view body,
+                           beast::error_code& error) {
+      const std::size_t taken =
+          RoomBody::take(exchange->parser_.get().body(), body.data(), body.size(), error);
+      exchange->chunkLeft_ = remain - taken;
+      return taken;
+    }
+  } chunkBody_{this};
+  bhttp::response_parser<RoomBody> parser_;
   bool closed_ = false;
 };
 

@@ -198,16 +198,29 @@ TEST(HttpClientSession, ABodyThatBreaksOffIsALostConnection) {
 // The body arrives whole however it is framed and however the reader's room and the socket's
 // reads cut it: several times larger than one socket read, sent together with the head (so
 // that the head's read already holds some of it), read into a small room and with readAll.
+// Chunks come small, and also large (whose bodies are read apart from their framing) mixed
+// with tiny ones and with a size line longer than a framing read.
 TEST(HttpClientSession, EveryBodyFramingArrivesWholeWhateverTheReadSizes) {
   std::string body;
   for (int i = 0; body.size() < 300 * 1024; ++i) body += "{\"line\":" + std::to_string(i) + "}\n";
   std::string chunked;
   for (std::size_t at = 0; at < body.size(); at += 1000) chunked += chunk(body.substr(at, 1000));
   chunked += "0\r\n\r\n";
+  std::string mixed;
+  const std::size_t sizes[] = {70000, 1, 65536, 3, 100000};
+  for (std::size_t at = 0, k = 0; at < body.size(); ++k) {
+    const std::string piece = body.substr(at, sizes[k % std::size(sizes)]);
+    at += piece.size();
+    mixed += k % std::size(sizes) == 3
+                 ? (std::string(chunk(piece)).insert(1, ";note=" + std::string(100, 'x')))
+                 : chunk(piece);
+  }
+  mixed += "0\r\n\r\n";
   const std::vector<std::pair<std::string, std::string>> framings = {
       {"content length",
        "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body},
       {"chunked", std::string(kChunkedHead) + chunked},
+      {"chunked in large and tiny chunks", std::string(kChunkedHead) + mixed},
       {"until the connection closes", "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" + body},
   };
   for (const auto& [framing, response] : framings) {
