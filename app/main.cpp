@@ -26,6 +26,7 @@
 #include "platform/secret/secret_service_keychain.h"
 #include "services/auth/auth_service.h"
 #include "state/app_state.h"
+#include "state/idle_memory_release.h"
 #include "platform/qt/desktop_url_opener.h"
 #include "platform/qt/widgets/file_document_camera.h"
 #include "ui/admin/admin_resources.h"
@@ -129,6 +130,8 @@ void exitAfterFirstFrameWhenAsked(QQmlApplicationEngine& engine, const dz::state
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  // Before any thread starts: what the start-up's reads free can then go back to the system.
+  dz::state::configureAllocatorForRelease();
   chooseOffscreenWithoutDisplay();
   if (dz::platform::qt::turnOffWebSandboxForRoot()) {
     std::fprintf(stderr, "Running as root: web pages run without Chromium's sandbox.\n");

@@ -15,6 +15,16 @@ namespace dz::state {
 
 namespace asio = boost::asio;
 
+void configureAllocatorForRelease() {
+#ifdef __GLIBC__
+  // Setting either limit also stops glibc from raising them as large blocks are freed.
+  constexpr int kOwnMappingBytes = 1 << 20;
+  constexpr int kTrimBytes = 128 << 10;
+  mallopt(M_MMAP_THRESHOLD, kOwnMappingBytes);
+  mallopt(M_TRIM_THRESHOLD, kTrimBytes);
+#endif
+}
+
 struct IdleMemoryRelease::Shared {
   Shared(const asio::any_io_executor& executor, std::chrono::milliseconds quiet)
       : strand(asio::make_strand(executor)), timer(strand), quiet(quiet) {}
