@@ -19,6 +19,7 @@
 
 #include "ratio_reporter.h"
 #include "state/app_state.h"
+#include "state/idle_memory_release.h"
 #include "state/testing/app_harness.h"
 
 namespace {
@@ -195,6 +196,8 @@ double percentile(std::vector<double> values, double fraction) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The allocator as the app sets it up, so each sale pays what it pays in the app.
+  dz::state::configureAllocatorForRelease();
   return dz::bench::runBenchmarks(argc, argv, [](const dz::bench::RatioReporter&) {
     for (const auto& [orders, cpu] : samples()) {
       if (cpu.empty()) continue;
