@@ -279,7 +279,7 @@ std::int64_t ServerData::nextNumber(const std::string& table) const {
 
 std::int64_t ServerData::lastOpId() const {
   std::lock_guard lock(mutex_);
-  return queryInt(connection_.connection(), "SELECT max(op_id) FROM sync_ops").value_or(0);
+  return log_.lastOpId();
 }
 
 std::vector<BucketState> ServerData::buckets(std::int64_t upTo) const {
