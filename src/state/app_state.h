@@ -399,6 +399,9 @@ class AppState : public std::enable_shared_from_this<AppState>, public AppTaskSl
   void restartCustomerWatch();
   // Starts all eleven watches in start-up order.
   void startWatchTasks();
+  // After a committed product write: replaces a running catalogue watch (its load state stays),
+  // so that rows it read before the commit never overwrite what the write put in place.
+  void rereadCatalogAfterWrite();
 
   // The watch loops (task bodies).
   boost::asio::awaitable<void> runCatalogSync();
@@ -888,8 +891,9 @@ class AppState : public std::enable_shared_from_this<AppState>, public AppTaskSl
   // lotsForPlanning of the products in `productIds`, or of all when null.
   std::vector<store::InventoryLotRow> lotsForPlanning(
       const std::unordered_set<std::string_view>* productIds) const;
-  // Counts the lot watches started; a replaced watch's late rows are not applied.
+  // Count the lot and catalogue watches started; a replaced watch's late rows are not applied.
   std::uint64_t lotWatchGeneration_ = 0;
+  std::uint64_t catalogWatchGeneration_ = 0;
 
  public:
 

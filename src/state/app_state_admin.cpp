@@ -70,6 +70,9 @@ asio::awaitable<bool> AppState::saveProduct(store::SyncedProduct product, bool i
   auto self = shared_from_this();
   const auto failure =
       co_await tryWrite(store->saveProduct(std::move(product), isNew, storeLocationId()));
+  // The scanner puts a new product in the catalogue at once; a read from before the write must
+  // not take it out again.
+  if (!failure) rereadCatalogAfterWrite();
   bool storeError = false;
   if (failure) {
     try {
@@ -87,6 +90,7 @@ asio::awaitable<bool> AppState::saveProduct(store::SyncedProduct product, bool i
 asio::awaitable<bool> AppState::deleteProduct(store::SyncedProduct product) {
   auto self = shared_from_this();
   const bool committed = co_await commitWrite(store->deleteProduct(product.id));
+  if (committed) rereadCatalogAfterWrite();
   // The photo of a product that no longer exists has nowhere to go: drop it and its retries.
   if (committed) productPhotoUploads().forgetProduct(product.id);
   co_return co_await finishAdminWrite(*this, committed, "تم حذف المنتج", "تعذّر حذف المنتج");

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <thread>
 
 #include "model/registries.h"
 #include "services/media/cache_files.h"
@@ -126,6 +127,54 @@ TEST_F(AdminState, AProductNeedsAStoreLocationAndKeepsOnePrice) {
   // Any other failure has its own text.
   EXPECT_FALSE(app.run(state().saveProduct(product("p", 12), true)));
   EXPECT_EQ(lastToast(), "تعذّر حفظ المنتج");
+}
+
+// The scanner puts a product it just created into the catalogue at once. A catalogue read that
+// started before the save (here a long one, over a large catalogue, started by a change from
+// elsewhere) and ends after it must not take the product out again, or a rescan would not find
+// it.
+TEST_F(AdminState, ANewProductStaysInTheCatalogueWhenAnOlderReadEndsAfterTheSave) {
+  haveStoreLocation();
+  app.exec(
+      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 30000) "
+      "INSERT INTO commerce_products (id, name) SELECT printf('p-%05d', i), 'منتج ' || i FROM n");
+  state().startWatchTask(state().catalogSyncTask, &AppState::runCatalogSync);
+  const auto fullCatalogue = [] { return model::catalogProducts().size() == 30000; };
+  ASSERT_TRUE(app.waitUntil(fullCatalogue, 60s));
+
+  bool created = false;
+  int lostAfterCreation = 0;
+  const boost::signals2::scoped_connection watching =
+      state().syncedProducts.observe([&](const auto&) {
+        if (created && !model::catalogProductByBarcode("7770001112223")) ++lostAfterCreation;
+      });
+  for (int round = 0; round < 3 && lostAfterCreation == 0; ++round) {
+    // A change from elsewhere sets the catalogue read going (once the watch's pause after its
+    // last read is over); the save lands while it runs.
+    std::this_thread::sleep_for(50ms);
+    app.exec("UPDATE commerce_products SET name = name || '.' WHERE id = 'p-00001'");
+    auto scanned = product("new-" + std::to_string(round), 9);
+    scanned.barcode = "7770001112223";
+    ASSERT_TRUE(app.run(state().saveProduct(scanned, true)));
+    // What the scanner does with the product it created.
+    model::upsertCatalogProduct(model::Product{.name = scanned.name,
+                                               .price = scanned.price,
+                                               .barcode = scanned.barcode,
+                                               .productId = scanned.id});
+    created = true;
+    ASSERT_TRUE(app.waitUntil(
+        [&] {
+          const auto& rows = state().syncedProducts.get();
+          return std::any_of(rows.begin(), rows.end(),
+                             [&](const auto& row) { return row.id == scanned.id; });
+        },
+        60s));
+    EXPECT_TRUE(model::catalogProductByBarcode("7770001112223"));
+    app.exec("DELETE FROM commerce_products WHERE id = '" + scanned.id + "'");
+    created = false;
+    ASSERT_TRUE(app.waitUntil(fullCatalogue, 60s));
+  }
+  EXPECT_EQ(lostAfterCreation, 0) << "a read from before the save took the new product out";
 }
 
 TEST_F(AdminState, DeletingAProductDropsItsWaitingPhotoAndStopsItsRetry) {

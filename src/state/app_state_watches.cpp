@@ -97,6 +97,10 @@ void AppState::restartCustomerWatch() {
   restartWatchWithLoad(customerSyncTask, customerLoad, &AppState::runCustomerSync);
 }
 
+void AppState::rereadCatalogAfterWrite() {
+  if (catalogSyncTask) startWatchTask(catalogSyncTask, &AppState::runCatalogSync);
+}
+
 void AppState::startWatchTasks() {
   restartCatalogWatch();
   startWatchTask(locationSyncTask, &AppState::runLocationSync);
@@ -114,8 +118,14 @@ void AppState::startWatchTasks() {
 // ---- The loops
 
 asio::awaitable<void> AppState::runCatalogSync() {
-  return watchLoop(&store::CommerceStore::watchProducts, &AppState::applyCatalogRows,
-                   {"catalog", "تعذّر مزامنة الكتالوج", &catalogLoad});
+  const std::uint64_t generation = ++catalogWatchGeneration_;
+  return watchLoop(
+      &store::CommerceStore::watchProducts,
+      [generation](AppState& self, std::vector<store::SyncedProduct> rows) {
+        // A watch replaced after a product write may still hand over rows read before it.
+        if (generation == self.catalogWatchGeneration_) self.applyCatalogRows(std::move(rows));
+      },
+      {"catalog", "تعذّر مزامنة الكتالوج", &catalogLoad});
 }
 
 asio::awaitable<void> AppState::runLocationSync() {
