@@ -6,6 +6,7 @@
 #include <QQuickItem>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -169,9 +170,13 @@ TEST(ShellReachShortWindow, TheSyncPanelScrollsToSyncNow) {
   QQuickItem* syncNow = window.find(QStringLiteral("syncNow"));
   ASSERT_NE(syncNow, nullptr);
   EXPECT_FALSE(reachable(window, syncNow));
-  scroll->setProperty("contentY", contentHeight - scroll->height());
-  window.pump();
-  EXPECT_TRUE(reachable(window, syncNow));
+  // Scrolled to its end, as the end stands: the seeded app syncs meanwhile, and the panel's rows
+  // (an upload under way, a checkpoint held back) may come and go and change its height.
+  EXPECT_TRUE(window.waitFor([&] {
+    scroll->setProperty("contentY", std::max<qreal>(0, scroll->property("contentHeight").toReal() -
+                                                          scroll->height()));
+    return reachable(window, syncNow);
+  }));
   EXPECT_TRUE(window.warnings().isEmpty()) << window.warnings().join('\n').toStdString();
 }
 
