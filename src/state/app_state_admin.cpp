@@ -90,9 +90,11 @@ asio::awaitable<bool> AppState::saveProduct(store::SyncedProduct product, bool i
 asio::awaitable<bool> AppState::deleteProduct(store::SyncedProduct product) {
   auto self = shared_from_this();
   const bool committed = co_await commitWrite(store->deleteProduct(product.id));
-  if (committed) rereadCatalogAfterWrite();
-  // The photo of a product that no longer exists has nowhere to go: drop it and its retries.
-  if (committed) productPhotoUploads().forgetProduct(product.id);
+  if (committed) {
+    rereadCatalogAfterWrite();
+    // The photo of a product that no longer exists has nowhere to go: drop it and its retries.
+    productPhotoUploads().forgetProduct(product.id);
+  }
   co_return co_await finishAdminWrite(*this, committed, "تم حذف المنتج", "تعذّر حذف المنتج");
 }
 

@@ -64,6 +64,17 @@ std::string defaultLocation(const std::vector<store::SyncedLocation>& locations)
   return {};
 }
 
+// Counts one more watch in `generation` and returns its applier: rows reach `apply` only while
+// no later watch of the same count has started.
+template <typename Row>
+auto appliedWhileLatest(AppState& state, std::uint64_t AppState::*generation,
+                        void (AppState::*apply)(std::vector<Row>)) {
+  const std::uint64_t started = ++(state.*generation);
+  return [started, generation, apply](AppState& self, std::vector<Row> rows) {
+    if (started == self.*generation) (self.*apply)(std::move(rows));
+  };
+}
+
 }  // namespace
 
 // ---- Starting the tasks
@@ -118,14 +129,11 @@ void AppState::startWatchTasks() {
 // ---- The loops
 
 asio::awaitable<void> AppState::runCatalogSync() {
-  const std::uint64_t generation = ++catalogWatchGeneration_;
-  return watchLoop(
-      &store::CommerceStore::watchProducts,
-      [generation](AppState& self, std::vector<store::SyncedProduct> rows) {
-        // A watch replaced after a product write may still hand over rows read before it.
-        if (generation == self.catalogWatchGeneration_) self.applyCatalogRows(std::move(rows));
-      },
-      {"catalog", "تعذّر مزامنة الكتالوج", &catalogLoad});
+  // Replaced after a product write: the old watch may still hand over rows read before it.
+  return watchLoop(&store::CommerceStore::watchProducts,
+                   appliedWhileLatest(*this, &AppState::catalogWatchGeneration_,
+                                      &AppState::applyCatalogRows),
+                   {"catalog", "تعذّر مزامنة الكتالوج", &catalogLoad});
 }
 
 asio::awaitable<void> AppState::runLocationSync() {
@@ -139,14 +147,11 @@ asio::awaitable<void> AppState::runInventoryCacheSync() {
 }
 
 asio::awaitable<void> AppState::runLotSync() {
-  const std::uint64_t generation = ++lotWatchGeneration_;
-  return watchLoop(
-      &store::CommerceStore::watchLots,
-      [generation](AppState& self, std::vector<store::InventoryLotRow> rows) {
-        // A watch replaced after a sale's commit may still hand over rows read before it.
-        if (generation == self.lotWatchGeneration_) self.applyLotRows(std::move(rows));
-      },
-      {"inventory lots"});
+  // Replaced after a sale's commit: the old watch may still hand over rows read before it.
+  return watchLoop(&store::CommerceStore::watchLots,
+                   appliedWhileLatest(*this, &AppState::lotWatchGeneration_,
+                                      &AppState::applyLotRows),
+                   {"inventory lots"});
 }
 
 asio::awaitable<void> AppState::runCategorySync() {
