@@ -61,7 +61,7 @@ TEST(ConnectionPool, ANewFileIsSetUpInWalModeWithUserVersionOne) {
       });
     };
     auto values = onWriter ? f.run(f.pool->write(pragmas)) : f.run(f.pool->read(pragmas));
-    EXPECT_EQ(values, (std::vector<std::int64_t>{30000, -2048, 6291456})) << onWriter;
+    EXPECT_EQ(values, (std::vector<std::int64_t>{30000, -51200, 6291456})) << onWriter;
   }
   EXPECT_TRUE(std::filesystem::exists(f.databasePath()));
 }

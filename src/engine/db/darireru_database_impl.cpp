@@ -74,21 +74,24 @@ boost::asio::awaitable<std::string> DarireruDatabaseImpl::initializeDatabase() {
       return version;
     });
   });
-  const Schema installed = schema();
-  co_await replaceSchema(installed);
+  const Schema current = schema();
+  bool installed = false;
+  co_await replaceSchema(current, installed);
   co_await refreshOfflineStatus();
   co_return coreVersion;
 }
 
-boost::asio::awaitable<void> DarireruDatabaseImpl::replaceSchema(const Schema& schema) {
+boost::asio::awaitable<void> DarireruDatabaseImpl::replaceSchema(const Schema& schema,
+                                                                  bool& installed) {
+  installed = false;
   const std::string text = schemaText(schema);
   co_await pool_->withAllConnections(
-      [&text](const NativeConnectionLease& writer, const std::vector<NativeConnectionLease>&) {
-        // Holding the readers keeps them out of use while the schema changes. They are not made
-        // to reload it here: SQLite sees the changed schema cookie at a reader's next statement
-        // and reloads it then, so each reader parses the schema once, when it is next used,
-        // rather than every reader at once (the whole schema, its triggers included, each time).
+      [&text, &installed](const NativeConnectionLease& writer,
+                          const std::vector<NativeConnectionLease>& readers) {
         writer.execute("SELECT darireru_replace_schema(?)", {DarireruDataType{text}});
+        installed = true;
+        // Each reader reloads the schema now, while it is held, rather than at its next use.
+        for (const auto& reader : readers) reader.execute("pragma table_info('sqlite_master')");
       });
 }
 
@@ -136,14 +139,18 @@ boost::asio::awaitable<void> DarireruDatabaseImpl::updateSchema(Schema schema) {
     }
     Schema previous = schema_.withLock([&](Schema& current) { return std::exchange(current, schema); });
     std::exception_ptr failure;
+    bool installed = false;
     try {
-      co_await replaceSchema(schema);
+      co_await replaceSchema(schema, installed);
     } catch (...) {
       failure = std::current_exception();
     }
+    if (failure && installed) std::rethrow_exception(failure);
     if (failure) {
-      // The core installs a schema all or nothing, so the database still has the previous one;
-      // keep it stored too, or a later sync would hand the core a schema it never installed.
+      // The core installs a schema all or nothing, so when its installation failed the
+      // database still has the previous one; keep it stored too, or a later sync would hand the
+      // core a schema it never installed. A reader's failed reload comes after the installation:
+      // the new schema stays stored, and that reader reloads it at its next statement.
       schema_.withLock([&](Schema& current) { current = std::move(previous); });
       std::rethrow_exception(failure);
     }

@@ -82,9 +82,10 @@ class DarireruDatabaseImpl final : public DarireruDatabaseProtocol,
   boost::asio::awaitable<void> initializeIfNeeded();
   // The initialisation's work; returns the core's version.
   boost::asio::awaitable<std::string> initializeDatabase();
-  // Installs `schema` on the writer, holding all connections; each reader reloads it at its
-  // next statement.
-  boost::asio::awaitable<void> replaceSchema(const Schema& schema);
+  // Installs `schema` on the writer, then makes every reader reload it, holding all
+  // connections; the first failure is thrown. `installed` tells the caller whether the writer
+  // took the schema before a failure.
+  boost::asio::awaitable<void> replaceSchema(const Schema& schema, bool& installed);
   // Reads the core's offline status on a read lease and makes it the whole sync status.
   boost::asio::awaitable<void> refreshOfflineStatus();
   void deleteDatabaseFiles() const;

@@ -41,11 +41,9 @@ struct NativeConnectionPool {
   std::shared_ptr<LoggerProtocol> logger;
 };
 
-// The page cache of each connection, in KiB: 2 MiB, 10 MiB for the five. Measured over 50,000
-// stored orders and 20,000 products, a budget of 50 MiB (SQLite held 28 MB after start) and one
-// of 2 MiB (8 MB) sold and showed a sale, and ran a first full sync, in the same time: the
-// readers' whole-table reads come from the system's file cache as fast.
-inline constexpr int kPageCacheKiB = 2 * 1024;
+// The page cache of each connection, in KiB: 50 MiB, so that the readers' whole-table reads of
+// a large catalogue or order history stay in memory between screens.
+inline constexpr int kPageCacheKiB = 50 * 1024;
 
 // Runs the set-up statements on a new connection, in order: `initialStatements`; on the writer
 // "pragma journal_mode = WAL"; "pragma journal_size_limit = 6291456"; "pragma busy_timeout =
