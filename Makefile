@@ -1,5 +1,6 @@
 # make run   - installs missing packages, builds, starts the development server (when none runs)
-#              and the app pointed at it (offscreen without a display)
+#              and the app pointed at it (offscreen without a display). The server runs in a
+#              session of its own: Ctrl+C ends the app, and the server keeps running for the next.
 # make test  - installs missing packages, builds, runs the whole test suite
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
@@ -37,7 +38,7 @@ run: deps
 	  echo "dazoru-devserver already runs on $(DEVSERVER_URL)"; \
 	else \
 	  echo "starting dazoru-devserver on $(DEVSERVER_URL) (log: $(RUN_BUILD_DIR)/devserver.log)"; \
-	  nohup ./$(RUN_BUILD_DIR)/tools/devserver/dazoru-devserver --port $(DEVSERVER_PORT) \
+	  setsid nohup ./$(RUN_BUILD_DIR)/tools/devserver/dazoru-devserver --port $(DEVSERVER_PORT) \
 	    --db $(RUN_BUILD_DIR)/devserver.sqlite >$(RUN_BUILD_DIR)/devserver.log 2>&1 & \
 	  for i in 1 2 3 4 5 6 7 8 9 10; do \
 	    curl -sf $(DEVSERVER_URL)/_dev/health >/dev/null 2>&1 && break; sleep 0.5; \

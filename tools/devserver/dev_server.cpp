@@ -40,7 +40,9 @@ constexpr std::uint64_t kBodyLimit = 64 * 1024 * 1024;
 std::string DevServerOptions::defaultSeedPath() { return DZ_DEVSERVER_SEED; }
 
 DevServer::DevServer(DevServerOptions options)
-    : options_(std::move(options)), data_(std::make_unique<ServerData>(options_.databasePath)) {
+    : options_(std::move(options)),
+      data_(std::make_unique<ServerData>(options_.databasePath)),
+      grants_(std::make_unique<GrantStore>(options_.databasePath)) {
   if (options_.seedPath && !options_.seedPath->empty() && data_->lastOpId() == 0) {
     data_->seedFromFile(*options_.seedPath);
   }
@@ -67,6 +69,9 @@ void DevServer::stop() {
   std::call_once(stopped_, [this] {
     io_.stop();
     if (thread_.joinable()) thread_.join();
+    // The port is free again once stop() returns, for a server started after this one.
+    boost::system::error_code ignored;
+    acceptor_->close(ignored);
   });
 }
 
@@ -112,36 +117,26 @@ void DevServer::allowSyncToken(const std::string& token) {
 
 void DevServer::rememberAccessToken(const std::string& token, const std::string& subject,
                                     const std::string& family) {
-  const auto expiry = std::chrono::steady_clock::now() + options_.accessTokenLifetime;
-  std::lock_guard lock(tokensMutex_);
-  accessTokens_[token] = IssuedAccessToken{subject, family, expiry};
+  // Wall-clock time, so that the expiry still means the same after a restart.
+  const auto expiry = std::chrono::system_clock::now() + options_.accessTokenLifetime;
+  grants_->putAccessToken(token, GrantStore::AccessToken{subject, family, expiry});
 }
 
-void DevServer::revokeTokenFamily(const std::string& family) {
-  std::lock_guard lock(tokensMutex_);
-  for (auto& [token, issued] : accessTokens_) {
-    if (issued.family == family) issued.revoked = true;
-  }
-}
+void DevServer::revokeTokenFamily(const std::string& family) { grants_->revokeFamily(family); }
 
 std::optional<std::string> DevServer::accessTokenSubject(const std::string& token) const {
-  const auto now = std::chrono::steady_clock::now();
-  std::lock_guard lock(tokensMutex_);
-  const auto found = accessTokens_.find(token);
-  if (found == accessTokens_.end() || found->second.revoked || now >= found->second.expiry) {
+  const auto issued = grants_->accessToken(token);
+  if (!issued || issued->revoked || std::chrono::system_clock::now() >= issued->expiry) {
     return std::nullopt;
   }
-  return found->second.subject;
+  return issued->subject;
 }
 
 bool DevServer::acceptsBearer(const std::optional<std::string>& authorization) const {
   constexpr std::string_view kScheme = "Bearer ";
   if (!authorization || !boost::algorithm::starts_with(*authorization, kScheme)) return true;
   const std::string token = authorization->substr(kScheme.size());
-  {
-    std::lock_guard lock(tokensMutex_);
-    if (!accessTokens_.contains(token)) return true;
-  }
+  if (!grants_->accessToken(token)) return true;
   return accessTokenSubject(token).has_value();
 }
 

@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "devserver/fault_switches.h"
+#include "devserver/grant_store.h"
 #include "devserver/request_recorder.h"
 #include "devserver/router.h"
 #include "devserver/server_data.h"
@@ -68,6 +69,8 @@ class DevServer {
   std::string baseUrl() const;
 
   ServerData& data() { return *data_; }
+  // What the OAuth routes issued, in the same file as the data set.
+  GrantStore& grants() { return *grants_; }
   FaultSwitches& faults() { return faults_; }
   RequestRecorder& recorder() { return recorder_; }
   const DevServerOptions& options() const { return options_; }
@@ -100,7 +103,7 @@ class DevServer {
   // Waits until openStreams() == count; false when `timeout` passes first.
   bool waitForOpenStreams(int count, std::chrono::milliseconds timeout) const;
 
-  // Stops serving; later calls do nothing.
+  // Stops serving and frees the port; later calls do nothing.
   void stop();
 
   // For route handlers, on the I/O thread: the change counter, and a wait that ends when it
@@ -120,18 +123,12 @@ class DevServer {
 
   DevServerOptions options_;
   std::unique_ptr<ServerData> data_;
+  std::unique_ptr<GrantStore> grants_;
   FaultSwitches faults_;
   RequestRecorder recorder_;
   Router router_;
   mutable std::mutex tokensMutex_;
   std::set<std::string> allowedTokens_;
-  struct IssuedAccessToken {
-    std::string subject;
-    std::string family;
-    std::chrono::steady_clock::time_point expiry;
-    bool revoked = false;
-  };
-  std::map<std::string, IssuedAccessToken> accessTokens_;  // under tokensMutex_
   std::atomic<std::uint64_t> changeVersion_{0};
   std::vector<boost::asio::steady_timer*> changeWaiters_;  // I/O thread only
   mutable std::mutex streamsMutex_;

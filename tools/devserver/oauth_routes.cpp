@@ -10,8 +10,8 @@
 // and the access tokens issued with them (valid for the server's accessTokenLifetime). A spent
 // refresh token presented again means it was stolen or replayed: the whole family is revoked,
 // as is the family of a revoked refresh token; the server then refuses its access tokens too.
-// Codes and tokens live in memory for the life of the server. Handlers run on the server's one
-// I/O thread, so the state needs no lock.
+// Codes and tokens are kept in the server's grant store, in its database file, so that a server
+// started again on the same file still knows them.
 #include <boost/url/params_view.hpp>
 #include <boost/url/url.hpp>
 #include <nlohmann/json.hpp>
@@ -56,37 +56,12 @@ const SeededRep* findRep(const std::string& sub) {
   return nullptr;
 }
 
-struct PendingCode {
-  std::string sub;
-  std::string clientId;
-  std::string redirectUri;
-  std::string challenge;
-};
-
-struct Grant {
-  std::string sub;
-  std::string clientId;
-  std::string family;
-};
+using PendingCode = GrantStore::PendingCode;
+using Grant = GrantStore::Grant;
 
 struct OAuthState {
-  std::map<std::string, PendingCode> codes;
-  std::map<std::string, Grant> refreshTokens;        // the live one of each family
-  std::map<std::string, std::string> spentRefreshTokens;  // token → family, replaced or revoked
-  DevServer* server = nullptr;  // keeps the access tokens, for every route
-
-  // By value: the caller's text may belong to a token this erases.
-  void revokeFamily(std::string family) {
-    for (auto token = refreshTokens.begin(); token != refreshTokens.end();) {
-      if (token->second.family == family) {
-        spentRefreshTokens[token->first] = family;
-        token = refreshTokens.erase(token);
-      } else {
-        ++token;
-      }
-    }
-    server->revokeTokenFamily(family);
-  }
+  DevServer* server = nullptr;
+  GrantStore& grants() const { return server->grants(); }
 };
 
 // Texts are std::string values: GCC 12 cannot take a string literal into an awaited call.
@@ -160,7 +135,7 @@ std::string tokenReply(OAuthState& state, const SeededRep& rep, const std::strin
   const std::string access = newSecret();
   const std::string refresh = newSecret();
   state.server->rememberAccessToken(access, rep.sub, family);
-  state.refreshTokens[refresh] = Grant{rep.sub, clientId, family};
+  state.grants().putRefreshToken(refresh, Grant{rep.sub, clientId, family});
   return nlohmann::json{{"access_token", access},
                         {"token_type", "Bearer"},
                         {"expires_in", state.server->options().accessTokenLifetime.count()},
@@ -207,8 +182,8 @@ asio::awaitable<void> authorizeAnswer(OAuthState& state, RouteContext& context) 
     co_return co_await context.respond(400, kText, "unknown rep or missing fields");
   }
   const std::string code = newSecret();
-  state.codes[code] = PendingCode{rep->sub, field(fields, "client_id"), redirectUri,
-                                  field(fields, "code_challenge")};
+  state.grants().putCode(code, PendingCode{rep->sub, field(fields, "client_id"), redirectUri,
+                                           field(fields, "code_challenge")});
   boost::urls::url callback(redirectUri);
   callback.params().set("code", code);
   callback.params().set("state", field(fields, "state"));
@@ -220,10 +195,10 @@ asio::awaitable<void> token(OAuthState& state, RouteContext& context) {
   const std::string grantType = field(fields, "grant_type");
   const std::string clientId = field(fields, "client_id");
   if (grantType == "authorization_code") {
-    const auto found = state.codes.find(field(fields, "code"));
-    if (found == state.codes.end()) co_return co_await context.respondJson(400, kInvalidGrant);
-    const PendingCode pending = found->second;
-    state.codes.erase(found);  // a code is good for one attempt, right or wrong
+    // A code is good for one attempt, right or wrong.
+    const auto taken = state.grants().takeCode(field(fields, "code"));
+    if (!taken) co_return co_await context.respondJson(400, kInvalidGrant);
+    const PendingCode pending = *taken;
     if (pending.clientId != clientId || pending.redirectUri != field(fields, "redirect_uri") ||
         services::auth::makePKCEChallenge(field(fields, "code_verifier")) != pending.challenge) {
       co_return co_await context.respondJson(400, kInvalidGrant);
@@ -233,20 +208,18 @@ asio::awaitable<void> token(OAuthState& state, RouteContext& context) {
   }
   if (grantType == "refresh_token") {
     const std::string presented = field(fields, "refresh_token");
-    const auto spent = state.spentRefreshTokens.find(presented);
-    if (spent != state.spentRefreshTokens.end()) {
+    if (const auto spent = state.grants().spentRefreshFamily(presented)) {
       // A replay: whoever holds the family's tokens now may not be the rep.
-      state.revokeFamily(spent->second);
+      state.server->revokeTokenFamily(*spent);
       co_return co_await context.respondJson(400, kInvalidGrant);
     }
-    const auto found = state.refreshTokens.find(presented);
-    if (found == state.refreshTokens.end() || found->second.clientId != clientId) {
+    const auto live = state.grants().liveRefreshToken(presented);
+    if (!live || live->clientId != clientId) {
       co_return co_await context.respondJson(400, kInvalidGrant);
     }
-    const Grant grant = found->second;
+    const Grant grant = *live;
     // Rotation: the old refresh token is spent.
-    state.spentRefreshTokens[presented] = grant.family;
-    state.refreshTokens.erase(found);
+    state.grants().spendRefreshToken(presented);
     co_return co_await context.respondJson(
         200, tokenReply(state, *findRep(grant.sub), clientId, grant.family));
   }
@@ -256,11 +229,10 @@ asio::awaitable<void> token(OAuthState& state, RouteContext& context) {
 
 asio::awaitable<void> revoke(OAuthState& state, RouteContext& context) {
   const std::string token = field(formFields(context.request.body()), "token");
-  if (const auto live = state.refreshTokens.find(token); live != state.refreshTokens.end()) {
-    state.revokeFamily(live->second.family);
-  } else if (const auto spent = state.spentRefreshTokens.find(token);
-             spent != state.spentRefreshTokens.end()) {
-    state.revokeFamily(spent->second);
+  if (const auto live = state.grants().liveRefreshToken(token)) {
+    state.server->revokeTokenFamily(live->family);
+  } else if (const auto spent = state.grants().spentRefreshFamily(token)) {
+    state.server->revokeTokenFamily(*spent);
   }
   co_await context.respond(200, kText, kEmpty);
 }

@@ -15,6 +15,7 @@
 #include "services/auth/http_token_endpoint.h"
 #include "services/auth/pkce.h"
 #include "services/auth/token_requests.h"
+#include "testing/temp_dir.h"
 
 namespace dz::devserver {
 namespace {
@@ -180,6 +181,54 @@ TEST_F(DevServerTokenLifetimeAtZero, AnExpiredAccessTokenIsRefusedEverywhere) {
   EXPECT_EQ(statuses(tokens.accessToken), std::make_pair(401, 401));
   EXPECT_EQ(failureOf(endpoint_->userinfo(tokens.accessToken)), AuthError::server(401));
   EXPECT_NO_THROW(main_.run(endpoint_->refresh(*tokens.refreshToken)));
+}
+
+// The file a restarted server opens again; made before the server that uses it.
+struct KeptServerFile {
+  dz::testing::TempDir directory;
+  std::string path = directory.file("devserver.sqlite").string();
+};
+
+// A server on a file of its own, which a test can stop and start again on the same port.
+class DevServerKeepsSession : private KeptServerFile, public DevServerTokenLifetime {
+ protected:
+  DevServerKeepsSession() : DevServerTokenLifetime(onFile(path)) {}
+  static DevServerOptions onFile(const std::string& file) {
+    DevServerOptions options;
+    options.databasePath = file;
+    return options;
+  }
+
+  // Stops the server and starts a new one on its file and port; the client connects afresh.
+  void restart() {
+    server_.stop();
+    DevServerOptions options = onFile(path);
+    options.port = server_.port();
+    restarted_.emplace(options);
+    http_ = std::make_shared<engine::http::HttpSession>();
+    endpoint_ = std::make_shared<services::auth::HTTPTokenEndpoint>(
+        std::make_shared<services::auth::HttpSessionTokenTransport>(http_), endpoints_,
+        preferences_, "جهاز سامي");
+  }
+
+  std::optional<DevServer> restarted_;
+};
+
+// A rep enrolled before the server stopped is still enrolled after it started again on its
+// file: the refresh token and the access token it holds are honoured, and a spent refresh
+// token is still a replay that ends its family.
+TEST_F(DevServerKeepsSession, ARefreshAfterARestartOnTheSameFileSucceeds) {
+  const auto first = signInTokens();
+  const auto held = main_.run(endpoint_->refresh(*first.refreshToken));
+  restart();
+
+  EXPECT_EQ(main_.run(endpoint_->userinfo(held.accessToken)).sub, kSami);
+  services::auth::TokenSet next;
+  ASSERT_NO_THROW(next = main_.run(endpoint_->refresh(*held.refreshToken)));
+  EXPECT_EQ(main_.run(endpoint_->userinfo(next.accessToken)).sub, kSami);
+
+  EXPECT_EQ(failureOf(endpoint_->refresh(*first.refreshToken)), AuthError::sessionExpired());
+  EXPECT_EQ(statuses(next.accessToken), std::make_pair(401, 401));
 }
 
 }  // namespace

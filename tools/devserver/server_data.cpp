@@ -69,6 +69,8 @@ ServerData::ServerData(const std::string& path)
     execute(sql + ")");
   }
   execute("PRAGMA journal_mode = WAL");
+  // The server's grant store writes the same file through a connection of its own.
+  execute("PRAGMA busy_timeout = 5000");
   execute(
       "CREATE TABLE IF NOT EXISTS sync_ops (op_id INTEGER PRIMARY KEY AUTOINCREMENT, "
       "bucket TEXT NOT NULL, op TEXT NOT NULL, type TEXT NOT NULL, row_id TEXT NOT NULL, "
