@@ -506,7 +506,9 @@ TEST_F(StepperQuantityLimits, ATypedQuantityReachesTheCartOnlyWhenARealCarriesIt
       stepper.edit(QString::fromUtf8(c.text));
       stepper.commit();
       EXPECT_EQ(cartQty("p"), c.stored);
-      if (c.stored == 5) EXPECT_EQ(stepper.text(), q("5"));
+      if (c.stored == 5) {
+        EXPECT_EQ(stepper.text(), q("5"));
+      }
     }
   }
 }
