@@ -75,9 +75,11 @@ TEST_F(StatementCacheTest, TheSameSqlInsideItsOwnRowsGetsAStatementOfItsOwn) {
     }
   });
   EXPECT_EQ(pairs, (std::vector<std::string>{"aa", "ab", "bb"}));
-  // One of the two is kept, the other finalised.
-  EXPECT_NE(cache.take(select), nullptr);
+  // One of the two is kept, the other finalised. What the test takes it finalises itself.
+  sqlite3_stmt* kept = cache.take(select);
+  EXPECT_NE(kept, nullptr);
   EXPECT_EQ(cache.take(select), nullptr);
+  sqlite3_finalize(kept);
 }
 
 TEST_F(StatementCacheTest, ASchemaChangeIsSeenByAKeptStatement) {

@@ -1,6 +1,7 @@
 #include "ui/catalog/stepper_logic.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "model/number_format.h"
@@ -46,9 +47,17 @@ std::optional<std::int64_t> readWholeNumber(std::string_view text) {
   return value;
 }
 
+std::optional<std::int64_t> quantityFromReal(double qty) {
+  constexpr auto kLimit = static_cast<double>(kLargestStepperQuantity);
+  if (!std::isfinite(qty) || std::trunc(qty) != qty || qty > kLimit || qty < -kLimit) {
+    return std::nullopt;
+  }
+  return static_cast<std::int64_t>(qty);
+}
+
 StepperCommit commitTypedQuantity(std::string_view text, std::int64_t qty) {
   const auto read = readWholeNumber(text);
-  if (!read || *read < 1) return {std::nullopt, std::to_string(qty)};
+  if (!read || *read < 1 || *read > kLargestStepperQuantity) return {std::nullopt, std::to_string(qty)};
   return {*read != qty ? std::optional<std::int64_t>(*read) : std::nullopt, std::to_string(*read)};
 }
 

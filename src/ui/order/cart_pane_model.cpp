@@ -11,6 +11,7 @@
 #include "state/app_state.h"
 #include "store/fifo.h"
 #include "ui/bridge/guarded_task.h"
+#include "ui/catalog/stepper_logic.h"
 #include "ui/order/amount_input.h"
 #include "ui/order/discount_text.h"
 #include "ui/kit/qt_text.h"
@@ -302,7 +303,10 @@ void CartPaneModel::close() { emit closeRequested(); }
 // ---- Lines
 
 void CartPaneModel::setQty(const QString& productId, double qty) {
-  if (store::CartBackend* c = cart()) c->setQty(productId.toStdString(), static_cast<std::int64_t>(qty));
+  // A quantity the stepper could not have sent is refused and the line keeps its quantity.
+  const auto whole = quantityFromReal(qty);
+  if (!whole) return;
+  if (store::CartBackend* c = cart()) c->setQty(productId.toStdString(), *whole);
   refreshes_.runIfDue();
 }
 

@@ -4,13 +4,17 @@
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 
 #include "state/app_state.h"
 #include "store/edit_cart.h"
 #include "store/testing/fake_edit_cart_host.h"
+#include "ui/catalog/stepper_model.h"
 #include "ui/order/cart_pane_model.h"
+#include "ui/order/cart_totals.h"
 #include "ui/order/order_texts.h"
 #include "ui/order/order_workspace_model.h"
 #include "ui/order/testing/order_state_fixture.h"
@@ -444,6 +448,120 @@ TEST_F(CartCommit, ButtonsWaitForTheStoreAndForAnEditedOrdersSources) {
   EXPECT_EQ(confirmed.count(), 1);
   ASSERT_EQ(host->edits.size(), 1u);
   EXPECT_EQ(host->edits[0].items.size(), 1u);
+}
+
+// ---- Quantities at the edge of what a stored integer and a QML real hold
+
+class StepperQuantityLimits : public testing::OrderStateFixture {
+ protected:
+  StepperQuantityLimits() {
+    pane.setContext(&context);
+    workspace.setContext(&context);
+  }
+  // The cart's quantity of `productId`, 0 when it has no line.
+  std::int64_t cartQty(const std::string& productId) {
+    const auto cart = app().activeCart();
+    const auto line = cart.find(productId);
+    return line == cart.end() ? 0 : line->second;
+  }
+
+  CartPaneModel pane;
+  OrderWorkspaceModel workspace;
+};
+
+constexpr std::int64_t kTwoTo53 = std::int64_t{1} << 53;
+
+// Each text typed into a line's stepper (quantity 5) and committed, the requested quantity
+// handed on as the stepper's QML signal does, as a real, to the cart pane and to the workspace.
+TEST_F(StepperQuantityLimits, ATypedQuantityReachesTheCartOnlyWhenARealCarriesItExactly) {
+  struct Case {
+    const char* text;
+    std::int64_t stored;  // 5: refused, the field shows 5 again
+  };
+  const Case cases[] = {
+      {"9007199254740992", kTwoTo53},
+      {"٩٠٠٧١٩٩٢٥٤٧٤٠٩٩٢", kTwoTo53},  // 2^53 in Arabic-Indic digits
+      {"9,007,199,254,740,991", kTwoTo53 - 1},
+      {"9007199254740993", 5},  // a real reads it as 2^53
+      {"4611686018427387904", 5},  // 2^62
+      {"9223372036854775807", 5},  // a real reads it as 2^63, beyond every 64-bit integer
+      {"٩٢٢٣٣٧٢٠٣٦٨٥٤٧٧٥٨٠٧", 5},
+      {"123456789012345678901234567890", 5},
+  };
+  for (const Case& c : cases) {
+    for (const bool viaWorkspace : {false, true}) {
+      SCOPED_TRACE(std::string(c.text) + (viaWorkspace ? " (workspace)" : " (cart pane)"));
+      pane.setQty("p", 5);
+      ASSERT_EQ(cartQty("p"), 5);
+      StepperModel stepper;
+      stepper.setQty(5);
+      QObject::connect(&stepper, &StepperModel::changeRequested, [&](qint64 qty) {
+        const double real = static_cast<double>(qty);
+        if (viaWorkspace) {
+          workspace.setQty("p", real);
+        } else {
+          pane.setQty("p", real);
+        }
+      });
+      stepper.edit(QString::fromUtf8(c.text));
+      stepper.commit();
+      EXPECT_EQ(cartQty("p"), c.stored);
+      if (c.stored == 5) {
+        EXPECT_EQ(stepper.text(), q("5"));
+      }
+    }
+  }
+}
+
+// Reals no stepper sends, handed to the owners straight from QML: refused before any conversion,
+// the line keeps its quantity; a whole real within reach is stored, and 0 still removes the line.
+TEST_F(StepperQuantityLimits, TheOwnersRefuseARealNoQuantityCanHold) {
+  constexpr double kInf = std::numeric_limits<double>::infinity();
+  struct Case {
+    double qty;
+    std::int64_t stored;  // 5: refused
+  };
+  const Case cases[] = {
+      {9007199254740992.0, kTwoTo53},
+      {9007199254740994.0, 5},        // 2^53 + 2
+      {9223372036854775808.0, 5},     // 2^63
+      {-9223372036854775808.0, 5},    // -2^63
+      {1e30, 5},
+      {2.5, 5},
+      {kInf, 5},
+      {-kInf, 5},
+      {std::numeric_limits<double>::quiet_NaN(), 5},
+      {0.0, 0},
+  };
+  for (const Case& c : cases) {
+    for (const bool viaWorkspace : {false, true}) {
+      SCOPED_TRACE(std::to_string(c.qty) + (viaWorkspace ? " (workspace)" : " (cart pane)"));
+      pane.setQty("p", 5);
+      if (viaWorkspace) {
+        workspace.setQty("p", c.qty);
+      } else {
+        pane.setQty("p", c.qty);
+      }
+      EXPECT_EQ(cartQty("p"), c.stored);
+    }
+  }
+}
+
+// Lines stored with quantities near 2^62 (an order edited from elsewhere) do not wrap the
+// cart's total quantity.
+TEST_F(StepperQuantityLimits, TheCartsTotalQuantityHoldsAtTheEndOfTheRange) {
+  constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+  const std::int64_t twoTo62 = std::int64_t{1} << 62;
+  EXPECT_EQ(totalQuantity({{"p", twoTo62}, {"q", twoTo62}}), kMax);
+  EXPECT_EQ(totalQuantity({{"p", kMax}, {"q", 1}, {"r", 1}}), kMax);
+  EXPECT_EQ(totalQuantity({{"p", twoTo62}, {"q", twoTo62 - 1}, {"r", twoTo62 - 1}}), kMax);
+  EXPECT_EQ(totalQuantity({{"p", twoTo62}, {"q", twoTo62 - 1}}), kMax);  // exactly the end
+
+  app().setQty("p", twoTo62);
+  app().setQty("q", twoTo62);
+  h.poll();
+  QCoreApplication::sendPostedEvents();
+  EXPECT_EQ(pane.quantityPillText(), q("9223372036854775807 قطعة"));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "ui/order/cart_totals.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "model/cash_rounding.h"
 #include "model/registries.h"
@@ -38,7 +39,12 @@ std::vector<PricedCartLine> pricedLines(const store::CartBackend& cart) {
 
 std::int64_t totalQuantity(const std::vector<store::CartLine>& lines) {
   std::int64_t units = 0;
-  for (const store::CartLine& line : lines) units += line.qty;
+  for (const store::CartLine& line : lines) {
+    if (__builtin_add_overflow(units, line.qty, &units)) {
+      return line.qty > 0 ? std::numeric_limits<std::int64_t>::max()
+                          : std::numeric_limits<std::int64_t>::min();
+    }
+  }
   return units;
 }
 

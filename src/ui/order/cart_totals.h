@@ -39,7 +39,8 @@ CartTotals cartTotals(const std::vector<PricedCartLine>& lines, double discount,
 // The lines of `cart` priced from the catalogue registry (main executor only).
 std::vector<PricedCartLine> pricedLines(const store::CartBackend& cart);
 
-// The number of units in the cart: the sum of the lines' quantities.
+// The number of units in the cart: the sum of the lines' quantities, held at the 64-bit range's
+// end when the sum would pass it.
 std::int64_t totalQuantity(const std::vector<store::CartLine>& lines);
 
 }  // namespace dz::ui

@@ -1,5 +1,6 @@
 #include "ui/order/order_workspace_model.h"
 
+#include "ui/catalog/stepper_logic.h"
 #include "ui/order/cart_totals.h"
 
 namespace dz::ui {
@@ -62,7 +63,10 @@ void OrderWorkspaceModel::refreshCart() {
 }
 
 void OrderWorkspaceModel::setQty(const QString& productId, double qty) {
-  if (backend_) backend_->cart().setQty(productId.toStdString(), static_cast<std::int64_t>(qty));
+  // A quantity the stepper could not have sent is refused and the line keeps its quantity.
+  const auto whole = quantityFromReal(qty);
+  if (!whole) return;
+  if (backend_) backend_->cart().setQty(productId.toStdString(), *whole);
 }
 
 void OrderWorkspaceModel::openCart() { emit cartOpenRequested(true); }
