@@ -194,7 +194,9 @@ void appendShellScreens(QList<ScreenEntry>& entries) {
                   QStringLiteral("seeded"), [](ui::testing::ScreenFixture& fixture, QObject* root) {
                     clearToasts(fixture);
                     placeConfirmedOrder(fixture, root);
+                    // Delivery is offered once the placed order is back in the order mirror.
                     if (auto* card = root->findChild<ui::OrderConfirmedModel*>()) {
+                      settle(fixture, [card] { return card->offersDelivery(); });
                       card->openDeliverDate();
                     }
                   }});

@@ -240,68 +240,25 @@ Item {
                         }
                     }
                 }
-                T.Popup {
+                PopupMenu {
                     id: sortMenu
                     y: sortButton.height + 6
                     x: root.LayoutMirroring.enabled ? 0 : sortButton.width - width
                     width: 230
-                    padding: 6
-                    // A template popup has no size of its own: as high as its rows, so the card lies under them.
-                    implicitHeight: contentItem.implicitHeight + topPadding + bottomPadding
-                    modal: false
-                    closePolicy: T.Popup.CloseOnEscape | T.Popup.CloseOnPressOutsideParent
-                    background: Item {
-                        CardShadow {
-                            target: menuCard
-                            offset: 8
-                            blur: 20
-                            strength: 0.16
-                        }
-                        Rectangle {
-                            id: menuCard
-                            objectName: "popupMenuCard"
-                            anchors.fill: parent
-                            radius: 10
-                            color: Theme.surface
-                            border.color: Theme.line
-                            border.width: 1
-                        }
-                    }
-                    contentItem: Column {
-                        LayoutMirroring.enabled: root.LayoutMirroring.enabled
-                        LayoutMirroring.childrenInherit: true
-                        Repeater {
-                            model: grid.sortLabels
-                            T.AbstractButton {
-                                required property string modelData
-                                required property int index
-                                objectName: "catalogSortOption" + index
-                                width: 218
-                                height: 40
-                                onClicked: {
-                                    grid.chooseSort(index);
-                                    sortMenu.close();
-                                }
-                                contentItem: Item {
-                                    Icon {
-                                        id: check
-                                        anchors.left: parent.left
-                                        anchors.leftMargin: 8
-                                        anchors.verticalCenter: parent.verticalCenter
-                                        visible: index === grid.sortIndex
-                                        name: "check"
-                                        size: 16
-                                        color: Theme.accentTint(0.46, 0.10, Theme.accentMoveMode)
-                                    }
-                                    Text {
-                                        anchors.left: parent.left
-                                        anchors.leftMargin: 32
-                                        anchors.verticalCenter: parent.verticalCenter
-                                        text: modelData
-                                        font: Theme.font(14)
-                                        color: Theme.ink
-                                    }
-                                }
+                    Repeater {
+                        model: grid.sortLabels
+                        PopupMenuEntry {
+                            required property string modelData
+                            required property int index
+                            objectName: "catalogSortOption" + index
+                            width: sortMenu.availableWidth
+                            label: modelData
+                            iconShown: index === grid.sortIndex
+                            iconSize: 16
+                            labelInset: 32
+                            onClicked: {
+                                grid.chooseSort(index);
+                                sortMenu.close();
                             }
                         }
                     }
@@ -379,6 +336,9 @@ Item {
             onCurrentIndexChanged: keepChosenInView()
             onCountChanged: keepChosenInView()
             onWidthChanged: keepChosenInView()
+            // A search or a sync changes the chips' counts and so their widths: the row's
+            // extent moves under the view, and the chosen chip would stand cut at its edge.
+            onContentWidthChanged: keepChosenInView()
             delegate: CategoryChip {
                 required property var model
                 objectName: "catalogChip_" + model.key

@@ -55,9 +55,10 @@ Rectangle {
             Accessible.name: CustomersText.t.back
             onClicked: root.dismissRequested()
             contentItem: Item {
-                Icon {
+                DirectionChevron {
+                    objectName: "customerEditorBackChevron"
                     anchors.centerIn: parent
-                    name: LayoutMirroring.enabled ? "chevronRight" : "chevronLeft"
+                    back: true
                     size: 20
                     color: Theme.ink2
                 }

@@ -278,12 +278,12 @@ Rectangle {
                                 color: Theme.ink3
                             }
                         }
-                        Icon {
+                        DirectionChevron {
                             id: chevron
+                            objectName: "customerRowChevron"
                             anchors.right: parent.right
                             anchors.rightMargin: 16
                             anchors.verticalCenter: parent.verticalCenter
-                            name: "chevronLeft"
                             size: 16
                             color: Theme.ink3
                         }

@@ -465,11 +465,13 @@ TEST(CustomerHubScreen, CallsAndAsksForTheCountryCodeThroughTheDialog) {
   opener->opened.clear();
   window.click("hubWhatsApp");
   EXPECT_TRUE(window.waitFor([&] { return window.find("countryCode970")->isVisible(); }));
-  EXPECT_EQ(window.textOf("countryCodeTitle").toStdString(), "اختر رمز الدولة للرقم");
+  // The question is the kit's dialog, under its title.
+  EXPECT_EQ(window.textOf("confirmTitle").toStdString(), "اختر رمز الدولة للرقم");
   EXPECT_TRUE(opener->opened.empty());
   window.click("countryCode970");
   EXPECT_EQ(opener->opened, std::vector<std::string>{"https://wa.me/970591234567?text="});
-  EXPECT_FALSE(window.find("countryCode970")->isVisible());
+  // The dialog fades out.
+  EXPECT_TRUE(window.waitFor([&] { return !window.find("countryCode970")->isVisible(); }));
 
   ASSERT_TRUE(window.click("hubTab_activity"));
   EXPECT_TRUE(window.find("customerActivity")->isVisible());

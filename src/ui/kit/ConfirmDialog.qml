@@ -9,11 +9,14 @@ import Dz.Kit
 //   open: bool              the owner's flag; the dialog never writes it
 //   title: string           always shown
 //   message: string         optional ("" for none)
-//   actionTitle: string     the action button's title
+//   actionTitle: string     the action button's title; "" for none (a dialog of choices)
 //   destructive: bool       the action destroys something (default true): drawn in `danger`
 //   actionEnabled: bool     false disables the action button (default true)
 //   cancelTitle: string     default "إلغاء"
 //   cancelFirst: bool       the cancel button above the action (default false)
+//   choices (default): Item  buttons of a question with several answers, under the message
+//                           and before the action and cancel buttons; each as wide as the card
+//                           and reporting its own answer
 //   signal accepted()       the action button was tapped (dismissRequested follows)
 //   signal dismissRequested()  any button or the dimmed screen was tapped: the owner sets its
 //                           flag to false
@@ -27,6 +30,7 @@ Item {
     property bool actionEnabled: true
     property string cancelTitle: "إلغاء"
     property bool cancelFirst: false
+    default property alias choices: choiceColumn.data
     signal accepted()
     signal dismissRequested()
 
@@ -101,6 +105,12 @@ Item {
                     width: 1
                     height: 8
                 }
+                Column {
+                    id: choiceColumn
+                    visible: children.length > 0
+                    width: parent.width
+                    spacing: 8
+                }
                 GhostButton {
                     objectName: root.cancelFirst ? "confirmCancel" : ""
                     visible: root.cancelFirst
@@ -111,6 +121,7 @@ Item {
                 T.AbstractButton {
                     id: action
                     objectName: "confirmAction"
+                    visible: root.actionTitle !== ""
                     width: parent.width
                     height: 46
                     enabled: root.actionEnabled

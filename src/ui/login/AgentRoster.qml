@@ -122,8 +122,8 @@ ColumnLayout {
                 color: Theme.oklch(0.18, 0.008, 80)
                 horizontalAlignment: Text.AlignLeft
             }
-            Icon {
-                name: "chevronLeft"
+            DirectionChevron {
+                objectName: "newRepChevron"
                 size: 20
                 color: Theme.oklch(0.62, 0.012, 80)
             }

@@ -17,9 +17,10 @@ T.AbstractButton {
             anchors.left: parent.left
             anchors.verticalCenter: parent.verticalCenter
             spacing: 5
-            Icon {
+            DirectionChevron {
+                objectName: "backLinkChevron"
                 anchors.verticalCenter: parent.verticalCenter
-                name: "chevronRight"
+                back: true
                 size: 16
                 color: Theme.oklch(0.50, 0.013, 80)
             }

@@ -66,8 +66,8 @@ T.AbstractButton {
                 horizontalAlignment: Text.AlignLeft
             }
         }
-        Icon {
-            name: "chevronLeft"
+        DirectionChevron {
+            objectName: "rosterRowChevron"
             size: 20
             color: Theme.oklch(0.62, 0.012, 80)
         }

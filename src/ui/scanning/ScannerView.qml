@@ -176,9 +176,8 @@ Rectangle {
                         horizontalAlignment: Text.AlignLeft
                         width: parent.width
                         text: scanner.foundName
-                        // A long name ends in an ellipsis beside "added", as designed.
-                        property bool mayElide: true
-                        elide: Text.ElideRight
+                        // The whole name wraps: its size, brand and pack tell products apart.
+                        wrapMode: Text.Wrap
                         font: Theme.font(14, Font.Bold)
                         color: Theme.oklch(0.18, 0.008, 80)
                     }

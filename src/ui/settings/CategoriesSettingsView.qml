@@ -199,12 +199,12 @@ Rectangle {
                         font: Theme.font(12.5)
                         color: Theme.ink3
                     }
-                    Icon {
+                    DirectionChevron {
                         id: chevron
+                        objectName: "categoryRowChevron"
                         anchors.right: parent.right
                         anchors.rightMargin: 16
                         anchors.verticalCenter: parent.verticalCenter
-                        name: "chevronLeft"
                         size: 16
                         color: Theme.ink3
                     }

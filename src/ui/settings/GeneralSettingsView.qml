@@ -92,9 +92,9 @@ Rectangle {
                                     color: Theme.ink3
                                 }
                             }
-                            Icon {
+                            DirectionChevron {
+                                objectName: "platformCardChevron"
                                 anchors.verticalCenter: parent.verticalCenter
-                                name: "chevronLeft"
                                 size: 18
                                 color: Theme.ink3
                             }

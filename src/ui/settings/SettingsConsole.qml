@@ -72,10 +72,10 @@ Rectangle {
             implicitHeight: 40
             Accessible.name: SettingsTexts.text.back
             contentItem: Item {
-                Icon {
+                DirectionChevron {
+                    objectName: "settingsBackChevron"
                     anchors.centerIn: parent
-                    // The back chevron points to the leading edge.
-                    name: LayoutMirroring.enabled ? "chevronRight" : "chevronLeft"
+                    back: true
                     size: 22
                     color: Theme.accent
                 }

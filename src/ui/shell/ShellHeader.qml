@@ -100,6 +100,9 @@ Rectangle {
                     Layout.fillWidth: true
                     Layout.minimumWidth: 8
                     text: header.model.noCustomerText
+                    // Follows the brand block at the leading edge in either direction (an
+                    // Arabic text left to its own alignment would stand at the right).
+                    horizontalAlignment: Text.AlignLeft
                     elide: Text.ElideRight
                     font: Theme.font(13.5, Font.DemiBold)
                     color: Theme.ink3
@@ -139,9 +142,9 @@ Rectangle {
                                                      : Theme.font(15, Font.Bold)
                                 color: Theme.ink
                             }
-                            Icon {
+                            DirectionChevron {
+                                objectName: "customerChipChevron"
                                 visible: header.compact
-                                name: "chevronLeft"
                                 size: 12
                                 color: Theme.ink4
                             }

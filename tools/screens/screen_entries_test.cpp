@@ -1,0 +1,120 @@
+// The named screens draw what their names promise: the confirmed order's card with its day
+// picker open, the context menu over the shell as the rep has it (the customer strip showing
+// the customer), and the same order in every drawing of a screen that shows one of a list.
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <string>
+
+#include "state/app_state.h"
+#include "tools/screens/screen_catalog.h"
+#include "tools/screens/screen_renderer.h"
+#include "tools/screens/testing/screen_probe.h"
+#include "ui/kit/gui_test_environment.h"
+
+namespace dz::screens {
+namespace {
+
+// The admin screens' web views need WebEngine set up before the application object exists.
+const bool kEntriesWebEngineReady = (useSoftwareRendering(), true);
+
+using probe::directionName;
+using probe::kCompactWindow;
+using probe::kWideWindow;
+using probe::lookAt;
+using probe::visibleItemNamed;
+
+constexpr Qt::LayoutDirection kEntryDirections[] = {Qt::RightToLeft, Qt::LeftToRight};
+
+// The text of the first visible item named `name`, "" when there is none.
+std::string shownText(QQuickWindow& window, const char* name) {
+  QQuickItem* item = visibleItemNamed(window, QString::fromLatin1(name));
+  return item ? item->property("text").toString().toStdString() : std::string();
+}
+
+// The delivery entry shows the day picker and its confirm button in place of the deliver
+// button, which the plain entry shows.
+TEST(ScreenCatalogEntries, TheDeliveryCardShowsItsDayPicker) {
+  for (const auto direction : kEntryDirections) {
+    lookAt(QStringLiteral("OrderConfirmedModalDelivery"), kWideWindow, direction,
+           [&](QQuickWindow& window) {
+             EXPECT_NE(visibleItemNamed(window, QStringLiteral("confirmedDeliverDate")), nullptr)
+                 << directionName(direction);
+             EXPECT_NE(visibleItemNamed(window, QStringLiteral("confirmedDeliverConfirm")), nullptr)
+                 << directionName(direction);
+             EXPECT_EQ(visibleItemNamed(window, QStringLiteral("confirmedDeliver")), nullptr)
+                 << directionName(direction);
+           });
+  }
+  lookAt(QStringLiteral("OrderConfirmedModal"), kWideWindow, Qt::RightToLeft,
+         [](QQuickWindow& window) {
+           EXPECT_NE(visibleItemNamed(window, QStringLiteral("confirmedDeliver")), nullptr);
+           EXPECT_EQ(visibleItemNamed(window, QStringLiteral("confirmedDeliverDate")), nullptr);
+         });
+}
+
+// Under the open context menu, the wide shell's customer strip shows the active customer as the
+// plain shell does. Disabled until the entry sets the strip up as the shell has it.
+TEST(ScreenCatalogEntries, DISABLED_TheContextMenuLiesOverTheShellsCustomerStrip) {
+  std::map<std::string, std::string> stripName;
+  for (const char* screen : {"MainShell", "MainShellContextMenu"}) {
+    lookAt(QString::fromLatin1(screen), kWideWindow, Qt::RightToLeft, [&](QQuickWindow& window) {
+      QQuickItem* strip = visibleItemNamed(window, QStringLiteral("customerStrip"));
+      ASSERT_NE(strip, nullptr) << screen;
+      EXPECT_GT(strip->height(), 0) << screen;
+      stripName[screen] = shownText(window, "stripShopName");
+    });
+  }
+  EXPECT_FALSE(stripName["MainShell"].empty());
+  EXPECT_EQ(stripName["MainShellContextMenu"], stripName["MainShell"]);
+}
+
+// The number of the feed's expanded order, "" when none is expanded.
+std::string expandedOrderNumber(QQuickWindow& window) {
+  for (QQuickItem* details : probe::visibleItemsNamed(window, [](const QString& name) {
+         return name.startsWith(QLatin1String("orderEntry_")) &&
+                name.endsWith(QLatin1String("_details"));
+       })) {
+    const QString entry = details->objectName().chopped(int(sizeof("_details")) - 1);
+    return shownText(window, (entry + QStringLiteral("_number")).toLatin1().constData());
+  }
+  return {};
+}
+
+struct ChosenOrderCase {
+  const char* screen;
+  std::function<std::string(QQuickWindow&)> shown;  // names the order the screen shows
+};
+
+// A screen that shows one order of a list shows the same one in each drawing, in either
+// direction and at either width. Disabled until those entries pick a fixed order.
+TEST(ScreenCatalogEntries, DISABLED_AnOrderChosenFromAListIsTheSameInEveryDrawing) {
+  const auto named = [](const char* name) {
+    return [name](QQuickWindow& window) { return shownText(window, name); };
+  };
+  const ChosenOrderCase cases[] = {
+      {"ActivityFeed", expandedOrderNumber},
+      {"ActivityFeedCancelOrderDialog", named("confirmMessage")},
+      {"EditOrderScreen", named("editOrderTitle")},
+  };
+  for (const ChosenOrderCase& c : cases) {
+    std::string first;
+    for (const QSize size : {kWideWindow, kCompactWindow}) {
+      for (const auto direction : kEntryDirections) {
+        lookAt(QString::fromLatin1(c.screen), size, direction, [&](QQuickWindow& window) {
+          const std::string shown = c.shown(window);
+          EXPECT_FALSE(shown.empty()) << c.screen << " " << directionName(direction);
+          if (first.empty()) first = shown;
+          EXPECT_EQ(shown, first) << c.screen << " " << size.width() << " "
+                                  << directionName(direction);
+        });
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace dz::screens

@@ -1,0 +1,79 @@
+#pragma once
+// For tests of the named screens: draws a screen as dz-screens draws it and looks at the
+// settled window (items by objectName, their rectangles in the window). GUI thread only.
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QRectF>
+#include <QSize>
+#include <QString>
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <functional>
+#include <vector>
+
+#include "tools/screens/screen_catalog.h"
+#include "tools/screens/screen_renderer.h"
+
+namespace dz::screens::probe {
+
+inline const QSize kWideWindow(1180, 820);
+inline const QSize kCompactWindow(390, 844);
+
+// Every visible item of the window whose objectName `accepts`, in breadth-first tree order.
+inline std::vector<QQuickItem*> visibleItemsNamed(
+    QQuickWindow& window, const std::function<bool(const QString&)>& accepts) {
+  std::vector<QQuickItem*> found;
+  std::deque<QQuickItem*> pending{window.contentItem()};
+  while (!pending.empty()) {
+    QQuickItem* item = pending.front();
+    pending.pop_front();
+    if (!item->isVisible()) continue;
+    if (accepts(item->objectName())) found.push_back(item);
+    const auto children = item->childItems();
+    pending.insert(pending.end(), children.begin(), children.end());
+  }
+  return found;
+}
+
+// The first visible item named `name`, or null.
+inline QQuickItem* visibleItemNamed(QQuickWindow& window, const QString& name) {
+  const auto found = visibleItemsNamed(window, [&](const QString& n) { return n == name; });
+  return found.empty() ? nullptr : found.front();
+}
+
+inline QRectF windowRect(const QQuickItem* item) {
+  return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+}
+
+// True when `inner` lies within `outer`, give or take half a pixel.
+inline bool liesWithin(const QRectF& outer, const QRectF& inner) {
+  return inner.left() >= outer.left() - 0.5 && inner.right() <= outer.right() + 0.5 &&
+         inner.top() >= outer.top() - 0.5 && inner.bottom() <= outer.bottom() + 0.5;
+}
+
+// Draws the named screen over its default fixture at `size` in `direction` and runs `look` in
+// its settled window. Fails the test when the screen is unknown, was never looked at, or Qt
+// warned while drawing it.
+inline void lookAt(const QString& screen, QSize size, Qt::LayoutDirection direction,
+                   const std::function<void(QQuickWindow&)>& look) {
+  const auto entry = findScreen(screen);
+  ASSERT_TRUE(entry) << screen.toStdString();
+  bool looked = false;
+  const RenderResult result =
+      renderEntry(*entry, entry->defaultFixture, size, direction, [&](RenderRequest& request) {
+        request.inspect = [&](QQuickWindow& window, QQuickItem*) {
+          looked = true;
+          look(window);
+        };
+      });
+  EXPECT_TRUE(looked) << screen.toStdString();
+  EXPECT_TRUE(result.warnings.isEmpty()) << result.warnings.join('\n').toStdString();
+}
+
+// "rtl" or "ltr", for test messages.
+inline const char* directionName(Qt::LayoutDirection direction) {
+  return direction == Qt::RightToLeft ? "rtl" : "ltr";
+}
+
+}  // namespace dz::screens::probe
