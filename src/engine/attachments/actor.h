@@ -60,9 +60,11 @@ boost::asio::awaitable<ActorOutcome<T>> captureOutcome(boost::asio::awaitable<T>
 
 }  // namespace detail
 
-// Runs `work` on `strand` and returns its result (or rethrows its error) to the caller.
+// Runs `work` on `strand` and returns its result (or rethrows its error) to the caller. The
+// strand is kept by value: the actors return this awaitable unstarted, and it may start after
+// the strand object it was made from has changed or gone.
 template <typename T>
-boost::asio::awaitable<T> onActor(const ActorStrand& strand, boost::asio::awaitable<T> work) {
+boost::asio::awaitable<T> onActor(ActorStrand strand, boost::asio::awaitable<T> work) {
   detail::ActorOutcome<T> outcome = co_await boost::asio::co_spawn(
       strand, detail::captureOutcome(std::move(work)), detail::shielded());
   if (outcome.error) std::rethrow_exception(std::move(outcome.error));

@@ -11,6 +11,7 @@
 #include <boost/asio/strand.hpp>
 
 #include "engine/async/async_stream.h"
+#include "engine/attachments/actor.h"
 #include "engine/async/cancellation.h"
 #include "engine/async/sleep.h"
 #include "engine/async/task_handle.h"
@@ -145,6 +146,20 @@ TEST_F(FirstChildGroup, AGroupAndAJobOutliveTheExecutorTheyWereGiven) {
   ASSERT_EQ(entries.size(), 1u);
   EXPECT_EQ(entries[0].message, "Sync error: c failed");
   EXPECT_EQ(entries[0].severity, LogSeverity::error);
+}
+
+// The actors hand out onActor's awaitable unstarted (isolated(), withContext()): it runs on the
+// strand it was given even when the variable it came from holds another strand by the time the
+// awaitable starts.
+TEST(CoroutineArguments, OnActorRunsOnTheStrandItWasGiven) {
+  TestMainExecutor main;
+  const ActorStrand first = boost::asio::make_strand(main.executor());
+  const ActorStrand second = boost::asio::make_strand(main.executor());
+  ActorStrand current = first;
+  auto onFirst = [&first]() -> awaitable<bool> { co_return first.running_in_this_thread(); };
+  auto pending = onActor(current, onFirst());
+  current = second;
+  EXPECT_TRUE(main.run(std::move(pending)));
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <mutex>
 
 #include <boost/asio/any_io_executor.hpp>
+#include <boost/asio/awaitable.hpp>
 #include <boost/asio/strand.hpp>
 
 namespace dz::services {
@@ -26,6 +27,10 @@ class BackgroundWork {
 
   // Runs `job` on the blocking pool. The job must not throw.
   void start(std::function<void()> job);
+
+  // Runs `job` as start() does, in its turn among the others, and resumes the caller on its own
+  // executor once the job has ended. The job must not throw.
+  boost::asio::awaitable<void> run(std::function<void()> job);
 
   // Blocks until every job started so far has ended.
   void wait();

@@ -70,7 +70,7 @@ ImagePtr ProductImageStore::memoryImage(const model::Product& product) {
   return memory_.get(memoryKey(product.productId, product.imagePath));
 }
 
-asio::awaitable<ImagePtr> ProductImageStore::image(const model::Product& product) {
+asio::awaitable<ImagePtr> ProductImageStore::image(model::Product product) {
   if (product.productId.empty() || product.imagePath.empty()) co_return nullptr;
   LoadKey key{product.productId, product.imagePath};
   if (auto hit = memory_.get(memoryKey(key.first, key.second))) co_return hit;
@@ -103,7 +103,7 @@ asio::awaitable<ImagePtr> ProductImageStore::image(const model::Product& product
   co_return result;
 }
 
-asio::awaitable<ImagePtr> ProductImageStore::fullImage(const model::Product& product) {
+asio::awaitable<ImagePtr> ProductImageStore::fullImage(model::Product product) {
   if (product.productId.empty() || product.imagePath.empty()) co_return nullptr;
   co_return co_await load({product.productId, product.imagePath}, kFullImagePixelSize, false);
 }
@@ -117,6 +117,7 @@ asio::awaitable<ImagePtr> ProductImageStore::decode(std::string bytes, int maxPi
 
 asio::awaitable<ImagePtr> ProductImageStore::load(LoadKey key, int maxPixelSize, bool remember) {
   const auto& [productId, imagePath] = key;
+  const std::uint64_t invalidations = invalidationsOf(productId);
   auto read = [path = diskPath(productId, imagePath)] { return readCacheFile(path); };
   if (auto stored = co_await engine::runBlocking(std::move(read))) {
     if (auto image = co_await decode(std::move(*stored), maxPixelSize)) {
@@ -135,13 +136,14 @@ asio::awaitable<ImagePtr> ProductImageStore::load(LoadKey key, int maxPixelSize,
   auto image = co_await decode(*downloaded, maxPixelSize);
   // A load that invalidate() cancelled must not put back what it was told to forget.
   if (!image || co_await engine::isCurrentTaskCancelled()) co_return nullptr;
-  writeInBackground(std::move(*downloaded), productId, imagePath);
+  background_.start([write = writeJob(std::move(*downloaded), productId, imagePath,
+                                      invalidations)] { write(); });
   if (remember) memory_.put(memoryKey(productId, imagePath), image);
   co_return image;
 }
 
 asio::awaitable<std::optional<std::string>> ProductImageStore::downloadData(
-    const std::string& productId) {
+    std::string productId) {
   auto fetched =
       co_await fetchFromPlatform(access_, productImageURL(access_.platformBaseURL, productId));
   switch (fetched.outcome) {
@@ -160,25 +162,42 @@ asio::awaitable<std::optional<std::string>> ProductImageStore::downloadData(
   co_return std::nullopt;
 }
 
-void ProductImageStore::writeInBackground(std::string bytes, const std::string& productId,
-                                          const std::string& imagePath) {
-  background_.start([directory = cacheDirectory(), bytes = std::move(bytes), productId,
-                     imagePath] { writeProductImageFile(directory, bytes, productId, imagePath); });
+std::uint64_t ProductImageStore::invalidationsOf(const std::string& productId) const {
+  std::lock_guard lock(invalidationsMutex_);
+  const auto found = invalidations_.find(productId);
+  return found == invalidations_.end() ? 0 : found->second;
+}
+
+std::function<bool()> ProductImageStore::writeJob(std::string bytes, std::string productId,
+                                                  std::string imagePath,
+                                                  std::uint64_t invalidations) {
+  // `this` outlives the job: the file jobs are the store's last member, so its destruction
+  // waits for them before anything else of the store goes.
+  return [this, directory = cacheDirectory(), bytes = std::move(bytes),
+          productId = std::move(productId), imagePath = std::move(imagePath), invalidations] {
+    // The jobs run in order and invalidate() counts before it queues its removal: a download
+    // that began before the product's new photo never writes after that removal.
+    if (invalidationsOf(productId) != invalidations) return false;
+    writeProductImageFile(directory, bytes, productId, imagePath);
+    return true;
+  };
 }
 
 asio::awaitable<ImagePrefetchOutcome> ProductImageStore::prefetch(std::string productId,
                                                                   std::string imagePath) {
   if (productId.empty() || imagePath.empty()) co_return ImagePrefetchOutcome::noImage;
   if (isCachedOnDisk(productId, imagePath)) co_return ImagePrefetchOutcome::cached;
+  const std::uint64_t invalidations = invalidationsOf(productId);
   auto fetched =
       co_await fetchFromPlatform(access_, productImageURL(access_.platformBaseURL, productId));
   switch (fetched.outcome) {
     case PlatformFetch::Outcome::body: {
-      auto write = [directory = cacheDirectory(), &fetched, &productId, &imagePath] {
-        writeProductImageFile(directory, fetched.body, productId, imagePath);
-      };
-      co_await engine::runBlocking(std::move(write));
-      co_return ImagePrefetchOutcome::cached;
+      // The write is one of the ordered file jobs, so invalidate()'s removal is never overtaken.
+      auto write = writeJob(std::move(fetched.body), productId, imagePath, invalidations);
+      bool written = false;
+      auto job = [&write, &written] { written = write(); };
+      co_await background_.run(std::move(job));
+      co_return written ? ImagePrefetchOutcome::cached : ImagePrefetchOutcome::failed;
     }
     case PlatformFetch::Outcome::notFound:
       co_return ImagePrefetchOutcome::noImage;
@@ -191,6 +210,10 @@ asio::awaitable<ImagePrefetchOutcome> ProductImageStore::prefetch(std::string pr
 
 void ProductImageStore::invalidate(const std::string& productId) {
   if (productId.empty()) return;
+  {
+    std::lock_guard lock(invalidationsMutex_);
+    ++invalidations_[productId];
+  }
   memory_.clear();
   for (auto it = inFlight_.begin(); it != inFlight_.end();) {
     if (it->first.first == productId) {

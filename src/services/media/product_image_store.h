@@ -7,7 +7,11 @@
 //
 // image(), fullImage() and invalidate() run on the main executor, which owns the table of
 // running thumbnail loads: concurrent callers for one product share one load. prefetch() and
-// the disk queries may run anywhere. Decoding and file work run on the blocking pool. Nothing
+// the disk queries may run anywhere. Decoding runs on the blocking pool; every cache write and
+// clean-up is one of the store's ordered file jobs, and a write of a download that started
+// before the product's last invalidate() is dropped, so an old photo never comes back. The
+// operations take their arguments by value: an awaitable may be started after the caller's
+// product is gone. Nothing
 // throws: a failure yields no image (or `failed`/`noImage` for a prefetch). The only log line is
 // "product image HTTP <status> for <id>" for an unexpected status of a thumbnail or full-image
 // download.
@@ -19,8 +23,10 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <utility>
 
@@ -56,17 +62,19 @@ class ProductImageStore : public std::enable_shared_from_this<ProductImageStore>
   ImagePtr memoryImage(const model::Product& product);
 
   // The thumbnail (longest side at most 600 px): memory, else disk, else the platform.
-  boost::asio::awaitable<ImagePtr> image(const model::Product& product);
+  boost::asio::awaitable<ImagePtr> image(model::Product product);
 
   // The image at up to 4096 px: disk, else the platform. Never kept in memory.
-  boost::asio::awaitable<ImagePtr> fullImage(const model::Product& product);
+  boost::asio::awaitable<ImagePtr> fullImage(model::Product product);
 
-  // Stores the product's image bytes on disk when they are not there yet.
+  // Stores the product's image bytes on disk when they are not there yet. `failed` when the
+  // product was invalidated while its bytes were on their way (nothing is written then).
   boost::asio::awaitable<ImagePrefetchOutcome> prefetch(std::string productId,
                                                         std::string imagePath);
 
   // After a new photo of the product: empties the whole memory cache, cancels the product's
-  // running loads and deletes the product's disk files in the background.
+  // running loads, drops the cache writes of downloads already under way and deletes the
+  // product's disk files in the background.
   void invalidate(const std::string& productId);
 
   // Disk queries; any thread.
@@ -91,10 +99,14 @@ class ProductImageStore : public std::enable_shared_from_this<ProductImageStore>
   };
 
   boost::asio::awaitable<ImagePtr> load(LoadKey key, int maxPixelSize, bool remember);
-  boost::asio::awaitable<std::optional<std::string>> downloadData(const std::string& productId);
+  boost::asio::awaitable<std::optional<std::string>> downloadData(std::string productId);
   boost::asio::awaitable<ImagePtr> decode(std::string bytes, int maxPixelSize);
-  void writeInBackground(std::string bytes, const std::string& productId,
-                         const std::string& imagePath);
+  // The file job that writes a download of the product started at `invalidations`: it writes
+  // only while no invalidate() of the product came since. True when it wrote.
+  std::function<bool()> writeJob(std::string bytes, std::string productId, std::string imagePath,
+                                 std::uint64_t invalidations);
+  // How many times invalidate() was called for the product; any thread.
+  std::uint64_t invalidationsOf(const std::string& productId) const;
 
   boost::asio::any_io_executor mainExecutor_;
   PlatformAccess access_;
@@ -103,6 +115,8 @@ class ProductImageStore : public std::enable_shared_from_this<ProductImageStore>
   MemoryImageCache memory_{kMemoryCountLimit, kMemoryCostLimit};
   std::map<LoadKey, Load> inFlight_;  // main executor only
   std::uint64_t nextLoadId_ = 0;
+  mutable std::mutex invalidationsMutex_;
+  std::map<std::string, std::uint64_t> invalidations_;  // productId -> count, under the mutex
   BackgroundWork background_;
 };
 

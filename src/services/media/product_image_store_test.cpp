@@ -2,12 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <boost/asio/as_tuple.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/use_awaitable.hpp>
 #include <boost/url/parse.hpp>
 
 #include <algorithm>
 #include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <mutex>
 #include <tuple>
 
@@ -203,6 +208,101 @@ TEST_F(ProductImageStoreTest, InvalidateCancelsTheProductsRunningLoad) {
   store->waitForBackgroundWork();
   EXPECT_EQ(store->memoryImage(p), nullptr);
   EXPECT_NE(main.run(store->image(p)), nullptr);  // a later call loads afresh
+}
+
+// The store's awaitables may start after the product they were made from has changed or gone:
+// the image view's source makes them in a lambda that takes the product by value and returns
+// them unstarted. Each keeps the product it was given.
+class CoroutineArguments : public ProductImageStoreTest {};
+
+TEST_F(CoroutineArguments, AnImageAwaitableOutlivesTheProductItWasMadeFrom) {
+  using Make = std::function<boost::asio::awaitable<ImagePtr>(const model::Product&)>;
+  // Ids and paths longer than a short string's inline buffer: their bytes live on the heap.
+  const std::string id = "product-" + std::string(40, 'k');
+  const std::string path = "products/" + id + "/image/1";
+  const std::vector<std::pair<const char*, Make>> cases = {
+      {"thumbnail", [&](const model::Product& p) { return store->image(p); }},
+      {"full image", [&](const model::Product& p) { return store->fullImage(p); }},
+      {"the image view's source",
+       [&, source = std::function<boost::asio::awaitable<ImagePtr>(model::Product)>(
+               [s = store](model::Product p) { return s->image(std::move(p)); })](
+           const model::Product& p) { return source(p); }},
+  };
+  for (const auto& [name, make] : cases) {
+    store->invalidate(id);  // each case loads afresh
+    store->waitForBackgroundWork();
+    auto given = std::make_unique<model::Product>(product(id, path));
+    auto pending = make(*given);
+    given->productId.assign(id.size(), 'x');
+    given->imagePath.clear();
+    given.reset();
+    const ImagePtr image = main.run(std::move(pending));
+    ASSERT_NE(image, nullptr) << name;
+    EXPECT_EQ(image->width(), 64) << name;
+  }
+  store->waitForBackgroundWork();
+  EXPECT_TRUE(store->isCachedOnDisk(id, path));
+}
+
+// A token that is handed out only once the test opens the gate: a download waits there, after
+// it has begun, for as long as the test needs.
+boost::asio::awaitable<std::optional<RepAccessToken>> heldToken(
+    std::shared_ptr<boost::asio::steady_timer> gate, std::shared_ptr<int> asked) {
+  ++*asked;
+  co_await gate->async_wait(boost::asio::as_tuple(boost::asio::use_awaitable));
+  co_return RepAccessToken{"rep-1", "access-token-1"};
+}
+
+// A rep replaces a photo while a download of the old one is under way (the pre-cache's, or the
+// full picture's): the old bytes never come back as the product's cache file.
+class PrefetchInvalidate : public ProductImageStoreTest {};
+
+TEST_F(PrefetchInvalidate, ADownloadUnderWayWritesNothingAfterTheProductWasInvalidated) {
+  using Start = std::function<engine::TaskHandle<bool>(ProductImageStore&)>;
+  const auto p = product("p1", "a.png");
+  const std::vector<std::pair<const char*, Start>> cases = {
+      {"prefetch",
+       [&](ProductImageStore& held) {
+         auto cached = [](ImagePrefetchOutcome o) { return o == ImagePrefetchOutcome::cached; };
+         auto body = [&held, cached]() -> boost::asio::awaitable<bool> {
+           co_return cached(co_await held.prefetch("p1", "a.png"));
+         };
+         return engine::spawnTask(main.executor(), std::move(body));
+       }},
+      {"full image",
+       [&](ProductImageStore& held) {
+         auto body = [&held, p]() -> boost::asio::awaitable<bool> {
+           co_return co_await held.fullImage(p) != nullptr;
+         };
+         return engine::spawnTask(main.executor(), std::move(body));
+       }},
+  };
+  for (const auto& [name, start] : cases) {
+    auto gate = std::make_shared<boost::asio::steady_timer>(
+        main.executor(), boost::asio::steady_timer::time_point::max());
+    auto asked = std::make_shared<int>(0);
+    auto access = this->access();
+    access.tokenProvider = [gate, asked] { return heldToken(gate, asked); };
+    auto held = ProductImageStore::create(main.executor(), access, codec, support.path());
+
+    auto racing = [&]() -> boost::asio::awaitable<bool> {
+      auto download = start(*held);
+      while (*asked == 0) co_await boost::asio::post(main.executor(), boost::asio::use_awaitable);
+      held->invalidate("p1");
+      held->waitForBackgroundWork();  // the removal of the old files has run
+      gate->cancel();
+      co_return co_await download.join();
+    };
+    const bool kept = main.run(racing());
+    held->waitForBackgroundWork();
+    EXPECT_FALSE(held->isCachedOnDisk("p1", "a.png")) << name;
+    if (std::string(name) == "prefetch") {
+      EXPECT_FALSE(kept) << "nothing was stored this time";
+    }
+  }
+  // A download that begins after the invalidation stores its file as before.
+  EXPECT_EQ(main.run(store->prefetch("p1", "a.png")), ImagePrefetchOutcome::cached);
+  EXPECT_TRUE(store->isCachedOnDisk("p1", "a.png"));
 }
 
 // Decodes with the Qt codec, but each decode waits until the test releases it, so that a test
