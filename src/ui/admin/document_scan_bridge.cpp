@@ -52,14 +52,10 @@ void DocumentScanBridge::install(QObject* webView) {
       QStringLiteral("window.__documentScanEnabled = ") +
           (supported ? QStringLiteral("true") : QStringLiteral("false")) + QLatin1Char(';'),
       QWebEngineScript::DocumentCreation);
-  // The channel's client first, so that the page script finds QWebChannel defined.
-  const QWebEngineScript channel = mainFrameScript(
-      QStringLiteral("documentScanChannel"),
-      resourceText(QStringLiteral(":/qtwebchannel/qwebchannel.js")),
-      QWebEngineScript::DocumentReady);
+  // The web view installed the channel's scripts before this one.
   const QWebEngineScript page = mainFrameScript(QStringLiteral("documentScanPage"), pageScript(),
                                                 QWebEngineScript::DocumentReady);
-  for (const QWebEngineScript& script : {flag, channel, page}) {
+  for (const QWebEngineScript& script : {flag, page}) {
     QMetaObject::invokeMethod(scripts, "insert", Q_ARG(QWebEngineScript, script));
   }
 }

@@ -30,8 +30,8 @@ class DocumentScanBridge : public QObject {
   explicit DocumentScanBridge(platform::DocumentCamera* camera, QObject* parent = nullptr);
 
   // Installs the page half into `webView` (a QML WebEngineView), before anything is loaded:
-  // the camera flag at document start, then the channel's script and the page script at
-  // document end, main frame only.
+  // the camera flag at document start, the page script at document end, main frame only. The
+  // web view has installed the channel's scripts (window.__dzChannelObjects) before it.
   void install(QObject* webView);
   // Stops answering the page: later scan requests are ignored. The scripts stay installed.
   void detach();

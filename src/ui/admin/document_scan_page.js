@@ -10,9 +10,9 @@
     if (bridge) bridge.scanDocument(message); else queued.push(message);
   }
 
-  if (typeof QWebChannel === 'function' && window.qt && window.qt.webChannelTransport) {
-    new QWebChannel(window.qt.webChannelTransport, function (channel) {
-      bridge = channel.objects.scanBridge || null;
+  if (window.__dzChannelObjects) {
+    window.__dzChannelObjects(function (objects) {
+      bridge = objects.scanBridge || null;
       if (!bridge) return;
       bridge.fillScannedFile.connect(function (id, base64, mime, name) {
         var answer;

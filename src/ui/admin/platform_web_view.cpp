@@ -1,6 +1,7 @@
 #include "ui/admin/platform_web_view.h"
 
 #include <QEvent>
+#include <QFile>
 #include <QMouseEvent>
 #include <QQmlWebChannel>
 #include <QQuickItem>
@@ -10,16 +11,37 @@
 #include <QTimer>
 #include <QWebEngineLoadingInfo>
 #include <QWebEngineNavigationRequest>
+#include <QWebEngineScript>
 
 #include <utility>
 
 #include "platform/url_opener.h"
 #include "ui/admin/bearer_interceptor.h"
 #include "ui/admin/document_scan_bridge.h"
+#include "ui/admin/link_tap_bridge.h"
 #include "ui/admin/navigation_policy.h"
 #include "ui/bridge/guarded_task.h"
 
 namespace dz::ui {
+namespace {
+
+QString webViewResourceText(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+// A script run in every page's main frame when its document is ready, in the page's own world.
+QWebEngineScript pageReadyScript(const QString& name, const QString& source) {
+  QWebEngineScript script;
+  script.setName(name);
+  script.setSourceCode(source);
+  script.setInjectionPoint(QWebEngineScript::DocumentReady);
+  script.setWorldId(QWebEngineScript::MainWorld);
+  script.setRunsOnSubFrames(false);
+  return script;
+}
+
+}  // namespace
 
 PlatformWebViewController::PlatformWebViewController(QObject* parent) : QObject(parent) {
   // No storage name: the profile is off the record, everything stays in memory.
@@ -43,9 +65,11 @@ void PlatformWebViewController::configure(Options options) {
   configured_ = true;
   options_ = std::move(options);
   lastReloadToken_ = options_.reloadToken;
+  channel_ = std::make_unique<QQmlWebChannel>();
+  linkTaps_ = std::make_unique<LinkTapBridge>([this](const QUrl& url) { linkTapped(url); });
+  channel_->registerObject(QString::fromLatin1(LinkTapBridge::kChannelName), linkTaps_.get());
   if (options_.enableDocumentScan) {
     bridge_ = std::make_unique<DocumentScanBridge>(options_.documentCamera);
-    channel_ = std::make_unique<QQmlWebChannel>();
     channel_->registerObject(QString::fromLatin1(DocumentScanBridge::kChannelName), bridge_.get());
   }
 }
@@ -57,10 +81,22 @@ void PlatformWebViewController::attachView(QObject* webView) {
   if (auto* item = qobject_cast<QQuickItem*>(webView)) {
     connect(item, &QQuickItem::windowChanged, this, [this] { watchWindowOf(view_); });
   }
-  if (bridge_) {
-    bridge_->install(webView);
-    webView->setProperty("webChannel", QVariant::fromValue(static_cast<QObject*>(channel_.get())));
+  // The channel's client, the one channel every page script shares, then the link tap script,
+  // before anything is loaded; the scan bridge's scripts follow when it is asked for.
+  if (auto* scripts = webView->property("userScripts").value<QObject*>()) {
+    const QWebEngineScript pageScripts[] = {
+        pageReadyScript(QStringLiteral("webChannelClient"),
+                        webViewResourceText(QStringLiteral(":/qtwebchannel/qwebchannel.js"))),
+        pageReadyScript(QStringLiteral("webChannelObjects"),
+                        webViewResourceText(QStringLiteral(":/dz/admin/web_channel_page.js"))),
+        pageReadyScript(QStringLiteral("linkTapPage"), LinkTapBridge::pageScript()),
+    };
+    for (const QWebEngineScript& script : pageScripts) {
+      QMetaObject::invokeMethod(scripts, "insert", Q_ARG(QWebEngineScript, script));
+    }
   }
+  if (bridge_) bridge_->install(webView);
+  webView->setProperty("webChannel", QVariant::fromValue(static_cast<QObject*>(channel_.get())));
   // The first load starts after the view is made, from the event loop.
   QTimer::singleShot(0, this, [this] { load(); });
 }
@@ -129,32 +165,38 @@ void PlatformWebViewController::load() {
 
 void PlatformWebViewController::decideNavigation(QWebEngineNavigationRequest* request) {
   if (request == nullptr) return;
-  // A tap leads to one navigation of the page at most: the page's next navigation takes it,
-  // when it comes soon enough to be the tap's own, and it counts only for a link. A link
-  // navigation without such a tap is a page script's click.
-  bool tapPending = false;
-  if (request->isMainFrame() && tapAt_) {
-    tapPending = std::chrono::steady_clock::now() - *tapAt_ <= kTapNavigationWindow;
-    tapAt_.reset();
-  }
-  const bool tapped =
-      tapPending &&
-      request->navigationType() == QWebEngineNavigationRequest::LinkClickedNavigation;
-  switch (ui::decideNavigation(request->url(), options_.url, tapped)) {
+  // A link the rep tapped towards another host never arrives here: the page's link tap script
+  // holds that click back and reports it (linkTapped). A navigation that leaves the start host
+  // here was started by the page, a script's click on a link included, and is cancelled. A tap
+  // is answered by one navigation or one report at most: the page's navigation takes it.
+  if (request->isMainFrame()) tapAt_.reset();
+  switch (ui::decideNavigation(request->url(), options_.url, /*linkActivated=*/false)) {
     case NavigationDecision::allow:
       request->accept();
       return;
-    case NavigationDecision::openExternally: {
-      request->reject();
-      const std::string url = request->url().toString(QUrl::FullyEncoded).toStdString();
-      QPointer<PlatformWebViewController> guard(this);
-      QTimer::singleShot(0, this, [guard, url] {
-        if (guard && guard->options_.urlOpener) guard->options_.urlOpener->open(url);
-      });
-      return;
-    }
+    case NavigationDecision::openExternally:
     case NavigationDecision::cancel:
       request->reject();
+      return;
+  }
+}
+
+void PlatformWebViewController::linkTapped(const QUrl& url) {
+  // The page's report counts only with the rep's own tap on the view just before it, and one
+  // tap answers for one report.
+  const bool tapped =
+      tapAt_ && std::chrono::steady_clock::now() - *tapAt_ <= kTapNavigationWindow;
+  tapAt_.reset();
+  if (!tapped) return;
+  switch (ui::decideNavigation(url, options_.url, /*linkActivated=*/true)) {
+    case NavigationDecision::allow:
+      // The script held back a click on a link that loads inside after all.
+      if (view_) view_->setProperty("url", url);
+      return;
+    case NavigationDecision::openExternally:
+      if (options_.urlOpener) options_.urlOpener->open(url.toString(QUrl::FullyEncoded).toStdString());
+      return;
+    case NavigationDecision::cancel:
       return;
   }
 }

@@ -1,10 +1,16 @@
 #pragma once
 // PlatformWebViewController: the logic of one embedded platform web view (PlatformWebView.qml,
 // a QML WebEngineView). It opens one start address with a bearer token on the first request
-// only, keeps the user on the start host (links to other web addresses go to the desktop's
-// browser, see navigation_policy.h), reports loading and failure through `isLoading` and
-// `loadFailed`, reloads the start address whenever the reload counter changes, and, when
-// asked, attaches the document scan bridge to the view.
+// only, keeps the user on the start host (links the rep taps towards other web addresses go to
+// the desktop's browser, see navigation_policy.h), reports loading and failure through
+// `isLoading` and `loadFailed`, reloads the start address whenever the reload counter changes,
+// and, when asked, attaches the document scan bridge to the view.
+//
+// Which link the rep tapped is learnt from the page: every page runs the link tap script, which
+// reports over the view's web channel the link a trusted click (the user's own input) hit when
+// it leaves the page's host (link_tap_bridge.h). Such a report opens the link outside only with
+// the view's own tap just before it; a navigation the page starts towards another host, a
+// script's click on a link included, is cancelled silently.
 //
 // Each controller has its own off-the-record profile: cookies, cache and site data live in
 // memory for as long as this web view and are never written to disk, so every opening of a
@@ -40,6 +46,7 @@ namespace dz::ui {
 
 class BearerInterceptor;
 class DocumentScanBridge;
+class LinkTapBridge;
 
 class PlatformWebViewController : public QObject {
   Q_OBJECT
@@ -54,7 +61,8 @@ class PlatformWebViewController : public QObject {
   // Gives the bearer token of the first request; nullopt sends none. Awaited on `executor`.
   using TokenProvider = std::function<boost::asio::awaitable<std::optional<std::string>>()>;
 
-  // How soon after a tap the navigation it starts reaches the view; a later one is not the tap's.
+  // How soon after a tap the page's report of the link it hit reaches the view; a later one is
+  // not the tap's.
   static constexpr std::chrono::milliseconds kTapNavigationWindow{500};
 
   struct Options {
@@ -82,12 +90,14 @@ class PlatformWebViewController : public QObject {
   Q_INVOKABLE void dismantle();
   // The host's reload counter: a value other than the last one loads the start address again.
   Q_INVOKABLE void setReloadToken(qint64 token);
-  // Answers a navigation request of the view (allow, cancel, or cancel and open outside). A
-  // link navigation counts as tapped only when it is the one the user's last tap on the view
-  // starts: the first navigation of the page within kTapNavigationWindow of a tap the view
-  // itself took. A page script's click on a link is no tap, also when it comes after a tap that
-  // led nowhere or a tap on an item lying over the view.
+  // Answers a navigation request of the view: allowed on the start host, cancelled elsewhere
+  // (a link the rep tapped towards another host comes through linkTapped instead).
   Q_INVOKABLE void decideNavigation(QWebEngineNavigationRequest* request);
+  // The page reported a trusted click on the link to `url`: opened outside (or loaded inside,
+  // when the policy allows it there) only when it came within kTapNavigationWindow of a tap the
+  // view itself took, which it uses up. A tap that led nowhere, or on an item lying over the
+  // view, lends itself to nothing.
+  void linkTapped(const QUrl& url);
   // A main-frame load of the view started, finished or failed.
   Q_INVOKABLE void loadingChanged(const QWebEngineLoadingInfo& info);
 
@@ -96,7 +106,7 @@ class PlatformWebViewController : public QObject {
   QObject* profile() const;
   QUrl startUrl() const { return options_.url; }
   DocumentScanBridge* documentScanBridge() const { return bridge_.get(); }
-  // The channel the page half of the bridge talks over; null without the bridge.
+  // The channel the page scripts talk over; null until configured.
   QQmlWebChannel* channel() const { return channel_.get(); }
 
  signals:
@@ -122,11 +132,12 @@ class PlatformWebViewController : public QObject {
   QPointer<QQuickWebEngineProfile> profile_;
   QPointer<BearerInterceptor> interceptor_;  // owned by the profile
   std::unique_ptr<DocumentScanBridge> bridge_;
+  std::unique_ptr<LinkTapBridge> linkTaps_;
   std::unique_ptr<QQmlWebChannel> channel_;
   QPointer<QObject> view_;
   // The window whose input is watched for taps on the view.
   QPointer<QObject> watchedWindow_;
-  // When the user last tapped the view, while no navigation has taken that tap yet.
+  // When the user last tapped the view, while no link report has taken that tap yet.
   std::optional<std::chrono::steady_clock::time_point> tapAt_;
 };
 

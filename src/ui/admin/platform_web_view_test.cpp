@@ -211,19 +211,25 @@ TEST_F(ScriptNavigation, AScriptsClickOnAForeignLinkOpensNothing) {
 }
 
 // A tap that led nowhere leaves nothing behind for the page's script: the tap on the page's
-// heading, then the script's click on a foreign link 0.6 s later; a tap on an item lying over
-// the view (the view never had it), then the script's click at once. Neither opens anything;
-// the script's click on a link of the start host still loads inside.
+// heading, then the script's click on a foreign link at once, 0.2 s or 0.6 s later; a tap on an
+// item lying over the view (the view never had it), then the script's click at once. None opens
+// anything; the script's click on a link of the start host still loads inside. The rep's own
+// tap on the foreign link, with the script clicking beside it, opens that link alone.
 TEST_F(ScriptNavigation, ATapThatLedNowhereDoesNotLendItselfToAScriptsLaterClick) {
   struct Case {
     const char* name;
     bool coverTheView;
     const char* tapped;
     int scriptDelayMs;
+    std::vector<std::string> opened;
   };
   const Case cases[] = {
-      {"the heading, then a script 0.6 s later", false, "heading", 600},
-      {"an item over the view, then a script at once", true, "help-link", 0},
+      {"the heading, then a script at once", false, "heading", 0, {}},
+      {"the heading, then a script 0.2 s later", false, "heading", 200, {}},
+      {"the heading, then a script 0.6 s later", false, "heading", 600, {}},
+      {"an item over the view, then a script at once", true, "help-link", 0, {}},
+      {"the foreign link itself, and a script at once", false, "help-link", 0,
+       {"https://help.example.org/admin"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -239,6 +245,11 @@ TEST_F(ScriptNavigation, ATapThatLedNowhereDoesNotLendItselfToAScriptsLaterClick
       qobject_cast<QQuickItem*>(cover.get())->setParentItem(window->root());
     }
     tap(QString::fromLatin1(c.tapped));
+    // A tap that opens something has done so before the script runs, as on the page the tap
+    // comes first.
+    if (!c.opened.empty()) {
+      ASSERT_TRUE(window->waitFor([this] { return !opener.opened.empty(); }));
+    }
     probe->run(QStringLiteral("setTimeout(function () {"
                               " document.getElementById('help-link').click();"
                               " document.getElementById('reports-link').click(); }, %1)")
@@ -246,7 +257,8 @@ TEST_F(ScriptNavigation, ATapThatLedNowhereDoesNotLendItselfToAScriptsLaterClick
     ASSERT_TRUE(window->waitFor([this] { return path() == "/admin/commerce/reports"; }));
     ASSERT_TRUE(waitLoaded());
     window->pump();
-    EXPECT_TRUE(opener.opened.empty()) << opener.opened.front();
+    EXPECT_EQ(opener.opened, c.opened);
+    opener.opened.clear();
     cover.reset();
   }
 }

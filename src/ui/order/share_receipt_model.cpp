@@ -123,13 +123,21 @@ void ShareReceiptModel::fail() {
 void ShareReceiptModel::openFile() {
   if (!sheetOpen()) return;
   const QUrl url = fileUrl();
-  const bool opened = attached() && appContext()->urlOpener()
-                          ? appContext()->urlOpener()->open(url.toString().toStdString())
-                          : QDesktopServices::openUrl(url);
-  if (opened) return;
-  // No viewer took the file: say so, and give the button back.
-  if (attached()) appContext()->app().showToast(texts::kExportFailed);
-  closeSheet();
+  // No viewer took the file: say so, and give the button back, unless this popup has gone by
+  // the time the desktop answers.
+  QPointer<ShareReceiptModel> guard(this);
+  const QString folder = folder_;
+  const auto answered = [guard, folder](bool opened) {
+    if (opened || guard.isNull() || guard->folder_ != folder) return;
+    if (guard->attached()) guard->appContext()->app().showToast(texts::kExportFailed);
+    guard->closeSheet();
+  };
+  if (attached() && appContext()->urlOpener()) {
+    appContext()->urlOpener()->openChecked(url.toString(QUrl::FullyEncoded).toStdString(),
+                                           answered);
+  } else {
+    answered(QDesktopServices::openUrl(url));
+  }
 }
 
 namespace {

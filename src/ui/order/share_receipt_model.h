@@ -90,8 +90,8 @@ class ShareReceiptModel : public ViewModel {
 
   // The button's tap.
   Q_INVOKABLE void startExport();
-  // The popup's actions: open the file in the desktop's viewer (when none takes it, the failure
-  // toast and the popup closes); copy it to `target` (a local
+  // The popup's actions: open the file in the desktop's viewer (when none takes it, which the
+  // desktop may tell only a moment later, the failure toast and the popup closes); copy it to `target` (a local
   // file URL from the save dialog; an existing file there is replaced). False when the copy failed
   // (with the failure toast).
   Q_INVOKABLE void openFile();

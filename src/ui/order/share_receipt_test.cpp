@@ -11,7 +11,11 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/url_opener.h"
 #include "printing/testing/receipt_test_support.h"
@@ -301,6 +305,61 @@ TEST_F(ShareButtonScreen, OpenFileFailsNotSilentlyWhenThePopupIsGoneBeforeTheSav
     EXPECT_EQ(toastCount(receipt_texts::kExportFailed), failuresBefore + (c.written ? 0 : 1))
         << c.path.toStdString();
   }
+}
+
+// An opener whose answer comes when the test gives it, as the desktop's launcher answers a
+// moment after the tap; its quick answer is the launcher having started.
+class LaterUrlOpener final : public platform::UrlOpener {
+ public:
+  bool open(const std::string&) override { return true; }
+  void openChecked(const std::string& url, std::function<void(bool)> done) override {
+    asked.push_back(url);
+    pending = std::move(done);
+  }
+  std::vector<std::string> asked;
+  std::function<void(bool)> pending;
+};
+
+class OpenFileWithoutViewer : public ShareButtonScreen {
+ protected:
+  OpenFileWithoutViewer() { fixture->context()->setUrlOpener(later); }
+  bool popupGone(testing::ScreenWindow& window) {
+    return window.waitFor([&] {
+      QQuickItem* action = window.find(QStringLiteral("shareOpen"), false);
+      return action == nullptr || !action->isVisible();
+    });
+  }
+  std::shared_ptr<LaterUrlOpener> later = std::make_shared<LaterUrlOpener>();
+};
+
+// "فتح الملف" when the desktop's launcher runs but finds no viewer: its answer, coming after
+// the tap, says the failure and closes the popup. An answer that comes once its popup has gone
+// leaves the next popup alone.
+TEST_F(OpenFileWithoutViewer, TheLaunchersLateNoSaysTheFailureForItsOwnPopupOnly) {
+  auto window = open();
+  ASSERT_TRUE(exportAndWait(*window));
+  ShareReceiptModel* share = modelOf(*window);
+  ASSERT_NE(share, nullptr);
+  window->click(QStringLiteral("shareOpen"));
+  ASSERT_EQ(later->asked.size(), 1u);
+  EXPECT_EQ(later->asked[0], share->fileUrl().toString(QUrl::FullyEncoded).toStdString());
+  EXPECT_TRUE(share->sheetOpen()) << "nothing is said before the desktop answers";
+  std::exchange(later->pending, {})(false);
+  EXPECT_TRUE(window->waitFor([&] { return toastCount(receipt_texts::kExportFailed) == 1; }));
+  EXPECT_FALSE(share->sheetOpen());
+  ASSERT_TRUE(popupGone(*window));
+
+  ASSERT_TRUE(exportAndWait(*window));
+  window->click(QStringLiteral("shareOpen"));
+  auto stale = std::exchange(later->pending, {});
+  ASSERT_TRUE(stale);
+  share->closeSheet();
+  ASSERT_TRUE(popupGone(*window));
+  ASSERT_TRUE(exportAndWait(*window));
+  stale(false);
+  window->pump();
+  EXPECT_TRUE(share->sheetOpen());
+  EXPECT_EQ(toastCount(receipt_texts::kExportFailed), 1);
 }
 
 }  // namespace
