@@ -6,7 +6,11 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileDialog>
+#include <QHeaderView>
+#include <QImageReader>
+#include <QTreeView>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,6 +28,7 @@
 #include <string>
 
 #include "app/desktop_dialogs.h"
+#include "platform/save_file_dialog.h"
 #include "state/app_state.h"
 #include "testing/temp_dir.h"
 #include "ui/bridge/app_context.h"
@@ -252,6 +257,186 @@ TEST_F(PicturePicker, TheSaveDialogAndItsQuestionShowEveryButtonWhole) {
   QCoreApplication::processEvents();
   EXPECT_TRUE(answered);
   EXPECT_FALSE(answer.has_value());
+}
+
+// Every column heading of the dialog's file list whose text does not fit its section, described.
+QStringList cutHeadings(QFileDialog* dialog) {
+  QStringList cut;
+  auto* tree = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+  if (tree == nullptr || tree->model() == nullptr) return {QStringLiteral("no file list")};
+  QHeaderView* header = tree->header();
+  for (int section = 0; section < header->count(); ++section) {
+    if (header->isSectionHidden(section)) continue;
+    const QString text = tree->model()->headerData(section, Qt::Horizontal).toString();
+    const int needed = header->fontMetrics().horizontalAdvance(text) + 16;
+    if (header->sectionSize(section) < needed) {
+      cut << QStringLiteral("\"%1\" %2 of %3").arg(text).arg(header->sectionSize(section)).arg(needed);
+    }
+  }
+  return cut;
+}
+
+// Every visible button whose text has less than a margin on either side.
+QStringList crampedButtons(QWidget* dialog) {
+  QStringList cramped;
+  for (auto* button : dialog->findChildren<QPushButton*>()) {
+    if (!button->isVisible() || button->text().isEmpty()) continue;
+    QString text = button->text();
+    text.remove(QLatin1Char('&'));
+    const int needed = button->fontMetrics().horizontalAdvance(text) + 2 * 8;
+    if (button->width() < needed) {
+      cramped << QStringLiteral("\"%1\" %2 of %3").arg(text).arg(button->width()).arg(needed);
+    }
+  }
+  return cramped;
+}
+
+// A completer's list, or any other popup, still shown.
+QStringList shownPopups() {
+  QStringList shown;
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    if (widget->isVisible() && widget->windowType() == Qt::Popup) {
+      shown << QString::fromLatin1(widget->metaObject()->className());
+    }
+  }
+  return shown;
+}
+
+// What the picture dialog offers and how it ends: only the files this install decodes, a file it
+// cannot read told as such whichever source asked, no completer left behind, and both file
+// dialogs whole and back in the folder used last.
+class PictureFormats : public PicturePicker {
+ protected:
+  void write(const QString& name, const QByteArray& bytes) {
+    QFile file(pictures + "/" + name);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+  }
+};
+
+TEST_F(PictureFormats, TheDialogListsOnlyFilesThisInstallDecodes) {
+  ASSERT_NO_FATAL_FAILURE(write(QStringLiteral("leaf.webp"), "RIFF....WEBPVP8 "));
+  ASSERT_NO_FATAL_FAILURE(write(QStringLiteral("scan.tiff"), "II*."));
+  ASSERT_NO_FATAL_FAILURE(openPhotoSources());
+  window->click(QStringLiteral("productPhotoSource_files"));
+  ASSERT_TRUE(window->waitFor([] { return shownFileDialog() != nullptr; }));
+  QFileDialog* dialog = shownFileDialog();
+  ASSERT_TRUE(window->waitFor([&] { return !listedNames(dialog).isEmpty(); }));
+  window->pump();
+  QStringList expected{QStringLiteral("shelf.png")};
+  if (QImageReader::supportedImageFormats().contains("webp")) expected << QStringLiteral("leaf.webp");
+  expected.sort();
+  EXPECT_EQ(listedNames(dialog), expected);
+  dialog->reject();
+}
+
+TEST_F(PictureFormats, AFileThatCannotBeReadIsToldWhicheverSourceAsked) {
+  ASSERT_NO_FATAL_FAILURE(write(QStringLiteral("broken.png"), "not a picture"));
+  auto* editor = static_cast<ui::ProductEditorModel*>(nullptr);
+  for (const char* source : {"productPhotoSource_files", "productPhotoSource_camera"}) {
+    fixture->app().toasts.set({});
+    ASSERT_NO_FATAL_FAILURE(openPhotoSources());
+    editor =
+        qobject_cast<ui::ProductEditorModel*>(window->root()->property("model").value<QObject*>());
+    ASSERT_NE(editor, nullptr);
+    window->click(QString::fromLatin1(source));
+    ASSERT_TRUE(window->waitFor([] { return shownFileDialog() != nullptr; })) << source;
+    QFileDialog* dialog = shownFileDialog();
+    ASSERT_TRUE(window->waitFor([&] { return !listedNames(dialog).isEmpty(); }));
+    auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(field, nullptr);
+    field->setText(QStringLiteral("broken.png"));
+    QTest::keyClick(field, Qt::Key_Return);
+    ASSERT_TRUE(window->waitFor([&] { return !fixture->harness().toastTexts().empty(); })) << source;
+    EXPECT_EQ(fixture->harness().toastTexts(),
+              std::vector<std::string>{"تعذّر قراءة الملف المختار"})
+        << source;
+    EXPECT_EQ(editor->tileContent(), QStringLiteral("placeholder")) << source;
+  }
+}
+
+TEST_F(PictureFormats, NoCompleterStaysAfterATypedNameAndReturn) {
+  ASSERT_NO_FATAL_FAILURE(write(QStringLiteral("shelf-2.png"), QByteArray()));
+  ASSERT_NO_FATAL_FAILURE(openPhotoSources());
+  window->click(QStringLiteral("productPhotoSource_files"));
+  ASSERT_TRUE(window->waitFor([] { return shownFileDialog() != nullptr; }));
+  QFileDialog* dialog = shownFileDialog();
+  ASSERT_TRUE(window->waitFor([&] { return !listedNames(dialog).isEmpty(); }));
+  auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+  ASSERT_NE(field, nullptr);
+  field->setFocus();
+  // The rep types the name key by key, so the completer offers the names that begin so.
+  QTest::keyClicks(field, QStringLiteral("shelf"));
+  window->pump();
+  QTest::keyClicks(field, QStringLiteral(".png"));
+  window->pump();
+  QTest::keyClick(field, Qt::Key_Return);
+  window->pump();
+  QElapsedTimer waited;
+  waited.start();
+  while (shownFileDialog() != nullptr && waited.elapsed() < 2000) window->pump();
+  if (shownFileDialog() != nullptr) {  // the first Return went to the completer's list
+    QTest::keyClick(field, Qt::Key_Return);
+    window->pump();
+  }
+  EXPECT_EQ(shownFileDialog(), nullptr);
+  EXPECT_EQ(shownPopups(), QStringList());
+}
+
+TEST_F(PictureFormats, BothFileDialogsOpenWholeAndInTheFolderUsedLast) {
+  // The picture dialog: whole, and after a picture from another folder it opens there.
+  const QString shelves = pictures + "/shelves";
+  ASSERT_TRUE(QDir().mkpath(shelves));
+  QImage other(32, 32, QImage::Format_RGB32);
+  other.fill(Qt::darkBlue);
+  ASSERT_TRUE(other.save(shelves + "/top.png"));
+  auto& picking = fixture->context()->imageFileDialog();
+  ASSERT_NE(picking, nullptr);
+  std::optional<std::string> picked;
+  picking->askImagePath([&](std::optional<std::string> path) { picked = std::move(path); });
+  QFileDialog* dialog = shownFileDialog();
+  ASSERT_NE(dialog, nullptr);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(crampedButtons(dialog), QStringList());
+  EXPECT_EQ(cutHeadings(dialog), QStringList());
+  dialog->selectFile(shelves + "/top.png");
+  dialog->accept();
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(picked.has_value());
+  EXPECT_EQ(*picked, QDir::cleanPath(shelves + "/top.png").toStdString());
+  picking->askImagePath([](std::optional<std::string>) {});
+  dialog = shownFileDialog();
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(QDir(dialog->directory()).canonicalPath(), QDir(shelves).canonicalPath());
+  dialog->reject();
+  QCoreApplication::processEvents();
+
+  // The save dialog: whole, and after a copy saved elsewhere it opens there, not on the folder
+  // the request suggests.
+  const QString copies = QString::fromStdString((home.path() / "copies").string());
+  ASSERT_TRUE(QDir().mkpath(copies));
+  const auto& saving = fixture->context()->saveFileDialog();
+  ASSERT_NE(saving, nullptr);
+  std::optional<std::string> saved;
+  const platform::SaveFileRequest request{"حفظ نسخة", pictures.toStdString(), "copy.pdf",
+                                          "PDF (*.pdf)", "pdf"};
+  saving->askSavePath(request, [&](std::optional<std::string> path) { saved = std::move(path); });
+  dialog = shownFileDialog();
+  ASSERT_NE(dialog, nullptr);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(crampedButtons(dialog), QStringList());
+  EXPECT_EQ(cutHeadings(dialog), QStringList());
+  EXPECT_EQ(QDir(dialog->directory()).canonicalPath(), QDir(pictures).canonicalPath());
+  dialog->selectFile(copies + "/copy.pdf");
+  dialog->accept();
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(saved.has_value());
+  saving->askSavePath(request, [](std::optional<std::string>) {});
+  dialog = shownFileDialog();
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(QDir(dialog->directory()).canonicalPath(), QDir(copies).canonicalPath());
+  dialog->reject();
+  QCoreApplication::processEvents();
 }
 
 }  // namespace

@@ -20,7 +20,7 @@ namespace {
 // build) can hold up for a while.
 constexpr auto kEndingLimit = std::chrono::seconds(30);
 
-// The harness decodes no image: the state's tests never look at pixels.
+// The harness decodes no image unless it is given a codec: most tests never look at pixels.
 class NoImageCodec final : public platform::ImageCodec {
  public:
   std::shared_ptr<const platform::Image> decode(std::string_view, int) const override {
@@ -97,7 +97,8 @@ std::shared_ptr<AppState> AppHarness::statePtr() {
                                       : [](const platform::WebLoginAnchor&) {
                                           return std::unique_ptr<platform::WebLoginSession>();
                                         },
-        .imageCodec = std::make_shared<NoImageCodec>(),
+        .imageCodec = options_.imageCodec ? options_.imageCodec
+                                          : std::make_shared<NoImageCodec>(),
         .deviceName = "test-device",
     };
     state_ = AppState::create(std::move(runtime), store_, options_.autoStart);

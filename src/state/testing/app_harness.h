@@ -20,6 +20,7 @@
 
 #include "engine/async/test_main_executor.h"
 #include "model/endpoints.h"
+#include "platform/image_codec.h"
 #include "platform/log_capture.h"
 #include "platform/memory_keychain.h"
 #include "platform/network_path.h"
@@ -43,6 +44,8 @@ class AppHarness {
     bool autoStart = false;
     // The login page of enrolments; none when empty (an enrolment then cannot start).
     platform::WebLoginSessionFactory webLogin;
+    // The codec that decodes product pictures; none (no picture ever decodes) when null.
+    std::shared_ptr<const platform::ImageCodec> imageCodec;
   };
 
   AppHarness();

@@ -397,11 +397,6 @@ PhotoFilePicker& ProductEditorModel::filePicker() {
   return filePicker_ ? *filePicker_ : static_cast<PhotoFilePicker&>(*fileDialog_);
 }
 
-platform::ImagePicker& ProductEditorModel::libraryPicker() {
-  if (attached() && appContext()->imagePicker()) return *appContext()->imagePicker();
-  return *fileDialog_;
-}
-
 QString ProductEditorModel::tileContent() const {
   switch (photoTileContent(picked_ != nullptr, pending_ != nullptr, product_.imagePath)) {
     case PhotoTile::picked: return QStringLiteral("picked");
@@ -449,7 +444,15 @@ void ProductEditorModel::closePhotoSources() {
 void ProductEditorModel::pickFromLibrary() {
   closePhotoSources();
   QPointer<ProductEditorModel> self(this);
-  libraryPicker().pickFromLibrary([self](std::shared_ptr<const platform::Image> image) {
+  if (!(attached() && appContext()->imagePicker())) {
+    // No photo library but the file dialog: a file it cannot read is told, as for "from files",
+    // instead of passing for a cancel.
+    fileDialog_->pickImageFile([self](std::optional<std::filesystem::path> file) {
+      if (self) self->importFile(file);
+    });
+    return;
+  }
+  appContext()->imagePicker()->pickFromLibrary([self](std::shared_ptr<const platform::Image> image) {
     if (self && image) self->setPickedImage(std::move(image));
   });
 }

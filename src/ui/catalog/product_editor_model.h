@@ -199,6 +199,8 @@ class ProductEditorModel : public ViewModel {
   // The photo tile and its source dialog.
   Q_INVOKABLE void openPhotoSources();
   Q_INVOKABLE void closePhotoSources();
+  // The photo library, or where the app has none the file dialog (a file it cannot read is
+  // told with "تعذّر قراءة الملف المختار", as from files).
   Q_INVOKABLE void pickFromLibrary();
   // "التقاط صورة": the camera sheet. Its picture (null when the rep cancelled) lowers the flag
   // and, when there is one, becomes the picked picture.
@@ -236,7 +238,6 @@ class ProductEditorModel : public ViewModel {
   // Runs the save routine with `saving` raised; `done` gets whether it answered true.
   void runSave(std::function<void(bool)> done);
   void finishTransfer();
-  platform::ImagePicker& libraryPicker();
   PhotoFilePicker& filePicker();
 
   QString productIdInput_;

@@ -8,6 +8,7 @@
 #include "devserver/dev_server_web_login.h"
 #include "engine/http/http_session.h"
 #include "model/domain_types.h"
+#include "platform/qt/qt_image_codec.h"
 #include "printing/printer_manager.h"
 #include "printing/testing/simulated_printer_radio.h"
 #include "state/app_state.h"
@@ -18,7 +19,7 @@ namespace dz::ui::testing {
 using namespace std::chrono_literals;
 
 std::vector<std::string> ScreenFixture::names() {
-  return {"empty", "seeded", "loading", "load-failed", "printer"};
+  return {"empty", "seeded", "loading", "load-failed", "printer", "photo"};
 }
 
 std::unique_ptr<ScreenFixture> ScreenFixture::make(const std::string& name) {
@@ -42,6 +43,12 @@ std::unique_ptr<ScreenFixture> ScreenFixture::make(const std::string& name) {
     fixture->setUpLoadFailed();
     return fixture;
   }
+  if (name == "photo") {
+    std::unique_ptr<ScreenFixture> fixture(new ScreenFixture(true, false, true));
+    fixture->setUpSeeded();
+    fixture->setUpPhoto();
+    return fixture;
+  }
   if (name == "printer") {
     std::unique_ptr<ScreenFixture> fixture(new ScreenFixture(false, true));
     fixture->setUpEmpty();
@@ -50,9 +57,10 @@ std::unique_ptr<ScreenFixture> ScreenFixture::make(const std::string& name) {
   return nullptr;
 }
 
-ScreenFixture::ScreenFixture(bool withServer, bool withPrinter) {
+ScreenFixture::ScreenFixture(bool withServer, bool withPrinter, bool decodesPictures) {
   if (withServer) server_ = std::make_unique<devserver::DevServer>();
   state::testing::AppHarness::Options options;
+  if (decodesPictures) options.imageCodec = std::make_shared<platform::QtImageCodec>();
   if (server_) {
     options.platformBaseURL = server_->baseUrl();
     // The development server's login page, driven on the harness's executor as a person would.
@@ -175,6 +183,26 @@ void ScreenFixture::setUpSeeded() {
   harness_->waitUntil([&] { return state.cart("cus-0002") == 8; });
   // The placements leave their confirmation behind; the fixture shows the shell without it.
   state.lastConfirmedReceipt.set(std::nullopt);
+}
+
+void ScreenFixture::setUpPhoto() {
+  auto& state = harness_->state();
+  // A photo as the editor sends it: a JPEG of one colour, queued and uploaded by the app state.
+  std::vector<std::uint32_t> pixels(160 * 120, 0xFF000000u | kPhotoColour);
+  const auto photo = platform::QtImageCodec::fromArgb(160, 120, pixels.data());
+  const auto jpeg = platform::QtImageCodec().encodeJpeg(*photo, 160, 120, 0.9);
+  EXPECT_TRUE(jpeg.has_value());
+  if (!jpeg) return;
+  state.queueProductImage(*jpeg, kPhotoProductId);
+  // The server keeps it and syncs the product's new image path back.
+  harness_->waitUntil(
+      [&] {
+        for (const auto& product : state.syncedProducts.get()) {
+          if (product.id == kPhotoProductId) return !product.imagePath.empty();
+        }
+        return false;
+      },
+      30s);
 }
 
 }  // namespace dz::ui::testing

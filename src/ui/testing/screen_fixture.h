@@ -11,6 +11,10 @@
 //   "load-failed"  a rep unlocked, the database unreadable, the load failed (the error route)
 //   "printer"      the store loaded as in "empty", and a printer manager over the simulated
 //                  printer's radio (found by every scan; its jobs are decoded): the printer page
+//   "photo"        "seeded" with the app's own picture codec, and a photo of kPhotoProductId
+//                  (kPhotoColour) uploaded as the product editor does, held by the development
+//                  server and synced back as the product's image path. Every other fixture
+//                  decodes no picture.
 //
 // Test-only (it fails the running test when a step does not complete). GUI thread only.
 #include <memory>
@@ -32,6 +36,9 @@ namespace dz::ui::testing {
 // The rep the development server's login page signs in, and the PIN the fixtures give it.
 inline constexpr const char* kFixtureRepId = "5f1c2a9e-7d41-4b8e-9a3c-1e2f3a4b5c6d";
 inline constexpr const char* kFixturePin = "2580";
+// The product of the "photo" fixture and the colour its photo is filled with (RGB).
+inline constexpr const char* kPhotoProductId = "prd-0001";
+inline constexpr unsigned kPhotoColour = 0xC81E28;
 
 class ScreenFixture {
  public:
@@ -55,9 +62,10 @@ class ScreenFixture {
   void pump() { harness_->poll(); }
 
  private:
-  ScreenFixture(bool withServer, bool withPrinter = false);
+  ScreenFixture(bool withServer, bool withPrinter = false, bool decodesPictures = false);
   void setUpEmpty();
   void setUpSeeded();
+  void setUpPhoto();
   void setUpLoading();
   void setUpLoadFailed();
   void unlockDirectly();

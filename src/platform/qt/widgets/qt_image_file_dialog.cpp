@@ -7,6 +7,8 @@
 
 #include <utility>
 
+#include "platform/qt/widgets/file_dialog_fit.h"
+
 namespace dz::platform::qt {
 
 QtImageFileDialog::QtImageFileDialog() = default;
@@ -33,20 +35,25 @@ void QtImageFileDialog::askImagePath(Completion done) {
   }
   if (auto earlier = std::exchange(pending_, {})) earlier(std::nullopt);
   pending_ = std::move(done);
-  dialog_ = std::make_unique<QFileDialog>(nullptr, QString(),
-                                          QString::fromStdString(startFolder()),
-                                          QString::fromLatin1(kNameFilter));
+  const QString folder = !lastFolder_.isEmpty() && QFileInfo(lastFolder_).isDir()
+                             ? lastFolder_
+                             : QString::fromStdString(startFolder());
+  dialog_ = std::make_unique<QFileDialog>(nullptr, QString(), folder, decodablePictureFilter());
   dialog_->setObjectName(QStringLiteral("imageFileDialog"));
   dialog_->setAcceptMode(QFileDialog::AcceptOpen);
   dialog_->setFileMode(QFileDialog::ExistingFile);
   dialog_->setWindowModality(Qt::ApplicationModal);
+  fitFileDialog(*dialog_);
   QFileDialog* dialog = dialog_.get();
   QObject::connect(dialog, &QFileDialog::finished, dialog, [this, dialog](int result) {
+    closeFileNameCompleter(*dialog);
     auto done = std::exchange(pending_, {});
     if (!done) return;
     const QStringList chosen = dialog->selectedFiles();
     if (result != QDialog::Accepted || chosen.isEmpty()) return done(std::nullopt);
-    done(QDir::cleanPath(chosen.front()).toStdString());
+    const QString path = QDir::cleanPath(chosen.front());
+    lastFolder_ = QFileInfo(path).absolutePath();
+    done(path.toStdString());
   });
   dialog->open();
 }

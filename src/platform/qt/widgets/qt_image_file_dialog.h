@@ -1,10 +1,13 @@
 #pragma once
 // QtImageFileDialog: the desktop's open dialog for one picture (Qt's file dialog, or the
-// desktop's native one where Qt has it), on the user's Pictures folder (home where there is
-// none), listing the picture files the app reads. Its texts and direction are the
-// application's. Main thread only; a request still open when the object goes is dropped.
+// desktop's native one where Qt has it), on the folder a picture was last chosen in, else the
+// user's Pictures folder (home where there is none), listing the picture files this install can
+// decode, at a size where its texts show whole. Its texts and direction are the application's.
+// Main thread only; a request still open when the object goes is dropped.
 #include <memory>
 #include <string>
+
+#include <QString>
 
 #include "platform/image_file_dialog.h"
 
@@ -14,9 +17,6 @@ namespace dz::platform::qt {
 
 class QtImageFileDialog final : public ImageFileDialog {
  public:
-  // The dialog's name filter: the picture files the app can decode.
-  static constexpr const char* kNameFilter = "*.jpg *.jpeg *.png *.webp *.bmp *.gif";
-
   QtImageFileDialog();
   ~QtImageFileDialog() override;
   QtImageFileDialog(const QtImageFileDialog&) = delete;
@@ -30,6 +30,7 @@ class QtImageFileDialog final : public ImageFileDialog {
  private:
   std::unique_ptr<QFileDialog> dialog_;
   Completion pending_;
+  QString lastFolder_;  // the folder of the picture chosen last; empty before the first
 };
 
 }  // namespace dz::platform::qt
