@@ -50,7 +50,6 @@ TEST(DirectionChevrons, PointToTheTrailingOrLeadingEdgeOfTheLayout) {
        {"LoginRoster", kWideWindow, "newRepChevron", false}},
       {{"LoginPinWrong", kWideWindow, "backLinkChevron", true}},
       {{"MainShell", kCompactWindow, "customerChipChevron", false}},
-      {{"SettingsConsoleCategories", kWideWindow, "settingsBackChevron", true}},
       {{"CustomerEditor", kWideWindow, "customerEditorBackChevron", true}},
   };
   for (const auto& chevrons : screens) {

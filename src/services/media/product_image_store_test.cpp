@@ -278,6 +278,7 @@ TEST_F(PrefetchInvalidate, ADownloadUnderWayWritesNothingAfterTheProductWasInval
        }},
   };
   for (const auto& [name, start] : cases) {
+    fs::remove_all(store->cacheDirectory());  // each download finds no file and goes out
     auto gate = std::make_shared<boost::asio::steady_timer>(
         main.executor(), boost::asio::steady_timer::time_point::max());
     auto asked = std::make_shared<int>(0);

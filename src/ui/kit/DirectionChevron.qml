@@ -1,4 +1,5 @@
 import QtQuick
+import Dz.Kit
 
 // A chevron that follows the layout direction. A disclosure chevron (at the trailing end of a
 // row that opens something) points to the trailing edge; a back chevron points to the leading
