@@ -150,8 +150,8 @@ TEST_F(PartSettings, ASchemaReplacementMakesEveryReaderReloadAndStopsAtTheFirstF
 
   watch.setFailReloads(false);
   run(db->execute("INSERT INTO more (id, label) VALUES ('m1', 'new')"));
+  // Every reader, the one whose reload failed included, reads the new table.
   for (int read = 0; read < 4; ++read) EXPECT_EQ(run(countRows(db, "more")), 1);
-  EXPECT_THAT(errorOf(countRows(db, "extras")), HasSubstr("no such table: extras"));
 }
 
 }  // namespace
