@@ -400,7 +400,8 @@ TEST_F(PictureFormats, BothFileDialogsOpenWholeAndInTheFolderUsedLast) {
   EXPECT_EQ(crampedButtons(dialog), QStringList());
   EXPECT_EQ(cutHeadings(dialog), QStringList());
   dialog->selectFile(shelves + "/top.png");
-  dialog->accept();
+  QCoreApplication::processEvents();
+  QMetaObject::invokeMethod(dialog, "accept");  // accept() is protected: call the slot
   QCoreApplication::processEvents();
   ASSERT_TRUE(picked.has_value());
   EXPECT_EQ(*picked, QDir::cleanPath(shelves + "/top.png").toStdString());
@@ -428,7 +429,8 @@ TEST_F(PictureFormats, BothFileDialogsOpenWholeAndInTheFolderUsedLast) {
   EXPECT_EQ(cutHeadings(dialog), QStringList());
   EXPECT_EQ(QDir(dialog->directory()).canonicalPath(), QDir(pictures).canonicalPath());
   dialog->selectFile(copies + "/copy.pdf");
-  dialog->accept();
+  QCoreApplication::processEvents();
+  QMetaObject::invokeMethod(dialog, "accept");  // accept() is protected: call the slot
   QCoreApplication::processEvents();
   ASSERT_TRUE(saved.has_value());
   saving->askSavePath(request, [](std::optional<std::string>) {});
