@@ -52,6 +52,15 @@ QFileDialog* shownFileDialog() {
   return nullptr;
 }
 
+// Chooses `path` as a person does: goes to its folder, types its name and presses Return.
+void chooseInDialog(QFileDialog* dialog, const QString& path) {
+  dialog->setDirectory(QFileInfo(path).absolutePath());
+  auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+  ASSERT_NE(field, nullptr);
+  field->setText(QFileInfo(path).fileName());
+  QTest::keyClick(field, Qt::Key_Return);
+}
+
 // The names the dialog lists in the folder it shows.
 QStringList listedNames(QFileDialog* dialog) {
   QStringList names;
@@ -399,11 +408,8 @@ TEST_F(PictureFormats, BothFileDialogsOpenWholeAndInTheFolderUsedLast) {
   QCoreApplication::processEvents();
   EXPECT_EQ(crampedButtons(dialog), QStringList());
   EXPECT_EQ(cutHeadings(dialog), QStringList());
-  dialog->selectFile(shelves + "/top.png");
-  QCoreApplication::processEvents();
-  QMetaObject::invokeMethod(dialog, "accept");  // accept() is protected: call the slot
-  QCoreApplication::processEvents();
-  ASSERT_TRUE(picked.has_value());
+  chooseInDialog(dialog, shelves + "/top.png");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return picked.has_value(); }));
   EXPECT_EQ(*picked, QDir::cleanPath(shelves + "/top.png").toStdString());
   picking->askImagePath([](std::optional<std::string>) {});
   dialog = shownFileDialog();
@@ -428,11 +434,8 @@ TEST_F(PictureFormats, BothFileDialogsOpenWholeAndInTheFolderUsedLast) {
   EXPECT_EQ(crampedButtons(dialog), QStringList());
   EXPECT_EQ(cutHeadings(dialog), QStringList());
   EXPECT_EQ(QDir(dialog->directory()).canonicalPath(), QDir(pictures).canonicalPath());
-  dialog->selectFile(copies + "/copy.pdf");
-  QCoreApplication::processEvents();
-  QMetaObject::invokeMethod(dialog, "accept");  // accept() is protected: call the slot
-  QCoreApplication::processEvents();
-  ASSERT_TRUE(saved.has_value());
+  chooseInDialog(dialog, copies + "/copy.pdf");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return saved.has_value(); }));
   saving->askSavePath(request, [](std::optional<std::string>) {});
   dialog = shownFileDialog();
   ASSERT_NE(dialog, nullptr);

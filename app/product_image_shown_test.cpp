@@ -82,16 +82,20 @@ class ProductImageShown : public ::testing::Test {
       }
       return false;
     })) << "no picture of the product was ever shown";
-    const QImage shot = window->grab();
-    const qreal scale = shot.width() / qreal(window->window().width());
-    bool seen = false;
-    for (auto* picture : picturesOf(window->window().contentItem(), id)) {
-      if (!picture->isVisible() || !picture->loader()->hasImage()) continue;
-      const QRectF box = picture->mapRectToScene(picture->boundingRect());
-      const QRect pixels = QRectF(box.topLeft() * scale, box.size() * scale).toRect();
-      seen = seen || ui::testing::imageHasColour(shot.copy(pixels), QColor::fromRgb(kPhotoColour),
-                                                 12);
-    }
+    // A card that slides in shows the photo once it stands still: look until then.
+    const bool seen = window->waitFor([&] {
+      const QImage shot = window->grab();
+      const qreal scale = shot.width() / qreal(window->window().width());
+      for (auto* picture : picturesOf(window->window().contentItem(), id)) {
+        if (!picture->isVisible() || !picture->loader()->hasImage()) continue;
+        const QRectF box = picture->mapRectToScene(picture->boundingRect());
+        const QRect pixels = QRectF(box.topLeft() * scale, box.size() * scale).toRect();
+        if (ui::testing::imageHasColour(shot.copy(pixels), QColor::fromRgb(kPhotoColour), 12)) {
+          return true;
+        }
+      }
+      return false;
+    });
     EXPECT_TRUE(seen) << "the photo's colour is nowhere on the product's picture";
   }
 
