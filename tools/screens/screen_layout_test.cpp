@@ -13,6 +13,7 @@
 #include "state/app_state.h"
 #include "tools/screens/screen_catalog.h"
 #include "tools/screens/screen_renderer.h"
+#include "tools/screens/testing/screen_probe.h"
 #include "ui/kit/gui_test_environment.h"
 
 namespace dz::screens {
@@ -57,18 +58,7 @@ bool contains(const QRectF& outer, const QRectF& inner) {
 // Draws the named screen over its fixture and runs `look` in its settled window.
 void measure(const char* screen, QSize size, Qt::LayoutDirection direction,
              const std::function<void(QQuickWindow&)>& look) {
-  const auto entry = findScreen(QString::fromLatin1(screen));
-  ASSERT_TRUE(entry) << screen;
-  bool looked = false;
-  const RenderResult result =
-      renderEntry(*entry, entry->defaultFixture, size, direction, [&](RenderRequest& request) {
-        request.inspect = [&](QQuickWindow& window, QQuickItem*) {
-          looked = true;
-          look(window);
-        };
-      });
-  EXPECT_TRUE(looked) << screen;
-  EXPECT_TRUE(result.warnings.isEmpty()) << result.warnings.join('\n').toStdString();
+  probe::lookAt(QString::fromLatin1(screen), size, direction, look);
 }
 
 // At 1180x820, with a discount and an order note, the cart of 12 lines shows at least three
