@@ -313,7 +313,7 @@ void ActivityFeedModel::toggle(const QString& id) {
 }
 
 void ActivityFeedModel::noteActionChanges() {
-  const auto now = std::chrono::steady_clock::now();
+  const auto now = clock_();
   std::unordered_map<std::string, OfferedActions> offered;
   for (const auto& item : feed_) {
     if (!item.isOrder()) continue;
@@ -325,6 +325,11 @@ void ActivityFeedModel::noteActionChanges() {
                            : before->second.actions == actions ? before->second.changedAt
                                                                : now;
     offered.emplace(order.id, OfferedActions{actions, changedAt});
+    // The feed shows what a started action did: from now the settle window holds its buttons.
+    if (changedAt == now) {
+      started_.erase({StartedAction::confirm, order.id});
+      started_.erase({StartedAction::deliver, order.id});
+    }
   }
   offered_ = std::move(offered);
 }
@@ -333,8 +338,7 @@ const model::Order* ActivityFeedModel::settledOrder(const QString& id) const {
   const auto* order = findOrder(id);
   if (!order) return nullptr;
   const auto found = offered_.find(order->id);
-  if (found != offered_.end() &&
-      std::chrono::steady_clock::now() - found->second.changedAt < kActionsSettle) {
+  if (found != offered_.end() && clock_() - found->second.changedAt < kActionsSettle) {
     return nullptr;
   }
   return order;
@@ -347,15 +351,23 @@ void ActivityFeedModel::editOrder(const QString& id) {
   emit dialogsChanged();
 }
 
+bool ActivityFeedModel::startAction(const StartedKey& key) {
+  const auto now = clock_();
+  std::erase_if(started_, [&](const auto& entry) { return now - entry.second >= kActionInFlight; });
+  return started_.emplace(key, now).second;
+}
+
 void ActivityFeedModel::confirmDraft(const QString& id) {
   const auto* order = settledOrder(id);
   if (!order || !orderActions(order->status, order->fulfillmentMode).confirmDraft) return;
+  if (!startAction({StartedAction::confirm, order->id})) return;
   appContext()->app().confirmPendingOrder(*order, shopId_.toStdString());
 }
 
 void ActivityFeedModel::deliver(const QString& id) {
   const auto* order = settledOrder(id);
   if (!order || !orderActions(order->status, order->fulfillmentMode).deliver) return;
+  if (!startAction({StartedAction::deliver, order->id})) return;
   appContext()->app().deliverOrder(*order, shopId_.toStdString(), std::nullopt);
 }
 

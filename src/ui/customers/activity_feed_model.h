@@ -9,7 +9,11 @@
 //
 // When an order's offered actions change (a confirmed draft offers delivery where it offered
 // confirmation), its action buttons take no tap for kActionsSettle: the second tap of a double
-// tap aimed at the button that went never lands on the one that took its place.
+// tap aimed at the button that went never lands on the one that took its place. A confirmation
+// or delivery started here is not started again for the same order until the feed shows the
+// order's actions changed (then the settle window holds them), or kActionInFlight has passed
+// without a change (the attempt failed or was passed over; the rep may try again): a second
+// tap that comes before the feed shows the change does nothing.
 //
 // GUI thread only.
 #include <QAbstractListModel>
@@ -20,9 +24,12 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <chrono>
+#include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "model/domain_types.h"
@@ -92,8 +99,16 @@ class ActivityFeedModel : public ViewModel {
   // How long an order's action buttons ignore taps after its actions changed: longer than the
   // gap between the two taps of a double tap.
   static constexpr std::chrono::milliseconds kActionsSettle{500};
+  // How long a confirmation or delivery started here holds back another of the same order
+  // while the feed shows no change: longer than the store takes to write it.
+  static constexpr std::chrono::milliseconds kActionInFlight{5000};
 
   explicit ActivityFeedModel(QObject* parent = nullptr);
+
+  // The clock the settle windows are measured on: steady_clock::now unless replaced (tests hold
+  // it still to make two taps one double tap, whatever the machine's load).
+  using SettleClock = std::function<std::chrono::steady_clock::time_point()>;
+  void setSettleClock(SettleClock clock) { clock_ = std::move(clock); }
 
   QString shopId() const { return shopId_; }
   void setShopId(const QString& id);
@@ -190,6 +205,14 @@ class ActivityFeedModel : public ViewModel {
     std::chrono::steady_clock::time_point changedAt;
   };
   std::unordered_map<std::string, OfferedActions> offered_;
+  // The confirmations and deliveries started from this feed whose change the feed has not shown
+  // yet, by action and order id, with when each started.
+  enum class StartedAction { confirm, deliver };
+  using StartedKey = std::pair<StartedAction, std::string>;
+  std::map<StartedKey, std::chrono::steady_clock::time_point> started_;
+  // Notes the action started; false, starting nothing, while the same one is still held.
+  bool startAction(const StartedKey& key);
+  SettleClock clock_ = [] { return std::chrono::steady_clock::now(); };
 };
 
 }  // namespace dz::ui

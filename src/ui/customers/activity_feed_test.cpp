@@ -5,6 +5,7 @@
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <utility>
@@ -29,6 +30,7 @@ namespace dz::ui {
 namespace {
 
 using model::FulfillmentMode;
+using namespace std::chrono_literals;
 using model::OrderStatus;
 using testing::CustomersFixture;
 using testing::makeOrder;
@@ -389,6 +391,67 @@ TEST_F(SeededFeed, CancellingAConfirmedVanOrderReturnsItsStockAndDropsTheBalance
   if (order.fulfillmentMode == FulfillmentMode::van) {
     EXPECT_TRUE(settleUntil([&] { return stockOf(productId) == stockBefore + order.items[0].qty; }))
         << stockOf(productId) << " vs " << stockBefore;
+  }
+}
+
+class FeedConfirmOnce : public SeededFeed {
+ protected:
+  int toastCount(const char* text) {
+    int count = 0;
+    for (const auto& toast : app().toasts.get()) count += toast.msg == text ? 1 : 0;
+    return count;
+  }
+  OrderStatus statusOf(const std::string& id) {
+    for (const auto& order : app().activeShopOrders()) {
+      if (order.id == id) return order.status;
+    }
+    return OrderStatus::cancelled;
+  }
+  // Lets the app state and the feed run for `time`, whatever happens in it.
+  void idle(std::chrono::milliseconds time) {
+    const auto end = std::chrono::steady_clock::now() + time;
+    settleUntil([&] { return std::chrono::steady_clock::now() >= end; });
+  }
+};
+
+// The two taps of a double tap on the same action of one order, both before the feed shows any
+// change: the draft is confirmed once and said so once; the delivery is recorded once and said
+// so once. Once the action is over and has settled, the next tap on the order's new action
+// runs.
+TEST_F(FeedConfirmOnce, ASecondTapOnTheSameActionWhileTheFirstRunsDoesNothing) {
+  app().selectCustomer("cus-0003");
+  ActivityFeedModel feed;
+  feed.setShopId("cus-0003");
+  feed.setContext(fixture->context());
+  ASSERT_TRUE(settleUntil([&] { return !feed.isEmpty(); }));
+  std::string draft;
+  for (const auto& item : feed.feed()) {
+    if (item.isOrder() && item.order().status == OrderStatus::pending) {
+      draft = item.order().id;
+    }
+  }
+  ASSERT_FALSE(draft.empty());
+  const QString id = QString::fromStdString(draft);
+
+  struct Step {
+    const char* name;
+    void (ActivityFeedModel::*tap)(const QString&);
+    OrderStatus reached;
+    const char* toast;
+  };
+  const Step steps[] = {
+      {"confirm", &ActivityFeedModel::confirmDraft, OrderStatus::confirmed, "تم تأكيد الطلب"},
+      {"deliver", &ActivityFeedModel::deliver, OrderStatus::delivered, "تم تسجيل التوصيل"},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    (feed.*step.tap)(id);
+    (feed.*step.tap)(id);
+    ASSERT_TRUE(settleUntil([&] { return statusOf(draft) == step.reached; }));
+    // Whatever a second attempt would do has happened by then, and the actions have settled.
+    idle(ActivityFeedModel::kActionsSettle + 300ms);
+    EXPECT_EQ(toastCount(step.toast), 1);
+    EXPECT_EQ(toastCount("تعذّر تسجيل التوصيل"), 0);
   }
 }
 

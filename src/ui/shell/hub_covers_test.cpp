@@ -287,24 +287,25 @@ TEST(FeedDraftDoubleTap, TheSecondTapOfADoubleTapOnConfirmDoesNotDeliver) {
   const QString deliver = entry + QStringLiteral("_deliver");
   ASSERT_TRUE(window.waitFor([&] { return rig.shown(confirm); }));
   const QPointF tapAt = window.geometryOf(confirm).center();
+  // The feed measures its settle window on a clock held still from the first tap to the second:
+  // the two taps are one double tap however long a loaded machine takes between them.
+  auto* feed = window.root()->findChild<ActivityFeedModel*>();
+  ASSERT_NE(feed, nullptr);
+  auto clock = std::make_shared<std::chrono::steady_clock::time_point>(
+      std::chrono::steady_clock::now());
+  feed->setSettleClock([clock] { return *clock; });
 
-  const auto firstTap = std::chrono::steady_clock::now();
   window.click(window.window().contentItem(), tapAt);
-  // The confirmed order offers "توصيل" where "تأكيد" was; the second tap lands on it at once.
+  // The confirmed order offers "توصيل" where "تأكيد" was; the second tap lands on it.
   ASSERT_TRUE(window.waitFor([&] { return rig.shown(deliver) && !rig.shown(confirm); }, 30s));
   ASSERT_TRUE(window.geometryOf(deliver).contains(tapAt));
   window.click(window.window().contentItem(), tapAt);
-  // The actions changed after the first tap, so a second tap within the settle window of the
-  // first came within the window of the change. A machine that stalled longer than that between
-  // the two taps made no double tap, and the guard rightly lets such a tap through.
-  if (std::chrono::steady_clock::now() - firstTap >= ActivityFeedModel::kActionsSettle) {
-    GTEST_SKIP() << "the two taps lay further apart than a double tap";
-  }
   rig.idle(ActivityFeedModel::kActionsSettle + 300ms);
   EXPECT_EQ(rig.statusOf(draft), model::OrderStatus::confirmed);
   EXPECT_TRUE(rig.toasted("تم تأكيد الطلب"));
 
-  // A tap made for "توصيل" delivers.
+  // Past the settle window, a tap made for "توصيل" delivers.
+  *clock += ActivityFeedModel::kActionsSettle + 1ms;
   window.click(deliver);
   EXPECT_TRUE(window.waitFor(
       [&] { return rig.statusOf(draft) == model::OrderStatus::delivered; }, 30s));
