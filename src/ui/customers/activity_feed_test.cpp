@@ -445,6 +445,8 @@ TEST_F(FeedConfirmOnce, ASecondTapOnTheSameActionWhileTheFirstRunsDoesNothing) {
   };
   for (const Step& step : steps) {
     SCOPED_TRACE(step.name);
+    // Only what this step's taps show counts: a toast left from the set-up is cleared.
+    app().toasts.set({});
     (feed.*step.tap)(id);
     (feed.*step.tap)(id);
     ASSERT_TRUE(settleUntil([&] { return statusOf(draft) == step.reached; }));
