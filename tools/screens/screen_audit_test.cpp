@@ -24,7 +24,7 @@ QStringList auditOf(const QByteArray& body, Qt::LayoutDirection direction = Qt::
   const QString path = dir.filePath(QStringLiteral("Audited.qml"));
   QFile file(path);
   EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write("import QtQuick\nimport Dz.Kit\nItem {\nobjectName: 'samplePage'\n" + body + "\n}\n");
+  file.write("import QtQuick\nimport QtQuick.Layouts\nimport Dz.Kit\nItem {\nobjectName: 'samplePage'\n" + body + "\n}\n");
   file.close();
   RenderRequest request{QUrl::fromLocalFile(path), QSize(400, 300), direction};
   request.audit = true;
@@ -151,6 +151,68 @@ TEST(ScreenAuditRules, SeeWhatAPersonWouldSee) {
       {"a row mirrored in a left-to-right window",
        "Row { LayoutMirroring.enabled: true; Text { text: 'a' } Text { text: 'b' } }",
        "Row { Text { text: 'a' } Text { text: 'b' } }", "mirrored: ", Qt::LeftToRight},
+      {"a RowLayout kept left to right, right to left",
+       "RowLayout { x: 20; width: 300; LayoutMirroring.enabled: false;"
+       "  Text { text: 'السلة' } Item { Layout.fillWidth: true } Text { text: 'مسح' } }",
+       "RowLayout { x: 20; width: 300;"
+       "  Text { text: 'السلة' } Item { Layout.fillWidth: true } Text { text: 'مسح' } }",
+       "unmirrored: "},
+      {"a RowLayout forced mirrored, left to right",
+       "RowLayout { x: 20; width: 300; LayoutMirroring.enabled: true;"
+       "  Text { text: 'Cart' } Item { Layout.fillWidth: true } Text { text: 'Clear' } }",
+       "RowLayout { x: 20; width: 300;"
+       "  Text { text: 'Cart' } Item { Layout.fillWidth: true } Text { text: 'Clear' } }",
+       "mirrored: ", Qt::LeftToRight},
+      {"a GridLayout laid out right to left by its own direction, left to right",
+       "GridLayout { x: 20; width: 300; columns: 2; layoutDirection: Qt.RightToLeft;"
+       "  Text { text: 'Name' } Text { text: 'Total' } }",
+       "GridLayout { x: 20; width: 300; columns: 2;"
+       "  Text { text: 'Name' } Text { text: 'Total' } }",
+       "mirrored: ", Qt::LeftToRight},
+      {"a button's frame cut by a card too short for it, right to left",
+       "Rectangle { x: 100; y: 20; width: 200; height: 60; clip: true; color: 'white';"
+       "  Rectangle { x: 20; y: 40; width: 160; height: 40; radius: 9; border.width: 1;"
+       "    border.color: 'gray' } }",
+       "Rectangle { x: 100; y: 20; width: 200; height: 96; clip: true; color: 'white';"
+       "  Rectangle { x: 20; y: 40; width: 160; height: 40; radius: 9; border.width: 1;"
+       "    border.color: 'gray' } }",
+       "clipped: "},
+      {"an icon cut at the side of its card, left to right",
+       "Rectangle { x: 100; y: 20; width: 200; height: 60; clip: true; color: 'white';"
+       "  Icon { x: -8; y: 20; name: 'x'; size: 20 } }",
+       "Rectangle { x: 100; y: 20; width: 200; height: 60; clip: true; color: 'white';"
+       "  Icon { x: 12; y: 20; name: 'x'; size: 20 } }",
+       "clipped: ", Qt::LeftToRight},
+      {"a menu row's icon after its label, right to left",
+       "Row { x: 100; spacing: 11; readonly property list<Item> leadingToTrailing: [icon, label];"
+       "  Text { id: label; text: 'الإعدادات' } Rectangle { id: icon; width: 17; height: 17 } }",
+       "Row { x: 100; spacing: 11; readonly property list<Item> leadingToTrailing: [icon, label];"
+       "  Rectangle { id: icon; width: 17; height: 17 } Text { id: label; text: 'الإعدادات' } }",
+       "order: "},
+      {"a menu row's icon anchored at the trailing end, left to right",
+       "Item { width: 260; height: 40; readonly property list<Item> leadingToTrailing: [icon, label];"
+       "  Rectangle { id: icon; anchors.right: parent.right; width: 17; height: 17 }"
+       "  Text { id: label; anchors.left: parent.left; text: 'Settings' } }",
+       "Item { width: 260; height: 40; readonly property list<Item> leadingToTrailing: [icon, label];"
+       "  Rectangle { id: icon; anchors.left: parent.left; width: 17; height: 17 }"
+       "  Text { id: label; anchors.left: icon.right; anchors.leftMargin: 11; text: 'Settings' } }",
+       "order: ", Qt::LeftToRight},
+      {"a list's first row under a fixed title bar, right to left",
+       "Flickable { anchors.fill: parent; contentHeight: 600;"
+       "  Text { x: 200; y: 10; text: 'بقالة النور' } }"
+       "Text { x: 190; y: 12; text: 'الزبائن' }",
+       "Flickable { anchors.fill: parent; topMargin: 40; contentHeight: 600;"
+       "  Text { x: 200; y: 10; text: 'بقالة النور' } }"
+       "Text { x: 190; y: 12; text: 'الزبائن' }",
+       "overlap: "},
+      {"a list's first row under a fixed title bar, left to right",
+       "ListView { anchors.fill: parent; model: 20;"
+       "  delegate: Text { x: 20; height: 30; text: 'Row ' + index } }"
+       "Text { x: 10; y: 4; text: 'Customers' }",
+       "ListView { anchors.fill: parent; anchors.topMargin: 40; clip: true; model: 20;"
+       "  delegate: Text { x: 20; height: 30; text: 'Row ' + index } }"
+       "Text { x: 10; y: 4; text: 'Customers' }",
+       "overlap: ", Qt::LeftToRight},
   };
   for (const auto& c : cases) {
     const QStringList faulty = auditOf(c.faulty, c.direction);
@@ -196,6 +258,43 @@ TEST(ScreenAuditRules, LeaveWhatIsLaidOutSoByDesign) {
       {"a separator inset at its leading side",
        "Item { width: parent.width; height: 40; Rectangle { anchors.left: parent.left;"
        "  anchors.leftMargin: 20; anchors.right: parent.right; height: 1; color: 'gray' } }"},
+      {"a RowLayout mirrored with its window, and a number's run kept left to right in it",
+       "RowLayout { x: 20; width: 300; Text { text: 'السلة' } Item { Layout.fillWidth: true }"
+       "  RowLayout { LayoutMirroring.enabled: false; Num { text: '12.5' } Text { text: '₪' } } }"},
+      {"a RowLayout and a GridLayout, left to right",
+       "RowLayout { x: 20; width: 300; Text { text: 'Cart' } Text { text: 'Clear' } }"
+       "GridLayout { y: 40; x: 20; width: 300; columns: 2; Text { text: 'Name' } Text { text: 'Total' } }",
+       Qt::LeftToRight},
+      {"a card half scrolled out of a list that scrolls",
+       "ListView { width: 300; height: 100; clip: true; model: 10; contentY: 20;"
+       "  delegate: Rectangle { width: 300; height: 44; border.width: 1; border.color: 'gray' } }"},
+      {"a row of chips scrolled sideways under its fade",
+       "Flickable { width: 200; height: 40; clip: true; contentWidth: 600; contentHeight: 40;"
+       "  contentX: 400; Rectangle { x: 380; width: 60; height: 30; color: 'teal' } }"},
+      {"a menu row in its order, icon first, right to left",
+       "RowLayout { x: 20; width: 260; spacing: 11;"
+       "  readonly property list<Item> leadingToTrailing: [icon, label, check];"
+       "  Rectangle { id: icon; width: 17; height: 17 }"
+       "  Text { id: label; Layout.fillWidth: true; text: 'البيع' }"
+       "  Rectangle { id: check; visible: false; width: 15; height: 15 } }"},
+      {"a menu row in its order, icon first, left to right",
+       "RowLayout { x: 20; width: 260; spacing: 11;"
+       "  readonly property list<Item> leadingToTrailing: [icon, label, check];"
+       "  Rectangle { id: icon; width: 17; height: 17 }"
+       "  Text { id: label; Layout.fillWidth: true; text: 'Sell' }"
+       "  Rectangle { id: check; width: 15; height: 15 } }",
+       Qt::LeftToRight},
+      {"a list scrolled under its fixed title bar",
+       "Flickable { anchors.fill: parent; contentHeight: 600; contentY: 30;"
+       "  Text { x: 200; y: 40; text: 'بقالة النور' } }"
+       "Text { x: 190; y: 12; text: 'الزبائن' }"},
+      {"a line's note indented under its name, past the picture, right to left",
+       "Column { id: line; width: 300;"
+       "  RowLayout { width: parent.width; spacing: 11;"
+       "    Rectangle { Layout.preferredWidth: 40; Layout.preferredHeight: 40 }"
+       "    Text { Layout.fillWidth: true; text: 'مياه معدنية' } }"
+       "  Text { x: line.LayoutMirroring.enabled ? 0 : 51; width: parent.width - 51;"
+       "    text: 'بدون ثلج' } }"},
       {"a popover's card under the item it points at",
        "Rectangle { id: pill; x: 20; y: 10; width: 60; height: 24; color: 'teal' }"
        "Popover { anchors.fill: parent; open: true; anchorItem: pill;"

@@ -33,8 +33,6 @@ const char* const kKnownFindings[] = {
     // A cart line's total stands over its stepper, lined up with the stepper's outer edge as
     // drawn: a placement, not a leading edge (the column holds the two only).
     "/Num#lineTotal — stands at the left of its column",
-    // A cart line's note column starts past the thumbnail: its x mirrors by expression.
-    "cartLines/cartLine_prd-0093/Column — stands at the left of its column",
     // The gallery's skeleton bars of uneven length start at the left of their column.
     "KitGallery - 1000x1400 rtl: leading: galleryColumnB/Rectangle — stands at the left",
 };

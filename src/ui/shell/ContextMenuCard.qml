@@ -55,7 +55,9 @@ Rectangle {
                     anchors.fill: parent
                     anchors.margins: 14
                     spacing: 11
+                    readonly property list<Item> leadingToTrailing: [avatar, details]
                     AgentAvatar {
+                        id: avatar
                         initial: card.model.agentInitial
                         l: card.model.agentColor.l
                         c: card.model.agentColor.c
@@ -64,6 +66,7 @@ Rectangle {
                         fontSize: 15
                     }
                     ColumnLayout {
+                        id: details
                         Layout.fillWidth: true
                         spacing: 1
                         Text {
@@ -102,12 +105,15 @@ Rectangle {
                             anchors.leftMargin: 16
                             anchors.rightMargin: 16
                             spacing: 11
+                            readonly property list<Item> leadingToTrailing: [entryIcon, entryTitle, entryCheck]
                             Icon {
+                                id: entryIcon
                                 name: row.modelData.icon
                                 size: 17
                                 color: row.tint
                             }
                             Text {
+                                id: entryTitle
                                 horizontalAlignment: Text.AlignLeft
                                 Layout.fillWidth: true
                                 text: row.modelData.title
@@ -115,6 +121,7 @@ Rectangle {
                                 color: row.tint
                             }
                             Icon {
+                                id: entryCheck
                                 objectName: "menuCheck_" + row.modelData.key
                                 visible: row.modelData.selected
                                 name: "check"

@@ -27,8 +27,10 @@ Rectangle {
         anchors.leftMargin: 18
         anchors.rightMargin: 18
         spacing: 14
+        readonly property list<Item> leadingToTrailing: [customerButton, balanceBox, payButton]
 
         T.AbstractButton {
+            id: customerButton
             objectName: "stripCustomer"
             Layout.maximumWidth: strip.width * 0.5
             Accessible.role: Accessible.Button
@@ -40,11 +42,14 @@ Rectangle {
             contentItem: RowLayout {
                 id: customerRow
                 spacing: 12
+                readonly property list<Item> leadingToTrailing: [customerMark, customerDetails]
                 ShopMark {
+                    id: customerMark
                     shop: strip.model.shopColor
                     size: 42
                 }
                 ColumnLayout {
+                    id: customerDetails
                     Layout.fillWidth: true
                     spacing: 1
                     Text {
@@ -78,6 +83,7 @@ Rectangle {
         }
 
         Rectangle {
+            id: balanceBox
             objectName: "stripBalanceBox"
             implicitWidth: balanceColumn.implicitWidth + 28
             implicitHeight: balanceColumn.implicitHeight + 10
@@ -105,6 +111,7 @@ Rectangle {
         }
 
         T.AbstractButton {
+            id: payButton
             objectName: "recordPayment"
             visible: strip.model.stripDebt
             implicitWidth: payRow.implicitWidth + 32
@@ -119,13 +126,16 @@ Rectangle {
                     id: payRow
                     anchors.centerIn: parent
                     spacing: 7
+                    readonly property list<Item> leadingToTrailing: [payIcon, payTitle]
                     Icon {
+                        id: payIcon
                         anchors.verticalCenter: parent.verticalCenter
                         name: "banknote"
                         size: 17
                         color: Theme.accentTint(0.36, 0.075, Theme.accentMoveMode)
                     }
                     Text {
+                        id: payTitle
                         anchors.verticalCenter: parent.verticalCenter
                         text: strip.model.recordPaymentTitle
                         font: Theme.font(13.5, Font.Bold)

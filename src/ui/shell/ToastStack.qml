@@ -95,13 +95,16 @@ Item {
                     id: row
                     anchors.centerIn: parent
                     spacing: 10
+                    readonly property list<Item> leadingToTrailing: [toastIcon, toastText]
                     Icon {
+                        id: toastIcon
                         anchors.verticalCenter: parent.verticalCenter
                         name: "checkCircle"
                         size: 18
                         color: Theme.ok
                     }
                     Text {
+                        id: toastText
                         objectName: "toastMessage" + index
                         horizontalAlignment: Text.AlignLeft
                         anchors.verticalCenter: parent.verticalCenter

@@ -2,12 +2,16 @@
 
 #include <QColor>
 #include <QMetaObject>
+#include <QQmlContext>
+#include <QQmlListReference>
+#include <QQmlProperty>
 #include <QQuickItem>
 #include <QRegularExpression>
 
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -131,6 +135,20 @@ std::pair<bool, bool> scrollsAlong(const QQuickItem* flickable) {
           std::abs(contentHeight - flickable->height()) > 0.5};
 }
 
+// Whether `item` lays its children out right to left; nothing for an item that lays out none.
+// Positioners and views say so in `effectiveLayoutDirection`. Qt Quick Layouts have only their
+// own `layoutDirection`, which LayoutMirroring (set on them or inherited) turns round: read it
+// through the attached property, which answers the mirroring in effect, not only one set here.
+std::optional<bool> laysOutRightToLeft(const QQuickItem* item) {
+  const QVariant effective = item->property("effectiveLayoutDirection");
+  if (effective.isValid()) return effective.toInt() == kRightToLeft;
+  if (!isOneOf(item, {"QQuickRowLayout", "QQuickGridLayout"})) return std::nullopt;
+  const bool own = item->property("layoutDirection").toInt() == kRightToLeft;
+  const QQmlProperty mirroring(const_cast<QQuickItem*>(item), QStringLiteral("LayoutMirroring.enabled"),
+                               qmlContext(item));
+  return mirroring.isValid() && mirroring.read().toBool() ? !own : own;
+}
+
 QString sceneText(const QRectF& rect) {
   return QStringLiteral("[%1,%2 %3x%4]")
       .arg(rect.x(), 0, 'f', 0)
@@ -170,8 +188,10 @@ class Audit {
     for (const Node& node : nodes_) {
       if (isText(node.item)) checkText(node);
       checkOutside(node);
+      if (!isText(node.item)) checkCut(node);
       if (isText(node.item) || node.item->inherits("QQuickTextEdit")) checkTextAlignment(node);
       checkContent(node);
+      checkOrder(node);
       if (node.rightToLeft) {
         checkColumn(node);
         checkFlickable(node);
@@ -418,8 +438,8 @@ class Audit {
     if (row->inherits("QQuickListView") && row->property("orientation").toInt() != Qt::Horizontal) {
       return;
     }
-    const QVariant direction = row->property("effectiveLayoutDirection");
-    if (!direction.isValid() || direction.toInt() == kRightToLeft) return;
+    const std::optional<bool> rightToLeft = laysOutRightToLeft(row);
+    if (!rightToLeft.has_value() || *rightToLeft) return;
     if (row->childItems().size() < 2 && !isFlickable(row)) return;
     if (!holdsRightToLeftText(row)) return;
     if (isLeftToRightRow(row)) return;
@@ -475,7 +495,7 @@ class Audit {
         const Node& over = *texts[j].first;
         const QRectF overlap = texts[i].second.intersected(texts[j].second);
         if (overlap.width() <= 2 || overlap.height() <= 2) continue;
-        if (presentedOver(over, under) || presentedOver(under, over)) continue;
+        if (presentedOver(over, under, false) || presentedOver(under, over, false)) continue;
         report("overlap", over.item,
                QStringLiteral("draws over %1 at %2").arg(auditPath(under.item), sceneText(overlap)));
       }
@@ -518,6 +538,56 @@ class Audit {
                .arg(window_.height(), 0, 'f', 0));
   }
 
+  // A row whose design gives the order of what it shows (an icon, then its label) names those
+  // items from its leading edge to its trailing one (`property list<Item> leadingToTrailing`);
+  // each shown one stands past the one before it in the direction the row lays out: further
+  // left right to left, further right left to right. Whatever places them (the order of the
+  // children, anchors, a forced direction) is not the point: where they stand is.
+  void checkOrder(const Node& node) {
+    if (node.item->metaObject()->indexOfProperty("leadingToTrailing") < 0) return;
+    const QQmlListReference named(node.item, "leadingToTrailing");
+    const QQuickItem* previous = nullptr;
+    double previousCentre = 0;
+    for (qsizetype i = 0; i < named.count(); ++i) {
+      const auto* item = qobject_cast<const QQuickItem*>(named.at(i));
+      if (item == nullptr || !showsAnything(item)) continue;
+      const double centre = item->mapToScene(QPointF(item->width() / 2, 0)).x();
+      if (previous != nullptr) {
+        const double past = node.rightToLeft ? previousCentre - centre : centre - previousCentre;
+        if (past < kSlack) {
+          report("order", item,
+                 QStringLiteral("stands %1 of %2, which comes before it from the %3 edge")
+                     .arg(node.rightToLeft ? QStringLiteral("right") : QStringLiteral("left"),
+                          auditPath(previous),
+                          node.rightToLeft ? QStringLiteral("right") : QStringLiteral("left")));
+          return;
+        }
+      }
+      previous = item;
+      previousCentre = centre;
+    }
+  }
+
+  // What an item draws (a button's background, a border, an icon) shows whole: a clipping
+  // ancestor that does not scroll (a card too short for its buttons) cuts nothing of it. What
+  // a Flickable cuts along the way it scrolls comes into view by scrolling; what is cut away
+  // whole is folded away (a closed section), not cut. A Text is measured by its glyphs
+  // (checkText); only the outermost item cut is reported.
+  void checkCut(const Node& node) {
+    if (!paints(node) || isShade(node.item)) return;
+    const QRectF inside = node.scene.intersected(node.hardClip);
+    if (inside.isEmpty()) return;
+    if (inside.width() >= node.scene.width() - kSlack && inside.height() >= node.scene.height() - kSlack) {
+      return;
+    }
+    for (const QQuickItem* cut : cut_) {
+      if (cut->isAncestorOf(node.item)) return;
+    }
+    cut_.push_back(node.item);
+    report("clipped", node.item,
+           QStringLiteral("draws %1, its clip shows %2").arg(sceneText(node.scene), sceneText(inside)));
+  }
+
   // Right to left, a Column's child starts at the column's right edge, or is centred in it: a
   // Column does not mirror its children's x.
   void checkColumn(const Node& node) {
@@ -530,11 +600,37 @@ class Audit {
       if (!(child->flags() & QQuickItem::ItemHasContents) && child->childItems().isEmpty()) continue;
       const double rightGap = column->width() - child->x() - child->width();
       if (child->x() >= rightGap - kSlack) continue;  // at the right, or centred
+      if (hangsUnderRowAbove(column, child)) continue;
       report("leading", child,
              QStringLiteral("stands at the left of its column (%1 of %2 px wide)")
                  .arg(child->width(), 0, 'f', 0)
                  .arg(column->width(), 0, 'f', 0));
     }
+  }
+
+  // A column's child that starts, right to left, where something shown in a row above it
+  // starts (a line's note under its name, past the picture beside the name): it is indented to
+  // that item's leading edge, wherever its own x comes from (a binding that mirrors it).
+  static bool hangsUnderRowAbove(const QQuickItem* column, const QQuickItem* child) {
+    const double start = child->x() + child->width();
+    const auto startsThere = [&](const auto& self, const QQuickItem* item) -> bool {
+      if (!showsAnything(item)) return false;
+      if (std::abs(column->mapFromItem(item, QPointF(item->width(), 0)).x() - start) <= kSlack) {
+        return true;
+      }
+      const auto inner = item->childItems();
+      return std::any_of(inner.begin(), inner.end(),
+                         [&](const QQuickItem* next) { return self(self, next); });
+    };
+    for (const QQuickItem* above : column->childItems()) {
+      if (above == child) return false;
+      const auto inner = above->childItems();  // what the row holds, not the row itself
+      if (std::any_of(inner.begin(), inner.end(),
+                      [&](const QQuickItem* item) { return startsThere(startsThere, item); })) {
+        return true;
+      }
+    }
+    return false;
   }
 
   // Right to left, a row that scrolls sideways opens at its right (leading) end.
@@ -555,8 +651,7 @@ class Audit {
   // Left to right, nothing lays its children out right to left (a screen that says it is always
   // right to left is looked at as a right-to-left one).
   void checkMirrored(const Node& node) {
-    const QVariant direction = node.item->property("effectiveLayoutDirection");
-    if (!direction.isValid() || direction.toInt() != kRightToLeft) return;
+    if (laysOutRightToLeft(node.item) != std::optional<bool>(true)) return;
     for (const QQuickItem* mirrored : mirrored_) {
       if (mirrored->isAncestorOf(node.item)) return;
     }
@@ -566,10 +661,34 @@ class Audit {
 
   // True when `over` belongs to a presentation laid over `under` (not one `under` is part of),
   // or floats over the scrolling content `under` belongs to, which scrolls out from under it.
-  static bool presentedOver(const Node& over, const Node& under) {
-    if (under.scroller != nullptr && !under.scroller->isAncestorOf(over.item)) return true;
+  // With `evenAtRest` false, content that lies under it before anything is scrolled (a list's
+  // first row under a fixed title bar) is not let off: only scrolling put it there.
+  static bool presentedOver(const Node& over, const Node& under, bool evenAtRest = true) {
+    if (under.scroller != nullptr && !under.scroller->isAncestorOf(over.item) &&
+        (evenAtRest || !atRest(under.scroller, under.rightToLeft))) {
+      return true;
+    }
     if (over.presentation == nullptr) return false;
     if (over.presentation == under.item || over.presentation->isAncestorOf(under.item)) return false;
+    return true;
+  }
+
+  // A Flickable as it opens: at the top, and at the leading end of a row that scrolls sideways
+  // (its right end right to left).
+  static bool atRest(const QQuickItem* flickable, bool rightToLeft) {
+    const auto [sideways, upDown] = scrollsAlong(flickable);
+    if (upDown) {
+      const double fromTop = number(flickable, "contentY") - number(flickable, "originY") +
+                             number(flickable, "topMargin");
+      if (std::abs(fromTop) > kSlack) return false;
+    }
+    if (sideways) {
+      const double fromLeft = number(flickable, "contentX") - number(flickable, "originX") +
+                              number(flickable, "leftMargin");
+      const double fromRight = number(flickable, "contentWidth") + number(flickable, "leftMargin") +
+                               number(flickable, "rightMargin") - flickable->width() - fromLeft;
+      if (std::abs(rightToLeft ? fromRight : fromLeft) > kSlack) return false;
+    }
     return true;
   }
 
@@ -641,6 +760,7 @@ class Audit {
   std::vector<Node> nodes_;
   int nextPaintOrder_ = 0;
   std::vector<const QQuickItem*> outside_;
+  std::vector<const QQuickItem*> cut_;
   std::vector<const QQuickItem*> mirrored_;
   QList<AuditFinding> findings_;
 };

@@ -7,8 +7,9 @@
 //                be (`property bool mayElide: true` on the Text, where the design elides) and
 //                shows every line its maximumLineCount allows;
 //   "overflow"   a Text painted beyond its own bounds (its content wider or taller than itself);
-//   "clipped"    a Text painted beyond the clipping ancestor it sits in (a Flickable's clipping
-//                is scrolling along the way it scrolls, and cutting across it);
+//   "clipped"    a Text painted beyond the clipping ancestor it sits in, or anything else that
+//                draws (a button's background, a border, an icon) cut by one (a Flickable's
+//                clipping is scrolling along the way it scrolls, and cutting across it);
 //   "outside"    a painted item that lies partly outside the window, where scrolling would not
 //                bring the rest into view;
 //   "covered"    a Text, or a Rectangle's border, under an opaque Rectangle painted after it
@@ -16,7 +17,8 @@
 //                nor says it lies over its neighbours on purpose (`property bool
 //                overlaysByDesign: true`, e.g. a spinner's dot on its ring);
 //   "overlap"    two Texts drawn over each other (neither in a presentation laid over the other,
-//                nor saying it lies over its neighbours on purpose);
+//                nor saying it lies over its neighbours on purpose); a text that scrolls lies
+//                under a fixed one only once scrolled, never as its Flickable opens;
 //   "aligned"    a Text wider than its words whose words stand at the layout's trailing edge
 //                (the left right to left, the right left to right), whatever their script; an
 //                amount (digits, signs and currency only) may line up by either end;
@@ -29,11 +31,17 @@
 //                right to left, a Column's child narrower than the column, neither centred nor
 //                at its right; a horizontal Flickable that opens scrolled to its left (trailing)
 //                end;
-//   "unmirrored" right to left: a positioner or view holding right-to-left text that lays out
-//                left to right, unless it lays out a number's run: one of its children is a
-//                text that begins with a left-to-right mark (a Num with its unit beside it,
-//                quick amounts);
-//   "mirrored"   left to right: a positioner or view that lays out right to left.
+//                a Column's child indented to where something in a row above it starts (a
+//                note under its line's name) stands there on purpose;
+//   "order"      a row that names what it shows from its leading edge to its trailing one
+//                (`property list<Item> leadingToTrailing: [icon, label]`, where the design gives
+//                the order) shows one of them before the one it follows in that direction;
+//   "unmirrored" right to left: a positioner, Layout or view holding right-to-left text that
+//                lays out left to right, unless it lays out a number's run: one of its children
+//                is a text that begins with a left-to-right mark (a Num with its unit beside it,
+//                quick amounts); a RowLayout's or GridLayout's direction is its layoutDirection
+//                as LayoutMirroring turns it;
+//   "mirrored"   left to right: a positioner, Layout or view that lays out right to left.
 //
 // A screen laid out right to left by design (`property bool alwaysRightToLeft: true` on its root)
 // is looked at as right to left whatever the window's direction: its leading edge is the right;
