@@ -164,9 +164,9 @@ TEST(ScreenAuditRules, SeeWhatAPersonWouldSee) {
        "  Text { text: 'Cart' } Item { Layout.fillWidth: true } Text { text: 'Clear' } }",
        "mirrored: ", Qt::LeftToRight},
       {"a GridLayout laid out right to left by its own direction, left to right",
-       "GridLayout { x: 20; width: 300; columns: 2; layoutDirection: Qt.RightToLeft;"
+       "GridLayout { x: 20; columns: 2; columnSpacing: 40; layoutDirection: Qt.RightToLeft;"
        "  Text { text: 'Name' } Text { text: 'Total' } }",
-       "GridLayout { x: 20; width: 300; columns: 2;"
+       "GridLayout { x: 20; columns: 2; columnSpacing: 40;"
        "  Text { text: 'Name' } Text { text: 'Total' } }",
        "mirrored: ", Qt::LeftToRight},
       {"a button's frame cut by a card too short for it, right to left",
@@ -216,7 +216,8 @@ TEST(ScreenAuditRules, SeeWhatAPersonWouldSee) {
   };
   for (const auto& c : cases) {
     const QStringList faulty = auditOf(c.faulty, c.direction);
-    ASSERT_EQ(faulty.size(), 1) << c.what << ":\n" << faulty.join('\n').toStdString();
+    EXPECT_EQ(faulty.size(), 1) << c.what << ":\n" << faulty.join('\n').toStdString();
+    if (faulty.isEmpty()) continue;
     EXPECT_TRUE(faulty.first().startsWith(QLatin1String(c.rule)))
         << c.what << ": " << faulty.first().toStdString();
     const QStringList mended = auditOf(c.mended, c.direction);
@@ -271,6 +272,14 @@ TEST(ScreenAuditRules, LeaveWhatIsLaidOutSoByDesign) {
       {"a row of chips scrolled sideways under its fade",
        "Flickable { width: 200; height: 40; clip: true; contentWidth: 600; contentHeight: 40;"
        "  contentX: 400; Rectangle { x: 380; width: 60; height: 30; color: 'teal' } }"},
+      {"a list in a card, its last row past the list's end and the card's",
+       "Rectangle { x: 50; y: 20; width: 300; height: 150; clip: true; color: 'white';"
+       "  ListView { y: 10; width: 300; height: 132; clip: true; model: 10;"
+       "    delegate: Rectangle { width: 300; height: 44; border.width: 1; border.color: 'gray' } } }"},
+      {"one corner of a rounded outline, cropped on purpose",
+       "Item { x: 100; y: 100; width: 38; height: 38; clip: true;"
+       "  readonly property bool cropsByDesign: true;"
+       "  Rectangle { width: 76; height: 76; radius: 8; color: 'transparent'; border.width: 3 } }"},
       {"a menu row in its order, icon first, right to left",
        "RowLayout { x: 20; width: 260; spacing: 11;"
        "  readonly property list<Item> leadingToTrailing: [icon, label, check];"

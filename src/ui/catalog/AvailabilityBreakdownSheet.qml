@@ -2,47 +2,42 @@ import QtQuick
 import QtQuick.Templates as T
 import Dz.Kit
 
-// The stock of one product at every location, one row per location in the given order, as a
-// sheet rising from the bottom edge; read-only, with one close button. Private to the product
-// card, which hands it its rows (the availability map's figures, 0 when a location has none).
+// The stock of one product at every location, one row per location in the given order, as the
+// kit's bottom sheet over the whole window; read-only, with one close button. Private to the
+// product card, which hands it its rows (the availability map's figures, 0 when a location has
+// none). The card sits in a grid cell, so the sheet lays itself over the window's overlay, not
+// over the card.
 //
 // QML API (ProductCard only):
 //   property string title        the product's name
 //   property var rows            [{locationId, name, qtyText, muted}]
 //   property string closeText    "إغلاق"
 //   property bool rightToLeft    lay out right to left
-//   open() / close()             (T.Popup)
-T.Popup {
+//   open: bool                   (BottomSheet) the card's flag
+//   signal closeRequested()      the close button or a tap on the dimmed screen
+//   signal gone()                the sheet has gone down after its flag turned false
+BottomSheet {
     id: sheet
     property string title
     property var rows: []
     property string closeText
     property bool rightToLeft: true
+    signal closeRequested()
+    signal gone()
+
+    readonly property real headerHeight: 52
+    readonly property real rowHeight: 48
 
     parent: T.Overlay.overlay
-    modal: true
-    dim: true
-    width: parent ? Math.min(parent.width, 560) : 360
-    height: parent ? Math.min(parent.height * 0.6, header.height + list.contentHeight + 24) : 300
-    x: parent ? (parent.width - width) / 2 : 0
-    y: parent ? parent.height - height : 0
-    closePolicy: T.Popup.CloseOnEscape | T.Popup.CloseOnPressOutside
+    anchors.fill: parent
+    maxWidth: 560
+    topGap: 0
+    // Every row and a little room under them, at most six tenths of the window.
+    sheetHeight: Math.min(height * 0.6, headerHeight + rows.length * rowHeight + 24)
+    onDismissRequested: closeRequested()
+    onVisibleChanged: if (!visible && !open) gone()
 
-    T.Overlay.modal: Rectangle {
-        color: Theme.scrim
-    }
-    background: Rectangle {
-        color: Theme.surface
-        radius: 14
-        Rectangle {
-            anchors.left: parent.left
-            anchors.right: parent.right
-            anchors.bottom: parent.bottom
-            height: 14
-            color: Theme.surface
-        }
-    }
-    contentItem: Item {
+    Item {
         objectName: "availabilitySheet"
         LayoutMirroring.enabled: sheet.rightToLeft
         LayoutMirroring.childrenInherit: true
@@ -50,7 +45,7 @@ T.Popup {
         Item {
             id: header
             width: parent.width
-            height: 52
+            height: sheet.headerHeight
             T.AbstractButton {
                 objectName: "availabilityClose"
                 anchors.left: parent.left
@@ -58,7 +53,7 @@ T.Popup {
                 anchors.verticalCenter: parent.verticalCenter
                 implicitHeight: 36
                 implicitWidth: closeLabel.implicitWidth + 8
-                onClicked: sheet.close()
+                onClicked: sheet.closeRequested()
                 contentItem: Text {
                     id: closeLabel
                     horizontalAlignment: Text.AlignHCenter
@@ -85,7 +80,6 @@ T.Popup {
             }
         }
         ListView {
-            id: list
             anchors.top: header.bottom
             anchors.left: parent.left
             anchors.right: parent.right
@@ -96,7 +90,7 @@ T.Popup {
                 required property var modelData
                 required property int index
                 width: ListView.view.width
-                height: 48
+                height: sheet.rowHeight
                 Text {
                     objectName: "availabilityName_" + modelData.locationId
                     anchors.left: parent.left

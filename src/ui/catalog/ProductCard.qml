@@ -171,7 +171,7 @@ Item {
             onClicked: {
                 sheetLoader.productId = root.productId;
                 sheetLoader.active = true;
-                sheetLoader.item.open();
+                sheetLoader.shown = true;
             }
             contentItem: FlowRow {
                 id: chipFlow
@@ -334,14 +334,18 @@ Item {
     Loader {
         id: sheetLoader
         property string productId
+        property bool shown: false
         active: false
         sourceComponent: AvailabilityBreakdownSheet {
+            open: sheetLoader.shown
             title: sheetCard.name
             rows: sheetCard.breakdown
             closeText: sheetCard.closeText
             rightToLeft: root.mirrored
-            onClosed: sheetLoader.active = false
-            ProductCardModel {
+            onCloseRequested: sheetLoader.shown = false
+            // Let go of the sheet once it is down, after the signal has returned.
+            onGone: Qt.callLater(() => { if (!sheetLoader.shown) sheetLoader.active = false; })
+            readonly property ProductCardModel cardModel: ProductCardModel {
                 id: sheetCard
                 context: root.context
                 productId: sheetLoader.productId

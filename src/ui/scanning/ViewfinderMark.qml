@@ -8,6 +8,7 @@ Item {
     width: 38
     height: 38
     clip: true
+    readonly property bool cropsByDesign: true
     Rectangle {
         width: 76
         height: 76

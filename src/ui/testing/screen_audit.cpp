@@ -572,16 +572,41 @@ class Audit {
   // ancestor that does not scroll (a card too short for its buttons) cuts nothing of it. What
   // a Flickable cuts along the way it scrolls comes into view by scrolling; what is cut away
   // whole is folded away (a closed section), not cut. A Text is measured by its glyphs
-  // (checkText); only the outermost item cut is reported.
+  // (checkText); only the outermost item cut is reported. A clip that shows part of what it
+  // holds on purpose (one corner of a rounded outline) says so: `property bool cropsByDesign`.
   void checkCut(const Node& node) {
     if (!paints(node) || isShade(node.item)) return;
-    const QRectF inside = node.scene.intersected(node.hardClip);
+    // What its Flickables can show of it along the way they scroll: past a list's end, its own
+    // viewport hides a row, and scrolling brings the row in; only what the viewport would show
+    // must not be cut by a clip that does not scroll.
+    QRectF reachable = node.scene;
+    for (const QQuickItem* up = node.item->parentItem(); up != nullptr; up = up->parentItem()) {
+      if (up->property("cropsByDesign").toBool()) return;
+      if (!isFlickable(up)) continue;
+      const auto [sideways, upDown] = scrollsAlong(up);
+      const QRectF view = up->mapRectToScene(QRectF(0, 0, up->width(), up->height()));
+      if (sideways) {
+        reachable.setLeft(std::max(reachable.left(), view.left()));
+        reachable.setRight(std::min(reachable.right(), view.right()));
+      }
+      if (upDown) {
+        reachable.setTop(std::max(reachable.top(), view.top()));
+        reachable.setBottom(std::min(reachable.bottom(), view.bottom()));
+      }
+    }
+    if (reachable.width() <= 0 || reachable.height() <= 0) return;
+    const QRectF inside = reachable.intersected(node.hardClip);
     if (inside.isEmpty()) return;
-    if (inside.width() >= node.scene.width() - kSlack && inside.height() >= node.scene.height() - kSlack) {
+    if (inside.width() >= reachable.width() - kSlack && inside.height() >= reachable.height() - kSlack) {
       return;
     }
+    // One finding for one fault: an item already reported lying outside the window (or inside
+    // one that does) is not reported again for the clip at the window's edge.
     for (const QQuickItem* cut : cut_) {
       if (cut->isAncestorOf(node.item)) return;
+    }
+    for (const QQuickItem* outside : outside_) {
+      if (outside == node.item || outside->isAncestorOf(node.item)) return;
     }
     cut_.push_back(node.item);
     report("clipped", node.item,

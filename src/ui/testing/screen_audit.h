@@ -9,7 +9,9 @@
 //   "overflow"   a Text painted beyond its own bounds (its content wider or taller than itself);
 //   "clipped"    a Text painted beyond the clipping ancestor it sits in, or anything else that
 //                draws (a button's background, a border, an icon) cut by one (a Flickable's
-//                clipping is scrolling along the way it scrolls, and cutting across it);
+//                clipping is scrolling along the way it scrolls, and cutting across it), unless
+//                that clip shows part of what it holds on purpose (`property bool
+//                cropsByDesign: true`, one corner of a rounded outline);
 //   "outside"    a painted item that lies partly outside the window, where scrolling would not
 //                bring the rest into view;
 //   "covered"    a Text, or a Rectangle's border, under an opaque Rectangle painted after it
