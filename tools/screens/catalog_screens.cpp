@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QThread>
 #include <QQuickItem>
 #include <QQuickWindow>
 
@@ -87,7 +88,16 @@ void openFirstStockSheet(ui::testing::ScreenFixture& fixture, QObject* screen) {
     for (QQuickItem* child : item->childItems()) find(child);
   };
   find(grid->window()->contentItem());
-  if (chips) QMetaObject::invokeMethod(chips, "clicked");
+  if (chips == nullptr) return;
+  QMetaObject::invokeMethod(chips, "clicked");
+  // The sheet rises over a quarter of a second on the wall clock; the frame shows it risen.
+  QElapsedTimer clock;
+  clock.start();
+  while (clock.elapsed() < 500) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    fixture.pump();
+    QThread::msleep(5);
+  }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The product card's stock chips, their labels and spoken summary, and the stock-by-location
 // sheet's rows; the card's QML over a real app state.
 #include <QSignalSpy>
+#include <cmath>
 #include <gtest/gtest.h>
 
 #include "model/registries.h"
@@ -201,6 +202,12 @@ TEST(ProductCard, AddButtonOrStepperBadgeAndTheSheetOpensAndCloses) {
     return sheet && sheet->isVisible();
   }));
   EXPECT_EQ(window.textOf(QStringLiteral("availabilityTitle")), QString::fromStdString(product.name));
+  // The sheet stands on the window's bottom edge once it has risen; the rep taps close then.
+  ASSERT_TRUE(window.waitFor([&] {
+    auto* sheet = window.find(QStringLiteral("bottomSheet"), false);
+    return sheet != nullptr &&
+           std::abs(sheet->mapToScene(QPointF(0, sheet->height())).y() - window.window().height()) < 0.5;
+  }));
   window.click(QStringLiteral("availabilityClose"));
   ASSERT_TRUE(window.waitFor([&] {
     auto* sheet = window.find(QStringLiteral("availabilitySheet"), false);
