@@ -5,6 +5,7 @@
 #include <QThread>
 #include <QVariant>
 
+#include <algorithm>
 #include <map>
 #include <vector>
 
@@ -118,6 +119,11 @@ void arrangeFeed(ui::testing::ScreenFixture& fixture, QObject* screen) {
     }
     orders.push_back(std::move(order));
   }
+  // The seed's orders of one day come from the database in the order of their random ids: by
+  // their numbers, the feed (which keeps a day's items as it finds them) lists them alike in
+  // every drawing.
+  std::sort(orders.begin(), orders.end(),
+            [](const model::Order& a, const model::Order& b) { return a.number < b.number; });
   // The opened order shows its note under the lines.
   for (auto& order : orders) {
     if (order.note.empty()) order.note = "التسليم من الباب الخلفي";

@@ -90,8 +90,8 @@ struct ChosenOrderCase {
 };
 
 // A screen that shows one order of a list shows the same one in each drawing, in either
-// direction and at either width. Disabled until those entries pick a fixed order.
-TEST(ScreenCatalogEntries, DISABLED_AnOrderChosenFromAListIsTheSameInEveryDrawing) {
+// direction and at either width.
+TEST(ScreenCatalogEntries, AnOrderChosenFromAListIsTheSameInEveryDrawing) {
   const auto named = [](const char* name) {
     return [name](QQuickWindow& window) { return shownText(window, name); };
   };

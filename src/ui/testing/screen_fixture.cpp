@@ -172,6 +172,16 @@ void ScreenFixture::setUpSeeded() {
     }
     return payments == 2 && delivered == 1 && cancelledSeen == 1;
   });
+  // Every order has its number back from the platform: a drawing made early would name an
+  // order "this order" and a later one "ORD-00001".
+  harness_->waitUntil([&] {
+    for (const auto& [shop, orders] : state.sessionOrders.get()) {
+      for (const auto& order : orders) {
+        if (order.number.empty()) return false;
+      }
+    }
+    return true;
+  });
 
   // Two shops with carts; the second stays the active tab.
   state.selectCustomer("cus-0001");
