@@ -44,11 +44,12 @@ void showFailure(ui::testing::ScreenFixture& fixture) {
 // The fixture's own toasts would stay up (its clock does not move): the pictures start without.
 void clearToasts(ui::testing::ScreenFixture& fixture) { fixture.app().toasts.set({}); }
 
-// Turns the event loop and the app state until `done` or two seconds of real time.
-void settle(ui::testing::ScreenFixture& fixture, const std::function<bool()>& done) {
+// Turns the event loop and the app state until `done` or `limitMs` of real time.
+void settle(ui::testing::ScreenFixture& fixture, const std::function<bool()>& done,
+            qint64 limitMs = 2000) {
   QElapsedTimer clock;
   clock.start();
-  while (!done() && clock.elapsed() < 2000) {
+  while (!done() && clock.elapsed() < limitMs) {
     QCoreApplication::processEvents();
     fixture.pump();
   }
@@ -196,7 +197,9 @@ void appendShellScreens(QList<ScreenEntry>& entries) {
                     placeConfirmedOrder(fixture, root);
                     // Delivery is offered once the placed order is back in the order mirror.
                     if (auto* card = root->findChild<ui::OrderConfirmedModel*>()) {
-                      settle(fixture, [card] { return card->offersDelivery(); });
+                      // It comes back through the store's watch: on a loaded machine, or under
+                      // a sanitizer, that takes longer than a transition.
+                      settle(fixture, [card] { return card->offersDelivery(); }, 20000);
                       card->openDeliverDate();
                     }
                   }});
