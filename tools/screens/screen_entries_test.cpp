@@ -57,19 +57,35 @@ TEST(ScreenCatalogEntries, TheDeliveryCardShowsItsDayPicker) {
 }
 
 // Under the open context menu, the wide shell's customer strip shows the active customer as the
-// plain shell does. Disabled until the entry sets the strip up as the shell has it.
-TEST(ScreenCatalogEntries, DISABLED_TheContextMenuLiesOverTheShellsCustomerStrip) {
+// plain shell does; the band looks empty because the menu's card lies over the strip's customer
+// and balance, at the leading edge in either direction.
+TEST(ScreenCatalogEntries, TheContextMenuLiesOverTheShellsCustomerStrip) {
   std::map<std::string, std::string> stripName;
-  for (const char* screen : {"MainShell", "MainShellContextMenu"}) {
-    lookAt(QString::fromLatin1(screen), kWideWindow, Qt::RightToLeft, [&](QQuickWindow& window) {
-      QQuickItem* strip = visibleItemNamed(window, QStringLiteral("customerStrip"));
-      ASSERT_NE(strip, nullptr) << screen;
-      EXPECT_GT(strip->height(), 0) << screen;
-      stripName[screen] = shownText(window, "stripShopName");
-    });
+  for (const auto direction : kEntryDirections) {
+    for (const char* screen : {"MainShell", "MainShellContextMenu"}) {
+      lookAt(QString::fromLatin1(screen), kWideWindow, direction, [&](QQuickWindow& window) {
+        QQuickItem* strip = visibleItemNamed(window, QStringLiteral("customerStrip"));
+        ASSERT_NE(strip, nullptr) << screen;
+        EXPECT_GT(strip->height(), 0) << screen;
+        stripName[screen] = shownText(window, "stripShopName");
+        QQuickItem* menu = visibleItemNamed(window, QStringLiteral("contextMenu"));
+        if (std::string(screen) == "MainShell") {
+          EXPECT_EQ(menu, nullptr);
+          return;
+        }
+        ASSERT_NE(menu, nullptr);
+        const QRectF card = menu->mapRectToScene(QRectF(0, 0, menu->width(), menu->height()));
+        for (const char* covered : {"stripShopName", "stripBalanceBox"}) {
+          QQuickItem* item = visibleItemNamed(window, QString::fromLatin1(covered));
+          ASSERT_NE(item, nullptr) << covered;
+          EXPECT_TRUE(card.contains(item->mapRectToScene(QRectF(0, 0, item->width(), item->height()))))
+              << covered << " " << directionName(direction);
+        }
+      });
+    }
+    EXPECT_FALSE(stripName["MainShell"].empty());
+    EXPECT_EQ(stripName["MainShellContextMenu"], stripName["MainShell"]);
   }
-  EXPECT_FALSE(stripName["MainShell"].empty());
-  EXPECT_EQ(stripName["MainShellContextMenu"], stripName["MainShell"]);
 }
 
 // The number of the feed's expanded order, "" when none is expanded.
