@@ -268,7 +268,8 @@ TEST_F(PicturePicker, TheSaveDialogAndItsQuestionShowEveryButtonWhole) {
   EXPECT_FALSE(answer.has_value());
 }
 
-// Every column heading of the dialog's file list whose text does not fit its section, described.
+// Every column heading of the dialog's file list whose text does not fit its section, or whose
+// section lies partly outside the list's view (read only after scrolling sideways), described.
 QStringList cutHeadings(QFileDialog* dialog) {
   QStringList cut;
   auto* tree = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
@@ -280,6 +281,14 @@ QStringList cutHeadings(QFileDialog* dialog) {
     const int needed = header->fontMetrics().horizontalAdvance(text) + 16;
     if (header->sectionSize(section) < needed) {
       cut << QStringLiteral("\"%1\" %2 of %3").arg(text).arg(header->sectionSize(section)).arg(needed);
+    }
+    const int start = header->sectionViewportPosition(section);
+    if (start < 0 || start + header->sectionSize(section) > header->viewport()->width()) {
+      cut << QStringLiteral("\"%1\" at %2 to %3 outside the list's %4")
+                 .arg(text)
+                 .arg(start)
+                 .arg(start + header->sectionSize(section))
+                 .arg(header->viewport()->width());
     }
   }
   return cut;
