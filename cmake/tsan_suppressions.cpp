@@ -26,6 +26,15 @@
 // hand-over of file descriptors between Chromium's threads), are suppressed. Qt Quick
 // Templates' theme is destroyed at exit after the type loader's thread has touched it, under
 // Qt's locks: races with a frame in that library.
+// Qt Quick decodes pictures (a cheque's photo, a product's) on its pixmap reader's thread and
+// hands the decoded image and its texture factory to the GUI thread under its own locks; the
+// GUI thread frees them when the window goes. Its interceptor calls (new and delete) are ignored
+// like Qt Core's.
+// ICU keeps caches (the root locale, the break rules) that any thread fills once and others
+// read, ordered by ICU's own mutexes and atomics, invisible to the checker: a grapheme split on a
+// pool thread reads what another pool thread's split made. The interceptor calls of ICU's two
+// libraries are ignored likewise, together (a mutex one takes, the other releases); our break
+// iterators are one per call, never shared.
 // GStreamer (behind Qt Multimedia's camera probe) releases a GLib mutex the checker saw destroyed:
 // mutex reports from that library alone.
 //
@@ -45,6 +54,9 @@ extern "C" const char* __tsan_default_suppressions() {
          "called_from_lib:libQt6Core.so\n"
          "called_from_lib:libQt6Gui.so\n"
          "called_from_lib:libQt6Qml.so\n"
+         "called_from_lib:libQt6Quick.so\n"
+         "called_from_lib:libicuuc.so\n"
+         "called_from_lib:libicui18n.so\n"
          "race:_qmlcache_loader.cpp\n"
          "called_from_lib:libQt6WebEngineCore.so\n"
          "race:libQt6WebEngineCore.so\n"
