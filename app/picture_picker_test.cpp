@@ -27,6 +27,7 @@
 #include <optional>
 #include <string>
 
+#include "app/testing/shell_screen.h"
 #include "app/desktop_dialogs.h"
 #include "platform/save_file_dialog.h"
 #include "state/app_state.h"
@@ -136,14 +137,8 @@ class PicturePicker : public ::testing::Test {
   }
 
   void open(const char* qml, QVariantMap properties) {
-    properties.insert(QStringLiteral("context"), QVariant::fromValue<QObject*>(fixture->context()));
-    ui::testing::ScreenOptions options;
-    options.source = QUrl(QString::fromLatin1(qml));
-    options.initialProperties = properties;
-    options.size = {1180, 820};
-    options.prepareEngine = [](QQmlEngine& engine) { ui::prepareShellEngine(engine); };
-    options.pump = [this] { fixture->pump(); };
-    window = std::make_unique<ui::testing::ScreenWindow>(std::move(options));
+    window = std::make_unique<ui::testing::ScreenWindow>(
+        testing::shellScreenOptions(*fixture, qml, std::move(properties)));
     ASSERT_TRUE(window->loaded()) << window->warnings().join('\n').toStdString();
   }
 

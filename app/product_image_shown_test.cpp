@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/testing/shell_screen.h"
 #include "platform/qt/camera/testing/image_camera_backend.h"
 #include "state/app_state.h"
 #include "ui/catalog/catalog_grid_model.h"
@@ -61,14 +62,8 @@ class ProductImageShown : public ::testing::Test {
   }
 
   void open(const char* qml, QVariantMap properties) {
-    properties.insert(QStringLiteral("context"), QVariant::fromValue<QObject*>(fixture->context()));
-    ui::testing::ScreenOptions options;
-    options.source = QUrl(QString::fromLatin1(qml));
-    options.initialProperties = properties;
-    options.size = {1180, 820};
-    options.prepareEngine = [](QQmlEngine& engine) { ui::prepareShellEngine(engine); };
-    options.pump = [] { fixture->pump(); };
-    window = std::make_unique<ui::testing::ScreenWindow>(std::move(options));
+    window = std::make_unique<ui::testing::ScreenWindow>(
+        testing::shellScreenOptions(*fixture, qml, std::move(properties)));
     ASSERT_TRUE(window->loaded()) << window->warnings().join('\n').toStdString();
   }
 

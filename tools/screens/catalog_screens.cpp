@@ -75,6 +75,17 @@ void settle(ui::testing::ScreenFixture& fixture) {
   }
 }
 
+// A sheet rises over a quarter of a second of the wall clock: the frame shows it risen.
+void waitForSheetToRise(ui::testing::ScreenFixture& fixture) {
+  QElapsedTimer rising;
+  rising.start();
+  while (rising.elapsed() < 600) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    fixture.pump();
+    QThread::msleep(5);
+  }
+}
+
 // Opens the stock-by-location sheet of the first card that shows stock chips.
 void openFirstStockSheet(ui::testing::ScreenFixture& fixture, QObject* screen) {
   settle(fixture);
@@ -90,14 +101,7 @@ void openFirstStockSheet(ui::testing::ScreenFixture& fixture, QObject* screen) {
   find(grid->window()->contentItem());
   if (chips == nullptr) return;
   QMetaObject::invokeMethod(chips, "clicked");
-  // The sheet rises over a quarter of a second on the wall clock; the frame shows it risen.
-  QElapsedTimer clock;
-  clock.start();
-  while (clock.elapsed() < 500) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    fixture.pump();
-    QThread::msleep(5);
-  }
+  waitForSheetToRise(fixture);
 }
 
 }  // namespace
@@ -185,13 +189,7 @@ void appendCatalogScreens(QList<ScreenEntry>& entries) {
                     if (auto* editor = screen->property("model").value<QObject*>()) {
                       QMetaObject::invokeMethod(editor, "openBarcodeScanner");
                     }
-                    // The sheet rises for a quarter of a second.
-                    QElapsedTimer rising;
-                    rising.start();
-                    while (rising.elapsed() < 600) {
-                      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-                      fixture.pump();
-                    }
+                    waitForSheetToRise(fixture);
                   }});
 }
 
