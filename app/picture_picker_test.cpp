@@ -27,8 +27,9 @@
 #include <optional>
 #include <string>
 
-#include "app/testing/shell_screen.h"
 #include "app/desktop_dialogs.h"
+#include "app/testing/shell_screen.h"
+#include "platform/qt/widgets/file_dialog_fit.h"
 #include "platform/save_file_dialog.h"
 #include "state/app_state.h"
 #include "testing/temp_dir.h"
@@ -341,6 +342,22 @@ TEST_F(PictureFormats, TheDialogListsOnlyFilesThisInstallDecodes) {
   expected.sort();
   EXPECT_EQ(listedNames(dialog), expected);
   dialog->reject();
+}
+
+// Whatever this machine's plugins read: a format no plugin reads is never offered.
+TEST(PictureFormatFilter, OffersOnlyWhatAnImagePluginReads) {
+  const struct {
+    QList<QByteArray> readable;
+    const char* filter;
+  } cases[] = {
+      {{"bmp", "gif", "jpeg", "jpg", "png"}, "*.jpg *.jpeg *.png *.bmp *.gif"},
+      {{"bmp", "gif", "jpeg", "jpg", "png", "tiff", "webp"}, "*.jpg *.jpeg *.png *.webp *.bmp *.gif"},
+      {{"png", "tiff"}, "*.png"},
+      {{}, ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(platform::qt::decodablePictureFilter(c.readable).toStdString(), c.filter);
+  }
 }
 
 TEST_F(PictureFormats, AFileThatCannotBeReadIsToldWhicheverSourceAsked) {

@@ -56,8 +56,11 @@ void closeFileNameCompleter(QFileDialog& dialog) {
 }
 
 QString decodablePictureFilter() {
+  return decodablePictureFilter(QImageReader::supportedImageFormats());
+}
+
+QString decodablePictureFilter(const QList<QByteArray>& readable) {
   static const char* const kOffered[] = {"jpg", "jpeg", "png", "webp", "bmp", "gif"};
-  const QList<QByteArray> readable = QImageReader::supportedImageFormats();
   QStringList patterns;
   for (const char* suffix : kOffered) {
     if (readable.contains(QByteArray(suffix))) patterns << QStringLiteral("*.") + QLatin1String(suffix);

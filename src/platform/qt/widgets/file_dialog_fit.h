@@ -3,6 +3,8 @@
 // and every column heading of the file list shows whole (Qt's own default cuts the Arabic ones),
 // and cleared of the file-name completer's popup once they end, so that no list of names stays
 // over the app. Main thread only.
+#include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -20,5 +22,7 @@ void closeFileNameCompleter(QFileDialog& dialog);
 // The picture files this install can decode, as a name filter ("*.jpg *.png ..."): of the
 // suffixes the app offers, those whose format a Qt image plugin here reads.
 QString decodablePictureFilter();
+// The same for the formats `readable` names (as QImageReader::supportedImageFormats() does).
+QString decodablePictureFilter(const QList<QByteArray>& readable);
 
 }  // namespace dz::platform::qt
