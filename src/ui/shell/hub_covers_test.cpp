@@ -296,9 +296,14 @@ TEST(FeedDraftDoubleTap, TheSecondTapOfADoubleTapOnConfirmDoesNotDeliver) {
   feed->setSettleClock([clock] { return *clock; });
 
   window.click(window.window().contentItem(), tapAt);
-  // The confirmed order offers "توصيل" where "تأكيد" was; the second tap lands on it.
-  ASSERT_TRUE(window.waitFor([&] { return rig.shown(deliver) && !rig.shown(confirm); }, 30s));
-  ASSERT_TRUE(window.geometryOf(deliver).contains(tapAt));
+  // The confirmed order offers "توصيل" where "تأكيد" was; the second tap lands on it once it
+  // stands there (the entry's row is laid out again as its buttons change).
+  ASSERT_TRUE(window.waitFor(
+      [&] {
+        return rig.shown(deliver) && !rig.shown(confirm) &&
+               window.geometryOf(deliver).contains(tapAt);
+      },
+      30s));
   window.click(window.window().contentItem(), tapAt);
   rig.idle(ActivityFeedModel::kActionsSettle + 300ms);
   EXPECT_EQ(rig.statusOf(draft), model::OrderStatus::confirmed);
