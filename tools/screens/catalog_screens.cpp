@@ -8,8 +8,6 @@
 #include <QVariant>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QThread>
 #include <QQuickItem>
 #include <QQuickWindow>
 
@@ -76,15 +74,7 @@ void settle(ui::testing::ScreenFixture& fixture) {
 }
 
 // A sheet rises over a quarter of a second of the wall clock: the frame shows it risen.
-void waitForSheetToRise(ui::testing::ScreenFixture& fixture) {
-  QElapsedTimer rising;
-  rising.start();
-  while (rising.elapsed() < 600) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    fixture.pump();
-    QThread::msleep(5);
-  }
-}
+void waitForSheetToRise(ui::testing::ScreenFixture& fixture) { runFor(fixture, 600); }
 
 // Opens the stock-by-location sheet of the first card that shows stock chips.
 void openFirstStockSheet(ui::testing::ScreenFixture& fixture, QObject* screen) {

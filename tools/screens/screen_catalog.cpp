@@ -1,5 +1,9 @@
 #include "tools/screens/screen_catalog.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+
 #include <memory>
 
 #include "state/app_state.h"
@@ -53,6 +57,16 @@ bool isKnownFinding(const QString& line) {
     if (line.contains(QString::fromUtf8(part))) return true;
   }
   return false;
+}
+
+void runFor(ui::testing::ScreenFixture& fixture, int ms) {
+  QElapsedTimer clock;
+  clock.start();
+  while (clock.elapsed() < ms) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    fixture.pump();
+    QThread::msleep(5);
+  }
 }
 
 const QList<ScreenEntry>& screenCatalog() {

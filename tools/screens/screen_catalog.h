@@ -43,6 +43,10 @@ void appendSettingsScreens(QList<ScreenEntry>& entries);
 void appendAdminScreens(QList<ScreenEntry>& entries);
 
 // Every named screen, in the order --list prints them.
+// Turns the event loop and the fixture's app state for `ms` of wall-clock time: a sheet's rise or
+// a menu's fade runs on the wall clock, so an arrangement lets it end before the frame is taken.
+void runFor(ui::testing::ScreenFixture& fixture, int ms);
+
 const QList<ScreenEntry>& screenCatalog();
 std::optional<ScreenEntry> findScreen(const QString& name);
 

@@ -8,9 +8,7 @@
 
 #include <QCoreApplication>
 
-#include <chrono>
 #include <memory>
-#include <thread>
 #include <string>
 
 #include "state/app_state.h"
@@ -66,14 +64,7 @@ void attachLogo(ui::testing::ScreenFixture& fixture) {
 }
 
 // Lets a sheet finish rising (its animation runs on the wall clock) before the frame is taken.
-void settle(ui::testing::ScreenFixture& fixture) {
-  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(600);
-  while (std::chrono::steady_clock::now() < until) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    fixture.pump();
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-}
+void settle(ui::testing::ScreenFixture& fixture) { runFor(fixture, 600); }
 
 // Opens the categories page's editor on its first category once the list has rows; false when
 // the screen holds no categories page.

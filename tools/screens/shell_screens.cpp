@@ -3,7 +3,6 @@
 #include <QElapsedTimer>
 #include <QObject>
 #include <QQuickItem>
-#include <QThread>
 
 #include <cmath>
 #include <functional>
@@ -131,15 +130,7 @@ void openCover(ui::testing::ScreenFixture& fixture, QObject* root,
 // Lets what the arrangement opened or closed finish its transition (menus, dialogs, popovers,
 // covers and toasts fade and slide over a few hundred milliseconds), so the frame shows it at
 // rest (the window only advances its animations as it draws, so this takes a while).
-void finishTransitions(ui::testing::ScreenFixture& fixture) {
-  QElapsedTimer clock;
-  clock.start();
-  while (clock.elapsed() < 1500) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    fixture.pump();
-    QThread::msleep(5);
-  }
-}
+void finishTransitions(ui::testing::ScreenFixture& fixture) { runFor(fixture, 1500); }
 
 }  // namespace
 
