@@ -28,10 +28,16 @@ void TestMainExecutor::runToEnd(boost::asio::awaitable<void> task) {
   });
   auto guard = boost::asio::make_work_guard(io_);
   if (io_.stopped()) io_.restart();
+  // A thread that gave back the context's last unit of work before the guard above existed
+  // (a pool thread releasing its hold after handing over a result) stops the context a moment
+  // later, so a stop may still arrive while the guard holds work: the context is restarted and
+  // the run goes on. Only a context that is out of work with the guard held, its count of
+  // outstanding work unbalanced, ends the run: poll() stops such a context again at once, and
+  // looping on would spin forever.
   while (!done) {
-    // run_one() returns 0 only when the context has stopped. With the guard above nothing but
-    // an unbalanced count of outstanding work stops it; looping on would spin forever.
-    if (io_.run_one() == 0 && !done) {
+    if (io_.run_one() != 0 || done) continue;
+    io_.restart();
+    if (io_.poll() == 0 && io_.stopped() && !done) {
       throw std::logic_error("the test executor stopped before its task finished");
     }
   }
