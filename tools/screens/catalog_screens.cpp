@@ -73,9 +73,6 @@ void settle(ui::testing::ScreenFixture& fixture) {
   }
 }
 
-// A sheet rises over a quarter of a second of the wall clock: the frame shows it risen.
-void waitForSheetToRise(ui::testing::ScreenFixture& fixture) { runFor(fixture, 600); }
-
 // Opens the stock-by-location sheet of the first card that shows stock chips.
 void openFirstStockSheet(ui::testing::ScreenFixture& fixture, QObject* screen) {
   settle(fixture);

@@ -69,6 +69,8 @@ void runFor(ui::testing::ScreenFixture& fixture, int ms) {
   }
 }
 
+void waitForSheetToRise(ui::testing::ScreenFixture& fixture) { runFor(fixture, 600); }
+
 const QList<ScreenEntry>& screenCatalog() {
   static const QList<ScreenEntry> catalog = makeCatalog();
   return catalog;

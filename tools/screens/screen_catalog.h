@@ -42,11 +42,14 @@ void appendVanScreens(QList<ScreenEntry>& entries);
 void appendSettingsScreens(QList<ScreenEntry>& entries);
 void appendAdminScreens(QList<ScreenEntry>& entries);
 
-// Every named screen, in the order --list prints them.
 // Turns the event loop and the fixture's app state for `ms` of wall-clock time: a sheet's rise or
 // a menu's fade runs on the wall clock, so an arrangement lets it end before the frame is taken.
 void runFor(ui::testing::ScreenFixture& fixture, int ms);
 
+// A sheet rises over a quarter of a second of the wall clock: afterwards the frame shows it risen.
+void waitForSheetToRise(ui::testing::ScreenFixture& fixture);
+
+// Every named screen, in the order --list prints them.
 const QList<ScreenEntry>& screenCatalog();
 std::optional<ScreenEntry> findScreen(const QString& name);
 

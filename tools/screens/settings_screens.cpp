@@ -63,9 +63,6 @@ void attachLogo(ui::testing::ScreenFixture& fixture) {
   if (auto bytes = ui::receiptLogoPng(png.toStdString())) fixture.app().logoData.set(*bytes);
 }
 
-// Lets a sheet finish rising (its animation runs on the wall clock) before the frame is taken.
-void settle(ui::testing::ScreenFixture& fixture) { runFor(fixture, 600); }
-
 // Opens the categories page's editor on its first category once the list has rows; false when
 // the screen holds no categories page.
 bool openFirstCategory(ui::testing::ScreenFixture& fixture, QObject* screen) {
@@ -73,7 +70,7 @@ bool openFirstCategory(ui::testing::ScreenFixture& fixture, QObject* screen) {
   if (page == nullptr) return false;
   ui::testing::pumpUntil(fixture, [&] { return page->categories()->rowCount() > 0; });
   page->edit(0);
-  settle(fixture);
+  waitForSheetToRise(fixture);
   return true;
 }
 
@@ -125,7 +122,7 @@ void appendSettingsScreens(QList<ScreenEntry>& entries) {
                                   if (auto* editor = screen->findChild<ui::CategoryEditorModel*>()) {
                                     editor->setConfirmDelete(true);
                                   }
-                                  settle(fixture);
+                                  waitForSheetToRise(fixture);
                                 }));
 
   entries.append(settingsScreen("LocationsList", "StoresSettingsView.qml", "seeded"));
