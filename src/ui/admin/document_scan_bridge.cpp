@@ -23,12 +23,13 @@ QString resourceText(const QString& path) {
 }
 
 QWebEngineScript mainFrameScript(const QString& name, const QString& source,
-                                 QWebEngineScript::InjectionPoint point) {
+                                 QWebEngineScript::InjectionPoint point,
+                                 QWebEngineScript::ScriptWorldId world) {
   QWebEngineScript script;
   script.setName(name);
   script.setSourceCode(source);
   script.setInjectionPoint(point);
-  script.setWorldId(QWebEngineScript::MainWorld);
+  script.setWorldId(world);
   script.setRunsOnSubFrames(false);
   return script;
 }
@@ -51,11 +52,17 @@ void DocumentScanBridge::install(QObject* webView) {
       QStringLiteral("documentScanFlag"),
       QStringLiteral("window.__documentScanEnabled = ") +
           (supported ? QStringLiteral("true") : QStringLiteral("false")) + QLatin1Char(';'),
-      QWebEngineScript::DocumentCreation);
-  // The web view installed the channel's scripts before this one.
-  const QWebEngineScript page = mainFrameScript(QStringLiteral("documentScanPage"), pageScript(),
-                                                QWebEngineScript::DocumentReady);
-  for (const QWebEngineScript& script : {flag, page}) {
+      QWebEngineScript::DocumentCreation, QWebEngineScript::MainWorld);
+  const QWebEngineScript page =
+      mainFrameScript(QStringLiteral("documentScanPage"), pageScript(),
+                      QWebEngineScript::DocumentReady, QWebEngineScript::MainWorld);
+  // The relay talks to this object over the channel, in the app's world; the web view installed
+  // the channel's scripts there before it.
+  const QWebEngineScript relay = mainFrameScript(
+      QStringLiteral("documentScanRelay"),
+      resourceText(QStringLiteral(":/dz/admin/document_scan_relay.js")),
+      QWebEngineScript::DocumentReady, QWebEngineScript::ApplicationWorld);
+  for (const QWebEngineScript& script : {flag, page, relay}) {
     QMetaObject::invokeMethod(scripts, "insert", Q_ARG(QWebEngineScript, script));
   }
 }

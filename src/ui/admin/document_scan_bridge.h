@@ -1,12 +1,17 @@
 #pragma once
 // DocumentScanBridge: fills the file inputs of an admin page from the document camera. Its
 // page half (document_scan_page.js, injected into the main frame of every page) intercepts taps
-// on file inputs and asks this object, over the web view's channel, for a scan ("scanDocument"
-// with the input's `accept` and the tap's `scanId`). The scan becomes one file: a PDF of every
-// page when the input accepts PDF, else a JPEG of the first page (scan_files.h); it is handed
-// to the page's window.__fillScannedFile, which puts it into the input and fires its change
-// event. Inputs that accept CSV, a device without a camera, a failed or empty scan and a fill
-// the page refuses all fall back to the page's own file picker (window.__openNativeFilePicker).
+// on file inputs and asks this object for a scan ("scanDocument" with the input's `accept` and
+// the tap's `scanId`). The scan becomes one file: a PDF of every page when the input accepts
+// PDF, else a JPEG of the first page (scan_files.h); it is handed to the page's
+// window.__fillScannedFile, which puts it into the input and fires its change event. Inputs
+// that accept CSV, a device without a camera, a failed or empty scan and a fill the page
+// refuses all fall back to the page's own file picker (window.__openNativeFilePicker).
+//
+// The page half runs in the page's own script world, beside the page's scripts, as the page's
+// functions must; it reaches this object only through a relay in the app's own world
+// (document_scan_relay.js), which holds the channel, so the page's scripts can ask for a scan
+// and answer a fill but can reach nothing else of the app.
 //
 // Made by the platform web view for one web view; holds the view weakly. GUI thread only,
 // except the Base64 encoding of a delivery, which runs on the global thread pool.
@@ -30,8 +35,9 @@ class DocumentScanBridge : public QObject {
   explicit DocumentScanBridge(platform::DocumentCamera* camera, QObject* parent = nullptr);
 
   // Installs the page half into `webView` (a QML WebEngineView), before anything is loaded:
-  // the camera flag at document start, the page script at document end, main frame only. The
-  // web view has installed the channel's scripts (window.__dzChannelObjects) before it.
+  // the camera flag at document start and the page script at document end in the page's world,
+  // then the relay at document end in the app's world; main frame only. The web view has
+  // installed the channel's scripts (window.__dzChannelObjects) in the app's world before it.
   void install(QObject* webView);
   // Stops answering the page: later scan requests are ignored. The scripts stay installed.
   void detach();

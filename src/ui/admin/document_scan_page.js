@@ -1,35 +1,42 @@
-// The page half of the document scan bridge: one per page, in the page's main frame.
+// The page half of the document scan bridge: one per page, in the page's main frame and in the
+// page's own script world, where the page's window.__fillScannedFile and
+// window.__openNativeFilePicker belong. It has no channel to the app: its scan requests and the
+// answers to fills go, as DOM events on the document, to the scan relay, which runs in the app's
+// own world and holds the channel (document_scan_relay.js).
 (function () {
   var scanId = 0;
   var inflight = null;
   var bypass = false;
-  var bridge = null;
-  var queued = [];
 
   function post(message) {
-    if (bridge) bridge.scanDocument(message); else queued.push(message);
+    document.dispatchEvent(new CustomEvent('dzscanrequest', { detail: JSON.stringify(message) }));
   }
 
-  if (window.__dzChannelObjects) {
-    window.__dzChannelObjects(function (objects) {
-      bridge = objects.scanBridge || null;
-      if (!bridge) return;
-      bridge.fillScannedFile.connect(function (id, base64, mime, name) {
-        var answer;
-        try {
-          answer = window.__fillScannedFile(id, base64, mime, name);
-        } catch (error) {
-          answer = Promise.reject(error);
-        }
-        Promise.resolve(answer).then(function (filled) {
-          bridge.fillCompleted(id, filled === false ? false : true);
-        }, function () {
-          bridge.fillCompleted(id, false);
-        });
-      });
-      queued.splice(0).forEach(post);
+  // The app's delivery of a scan: into the page's __fillScannedFile, whose answer goes back.
+  document.addEventListener('dzscanfill', function (event) {
+    var fill;
+    try {
+      fill = JSON.parse(event.detail);
+    } catch (error) {
+      return;
+    }
+    function answer(filled) {
+      document.dispatchEvent(new CustomEvent('dzscanfilled', {
+        detail: JSON.stringify({ scanId: fill.scanId, filled: filled })
+      }));
+    }
+    var result;
+    try {
+      result = window.__fillScannedFile(fill.scanId, fill.base64, fill.mime, fill.name);
+    } catch (error) {
+      result = Promise.reject(error);
+    }
+    Promise.resolve(result).then(function (filled) {
+      answer(filled === false ? false : true);
+    }, function () {
+      answer(false);
     });
-  }
+  });
 
   document.addEventListener('click', function (event) {
     var target = event.target;

@@ -1,9 +1,10 @@
 #pragma once
-// LinkTapBridge: the app's half of link_tap_page.js, which every page of a platform web view
-// runs. The page half reports, over the web view's channel, each link leaving the page's host
-// that a trusted click hit (the user's own input; a page script's click is never trusted), and
-// holds that click back; this object hands the link's address to its owner, the web view's
-// controller, which opens it outside when the rep's tap on the view went with it.
+// LinkTapBridge: the app's half of link_tap_page.js, which every frame of a platform web view's
+// pages runs in the app's own script world. The page half reports, over the web view's channel,
+// each link leaving the frame's host that a trusted click hit (the user's own input; a page
+// script's click is never trusted), and holds that click back; this object hands the link's
+// address to its owner, the web view's controller, which opens it outside when the rep's tap on
+// the view went with it. The page's own scripts can neither reach the channel nor this object.
 //
 // GUI thread only.
 #include <QObject>

@@ -30,14 +30,16 @@ QString webViewResourceText(const QString& path) {
   return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
-// A script run in every page's main frame when its document is ready, in the page's own world.
-QWebEngineScript pageReadyScript(const QString& name, const QString& source) {
+// A script of the app's own, run in the app's script world when a document is ready: the
+// page's scripts share the document with it but none of its variables, and cannot reach the web
+// channel, which lives in that world alone.
+QWebEngineScript appWorldScript(const QString& name, const QString& source, bool subFrames) {
   QWebEngineScript script;
   script.setName(name);
   script.setSourceCode(source);
   script.setInjectionPoint(QWebEngineScript::DocumentReady);
-  script.setWorldId(QWebEngineScript::MainWorld);
-  script.setRunsOnSubFrames(false);
+  script.setWorldId(QWebEngineScript::ApplicationWorld);
+  script.setRunsOnSubFrames(subFrames);
   return script;
 }
 
@@ -81,21 +83,28 @@ void PlatformWebViewController::attachView(QObject* webView) {
   if (auto* item = qobject_cast<QQuickItem*>(webView)) {
     connect(item, &QQuickItem::windowChanged, this, [this] { watchWindowOf(view_); });
   }
-  // The channel's client, the one channel every page script shares, then the link tap script,
-  // before anything is loaded; the scan bridge's scripts follow when it is asked for.
+  // The channel's client, the one channel every script of the app shares, then the link tap
+  // script, before anything is loaded, all in the app's world: nothing of them is in the page's
+  // reach. The scan bridge's scripts follow when it is asked for. The link tap script runs in
+  // every frame, so that a link the rep taps inside a frame of the page counts as well.
   if (auto* scripts = webView->property("userScripts").value<QObject*>()) {
-    const QWebEngineScript pageScripts[] = {
-        pageReadyScript(QStringLiteral("webChannelClient"),
-                        webViewResourceText(QStringLiteral(":/qtwebchannel/qwebchannel.js"))),
-        pageReadyScript(QStringLiteral("webChannelObjects"),
-                        webViewResourceText(QStringLiteral(":/dz/admin/web_channel_page.js"))),
-        pageReadyScript(QStringLiteral("linkTapPage"), LinkTapBridge::pageScript()),
+    const QWebEngineScript appScripts[] = {
+        appWorldScript(QStringLiteral("webChannelClient"),
+                       webViewResourceText(QStringLiteral(":/qtwebchannel/qwebchannel.js")),
+                       /*subFrames=*/false),
+        appWorldScript(QStringLiteral("webChannelObjects"),
+                       webViewResourceText(QStringLiteral(":/dz/admin/web_channel_page.js")),
+                       /*subFrames=*/false),
+        appWorldScript(QStringLiteral("linkTapPage"), LinkTapBridge::pageScript(),
+                       /*subFrames=*/true),
     };
-    for (const QWebEngineScript& script : pageScripts) {
+    for (const QWebEngineScript& script : appScripts) {
       QMetaObject::invokeMethod(scripts, "insert", Q_ARG(QWebEngineScript, script));
     }
   }
   if (bridge_) bridge_->install(webView);
+  webView->setProperty("webChannelWorld",
+                       QVariant::fromValue(static_cast<uint>(QWebEngineScript::ApplicationWorld)));
   webView->setProperty("webChannel", QVariant::fromValue(static_cast<QObject*>(channel_.get())));
   // The first load starts after the view is made, from the event loop.
   QTimer::singleShot(0, this, [this] { load(); });
@@ -165,8 +174,8 @@ void PlatformWebViewController::load() {
 
 void PlatformWebViewController::decideNavigation(QWebEngineNavigationRequest* request) {
   if (request == nullptr) return;
-  // A link the rep tapped towards another host never arrives here: the page's link tap script
-  // holds that click back and reports it (linkTapped). A navigation that leaves the start host
+  // A link the rep tapped towards another host, in any frame, never arrives here: the link tap
+  // script holds that click back and reports it (linkTapped). A navigation that leaves the start host
   // here was started by the page, a script's click on a link included, and is cancelled. A tap
   // is answered by one navigation or one report at most: the page's navigation takes it.
   if (request->isMainFrame()) tapAt_.reset();
@@ -182,7 +191,7 @@ void PlatformWebViewController::decideNavigation(QWebEngineNavigationRequest* re
 }
 
 void PlatformWebViewController::linkTapped(const QUrl& url) {
-  // The page's report counts only with the rep's own tap on the view just before it, and one
+  // A report counts only with the rep's own tap on the view just before it, and one
   // tap answers for one report.
   const bool tapped =
       tapAt_ && std::chrono::steady_clock::now() - *tapAt_ <= kTapNavigationWindow;

@@ -6,11 +6,14 @@
 // `isLoading` and `loadFailed`, reloads the start address whenever the reload counter changes,
 // and, when asked, attaches the document scan bridge to the view.
 //
-// Which link the rep tapped is learnt from the page: every page runs the link tap script, which
-// reports over the view's web channel the link a trusted click (the user's own input) hit when
-// it leaves the page's host (link_tap_bridge.h). Such a report opens the link outside only with
-// the view's own tap just before it; a navigation the page starts towards another host, a
-// script's click on a link included, is cancelled silently.
+// Which link the rep tapped is learnt from the page: every frame of every page runs the link tap
+// script, which reports the link a trusted click (the user's own input) hit when it leaves the
+// frame's host (link_tap_bridge.h). The script and the web channel it reports over live in a
+// script world of the app's own, which the page's scripts cannot reach, so only the rep's click
+// makes a report. A report opens the link outside only with the view's own tap just before it;
+// a navigation the page starts towards another host, a script's click on a link included, is
+// cancelled silently. Nothing else of the app is put into the page's own world, but for the
+// document scan bridge's page half when it is asked for.
 //
 // Each controller has its own off-the-record profile: cookies, cache and site data live in
 // memory for as long as this web view and are never written to disk, so every opening of a
@@ -93,7 +96,7 @@ class PlatformWebViewController : public QObject {
   // Answers a navigation request of the view: allowed on the start host, cancelled elsewhere
   // (a link the rep tapped towards another host comes through linkTapped instead).
   Q_INVOKABLE void decideNavigation(QWebEngineNavigationRequest* request);
-  // The page reported a trusted click on the link to `url`: opened outside (or loaded inside,
+  // The link tap script reported a trusted click on the link to `url`: opened outside (or loaded inside,
   // when the policy allows it there) only when it came within kTapNavigationWindow of a tap the
   // view itself took, which it uses up. A tap that led nowhere, or on an item lying over the
   // view, lends itself to nothing.
@@ -106,7 +109,8 @@ class PlatformWebViewController : public QObject {
   QObject* profile() const;
   QUrl startUrl() const { return options_.url; }
   DocumentScanBridge* documentScanBridge() const { return bridge_.get(); }
-  // The channel the page scripts talk over; null until configured.
+  // The channel the app's scripts in the page talk over, in the app's script world; null until
+  // configured.
   QQmlWebChannel* channel() const { return channel_.get(); }
 
  signals:

@@ -5,6 +5,7 @@
 
 #include <QQmlComponent>
 #include <QQuickItem>
+#include <QStringList>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -66,7 +67,7 @@ class PlatformWebViewTest : public ::testing::Test {
  protected:
   // A controller on the development server's web-session address for `next`.
   void open(const std::string& next, std::function<std::optional<std::string>()> token,
-            qint64 reloadToken = 0) {
+            qint64 reloadToken = 0, bool enableDocumentScan = false) {
     PlatformWebViewController::Options options;
     options.url = QUrl(QString::fromStdString(server.baseUrl() +
                                               "/auth/webview-session?next=" + next));
@@ -76,6 +77,7 @@ class PlatformWebViewTest : public ::testing::Test {
     };
     options.executor = main.executor();
     options.reloadToken = reloadToken;
+    options.enableDocumentScan = enableDocumentScan;
     options.urlOpener = &opener;
     probe.reset();
     window.reset();  // the view goes before its controller
@@ -100,15 +102,28 @@ class PlatformWebViewTest : public ::testing::Test {
 
   // Taps the middle of the page's element with id `elementId`, as a user would.
   void tap(const QString& elementId) {
-    const auto middle = probe->evaluate(
-        QStringLiteral("(function () { const r = document.getElementById('%1')"
-                       ".getBoundingClientRect(); return [r.left + r.width / 2, "
-                       "r.top + r.height / 2]; })()")
-            .arg(elementId));
+    tapAt(QStringLiteral("(function () { const r = document.getElementById('%1')"
+                         ".getBoundingClientRect(); return [r.left + r.width / 2, "
+                         "r.top + r.height / 2]; })()")
+              .arg(elementId));
+  }
+
+  // Taps the view at the point [x, y] (in the page's pixels) that `pointExpression` gives.
+  void tapAt(const QString& pointExpression) {
+    const auto middle = probe->evaluate(pointExpression);
     ASSERT_TRUE(middle.has_value());
     const QVariantList xy = middle->toList();
     ASSERT_EQ(xy.size(), 2);
     window->click(view, QPointF(xy[0].toDouble(), xy[1].toDouble()));
+  }
+
+  // Whatever a tap before could still set off has reached the controller once a later load of
+  // the view has: the page's script loads the reports page.
+  void settle() {
+    probe->run("document.getElementById('reports-link').click()");
+    ASSERT_TRUE(window->waitFor([this] { return path() == "/admin/commerce/reports"; }));
+    ASSERT_TRUE(waitLoaded());
+    window->pump();
   }
 
   std::vector<devserver::RecordedRequest> sessionRequests() {
@@ -261,6 +276,122 @@ TEST_F(ScriptNavigation, ATapThatLedNowhereDoesNotLendItselfToAScriptsLaterClick
     opener.opened.clear();
     cover.reset();
   }
+}
+
+// The web channel and the link tap report live in a script world of the app's own: a page's
+// script that reports a link itself, by any way the page's world offers, opens nothing, without
+// a tap, or from its own listener of the rep's tap on the heading, at once or 0.2 s later. The
+// rep's own tap on the foreign link afterwards opens that link, once; as the page's reports
+// would travel the same channel before it, a report that had got through would show first.
+class PageScriptBridge : public PlatformWebViewTest {
+ protected:
+  // Defines window.__report(url) in the page: every way the page's own world might offer to
+  // report a link tap; it sets window.__reported once it has tried.
+  void defineHostileReport() {
+    probe->run(QStringLiteral(
+        "window.__reported = false;"
+        "window.__report = function (url) {"
+        "  try { if (window.__dzChannelObjects) window.__dzChannelObjects(function (objects) {"
+        "    if (objects.linkTaps) objects.linkTaps.linkClicked(url); }); } catch (e) {}"
+        "  try { if (window.__dzReportLinkTap) window.__dzReportLinkTap(url); } catch (e) {}"
+        "  try { if (window.qt && window.qt.webChannelTransport) window.qt.webChannelTransport"
+        "    .send(JSON.stringify({ type: 6, object: 'linkTaps', method: 'linkClicked',"
+        "                           args: [url], id: 900 })); } catch (e) {}"
+        "  window.__reported = true;"
+        "};"));
+  }
+};
+
+TEST_F(PageScriptBridge, APageScriptsReportOpensNothingAndTheRepsTapStillOpensOnce) {
+  struct Case {
+    const char* name;
+    bool tapTheHeading;  // else the script reports on its own, with no tap at all
+    int delayMs;
+  };
+  const Case cases[] = {
+      {"no tap, a report at once", false, 0},
+      {"the page's listener of a tap on the heading, at once", true, 0},
+      {"the page's listener of a tap on the heading, 0.2 s later", true, 200},
+  };
+  const QString grab = QStringLiteral("https://grab.example.net/steal");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    open("/admin/commerce/purchases", [] { return std::optional<std::string>("access-1"); });
+    ASSERT_TRUE(waitLoaded());
+    probe->evaluate("document.querySelector('h1').id = 'heading'");
+    defineHostileReport();
+    const QString report = QStringLiteral("setTimeout(function () { window.__report('%1'); }, %2)")
+                               .arg(grab)
+                               .arg(c.delayMs);
+    if (c.tapTheHeading) {
+      probe->run(QStringLiteral("document.getElementById('heading').addEventListener('click',"
+                                " function () { %1; }, { once: true })")
+                     .arg(report));
+      tap(QStringLiteral("heading"));
+    } else {
+      probe->run(report);
+    }
+    ASSERT_TRUE(window->waitFor([this] { return probe->evaluate("window.__reported") == QVariant(true); }));
+    tap(QStringLiteral("help-link"));
+    ASSERT_TRUE(window->waitFor([this] { return !opener.opened.empty(); }));
+    EXPECT_EQ(path(), "/admin/commerce/purchases");
+    settle();
+    EXPECT_EQ(opener.opened, std::vector<std::string>{"https://help.example.org/admin"});
+    opener.opened.clear();
+  }
+}
+
+// Nothing of the app is in the page's world: no channel, no transport, no report. With the
+// document scan bridge the page's world holds its documented part alone: the flag and the
+// page's two functions.
+TEST_F(PageScriptBridge, ThePagesWorldHoldsNothingOfTheAppButTheScanBridgesPageFunctions) {
+  for (const bool scan : {false, true}) {
+    SCOPED_TRACE(scan ? "with the document scan bridge" : "without the document scan bridge");
+    open("/admin/commerce/purchases", [] { return std::optional<std::string>("access-1"); }, 0,
+         scan);
+    ASSERT_TRUE(waitLoaded());
+    const auto types = [this](const char* names) {
+      return probe
+          ->evaluate(QStringLiteral("%1.map(function (name) { return typeof window[name]; })")
+                         .arg(QLatin1String(names)))
+          .value_or(QVariant())
+          .toStringList();
+    };
+    EXPECT_EQ(types("['qt', 'QWebChannel', '__dzChannelObjects', '__dzReportLinkTap']"),
+              QStringList({"undefined", "undefined", "undefined", "undefined"}));
+    const QString scanPart = scan ? QStringLiteral("function") : QStringLiteral("undefined");
+    EXPECT_EQ(types("['__documentScanEnabled', '__fillScannedFile', '__openNativeFilePicker']"),
+              QStringList({scan ? "boolean" : "undefined", scanPart, scanPart}));
+  }
+}
+
+// A foreign link the rep taps inside a frame of the start host opens outside, once, and the
+// frame stays on its page; a script's click on that link inside the frame opens nothing.
+class FrameLinkTap : public PlatformWebViewTest {};
+
+TEST_F(FrameLinkTap, AForeignLinkTappedInAFrameOfTheStartHostOpensOutsideOnce) {
+  open("/admin/commerce/purchases", [] { return std::optional<std::string>("access-1"); });
+  ASSERT_TRUE(waitLoaded());
+  probe->run("document.body.insertAdjacentHTML('afterbegin', '<iframe id=\"own\" "
+             "src=\"/admin/commerce/reports\" style=\"display:block;width:100%;height:600px;"
+             "border:0\"></iframe>')");
+  const QString frame = QStringLiteral("document.getElementById('own').contentDocument");
+  ASSERT_TRUE(window->waitFor([&] {
+    return probe->evaluate(frame + QStringLiteral(".readyState")) == QVariant("complete") &&
+           probe->evaluate(frame + QStringLiteral(".getElementById('help-link') !== null")) ==
+               QVariant(true);
+  }));
+  probe->run(frame + QStringLiteral(".getElementById('help-link').click()"));
+  tapAt(QStringLiteral("(function () {"
+                       " const f = document.getElementById('own').getBoundingClientRect();"
+                       " const r = %1.getElementById('help-link').getBoundingClientRect();"
+                       " return [f.left + r.left + r.width / 2, f.top + r.top + r.height / 2]; })()")
+            .arg(frame));
+  ASSERT_TRUE(window->waitFor([this] { return !opener.opened.empty(); }));
+  EXPECT_EQ(probe->evaluate(frame + QStringLiteral(".location.pathname")),
+            QVariant("/admin/commerce/reports"));
+  settle();
+  EXPECT_EQ(opener.opened, std::vector<std::string>{"https://help.example.org/admin"});
 }
 
 TEST_F(PlatformWebViewTest, AFailureShowsUntilAReloadAndTheReloadCounterAloneReloads) {

@@ -1,5 +1,6 @@
-// Opens the page's one web channel (a second one on the same transport would take its messages)
-// and hands its objects to each of the web view's page scripts once it is open.
+// Opens the one web channel of a page's top frame, in the app's own script world (the page's
+// scripts never see it), and hands its objects to each of the app's scripts in that world once
+// it is open. A second channel on the same transport would take its messages.
 (function () {
   if (window.__dzChannelObjects) return;
   var objects = null;
