@@ -350,18 +350,24 @@ TEST_F(PageScriptBridge, ThePagesWorldHoldsNothingOfTheAppButTheScanBridgesPageF
     open("/admin/commerce/purchases", [] { return std::optional<std::string>("access-1"); }, 0,
          scan);
     ASSERT_TRUE(waitLoaded());
+    // The type of each of the page's window properties `names` (a script array of names).
     const auto types = [this](const char* names) {
-      return probe
-          ->evaluate(QStringLiteral("%1.map(function (name) { return typeof window[name]; })")
-                         .arg(QLatin1String(names)))
-          .value_or(QVariant())
-          .toStringList();
+      std::vector<std::string> found;
+      const QStringList read =
+          probe
+              ->evaluate(QStringLiteral("%1.map(function (name) { return typeof window[name]; })")
+                             .arg(QLatin1String(names)))
+              .value_or(QVariant())
+              .toStringList();
+      for (const QString& type : read) found.push_back(type.toStdString());
+      return found;
     };
+    using Types = std::vector<std::string>;
     EXPECT_EQ(types("['qt', 'QWebChannel', '__dzChannelObjects', '__dzReportLinkTap']"),
-              QStringList({"undefined", "undefined", "undefined", "undefined"}));
-    const QString scanPart = scan ? QStringLiteral("function") : QStringLiteral("undefined");
+              Types({"undefined", "undefined", "undefined", "undefined"}));
+    const std::string scanPart = scan ? "function" : "undefined";
     EXPECT_EQ(types("['__documentScanEnabled', '__fillScannedFile', '__openNativeFilePicker']"),
-              QStringList({scan ? "boolean" : "undefined", scanPart, scanPart}));
+              Types({scan ? "boolean" : "undefined", scanPart, scanPart}));
   }
 }
 
