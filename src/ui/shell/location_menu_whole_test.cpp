@@ -38,11 +38,22 @@ std::unique_ptr<ScreenWindow> phoneWindow(ScreenFixture& fixture, Qt::LayoutDire
   return std::make_unique<ScreenWindow>(std::move(options));
 }
 
-// Lets transitions on the wall clock (a drawer's slide, a sheet's rise) end.
-void settleFor(ScreenWindow& window, qint64 ms) {
+// Waits until the item named `name` shows inside the window and has stopped moving (a drawer's
+// slide, a sheet's rise): it stands where it stood 100 ms before.
+bool waitUntilStill(ScreenWindow& window, const QString& name) {
   QElapsedTimer clock;
   clock.start();
-  window.waitFor([&] { return clock.elapsed() >= ms; });
+  QRectF before;
+  return window.waitFor([&] {
+    if (clock.elapsed() < 100) return false;
+    clock.restart();
+    QQuickItem* item = window.find(name, false);
+    if (item == nullptr || !item->isVisible()) return false;
+    const QRectF now = window.geometryOf(name);
+    const bool still = now == before && QRectF(QPointF(0, 0), kPhone).contains(now);
+    before = now;
+    return still;
+  });
 }
 
 // The open menu named `menuName`: each of its rows (and its card) lies inside the window. It
@@ -103,10 +114,9 @@ TEST(LocationMenuWhole, HeaderChipsAndMoveAllSheetMenusOpenInsideAPhone) {
     MainShellModel* shell = testing::shellModel(*window);
     ASSERT_NE(shell, nullptr);
     shell->setLoadListOpen(true);
-    settleFor(*window, 600);  // the drawer slides in
+    ASSERT_TRUE(waitUntilStill(*window, QStringLiteral("toolbar_moveAll")));
     ASSERT_TRUE(window->click(QStringLiteral("toolbar_moveAll")));
-    settleFor(*window, 600);  // the sheet rises
-    ASSERT_TRUE(window->find(QStringLiteral("moveAllSheet"))->isVisible());
+    ASSERT_TRUE(waitUntilStill(*window, QStringLiteral("moveAllSheet")));
     for (const char* row : {"moveAllSource", "moveAllTarget"}) {
       SCOPED_TRACE(row);
       ASSERT_TRUE(window->click(QString::fromLatin1(row) + QStringLiteral("Button")));
