@@ -56,8 +56,8 @@ bool waitUntilStill(ScreenWindow& window, const QString& name) {
   });
 }
 
-// The open menu named `menuName`: each of its rows (and its card) lies inside the window. It
-// must show at least one location.
+// The menu named `menuName` opens, shows at least two rows, and each row (and its card) lies
+// inside the window; then it is closed.
 void expectWholeInWindow(ScreenWindow& window, const QString& menuName) {
   QObject* menu = window.root()->window()->contentItem()->findChild<QObject*>(menuName);
   if (menu == nullptr) menu = window.root()->findChild<QObject*>(menuName);
