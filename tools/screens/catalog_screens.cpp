@@ -115,6 +115,12 @@ void appendCatalogScreens(QList<ScreenEntry>& entries) {
                     asSellingHost(screen);
                     openFirstStockSheet(fixture, screen);
                   }});
+  // The sort menu open under its button.
+  entries.append({QStringLiteral("CatalogGridSortMenu"), kGrid, prepare, QStringLiteral("seeded"),
+                  [](ui::testing::ScreenFixture& fixture, QObject* screen) {
+                    asSellingHost(screen);
+                    tapNamed(fixture, screen, QStringLiteral("catalogSort"));
+                  }});
   entries.append({QStringLiteral("CatalogGridLoading"), kGrid, prepare, QStringLiteral("empty"),
                   [](ui::testing::ScreenFixture& fixture, QObject*) {
                     model::setCatalogProducts({});

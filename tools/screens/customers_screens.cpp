@@ -17,6 +17,7 @@
 #include "ui/customers/activity_feed_model.h"
 #include "ui/customers/client_picker_model.h"
 #include "ui/customers/customer_editor_model.h"
+#include "ui/customers/customer_hub_model.h"
 #include "ui/customers/customers_resources.h"
 #include "ui/customers/payment_modal_model.h"
 #include "ui/testing/screen_fixture.h"
@@ -213,6 +214,17 @@ void appendCustomersScreens(QList<ScreenEntry>& entries) {
                   QStringLiteral("seeded"),
                   [](ui::testing::ScreenFixture& fixture, QObject*) {
                     fixture.app().selectCustomer(kShopInDebt);
+                  }});
+  // The hub asking for the country code of a local number before the messaging link opens.
+  entries.append({QStringLiteral("CustomerHubCountryCode"), customersQml("CustomerHub.qml"),
+                  prepareCustomers, QStringLiteral("seeded"),
+                  [](ui::testing::ScreenFixture& fixture, QObject* screen) {
+                    fixture.app().selectCustomer(kShopInDebt);
+                    QCoreApplication::processEvents();
+                    if (auto* hub = screen->findChild<ui::CustomerHubModel*>()) {
+                      hub->setWaPickerOpen(true);
+                    }
+                    finishPresentation();
                   }});
   entries.append({QStringLiteral("ActivityFeed"), customersQml("ActivityFeed.qml"), prepareCustomers,
                   QStringLiteral("seeded"), arrangeFeed});

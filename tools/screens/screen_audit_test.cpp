@@ -213,6 +213,14 @@ TEST(ScreenAuditRules, SeeWhatAPersonWouldSee) {
        "  delegate: Text { x: 20; height: 30; text: 'Row ' + index } }"
        "Text { x: 10; y: 4; text: 'Customers' }",
        "overlap: ", Qt::LeftToRight},
+      {"a list's first row under a fixed bar with no word of its own, right to left",
+       "Flickable { anchors.fill: parent; contentHeight: 600;"
+       "  Text { x: 200; y: 10; text: 'بقالة النور' } }"
+       "Rectangle { width: parent.width; height: 40; color: 'white' }",
+       "Flickable { anchors.fill: parent; topMargin: 40; contentHeight: 600;"
+       "  Text { x: 200; y: 10; text: 'بقالة النور' } }"
+       "Rectangle { width: parent.width; height: 40; color: 'white' }",
+       "covered: "},
   };
   for (const auto& c : cases) {
     const QStringList faulty = auditOf(c.faulty, c.direction);
@@ -304,6 +312,21 @@ TEST(ScreenAuditRules, LeaveWhatIsLaidOutSoByDesign) {
        "    Text { Layout.fillWidth: true; text: 'مياه معدنية' } }"
        "  Text { x: line.LayoutMirroring.enabled ? 0 : 51; width: parent.width - 51;"
        "    text: 'بدون ثلج' } }"},
+      {"an unticked menu row, its label past the tick's column, right to left",
+       "PopupMenuEntry { x: 20; y: 20; width: 248; label: 'فان 1' }"
+       "PopupMenuEntry { x: 20; y: 60; width: 248; label: 'مسح الاختيار'; iconShown: true }"},
+      {"an unticked menu row, its label past the tick's column, left to right",
+       "PopupMenuEntry { x: 20; y: 20; width: 248; label: 'Van 1' }"
+       "PopupMenuEntry { x: 20; y: 60; width: 248; label: 'Clear'; iconShown: true }",
+       Qt::LeftToRight},
+      {"a menu opened from a sheet laid out right to left by design, left to right",
+       "Item { anchors.fill: parent; readonly property bool alwaysRightToLeft: true;"
+       "  LayoutMirroring.enabled: true; LayoutMirroring.childrenInherit: true;"
+       "  Rectangle { x: 200; y: 20; width: 120; height: 30; color: 'teal';"
+       "    PopupMenu { id: menu; visible: true;"
+       "      PopupMenuEntry { width: menu.availableWidth; label: 'فان 1'; iconShown: true }"
+       "      PopupMenuEntry { width: menu.availableWidth; label: 'المستودع' } } } }",
+       Qt::LeftToRight},
       {"a popover's card under the item it points at",
        "Rectangle { id: pill; x: 20; y: 10; width: 60; height: 24; color: 'teal' }"
        "Popover { anchors.fill: parent; open: true; anchorItem: pill;"

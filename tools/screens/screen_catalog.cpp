@@ -2,8 +2,11 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QQuickItem>
+#include <QQuickWindow>
 #include <QThread>
 
+#include <functional>
 #include <memory>
 
 #include "state/app_state.h"
@@ -70,6 +73,25 @@ void runFor(ui::testing::ScreenFixture& fixture, int ms) {
 }
 
 void waitForSheetToRise(ui::testing::ScreenFixture& fixture) { runFor(fixture, 600); }
+
+void tapNamed(ui::testing::ScreenFixture& fixture, QObject* screen, const QString& objectName) {
+  auto* item = qobject_cast<QQuickItem*>(screen);
+  if (item == nullptr || item->window() == nullptr) return;
+  runFor(fixture, 100);  // laid out, so the opener stands where the rep sees it
+  QQuickItem* found = nullptr;
+  const std::function<void(QQuickItem*)> find = [&](QQuickItem* at) {
+    if (found == nullptr && at->objectName() == objectName && at->isVisible()) found = at;
+    for (QQuickItem* child : at->childItems()) find(child);
+  };
+  find(item->window()->contentItem());
+  if (found == nullptr) {
+    // A drawing that should show what the tap opens would show it closed: say so.
+    qWarning("tapNamed: no shown item named %s", qPrintable(objectName));
+    return;
+  }
+  QMetaObject::invokeMethod(found, "clicked");
+  runFor(fixture, 500);
+}
 
 const QList<ScreenEntry>& screenCatalog() {
   static const QList<ScreenEntry> catalog = makeCatalog();

@@ -49,6 +49,11 @@ void runFor(ui::testing::ScreenFixture& fixture, int ms);
 // A sheet rises over a quarter of a second of the wall clock: afterwards the frame shows it risen.
 void waitForSheetToRise(ui::testing::ScreenFixture& fixture);
 
+// Taps the shown item named `objectName` in `screen`'s window as a rep would (its `clicked`),
+// then lets what it opens (a menu, a dialog) finish its transition. A warning (which fails the
+// drawing's checks) when none shows.
+void tapNamed(ui::testing::ScreenFixture& fixture, QObject* screen, const QString& objectName);
+
 // Every named screen, in the order --list prints them.
 const QList<ScreenEntry>& screenCatalog();
 std::optional<ScreenEntry> findScreen(const QString& name);

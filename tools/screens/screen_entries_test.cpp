@@ -1,6 +1,7 @@
 // The named screens draw what their names promise: the confirmed order's card with its day
 // picker open, the context menu over the shell as the rep has it (the customer strip showing
-// the customer), and the same order in every drawing of a screen that shows one of a list.
+// the customer), the same order in every drawing of a screen that shows one of a list, and the
+// menus and dialogs that entries open.
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <gtest/gtest.h>
@@ -129,6 +130,31 @@ TEST(ScreenCatalogEntries, AnOrderChosenFromAListIsTheSameInEveryDrawing) {
         });
       }
     }
+  }
+}
+
+// The entries that open a menu or a dialog show it open (the audit looks at what is drawn: a
+// tap that missed would leave it closed and audit nothing of it); the header with no customer
+// shows its note in place of the chip.
+TEST(ScreenCatalogEntries, MenusAndDialogsShowOpen) {
+  const struct {
+    const char* screen;
+    const char* shown;  // an item the entry shows
+  } cases[] = {
+      {"CatalogGridSortMenu", "catalogSortOption0"},
+      {"MainShellMoveStockSourceMenu", "sourceChipMenuClear"},
+      {"MainShellMoveStockTargetMenu", "targetChipMenuClear"},
+      {"MoveAllSheetSourceMenu", "moveAllSourceMenu_loc-van-1"},
+      {"MoveAllSheetTargetMenu", "moveAllTargetMenu_loc-warehouse"},
+      {"CustomerHubCountryCode", "countryCode970"},
+      {"MainShellNoCustomer", "noCustomerText"},
+  };
+  for (const auto& c : cases) {
+    lookAt(QString::fromLatin1(c.screen), kCompactWindow, Qt::RightToLeft, [&](QQuickWindow& window) {
+      QQuickItem* item = visibleItemNamed(window, QString::fromLatin1(c.shown));
+      ASSERT_NE(item, nullptr) << c.screen << " shows no " << c.shown;
+      EXPECT_GT(item->mapToScene({0, 0}).y(), 0) << c.screen;
+    });
   }
 }
 

@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 #include <tuple>
+#include <utility>
 
 #include "printing/printer_manager.h"
 #include "state/app_state.h"
@@ -144,6 +145,27 @@ void appendShellScreens(QList<ScreenEntry>& entries) {
                   QStringLiteral("seeded"), [](ui::testing::ScreenFixture& fixture, QObject*) {
                     clearToasts(fixture);
                     fixture.app().consoleMode.set(state::AppState::ConsoleMode::move);
+                  }});
+  // The header's location chips in move mode, each with its menu open.
+  for (const auto& named : {std::pair{"MainShellMoveStockSourceMenu", "source"},
+                            std::pair{"MainShellMoveStockTargetMenu", "target"}}) {
+    const char* chip = named.second;
+    entries.append({QString::fromLatin1(named.first), kRootView, prepareShellScreen,
+                    QStringLiteral("seeded"),
+                    [chip](ui::testing::ScreenFixture& fixture, QObject* root) {
+                      clearToasts(fixture);
+                      auto& app = fixture.app();
+                      app.consoleMode.set(state::AppState::ConsoleMode::move);
+                      app.loadSourceLocationId.set("loc-warehouse");
+                      app.loadTargetLocationId.set("loc-van-1");
+                      tapNamed(fixture, root, QStringLiteral("%1Chip").arg(QLatin1String(chip)));
+                    }});
+  }
+  // The header with no customer chosen: its note in place of the customer chip.
+  entries.append({QStringLiteral("MainShellNoCustomer"), kRootView, prepareShellScreen,
+                  QStringLiteral("seeded"), [](ui::testing::ScreenFixture& fixture, QObject*) {
+                    clearToasts(fixture);
+                    fixture.app().activeTab.set(std::string());
                   }});
   entries.append({QStringLiteral("MainShellContextMenu"), kRootView, prepareShellScreen,
                   QStringLiteral("seeded"), [](ui::testing::ScreenFixture& fixture, QObject* root) {

@@ -94,6 +94,16 @@ void appendVanScreens(QList<ScreenEntry>& entries) {
                   }});
   entries.append({QStringLiteral("MoveAllSheet"), vanQml("MoveAllView.qml"), prepare, seeded,
                   [](ui::testing::ScreenFixture& fixture, QObject*) { moveMode(fixture); }});
+  // The sheet's two location menus, each open under its row's button.
+  for (const char* row : {"Source", "Target"}) {
+    entries.append({QStringLiteral("MoveAllSheet%1Menu").arg(QLatin1String(row)),
+                    vanQml("MoveAllView.qml"), prepare, seeded,
+                    [row](ui::testing::ScreenFixture& fixture, QObject* screen) {
+                      moveMode(fixture);
+                      tapNamed(fixture, screen,
+                               QStringLiteral("moveAll%1Button").arg(QLatin1String(row)));
+                    }});
+  }
   entries.append({QStringLiteral("VanManifest"), vanQml("VanManifestView.qml"), prepare, seeded,
                   [](ui::testing::ScreenFixture& fixture, QObject* screen) {
                     moveMode(fixture);

@@ -243,7 +243,7 @@ Item {
                 PopupMenu {
                     id: sortMenu
                     y: sortButton.height + 6
-                    x: root.LayoutMirroring.enabled ? 0 : sortButton.width - width
+                    fromTrailingEdge: true
                     width: 230
                     Repeater {
                         model: grid.sortLabels

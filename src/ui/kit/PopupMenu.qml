@@ -2,21 +2,50 @@ import QtQuick
 import QtQuick.Templates as T
 import Dz.Kit
 
-// A drop-down menu: a card of entries with a shadow, under its parent item (4 px below it, at
-// its left edge unless `x` says otherwise). Entries lay out as the parent does, right to left
-// under a mirrored parent; a tap outside the parent or Escape closes it.
+// A drop-down menu: a card of entries with a shadow, under its parent item (4 px below it). It
+// lines up with one edge of its parent, the leading one unless `fromTrailingEdge`, and runs from
+// there towards the other side; when it would cross the window's edge that way and fits the other
+// way, it lines up with the other edge instead. Whatever opens it, it stays inside the window
+// (8 px from its edges). Entries lay out as the parent does, right to left under a mirrored
+// parent; a tap outside the parent or Escape closes it.
 //
 //   entries (default): Item   the menu's rows, top to bottom (PopupMenuEntry, a rule ...);
 //                             each as wide as the menu's availableWidth
 //   width: real               default 260
+//   fromTrailingEdge: bool    lines up with the parent's trailing edge first (a button at the
+//                             end of a bar, whose menu runs back across the bar); default false
 //   open() / close()          (T.Popup)
 T.Popup {
     id: menu
     default property alias entries: column.data
 
+    property bool fromTrailingEdge: false
+
     y: parent ? parent.height + 4 : 0
     width: 260
     padding: 6
+    // Qt keeps a popup with margins inside the window: the last resort when neither side fits.
+    margins: 8
+    onAboutToShow: placeBesideParent()
+
+    // Where the menu stands along its parent is decided as it opens, where the parent is then
+    // (a chip in a row that scrolls sideways moves with it).
+    function placeBesideParent() {
+        if (!parent)
+            return;
+        const mirrored = parent.LayoutMirroring.enabled;
+        const atLeft = 0;
+        const atRight = parent.width - width;
+        const leading = mirrored ? atRight : atLeft;
+        const trailing = mirrored ? atLeft : atRight;
+        const first = fromTrailingEdge ? trailing : leading;
+        const second = fromTrailingEdge ? leading : trailing;
+        x = fitsInWindowAt(first) || !fitsInWindowAt(second) ? first : second;
+    }
+    function fitsInWindowAt(menuX) {
+        const left = parent.mapToItem(null, menuX, 0).x;
+        return left >= leftMargin && left + width <= parent.Window.width - rightMargin;
+    }
     // A template popup has no size of its own: as high as its rows, so the card lies under them.
     implicitHeight: contentItem.implicitHeight + topPadding + bottomPadding
     modal: false

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
+#include <map>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -180,6 +181,7 @@ class Audit {
       : window_(QRectF(0, 0, window.width(), window.height())),
         rightToLeft_(direction == Qt::RightToLeft) {
     QQuickItem* root = window.contentItem();
+    findPopups(root);
     const QRectF unbounded(-1e6, -1e6, 2e6, 2e6);  // the window itself does not clip here
     visit(root, unbounded, unbounded, unbounded, 1.0, nullptr, nullptr, rightToLeft_);
   }
@@ -209,6 +211,11 @@ class Audit {
   void visit(QQuickItem* item, QRectF visibleArea, QRectF hardClip, QRectF scrollArea,
              double opacity, QQuickItem* presentation, QQuickItem* scroller, bool rightToLeft) {
     if (!item->isVisible() || item->opacity() <= 0.001) return;
+    // A popup lies in the window's overlay, away from what opened it: it is laid out in its
+    // opener's direction (a menu of a sheet laid out right to left by design is right to left).
+    if (const auto opener = openers_.find(item); opener != openers_.end()) {
+      rightToLeft = laidOutRightToLeft(opener->second);
+    }
     if (item->property("alwaysRightToLeft").toBool()) rightToLeft = true;
     if (item->property("alwaysLeftToRight").toBool()) rightToLeft = false;
     Node node;
@@ -271,13 +278,41 @@ class Audit {
     if (!painted) nodes_[index].paintOrder = nextPaintOrder_++;
   }
 
+  // Notes the item each popup in the tree opens from (its parent), by the item the popup draws
+  // in (its contentItem's parent, in the overlay). A popup is a child object of the item that
+  // declares it, not an item.
+  void findPopups(QQuickItem* item) {
+    for (QObject* child : item->children()) {
+      if (!child->inherits("QQuickPopup")) continue;
+      auto* content = child->property("contentItem").value<QQuickItem*>();
+      auto* opener = child->property("parent").value<QQuickItem*>();
+      if (content != nullptr && content->parentItem() != nullptr && opener != nullptr) {
+        openers_[content->parentItem()] = opener;
+      }
+    }
+    for (QQuickItem* child : item->childItems()) findPopups(child);
+  }
+
+  // Whether `item` is laid out right to left: the window's direction, unless it lies in a part
+  // laid out one way by design, or in a popup opened from one.
+  bool laidOutRightToLeft(const QQuickItem* item) const {
+    for (const QQuickItem* up = item; up != nullptr; up = up->parentItem()) {
+      if (up->property("alwaysRightToLeft").toBool()) return true;
+      if (up->property("alwaysLeftToRight").toBool()) return false;
+      if (const auto opener = openers_.find(up); opener != openers_.end()) {
+        return laidOutRightToLeft(opener->second);
+      }
+    }
+    return rightToLeft_;
+  }
+
   void report(const char* rule, const QQuickItem* item, const QString& detail) {
     findings_.append({QLatin1String(rule), auditPath(item), detail});
   }
 
   // Where a Text's glyphs are drawn, in the window.
-  static QRectF paintedArea(const Node& node) {
-    const QQuickItem* text = node.item;
+  static QRectF paintedArea(const Node& node) { return paintedArea(node.item); }
+  static QRectF paintedArea(const QQuickItem* text) {
     const double width = number(text, "contentWidth");
     const double height = number(text, "contentHeight");
     const double left = number(text, "leftPadding");
@@ -405,8 +440,11 @@ class Audit {
     for (const QQuickItem* child : children) {
       if (!showsAnything(child) || isPresentation(child)) continue;
       if (child->property("trailsByDesign").toBool()) return;
-      const QRectF rect = child->mapRectToScene(QRectF(0, 0, child->width(), child->height()));
+      QRectF rect = child->mapRectToScene(QRectF(0, 0, child->width(), child->height()));
       if (rect.width() >= area.width() - kSlack) return;  // fills it: nothing to place
+      // A text stands where its words are: a label's box inset past an empty tick column
+      // runs to the trailing edge while its words stand at the leading one.
+      if (isText(child)) rect = paintedArea(child).intersected(rect);
       left = std::min(left, rect.left());
       right = std::max(right, rect.right());
     }
@@ -733,7 +771,9 @@ class Audit {
         const QRectF painted = paintedArea(node).intersected(node.visibleArea);
         if (painted.isEmpty()) continue;
         for (const Node* cover : covers) {
-          if (cover->paintOrder < node.paintOrder || presentedOver(*cover, node)) continue;
+          // A list at rest does not let off what lies under a fixed bar: its first row is
+          // hidden before anything is scrolled.
+          if (cover->paintOrder < node.paintOrder || presentedOver(*cover, node, false)) continue;
           const QRectF overlap = painted.intersected(cover->scene.intersected(cover->visibleArea));
           if (overlap.width() <= 1.5 || overlap.height() <= 1.5) continue;
           report("covered", node.item,
@@ -787,6 +827,7 @@ class Audit {
   std::vector<const QQuickItem*> outside_;
   std::vector<const QQuickItem*> cut_;
   std::vector<const QQuickItem*> mirrored_;
+  std::map<const QQuickItem*, const QQuickItem*> openers_;  // a popup's item -> its opener
   QList<AuditFinding> findings_;
 };
 

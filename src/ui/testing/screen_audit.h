@@ -17,7 +17,8 @@
 //   "covered"    a Text, or a Rectangle's border, under an opaque Rectangle painted after it
 //                that is not part of a presentation laid over it (a sheet, a cover, a dialog),
 //                nor says it lies over its neighbours on purpose (`property bool
-//                overlaysByDesign: true`, e.g. a spinner's dot on its ring);
+//                overlaysByDesign: true`, e.g. a spinner's dot on its ring); a Text that
+//                scrolls lies under a fixed bar only once scrolled, never as its Flickable opens;
 //   "overlap"    two Texts drawn over each other (neither in a presentation laid over the other,
 //                nor saying it lies over its neighbours on purpose); a text that scrolls lies
 //                under a fixed one only once scrolled, never as its Flickable opens;
@@ -28,8 +29,10 @@
 //                its leading one and is not centred (a title at x 0 of a full-width bar
 //                right to left, swatches in a Flickable wider than they are), unless a child
 //                says it stands there on purpose (`property bool trailsByDesign: true`);
-//                content inset at its leading side (a separator, a row's margins) and a
-//                presentation's card (a popover under its anchor) are not looked at;
+//                a Text stands where its words are drawn (a menu row's label past the empty
+//                column of its tick); content inset at its leading side (a separator, a row's
+//                margins) and a presentation's card (a popover under its anchor) are not
+//                looked at;
 //                right to left, a Column's child narrower than the column, neither centred nor
 //                at its right; a horizontal Flickable that opens scrolled to its left (trailing)
 //                end;
@@ -47,7 +50,8 @@
 //
 // A screen laid out right to left by design (`property bool alwaysRightToLeft: true` on its root)
 // is looked at as right to left whatever the window's direction: its leading edge is the right;
-// a part laid out left to right by design (`alwaysLeftToRight`, a calendar) as left to right.
+// a part laid out left to right by design (`alwaysLeftToRight`, a calendar) as left to right. A
+// popup (a menu in the window's overlay) is looked at in the direction of the item it opens from.
 //
 // Items hidden, fully transparent or scrolled out of their Flickable are not looked at. Test
 // support; GUI thread only.

@@ -94,7 +94,8 @@ Rectangle {
                 LocationMenu {
                     id: menu
                     objectName: locationRow.objectName + "Menu"
-                    x: menuButton.width - width
+                    // The button ends the row: its menu runs back across the row.
+                    fromTrailingEdge: true
                     options: locationRow.options
                     selectedId: locationRow.selectedId
                     onPicked: id => locationRow.picked(id)

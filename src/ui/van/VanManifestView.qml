@@ -88,7 +88,6 @@ Rectangle {
                     LocationMenu {
                         id: vanMenu
                         objectName: "vanPickerMenu"
-                        x: vanButton.width - width
                         options: manifest.vanOptions
                         selectedId: manifest.vanId
                         onPicked: id => manifest.vanId = id
