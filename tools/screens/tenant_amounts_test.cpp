@@ -10,6 +10,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -126,6 +127,8 @@ struct Family {
   const char* name;
   void (*append)(QList<ScreenEntry>&);
 };
+
+void PrintTo(const Family& family, std::ostream* out) { *out << family.name; }
 
 // The families that have screens drawn over a seeded state.
 const Family kFamilies[] = {
