@@ -94,7 +94,7 @@ void presentReceipt(ui::testing::ScreenFixture& fixture) {
   state::ReceiptSnapshot receipt;
   receipt.shopName = "سوبرماركت النور";
   receipt.dateText = "2025-06-15";
-  receipt.currency = "₪";
+  receipt.currency = fixture.app().tenant->currency;
   for (const auto& [name, qty, price] :
        {std::tuple{"زيت زيتون", 3, 42.5}, std::tuple{"أرز بسمتي", 12, 8.25}}) {
     state::ReceiptSnapshotLine line;

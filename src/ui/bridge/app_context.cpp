@@ -2,14 +2,25 @@
 
 #include <QtGlobal>
 
+#include "model/tenant_settings.h"
 #include "platform/image_picker.h"
 #include "platform/url_opener.h"
+#include "state/app_state.h"
+#include "ui/kit/view_kit.h"
 
 namespace dz::ui {
 
 AppContext::AppContext(std::shared_ptr<state::AppState> app,
                        std::shared_ptr<printing::PrinterManager> printer, QObject* parent)
-    : QObject(parent), app_(std::move(app)), printer_(std::move(printer)) {}
+    : QObject(parent), app_(std::move(app)), printer_(std::move(printer)) {
+  if (!app_) return;
+  // The app state replaces the process-wide settings in its own observer of `tenant`, made
+  // with the state and so called before this one: the kit reads the new value.
+  tenantFollower_ = app_->tenant.observe(
+      [](const model::TenantSettings&) { ViewKit::instance().notifyTenantChanged(); });
+  // The settings this state restored, rather than those of a state before it.
+  ViewKit::instance().notifyTenantChanged();
+}
 
 AppContext::~AppContext() = default;
 

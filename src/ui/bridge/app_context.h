@@ -4,6 +4,11 @@
 // state and the printer for the life of the window, and the platform's picture picker, link
 // opener, document camera and barcode camera where the app (or a test) gave them.
 //
+// It also ties the design kit to the app state's tenant: the kit's amounts (Money) read the
+// process-wide tenant settings, which the app state keeps equal to its tenant, and every change
+// of the tenant (a synced settings row, a region preset, a wipe) redraws them. The app, the
+// screen tests and dz-screens all make their context here, so all of them are wired alike.
+//
 // ViewModel: the base of every screen's view-model. QML creates the view-model and sets its
 // `context`; the view-model then attaches to the app state once (a second context is refused
 // with a warning). Tests construct a view-model and call setContext with an AppContext over a
@@ -14,6 +19,8 @@
 #include <QPointer>
 
 #include <memory>
+
+#include <boost/signals2/connection.hpp>
 
 #include "ui/bridge/published_bridge.h"
 
@@ -93,6 +100,7 @@ class AppContext : public QObject {
   std::shared_ptr<platform::SaveFileDialog> saveFileDialog_;
   std::shared_ptr<platform::ImageFileDialog> imageFileDialog_;
   std::shared_ptr<QObject> camera_;
+  boost::signals2::scoped_connection tenantFollower_;
 };
 
 class ViewModel : public QObject {

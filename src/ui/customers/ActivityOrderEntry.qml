@@ -378,8 +378,9 @@ Column {
                                         color: modelData.ok ? Theme.ok : Theme.ink
                                     }
                                     Text {
+                                        objectName: "totalCurrency"
                                         anchors.verticalCenter: parent.verticalCenter
-                                        text: " " + ViewKit.currency
+                                        text: " " + modelData.currency
                                         font: Theme.font(10.5)
                                         color: Theme.ink3
                                     }

@@ -30,11 +30,15 @@ QVariantMap pill(std::string_view text, PillKind kind, bool dot) {
           {QStringLiteral("dot"), dot}};
 }
 
-// One totals row: the sign is shown apart from the absolute amount.
-QVariantMap totalsRow(const char* label, double value, int decimals, bool emphasised, bool ok) {
+// One totals row: the sign is shown apart from the absolute amount, and the currency after it,
+// both from the same tenant.
+QVariantMap totalsRow(const char* label, double value, const model::TenantSettings& tenant,
+                      bool emphasised, bool ok) {
+  const int decimals = static_cast<int>(tenant.currencyDecimals);
   return {{QStringLiteral("label"), qs(label)},
           {QStringLiteral("minus"), value < 0 ? qs(texts::kMinus) : QString()},
           {QStringLiteral("amount"), qs(model::formatNumber(std::abs(value), decimals))},
+          {QStringLiteral("currency"), qs(tenant.currency)},
           {QStringLiteral("emphasised"), emphasised},
           {QStringLiteral("ok"), ok}};
 }
@@ -249,11 +253,11 @@ QVariantMap ActivityFeedModel::orderRow(const model::Order& order,
          qs(model::formatNumber(unitPrice * static_cast<double>(item.qty), decimals))},
     });
   }
-  QVariantList totals{totalsRow(texts::kSubtotal, subtotal, decimals, false, false)};
+  QVariantList totals{totalsRow(texts::kSubtotal, subtotal, tenant, false, false)};
   if (order.discount > 0) {
-    totals.append(totalsRow(texts::kOrderDiscount, -order.discount, decimals, false, true));
+    totals.append(totalsRow(texts::kOrderDiscount, -order.discount, tenant, false, true));
   }
-  totals.append(totalsRow(texts::kGrandTotal, total, decimals, true, false));
+  totals.append(totalsRow(texts::kGrandTotal, total, tenant, true, false));
   row.insert(QStringLiteral("lines"), lines);
   row.insert(QStringLiteral("totals"), totals);
   row.insert(QStringLiteral("note"), qs(order.note));

@@ -26,12 +26,6 @@ StatusLabel statusOrFallback(const QString& key) {
 
 }  // namespace
 
-ViewKit::ViewKit() {
-  const model::TenantSettings defaults;
-  currency_ = QString::fromStdString(defaults.currency);
-  currencyDecimals_ = static_cast<int>(defaults.currencyDecimals);
-}
-
 ViewKit& ViewKit::instance() {
   static ViewKit kit;
   return kit;
@@ -45,16 +39,12 @@ QStringList ViewKit::iconNames() const {
   return names;
 }
 
-void ViewKit::setCurrency(const QString& currency) {
-  if (currency == currency_) return;
-  currency_ = currency;
-  emit currencyChanged();
+QString ViewKit::currency() const {
+  return QString::fromStdString(model::TenantSettings::current().currency);
 }
 
-void ViewKit::setCurrencyDecimals(int decimals) {
-  if (decimals == currencyDecimals_) return;
-  currencyDecimals_ = decimals;
-  emit currencyChanged();
+int ViewKit::currencyDecimals() const {
+  return static_cast<int>(model::TenantSettings::current().currencyDecimals);
 }
 
 QString ViewKit::moneyText(double value, int decimals, const QString& currency) const {

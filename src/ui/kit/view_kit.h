@@ -21,11 +21,11 @@ class ViewKit : public QObject {
   QML_ELEMENT
   QML_SINGLETON
 
-  // The tenant's currency written after every amount, and its fraction digits. The app state
-  // keeps them equal to the current tenant settings; until then the settings' defaults.
-  Q_PROPERTY(QString currency READ currency WRITE setCurrency NOTIFY currencyChanged)
-  Q_PROPERTY(int currencyDecimals READ currencyDecimals WRITE setCurrencyDecimals NOTIFY
-                 currencyChanged)
+  // The tenant's currency written after every amount, and its fraction digits: those of the
+  // process-wide tenant settings (model::TenantSettings::current()), which the app state keeps
+  // equal to its tenant. The kit keeps no copy of them.
+  Q_PROPERTY(QString currency READ currency NOTIFY currencyChanged)
+  Q_PROPERTY(int currencyDecimals READ currencyDecimals NOTIFY currencyChanged)
   // Every icon name of the vocabulary, in table order.
   Q_PROPERTY(QStringList iconNames READ iconNames CONSTANT)
 
@@ -38,10 +38,12 @@ class ViewKit : public QObject {
   static ViewKit* create(QQmlEngine*, QJSEngine*);
 
   QStringList iconNames() const;
-  QString currency() const { return currency_; }
-  void setCurrency(const QString& currency);
-  int currencyDecimals() const { return currencyDecimals_; }
-  void setCurrencyDecimals(int decimals);
+  QString currency() const;
+  int currencyDecimals() const;
+  // Tells the kit's views that the process-wide tenant settings changed: every amount redraws
+  // in the new currency and decimals. Whoever replaces those settings calls it afterwards (the
+  // AppContext does, on every change of the app state's tenant).
+  void notifyTenantChanged() { emit currencyChanged(); }
 
   // formatNumber of `value` with `decimals`, a space and `currency` ("1,234.5 ₪"). QML passes
   // ViewKit.currencyDecimals and ViewKit.currency so that its binding follows them.
@@ -72,9 +74,7 @@ class ViewKit : public QObject {
   void currencyChanged();
 
  private:
-  ViewKit();
-  QString currency_;
-  int currencyDecimals_ = 0;
+  ViewKit() = default;
 };
 
 }  // namespace dz::ui

@@ -6,6 +6,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "model/tenant_settings.h"
 #include "ui/kit/gui_test_environment.h"
 #include "ui/kit/testing/kit_window.h"
 
@@ -34,13 +35,16 @@ TEST(ViewKitTest, MoneyFollowsTheTenantCurrencyAndDecimals) {
   money->setProperty("value", 0);
   EXPECT_EQ(money->property("text").toString(), QStringLiteral("0 ₪"));
 
+  // The kit reads the process-wide settings; a change shows once it is announced.
   ViewKit& kit = ViewKit::instance();
   money->setProperty("value", 1234.75);
-  kit.setCurrency(QStringLiteral("JD"));
-  kit.setCurrencyDecimals(1);
-  EXPECT_EQ(money->property("text").toString(), QStringLiteral("1,234.8 JD"));
-  kit.setCurrency(QStringLiteral("₪"));
-  kit.setCurrencyDecimals(2);
+  model::TenantSettings jordan = model::TenantSettings::presets()[2];
+  jordan.currencyDecimals = 1;
+  model::TenantSettings::setCurrent(jordan);
+  kit.notifyTenantChanged();
+  EXPECT_EQ(money->property("text").toString(), QStringLiteral("1,234.8 د.أ"));
+  model::TenantSettings::setCurrent(model::TenantSettings{});
+  kit.notifyTenantChanged();
   EXPECT_EQ(money->property("text").toString(), QStringLiteral("1,234.75 ₪"));
 }
 

@@ -6,6 +6,7 @@
 
 #include "devserver/dev_server.h"
 #include "devserver/dev_server_web_login.h"
+#include "devserver/server_data.h"
 #include "engine/http/http_session.h"
 #include "model/domain_types.h"
 #include "platform/qt/qt_image_codec.h"
@@ -19,7 +20,7 @@ namespace dz::ui::testing {
 using namespace std::chrono_literals;
 
 std::vector<std::string> ScreenFixture::names() {
-  return {"empty", "seeded", "loading", "load-failed", "printer", "photo"};
+  return {"empty", "seeded", "loading", "load-failed", "printer", "photo", "seeded-usd"};
 }
 
 std::unique_ptr<ScreenFixture> ScreenFixture::make(const std::string& name) {
@@ -31,6 +32,11 @@ std::unique_ptr<ScreenFixture> ScreenFixture::make(const std::string& name) {
   if (name == "seeded") {
     std::unique_ptr<ScreenFixture> fixture(new ScreenFixture(true));
     fixture->setUpSeeded();
+    return fixture;
+  }
+  if (name == "seeded-usd") {
+    std::unique_ptr<ScreenFixture> fixture(new ScreenFixture(true));
+    fixture->setUpSeeded(/*foreignTenant=*/true);
     return fixture;
   }
   if (name == "loading") {
@@ -114,8 +120,24 @@ void ScreenFixture::setUpLoadFailed() {
   harness_->run(harness_->state().start());
 }
 
-void ScreenFixture::setUpSeeded() {
+void ScreenFixture::useForeignTenant() {
+  if (!server_) return;
+  auto& data = server_->data();
+  auto row = data.row("commerce_settings", "settings");
+  EXPECT_TRUE(row.has_value()) << "the seed has no store-settings row";
+  if (!row) return;
+  (*row)["default_currency"] = kForeignCurrency;
+  (*row)["currency_decimals"] = kForeignDecimals;
+  (*row)["rounding_increment"] = kForeignRoundingIncrement;
+  (*row)["timezone"] = kForeignTimezone;
+  data.putRow("commerce_settings", *row);
+  server_->notifyChanged();
+}
+
+void ScreenFixture::setUpSeeded(bool foreignTenant) {
   auto& state = harness_->state();
+  // The settings row comes down with the first sync, before anything is placed.
+  if (foreignTenant) useForeignTenant();
   harness_->run(state.start());
   harness_->run(state.enrollWorkspace("acme", kFixturePin, {}));
   state.unlockRep(kFixtureRepId, kFixturePin);
@@ -123,7 +145,8 @@ void ScreenFixture::setUpSeeded() {
       [&] {
         return state.online.get() && state.syncedProducts->size() >= 300 &&
                state.syncedCustomers->size() >= 60 && !state.inventoryLots->empty() &&
-               !state.syncedLocations->empty();
+               !state.syncedLocations->empty() &&
+               (!foreignTenant || state.tenant->currency == kForeignCurrency);
       },
       60s);
 
@@ -143,6 +166,11 @@ void ScreenFixture::setUpSeeded() {
   };
   const auto confirmed = place("cus-0003", {{"prd-0001", 2}, {"prd-0002", 3}}, model::OrderStatus::confirmed);
   place("cus-0003", {{"prd-0005", 1}}, model::OrderStatus::pending);
+  if (foreignTenant) {
+    // The customer left active below owes an amount that only three decimals show exactly.
+    state.setPriceOverride(kForeignDebt, "prd-0001", std::string("cus-0002"));
+    place("cus-0002", {{"prd-0001", 1}}, model::OrderStatus::confirmed);
+  }
   const auto delivered = place("cus-0004", {{"prd-0003", 4}}, model::OrderStatus::confirmed);
   const auto cancelled = place("cus-0004", {{"prd-0004", 1}}, model::OrderStatus::confirmed);
   // Once uploaded, a cancelled order stays as a cancelled record (before, it is only deleted).

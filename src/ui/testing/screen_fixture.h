@@ -15,6 +15,12 @@
 //                  (kPhotoColour) uploaded as the product editor does, held by the development
 //                  server and synced back as the product's image path. Every other fixture
 //                  decodes no picture.
+//   "seeded-usd"   "seeded" under a tenant unlike the default in everything the screens read:
+//                  the platform's store settings (useForeignTenant) name the currency "$" with
+//                  three decimals, a rounding increment of 0.005 and the time zone
+//                  "Pacific/Kiritimati" (UTC+14: its business day runs ahead of UTC's). The
+//                  active customer also owes kForeignDebt, an amount that needs the third
+//                  decimal.
 //
 // Test-only (it fails the running test when a step does not complete). GUI thread only.
 #include <memory>
@@ -39,6 +45,12 @@ inline constexpr const char* kFixturePin = "2580";
 // The product of the "photo" fixture and the colour its photo is filled with (RGB).
 inline constexpr const char* kPhotoProductId = "prd-0001";
 inline constexpr unsigned kPhotoColour = 0xC81E28;
+// The tenant of "seeded-usd" (useForeignTenant), and what the active customer owes there.
+inline constexpr const char* kForeignCurrency = "$";
+inline constexpr int kForeignDecimals = 3;
+inline constexpr double kForeignRoundingIncrement = 0.005;
+inline constexpr const char* kForeignTimezone = "Pacific/Kiritimati";
+inline constexpr double kForeignDebt = 12.345;
 
 class ScreenFixture {
  public:
@@ -60,11 +72,15 @@ class ScreenFixture {
   printing::testing::SimulatedPrinterRadio* printerRadio() { return printerRadio_; }
   // Runs what the app state has ready (the harness's executor); call between event-loop turns.
   void pump() { harness_->poll(); }
+  // Changes the development server's store-settings row to the foreign tenant (kForeignCurrency
+  // ...), as the platform's settings page would; the app state takes it in with the row's sync.
+  // Fixtures without a server ignore it.
+  void useForeignTenant();
 
  private:
   ScreenFixture(bool withServer, bool withPrinter = false, bool decodesPictures = false);
   void setUpEmpty();
-  void setUpSeeded();
+  void setUpSeeded(bool foreignTenant = false);
   void setUpPhoto();
   void setUpLoading();
   void setUpLoadFailed();
