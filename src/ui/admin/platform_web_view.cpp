@@ -69,7 +69,7 @@ void PlatformWebViewController::configure(Options options) {
   linkTaps_ = std::make_unique<LinkTapBridge>([this](const QUrl& url) { linkTapped(url); });
   channel_->registerObject(QString::fromLatin1(LinkTapBridge::kChannelName), linkTaps_.get());
   if (options_.enableDocumentScan) {
-    bridge_ = std::make_unique<DocumentScanBridge>(options_.documentCamera);
+    bridge_ = std::make_unique<DocumentScanBridge>(options_.documentCamera, options_.executor);
     channel_->registerObject(QString::fromLatin1(DocumentScanBridge::kChannelName), bridge_.get());
   }
 }
