@@ -51,23 +51,26 @@ bench: build
 
 # make sanitize: every test program of the suite (each folder's, the development server's, the
 # screens', the app's and its window tests, the rep's day) under the address and undefined-
-# behaviour sanitizers. make sanitize-thread: every program that runs more than one thread under
-# the thread sanitizer. Each builds in its own directory, only the programs it runs; any report
-# fails the run, and each prints how long it took (build and tests).
+# behaviour sanitizers. make sanitize-thread: the same programs under the thread sanitizer. Each
+# builds in its own directory; any report fails the run, and each prints how long it took (build
+# and tests).
 ASAN_BUILD_DIR ?= build-asan
 TSAN_BUILD_DIR ?= build-tsan
 # Programs left out of `make sanitize`, each with its reason (none today).
 SANITIZE_EXCLUDED_PROGRAMS =
-SANITIZE_THREAD_PROGRAMS = dz_engine_db_tests dz_engine_async_tests dz_engine_http_tests \
-  dz_engine_sync_tests dz_engine_attachments_tests dz_services_media_tests \
-  dz_services_auth_tests dz_services_connector_tests dz_state_tests dz_app_tests \
-  dz_ui_shell_tests dz_ui_testing_warnings_tests dz_devserver_tests
+# Programs left out of `make sanitize-thread`, each with its reason (none today). Nearly every
+# program starts threads: the database's leases run on the blocking pool, so does everything that
+# builds an app state (the screens, the app, its window tests, the rep's day); Qt Qml loads types
+# on a thread of its own; the store, printing, the engine's status and log, the barcode reader and
+# the Qt executor run work on threads of their own. The few that run one thread (the model, the
+# SQLite core) are kept too: they cost only their build, and a program that starts its first
+# thread later is then checked without anyone having to remember to add it here.
+SANITIZE_THREAD_EXCLUDED_PROGRAMS =
 empty :=
 space := $(empty) $(empty)
 # The ctest label expression that selects exactly the named programs' tests.
 programs_label = '^($(subst $(space),|,$(strip $(1))))$$'
-sanitize_excluded = $(if $(strip $(SANITIZE_EXCLUDED_PROGRAMS)),-LE $(call programs_label,$(SANITIZE_EXCLUDED_PROGRAMS)))
-SANITIZER_RUN_OPTIONS = UBSAN_OPTIONS=print_stacktrace=1
+excluded_labels = $(if $(strip $(1)),-LE $(call programs_label,$(1)))
 # Runs a command and prints how long it took, keeping its exit status.
 timed = start=$$(date +%s); $(2); status=$$?; \
   echo "$(1): $$(( $$(date +%s) - start )) s (exit status $$status)"; exit $$status
@@ -77,16 +80,16 @@ sanitize: deps
 	  cmake -S . -B $(ASAN_BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	    -DDZ_SANITIZE=address -DDZ_BUILD_BENCH=OFF && \
 	  cmake --build $(ASAN_BUILD_DIR) -j $(JOBS) --target dz_test_programs && \
-	  cd $(ASAN_BUILD_DIR) && $(SANITIZER_RUN_OPTIONS) ctest --output-on-failure -j $(JOBS) \
-	    $(sanitize_excluded))
+	  cd $(ASAN_BUILD_DIR) && ctest --output-on-failure -j $(JOBS) \
+	    $(call excluded_labels,$(SANITIZE_EXCLUDED_PROGRAMS)))
 
 sanitize-thread: deps
 	@$(call timed,make sanitize-thread, \
 	  cmake -S . -B $(TSAN_BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	    -DDZ_SANITIZE=thread -DDZ_BUILD_BENCH=OFF && \
-	  cmake --build $(TSAN_BUILD_DIR) -j $(JOBS) --target $(SANITIZE_THREAD_PROGRAMS) && \
+	  cmake --build $(TSAN_BUILD_DIR) -j $(JOBS) --target dz_test_programs && \
 	  cd $(TSAN_BUILD_DIR) && ctest --output-on-failure -j $(JOBS) \
-	    -L $(call programs_label,$(SANITIZE_THREAD_PROGRAMS)))
+	    $(call excluded_labels,$(SANITIZE_THREAD_EXCLUDED_PROGRAMS)))
 
 clean:
 	rm -rf $(BUILD_DIR) $(RUN_BUILD_DIR) $(ASAN_BUILD_DIR) $(TSAN_BUILD_DIR)

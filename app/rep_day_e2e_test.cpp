@@ -13,7 +13,6 @@
 #include <QDir>
 #include <QImage>
 #include <QKeyEvent>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
@@ -59,6 +58,7 @@
 #include "state/app_state.h"
 #include "state/session_wipe.h"
 #include "state/stock_transfer.h"
+#include "testing/program_output.h"
 #include "testing/temp_dir.h"
 #include "ui/login/testing/login_test_support.h"
 #include "ui/shell/testing/shell_window.h"
@@ -188,12 +188,12 @@ std::string fileBytes(const std::filesystem::path& file) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-// The standard output of `program` with `arguments` (bounded: 20 s).
-QString run(const QString& program, const QStringList& arguments) {
-  QProcess process;
-  process.start(program, arguments);
-  if (!process.waitForFinished(20000)) return QString();
-  return QString::fromUtf8(process.readAllStandardOutput());
+// The standard output of `program` with `arguments`; empty when it cannot be run.
+QString run(const std::string& program, const std::vector<std::string>& arguments) {
+  std::vector<std::string> command{program};
+  command.insert(command.end(), arguments.begin(), arguments.end());
+  const auto output = dz::testing::runProgram(command);
+  return output ? QString::fromStdString(output->out) : QString();
 }
 
 // Whether the printed job's picture (the simulated printer shows it the right way up) holds
@@ -567,12 +567,12 @@ TEST_F(RepDayE2E, ARepsDayThroughTheWindowMatchesTheServer) {
   std::filesystem::copy_file(pdf, shots / "receipt-a4.pdf",
                              std::filesystem::copy_options::overwrite_existing);
   shoot(window, "11-exported");
-  EXPECT_NE(run("pdfinfo", {QString::fromStdString(pdf.string())}).indexOf(QStringLiteral("595 x 842")), -1);
+  EXPECT_NE(run("pdfinfo", {pdf.string()}).indexOf(QStringLiteral("595 x 842")), -1);
   // The shop's name in its text; Western digits inside Arabic text are drawn but not kept as
   // text (a known limit of the export), so its words are looked for without them.
   QString nameWords = QString::fromStdString(shopName);
   nameWords.remove(QRegularExpression(QStringLiteral("[0-9]")));
-  const QString pdfText = run("pdftotext", {QString::fromStdString(pdf.string()), QStringLiteral("-")});
+  const QString pdfText = run("pdftotext", {pdf.string(), "-"});
   EXPECT_TRUE(pdfText.contains(nameWords.simplified())) << pdfText.toStdString();
   // A tap beside the popup closes it.
   window.click(item(window, QStringLiteral("shareSheet")), QPointF(4, 4));

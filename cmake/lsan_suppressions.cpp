@@ -1,6 +1,6 @@
-// Leak-check suppressions and the address checker's options, built into the test programs of
-// address-sanitizer builds (DZ_SANITIZE=address), so that they apply under ctest and when a
-// program is run by hand.
+// Leak-check suppressions and the address and undefined-behaviour checkers' options, built into
+// the test programs of address-sanitizer builds (DZ_SANITIZE=address), so that they apply under
+// ctest and when a program is run by hand.
 //
 // libcrypto.so: OpenSSL keeps state for each thread that uses it (error queue, random
 // generators) and frees it when the thread exits, through a thread-exit hook that its own
@@ -44,7 +44,17 @@ extern "C" const char* __lsan_default_suppressions() {
          "leak:QSGTexture::QSGTexture\n";
 }
 
-// The address checker's run-time options for these programs.
+// The address and undefined-behaviour checkers' run-time options for these programs. What a
+// person passes in ASAN_OPTIONS or UBSAN_OPTIONS is read after these and adds to them (an
+// option named in both takes the person's value).
+//
+// detect_stack_use_after_return=1: a function's locals live in a frame of their own that stays
+// poisoned after it returns, instead of on the thread's stack where the next call reuses them at
+// once. A coroutine that keeps a reference to its caller's temporary (a `const std::string&`
+// parameter given a string made in the call) and reads it after the caller has returned is then
+// reported as a stack-use-after-return at the read, naming the frame the string lived in;
+// without it the read sees whatever the next call left there and fails, if at all, somewhere
+// else.
 //
 // new_delete_type_mismatch=0: Qt WebEngine (its view's private destructor and the Chromium code
 // below it) releases objects through sized deletes whose size is not the allocated one, which the
@@ -53,4 +63,10 @@ extern "C" const char* __lsan_default_suppressions() {
 // whole. Our own code is still held to it at compile time: deleting an object through a base
 // without a virtual destructor, the usual cause, is an error there (-Wdelete-non-virtual-dtor,
 // part of -Wall, with -Werror). Every other check stays on.
-extern "C" const char* __asan_default_options() { return "new_delete_type_mismatch=0"; }
+extern "C" const char* __asan_default_options() {
+  return "detect_stack_use_after_return=1:new_delete_type_mismatch=0";
+}
+
+// print_stacktrace=1: an undefined-behaviour report shows the stack that led to it, not only
+// the line.
+extern "C" const char* __ubsan_default_options() { return "print_stacktrace=1"; }

@@ -37,17 +37,37 @@
 // iterators are one per call, never shared.
 // GStreamer (behind Qt Multimedia's camera probe) releases a GLib mutex the checker saw destroyed:
 // mutex reports from that library alone.
+// fontconfig, which Qt Gui and Chromium's threads both ask for fonts, makes its own locks on
+// first use and publishes them through its own atomics, which the checker cannot see: the first
+// lock taken on a Chromium thread is reported against its making on the GUI thread. Its
+// interceptor calls are ignored like Qt Core's.
+// Chromium starts threads of its own inside Qt WebEngine that it never joins (it ends them at
+// exit without waiting): thread-leak reports whose thread was made in that library alone.
+// glibc's loader makes a thread's block of a loaded library's thread-local storage on first use
+// and frees it when a later thread takes over the dead thread's cached stack, both under the
+// loader's own locks (not the pthread functions the checker sees): a pool thread of Qt's that
+// ends and a new one are reported against each other. Reports whose stack holds the loader's
+// release of that block are suppressed; nothing of ours runs in it.
+// Chromium's threads hand strings to each other under their own locks, and because the test
+// programs define std::string's inline members too, some of Chromium's string work runs through
+// the programs' instrumented copies while the rest (std::string::find, in libstdc++.so) does not:
+// a string one Chromium thread made and another searches is reported, with a stack that ends in
+// libstdc++ (Chromium keeps no frame pointers) and no frame to tell it apart. Reports through
+// that one function of libstdc++ are suppressed. Our own calls of it are then unchecked too: the
+// price of the web views' threads running in the same process.
 //
-// std::exception_ptr counts its references with atomics inside libstdc++.so, which is not built
-// with the sanitizer either. An exception rethrown to a test on one thread, while a copy of its
-// exception_ptr is still held by a handler on an executor thread, is then destroyed by whichever
-// thread lets go last, and that destruction is reported against the other thread's earlier reads
-// of the exception (its what()). Only reports with that release in a stack are suppressed; a use
-// of an exception after its last reference is gone is a use after free, which the
-// address-sanitizer build reports.
+// Nothing is suppressed for std::exception_ptr. It counts its references with atomics inside
+// libstdc++.so, which the checker cannot see, so an exception whose exception_ptr is held on two
+// threads at once is destroyed by whichever lets go last, and that is reported against the other
+// thread's reads of it. A suppression of reports with the release in a stack would also hide
+// what our own exception types' destructors do, and the checker matches a name anywhere in a
+// stack, never "called directly by", so it cannot be narrowed to the library's own part. It is
+// not needed either: our code hands an error from one thread to another by moving its
+// exception_ptr (the blocking pool's hand-over does), and the whole suite runs clean under the
+// checker without it. Should such a report come back, the fix is to move the exception_ptr
+// where it is copied onto the other thread.
 extern "C" const char* __tsan_default_suppressions() {
-  return "race:std::__exception_ptr::exception_ptr::_M_release\n"
-         "called_from_lib:libsecret-1.so\n"
+  return "called_from_lib:libsecret-1.so\n"
          "called_from_lib:libglib-2.0.so\n"
          "called_from_lib:libgobject-2.0.so\n"
          "called_from_lib:libgio-2.0.so\n"
@@ -62,5 +82,10 @@ extern "C" const char* __tsan_default_suppressions() {
          "race:libQt6WebEngineCore.so\n"
          "race:libevent-2.1.so\n"
          "race:libQt6QuickTemplates2.so\n"
-         "mutex:libgstreamer-1.0.so\n";
+         "mutex:libgstreamer-1.0.so\n"
+         "called_from_lib:libfontconfig.so\n"
+         "thread:libQt6WebEngineCore.so\n"
+         "race:_dl_deallocate_tls\n"
+         "race:std::__cxx11::basic_string<char, std::char_traits<char>, std::allocator<char> "
+         ">::find(char const*, unsigned long, unsigned long) const\n";
 }

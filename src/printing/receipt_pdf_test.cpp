@@ -2,8 +2,9 @@
 
 #include <cmath>
 #include <fstream>
+#include <string>
+#include <vector>
 
-#include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include "printing/receipt_pdf_fixup.h"
 #include "printing/testing/receipt_test_support.h"
 #include "printing/receipt_view.h"
+#include "testing/program_output.h"
 #include "testing/temp_dir.h"
 
 namespace dz::printing {
@@ -48,13 +50,14 @@ ToolOutput run(const QString& tool, const QStringList& arguments) {
     ADD_FAILURE() << tool.toStdString() << " is missing (scripts/install-deps installs it)";
     return {};
   }
-  QProcess process;
-  process.start(tool, arguments);
-  if (!process.waitForFinished(60'000)) {
+  std::vector<std::string> command{tool.toStdString()};
+  for (const QString& argument : arguments) command.push_back(argument.toStdString());
+  const auto output = dz::testing::runProgram(command);
+  if (!output) {
     ADD_FAILURE() << tool.toStdString() << " did not finish";
     return {};
   }
-  return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput())};
+  return {output->exitCode, QString::fromStdString(output->out)};
 }
 
 // Extracted text without the direction marks readers add around runs, white space and combining

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <optional>
 #include <future>
 #include <string>
@@ -121,6 +122,28 @@ TEST_F(CommerceStoreFrame, EraseLocalDataEmptiesSyncedAndLocalTablesAndTheQueue)
   EXPECT_EQ(count("carts"), 0);
   EXPECT_EQ(count("_meta"), 0);
   EXPECT_EQ(run(store().pendingUploadCount()), 0);
+}
+
+// The app saves each shop's cart on a queue of its own, so one shop's save may run while
+// another's does and while the carts are read: both saves are kept, and a load meanwhile sees
+// each shop's cart whole or not at all.
+TEST_F(CommerceStoreFrame, CartsOfTwoShopsSavedAtOnceAreBothKept) {
+  const std::map<std::string, CartQuantities> saved{{"shop-1", {{"p", 2}, {"q", 1}}},
+                                                   {"shop-2", {{"r", 3}}}};
+  auto first = engine::spawnTask(main().executor(),
+                                 store().saveCart("shop-1", saved.at("shop-1"), {{"p", "n"}}));
+  auto second = engine::spawnTask(main().executor(),
+                                  store().saveCart("shop-2", saved.at("shop-2"), {}));
+  auto meanwhile = engine::spawnTask(main().executor(), store().loadCarts());
+  run(first.join());
+  run(second.join());
+  for (const auto& [shopId, quantities] : run(meanwhile.join()).quantities) {
+    EXPECT_EQ(quantities, saved.at(shopId)) << shopId;
+  }
+
+  const SavedCarts carts = run(store().loadCarts());
+  EXPECT_EQ(carts.quantities, saved);
+  EXPECT_EQ(carts.notes, (std::map<std::string, CartNotes>{{"shop-1", {{"p", "n"}}}}));
 }
 
 TEST_F(CommerceStoreFrame, AWriteRunsToItsEndWhenTheCallerIsCancelled) {

@@ -1,17 +1,17 @@
 #include "ui/admin/document_scan_bridge.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QImage>
 #include <QJsonObject>
 #include <QList>
 #include <QMetaObject>
-#include <QThreadPool>
 #include <QWebEngineScript>
 
 #include <utility>
 
+#include "engine/async/run_blocking.h"
 #include "ui/admin/scan_files.h"
+#include "ui/bridge/guarded_task.h"
 
 namespace dz::ui {
 namespace {
@@ -34,10 +34,17 @@ QWebEngineScript mainFrameScript(const QString& name, const QString& source,
   return script;
 }
 
+// The bytes are the coroutine's own (taken by value): it outlives the call that starts it.
+boost::asio::awaitable<QString> base64Of(QByteArray bytes) {
+  auto encode = [bytes = std::move(bytes)] { return QString::fromLatin1(bytes.toBase64()); };
+  co_return co_await engine::runBlocking(std::move(encode));
+}
+
 }  // namespace
 
-DocumentScanBridge::DocumentScanBridge(platform::DocumentCamera* camera, QObject* parent)
-    : QObject(parent), camera_(camera) {}
+DocumentScanBridge::DocumentScanBridge(platform::DocumentCamera* camera,
+                                       boost::asio::any_io_executor executor, QObject* parent)
+    : QObject(parent), camera_(camera), executor_(std::move(executor)) {}
 
 QString DocumentScanBridge::pageScript() {
   return resourceText(QStringLiteral(":/dz/admin/document_scan_page.js"));
@@ -119,19 +126,13 @@ void DocumentScanBridge::deliverScan(const platform::DocumentScan& scan) {
 
 void DocumentScanBridge::sendToPage(QByteArray bytes, qint64 scanId, const QString& mime,
                                     const QString& name) {
-  // Base64 of several megabytes is encoded off the GUI thread; the bridge and its view are
-  // looked at again once it is done.
-  QPointer<DocumentScanBridge> guard(this);
-  QThreadPool::globalInstance()->start([guard, bytes = std::move(bytes), scanId, mime, name]() {
-    QString base64 = QString::fromLatin1(bytes.toBase64());
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(),
-        [guard, base64 = std::move(base64), scanId, mime, name]() {
-          if (guard.isNull() || guard->webView_.isNull() || guard->detached_) return;
-          emit guard->fillScannedFile(scanId, base64, mime, name);
-        },
-        Qt::QueuedConnection);
-  });
+  // Base64 of several megabytes is encoded on the blocking-work pool, off the GUI thread; the
+  // bridge and its view are looked at again once it is done, back on the main executor.
+  spawnGuarded(executor_, this, base64Of(std::move(bytes)),
+               [this, scanId, mime, name](QString base64) {
+                 if (webView_.isNull() || detached_) return;
+                 emit fillScannedFile(scanId, base64, mime, name);
+               });
 }
 
 void DocumentScanBridge::fillCompleted(const QJsonValue& scanId, const QJsonValue& filled) {

@@ -14,11 +14,13 @@
 // and answer a fill but can reach nothing else of the app.
 //
 // Made by the platform web view for one web view; holds the view weakly. GUI thread only,
-// except the Base64 encoding of a delivery, which runs on the global thread pool.
+// except the Base64 encoding of a delivery, which runs on the blocking-work pool.
 #include <QJsonValue>
 #include <QObject>
 #include <QPointer>
 #include <QString>
+
+#include <boost/asio/any_io_executor.hpp>
 
 #include "platform/document_camera.h"
 
@@ -32,7 +34,9 @@ class DocumentScanBridge : public QObject {
   static constexpr const char* kChannelName = "scanBridge";
 
   // `camera` may be null (no camera: the page never intercepts); it must outlive the bridge.
-  explicit DocumentScanBridge(platform::DocumentCamera* camera, QObject* parent = nullptr);
+  // `executor` is the main executor, where a delivery's encoding is awaited.
+  DocumentScanBridge(platform::DocumentCamera* camera, boost::asio::any_io_executor executor,
+                     QObject* parent = nullptr);
 
   // Installs the page half into `webView` (a QML WebEngineView), before anything is loaded:
   // the camera flag at document start and the page script at document end in the page's world,
@@ -66,6 +70,7 @@ class DocumentScanBridge : public QObject {
   void openNativeFilePicker(qint64 scanId);
 
   platform::DocumentCamera* camera_;
+  boost::asio::any_io_executor executor_;
   QPointer<QObject> webView_;
   bool detached_ = false;
   bool scanning_ = false;  // a scan is on screen; a request meanwhile gets the native picker

@@ -25,6 +25,25 @@
 namespace dz::ui {
 namespace {
 
+// The item that grabbed a point may be a foreign one built without run-time type information (Qt
+// WebEngine's view delegate, a QQuickItem all the same): the undefined-behaviour sanitizer cannot
+// read its dynamic type and reports every member call and downcast made on it. This function,
+// which takes any grabber, is exempt from that one check; qobject_cast is inline and so would be
+// checked where it is expanded, hence the cast by the grabber's meta-object here. Every other
+// check, and that check everywhere else, stays.
+#if defined(__GNUC__)
+#define DZ_ANY_WINDOW_ITEM __attribute__((no_sanitize("vptr")))
+#else
+#define DZ_ANY_WINDOW_ITEM
+#endif
+
+DZ_ANY_WINDOW_ITEM QQuickItem* grabbingItem(QObject* grabber) {
+  if (grabber == nullptr || !grabber->metaObject()->inherits(&QQuickItem::staticMetaObject)) {
+    return nullptr;
+  }
+  return static_cast<QQuickItem*>(grabber);
+}
+
 QString webViewResourceText(const QString& path) {
   QFile file(path);
   return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
@@ -71,7 +90,7 @@ void PlatformWebViewController::configure(Options options) {
   linkTaps_ = std::make_unique<LinkTapBridge>([this](const QUrl& url) { linkTapped(url); });
   channel_->registerObject(QString::fromLatin1(LinkTapBridge::kChannelName), linkTaps_.get());
   if (options_.enableDocumentScan) {
-    bridge_ = std::make_unique<DocumentScanBridge>(options_.documentCamera);
+    bridge_ = std::make_unique<DocumentScanBridge>(options_.documentCamera, options_.executor);
     channel_->registerObject(QString::fromLatin1(DocumentScanBridge::kChannelName), bridge_.get());
   }
 }
@@ -132,7 +151,7 @@ bool PlatformWebViewController::eventFilter(QObject* watched, QEvent* event) {
         if (!area.contains(point.scenePosition())) continue;
         // Only a tap the view took itself: its press went to the view, not to an item lying
         // over it.
-        auto* grabber = qobject_cast<QQuickItem*>(pointer->exclusiveGrabber(point));
+        QQuickItem* grabber = grabbingItem(pointer->exclusiveGrabber(point));
         if (grabber != nullptr && (grabber == item || item->isAncestorOf(grabber))) {
           tapAt_ = std::chrono::steady_clock::now();
         }

@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QQuickItem>
 #include <QTemporaryDir>
@@ -19,6 +18,7 @@
 
 #include "platform/url_opener.h"
 #include "printing/testing/receipt_test_support.h"
+#include "testing/program_output.h"
 #include "ui/order/receipt_texts.h"
 #include "ui/order/share_receipt_model.h"
 #include "ui/order/testing/order_state_fixture.h"
@@ -44,18 +44,15 @@ using printing::sampleReceipt;
 void settle() { QCoreApplication::processEvents(); }
 
 bool qpdfChecks(const QString& path) {
-  QProcess qpdf;
-  qpdf.start("qpdf", {"--check", path});
-  return qpdf.waitForFinished(60000) && qpdf.exitStatus() == QProcess::NormalExit &&
-         qpdf.exitCode() == 0;
+  const auto check = dz::testing::runProgram({"qpdf", "--check", path.toStdString()});
+  return check && check->exitCode == 0;
 }
 
 QString pdfinfoPageSize(const QString& path) {
-  QProcess info;
-  info.start("pdfinfo", {path});
-  if (!info.waitForFinished(60000)) return {};
+  const auto info = dz::testing::runProgram({"pdfinfo", path.toStdString()});
+  if (!info) return {};
   const auto match = QRegularExpression("Page size:\\s+([0-9.]+ x [0-9.]+)")
-                         .match(QString::fromUtf8(info.readAllStandardOutput()));
+                         .match(QString::fromStdString(info->out));
   return match.hasMatch() ? match.captured(1) : QString();
 }
 

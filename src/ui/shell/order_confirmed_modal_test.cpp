@@ -8,15 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "devserver/dev_server.h"
 #include "devserver/server_data.h"
@@ -28,6 +23,7 @@
 #include "state/app_state.h"
 #include "state/order_texts.h"
 #include "state/testing/order_test_support.h"
+#include "testing/program_output.h"
 #include "ui/order/share_receipt_model.h"
 #include "ui/shell/order_confirmed_model.h"
 #include "ui/shell/shell_resources.h"
@@ -425,47 +421,13 @@ TEST_F(OrderConfirmedModalCard, AFailedPrintToastsThePrintersError) {
 
 // ---- The real card
 
-// What pdfinfo prints about `path`; empty when it cannot be run. Started with posix_spawn: a
-// process started through QProcess takes its first steps inside this process's memory, and
-// under the thread sanitizer those steps leave the checker's record of the calling thread
-// changed (from then on it ignores that thread's locks, and reports races between the app's
-// pool threads that hand work over through it). posix_spawn's child calls nothing the checker
-// intercepts.
-QByteArray pdfInfo(const QString& path) {
-  int out[2];
-  if (pipe(out) != 0) return {};
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-  posix_spawn_file_actions_addclose(&actions, out[0]);
-  posix_spawn_file_actions_addclose(&actions, out[1]);
-  const std::string file = path.toStdString();
-  std::string program = "pdfinfo";
-  std::vector<char*> argv{program.data(), const_cast<char*>(file.c_str()), nullptr};
-  pid_t pid = 0;
-  const int spawned = posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  close(out[1]);
-  QByteArray output;
-  if (spawned == 0) {
-    char buffer[4096];
-    for (;;) {
-      const ssize_t n = read(out[0], buffer, sizeof buffer);
-      if (n > 0) output.append(buffer, n);
-      else if (n < 0 && errno == EINTR) continue;
-      else break;
-    }
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-  }
-  close(out[0]);
-  return output;
-}
-
+// The page size pdfinfo reads from the PDF at `path` (run through runProgram, which the thread
+// sanitizer can follow); empty when it cannot be read.
 QString confirmedPdfPageSize(const QString& path) {
+  const auto info = dz::testing::runProgram({"pdfinfo", path.toStdString()});
+  if (!info) return {};
   const auto match = QRegularExpression("Page size:\\s+([0-9.]+ x [0-9.]+)")
-                         .match(QString::fromUtf8(pdfInfo(path)));
+                         .match(QString::fromStdString(info->out));
   return match.hasMatch() ? match.captured(1) : QString();
 }
 
