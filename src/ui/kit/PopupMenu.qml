@@ -4,7 +4,8 @@ import Dz.Kit
 
 // A drop-down menu: a card of entries with a shadow, under its parent item (4 px below it, at
 // its left edge unless `x` says otherwise). Entries lay out as the parent does, right to left
-// under a mirrored parent; a tap outside the parent or Escape closes it.
+// under a mirrored parent; a tap outside the menu or Escape closes it. While it is open nothing
+// behind it takes a tap, a drag or the wheel (the tap that closes it included).
 //
 //   entries (default): Item   the menu's rows, top to bottom (PopupMenuEntry, a rule ...);
 //                             each as wide as the menu's availableWidth
@@ -19,9 +20,16 @@ T.Popup {
     padding: 6
     // A template popup has no size of its own: as high as its rows, so the card lies under them.
     implicitHeight: contentItem.implicitHeight + topPadding + bottomPadding
-    modal: false
-    closePolicy: T.Popup.CloseOnEscape | T.Popup.CloseOnPressOutsideParent
+    // Modal without a dimmer: the screen behind stays as it is and holds still.
+    modal: true
+    dim: false
+    closePolicy: T.Popup.CloseOnPressOutside
     background: Item {
+        // Escape closes the menu when it is the top one, as a tap outside does.
+        ModalEscape {
+            up: menu.opened
+            onCancelled: menu.close()
+        }
         CardShadow {
             target: menuCard
             offset: 8
