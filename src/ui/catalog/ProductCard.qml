@@ -77,6 +77,7 @@ Item {
             color: Qt.rgba(0, 0, 0, 0.5)
             Text {
                 id: packText
+                objectName: "cardPack"
                 anchors.centerIn: parent
                 text: card.pack
                 font: Theme.font(11, Font.Bold)
