@@ -79,7 +79,7 @@ Item {
                 id: packText
                 objectName: "cardPack"
                 anchors.centerIn: parent
-                text: card.pack
+                text: ViewKit.readingOrder(card.pack, root.mirrored)
                 font: Theme.font(11, Font.Bold)
                 color: "white"
             }
