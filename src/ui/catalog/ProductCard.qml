@@ -77,8 +77,9 @@ Item {
             color: Qt.rgba(0, 0, 0, 0.5)
             Text {
                 id: packText
+                objectName: "cardPack"
                 anchors.centerIn: parent
-                text: card.pack
+                text: ViewKit.readingOrder(card.pack, root.mirrored)
                 font: Theme.font(11, Font.Bold)
                 color: "white"
             }

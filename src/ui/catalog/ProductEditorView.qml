@@ -278,7 +278,9 @@ Rectangle {
                 ProductFormField {
                     objectName: "productPack"
                     placeholder: editor.texts.pack
-                    text: editor.pack
+                    // In the layout's reading order, as the card and the cart show it; the
+                    // model takes the mark in front out of what the rep types.
+                    text: ViewKit.readingOrder(editor.pack, root.LayoutMirroring.enabled)
                     onTextEdited: (text) => editor.pack = text
                 }
                 ProductFormField {

@@ -54,7 +54,7 @@ Item {
             Text {
                 id: packText
                 anchors.centerIn: parent
-                text: root.pack
+                text: ViewKit.readingOrder(root.pack, root.LayoutMirroring.enabled)
                 font: Theme.font(8.5, Font.DemiBold)
                 color: "white"
             }

@@ -16,6 +16,7 @@
 #include "ui/bridge/guarded_task.h"
 #include "ui/catalog/catalog_texts.h"
 #include "ui/catalog/product_editor_logic.h"
+#include "ui/kit/view_kit.h"
 
 namespace dz::ui {
 
@@ -162,7 +163,11 @@ QString ProductEditorModel::unit() const { return q(product_.unit); }
 QString ProductEditorModel::barcode() const { return q(product_.barcode); }
 void ProductEditorModel::setName(const QString& t) { editField(&store::SyncedProduct::name, t); }
 void ProductEditorModel::setBrand(const QString& t) { editField(&store::SyncedProduct::brand, t); }
-void ProductEditorModel::setPack(const QString& t) { editField(&store::SyncedProduct::pack, t); }
+// The field shows the pack in the layout's reading order (inReadingOrder); the marks that puts
+// in front are not the rep's.
+void ProductEditorModel::setPack(const QString& t) {
+  editField(&store::SyncedProduct::pack, withoutDirectionMarks(t));
+}
 void ProductEditorModel::setUnit(const QString& t) { editField(&store::SyncedProduct::unit, t); }
 void ProductEditorModel::setBarcode(const QString& t) {
   editField(&store::SyncedProduct::barcode, t);

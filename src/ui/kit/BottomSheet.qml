@@ -14,7 +14,10 @@ import Dz.Kit
 //                           opening (also one that comes while the sheet still goes down) and
 //                           destroyed once the sheet has gone down
 //   contentItem: Item       (read only) the content while it exists, else null
-//   signal dismissRequested()  a tap on the dimmed screen: the owner sets its flag to false
+//   signal dismissRequested()  a tap on the dimmed screen or Escape: the owner sets its flag
+//                           to false
+//
+// While it is up nothing behind it takes a tap, a drag or the wheel.
 Item {
     id: root
     property bool open: false
@@ -35,6 +38,11 @@ Item {
         freshOnReopen: true
     }
 
+    ModalEscape {
+        up: root.open
+        onCancelled: root.dismissRequested()
+    }
+
     Rectangle {
         anchors.fill: parent
         color: Theme.scrim
@@ -42,6 +50,7 @@ Item {
         MouseArea {
             anchors.fill: parent
             onClicked: root.dismissRequested()
+            onWheel: (wheel) => wheel.accepted = true
         }
     }
 
@@ -68,6 +77,7 @@ Item {
         }
         MouseArea {
             anchors.fill: parent
+            onWheel: (wheel) => wheel.accepted = true
         }
         Loader {
             id: loader

@@ -18,8 +18,10 @@ import Dz.Kit
 //                           and before the action and cancel buttons; each as wide as the card
 //                           and reporting its own answer
 //   signal accepted()       the action button was tapped (dismissRequested follows)
-//   signal dismissRequested()  any button or the dimmed screen was tapped: the owner sets its
-//                           flag to false
+//   signal dismissRequested()  any button or the dimmed screen was tapped, or Escape pressed:
+//                           the owner sets its flag to false
+//
+// While it is up nothing behind it takes a tap, a drag or the wheel.
 Item {
     id: root
     property bool open: false
@@ -44,6 +46,11 @@ Item {
         duration: 180
     }
 
+    ModalEscape {
+        up: root.open
+        onCancelled: root.dismissRequested()
+    }
+
     // The backdrop and the card cover the whole window, wherever the dialog is declared.
     WindowLayer {
         shown: presence.present
@@ -55,6 +62,7 @@ Item {
             MouseArea {
                 anchors.fill: parent
                 onClicked: root.dismissRequested()
+                onWheel: (wheel) => wheel.accepted = true
             }
         }
 
@@ -73,6 +81,7 @@ Item {
 
             MouseArea {
                 anchors.fill: parent
+                onWheel: (wheel) => wheel.accepted = true
             }
             Column {
                 id: column

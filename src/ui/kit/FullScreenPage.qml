@@ -12,7 +12,8 @@ import Dz.Kit
 //   contentItem: Item       (read only) the content while it exists, else null
 //
 // It slides in from and out to the bottom edge. Closed, it draws nothing and catches no
-// touches; open, no touch reaches the screen below.
+// touches; open, no tap, drag or wheel reaches the screen below, nor Escape: a page has no
+// cancel of its own, so Escape does nothing while it is the top one.
 Item {
     id: page
     property bool open: false
@@ -31,8 +32,14 @@ Item {
         freshOnReopen: true
     }
 
+    ModalEscape {
+        up: page.open
+        cancels: false
+    }
+
     MouseArea {
         anchors.fill: parent
+        onWheel: (wheel) => wheel.accepted = true
     }
 
     Rectangle {

@@ -11,9 +11,10 @@ import Dz.Kit
 //                           its implicitHeight; created on each presentation (also one that
 //                           comes while the last one still fades out), destroyed after
 //   contentItem: Item       (read only) the content while it exists, else null
-//   signal dismissRequested()  a tap on the backdrop: the owner sets its flag to false
+//   signal dismissRequested()  a tap on the backdrop or Escape: the owner sets its flag to false
 //
-// It fades in and out. A tap on the card is the card's own and never dismisses.
+// It fades in and out. A tap on the card is the card's own and never dismisses. While it is up
+// nothing behind it takes a tap, a drag or the wheel.
 Item {
     id: scrim
     property bool isPresented: false
@@ -33,6 +34,11 @@ Item {
         freshOnReopen: true
     }
 
+    ModalEscape {
+        up: scrim.isPresented
+        onCancelled: scrim.dismissRequested()
+    }
+
     // The backdrop and the card cover the whole window, wherever the modal is declared.
     WindowLayer {
         id: layer
@@ -45,6 +51,7 @@ Item {
             MouseArea {
                 anchors.fill: parent
                 onClicked: scrim.dismissRequested()
+                onWheel: (wheel) => wheel.accepted = true
             }
         }
 
@@ -66,6 +73,7 @@ Item {
             // A tap on the card is the card's own; it never closes the modal.
             MouseArea {
                 anchors.fill: parent
+                onWheel: (wheel) => wheel.accepted = true
             }
             Loader {
                 id: loader

@@ -12,10 +12,12 @@ import Dz.Kit
 //                           comes while the card still fades out), destroyed after
 //   contentItem: Item       (read only) the content while it exists, else null
 //   margin: real            the least distance from the screen's edges (default 8)
-//   signal dismissRequested()  a tap outside the card: the owner sets its flag to false
+//   signal dismissRequested()  a tap outside the card or Escape: the owner sets its flag to
+//                           false
 //
 // The card sits under the anchor, centred on it and moved sideways to stay on screen; it goes
-// above the anchor when there is no room below.
+// above the anchor when there is no room below. While it is up nothing behind it takes a tap, a
+// drag or the wheel.
 Item {
     id: root
     property bool open: false
@@ -61,9 +63,15 @@ Item {
         function onHeightChanged() { root.place() }
     }
 
+    ModalEscape {
+        up: root.open
+        onCancelled: root.dismissRequested()
+    }
+
     MouseArea {
         anchors.fill: parent
         onClicked: root.dismissRequested()
+        onWheel: (wheel) => wheel.accepted = true
     }
 
     CardShadow {
@@ -99,6 +107,7 @@ Item {
 
         MouseArea {
             anchors.fill: parent
+            onWheel: (wheel) => wheel.accepted = true
         }
         Loader {
             id: loader

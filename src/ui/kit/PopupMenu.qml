@@ -7,7 +7,8 @@ import Dz.Kit
 // there towards the other side; when it would cross the window's edge that way and fits the other
 // way, it lines up with the other edge instead. Whatever opens it, it stays inside the window
 // (8 px from its edges). Entries lay out as the parent does, right to left under a mirrored
-// parent; a tap outside the parent or Escape closes it.
+// parent; a tap outside the menu or Escape closes it. While it is open nothing behind it takes a
+// tap, a drag or the wheel (the tap that closes it included).
 //
 //   entries (default): Item   the menu's rows, top to bottom (PopupMenuEntry, a rule ...);
 //                             each as wide as the menu's availableWidth
@@ -48,9 +49,16 @@ T.Popup {
     }
     // A template popup has no size of its own: as high as its rows, so the card lies under them.
     implicitHeight: contentItem.implicitHeight + topPadding + bottomPadding
-    modal: false
-    closePolicy: T.Popup.CloseOnEscape | T.Popup.CloseOnPressOutsideParent
+    // Modal without a dimmer: the screen behind stays as it is and holds still.
+    modal: true
+    dim: false
+    closePolicy: T.Popup.CloseOnPressOutside
     background: Item {
+        // Escape closes the menu when it is the top one, as a tap outside does.
+        ModalEscape {
+            up: menu.opened
+            onCancelled: menu.close()
+        }
         CardShadow {
             target: menuCard
             offset: 8

@@ -92,4 +92,23 @@ QString ViewKit::sectionTitleText(const QString& text) const {
   return text.toUpper();
 }
 
+QString ViewKit::readingOrder(const QString& text, bool rightToLeft) const {
+  return inReadingOrder(text, rightToLeft);
+}
+
+namespace {
+constexpr char16_t kLeftToRightMark = u'\u200E';
+constexpr char16_t kRightToLeftMark = u'\u200F';
+}  // namespace
+
+QString inReadingOrder(const QString& text, bool rightToLeft) {
+  return QChar(rightToLeft ? kRightToLeftMark : kLeftToRightMark) + withoutDirectionMarks(text);
+}
+
+QString withoutDirectionMarks(QString text) {
+  text.remove(QChar(kLeftToRightMark));
+  text.remove(QChar(kRightToLeftMark));
+  return text;
+}
+
 }  // namespace dz::ui

@@ -16,6 +16,16 @@ class QJSEngine;
 
 namespace dz::ui {
 
+// `text` read as a paragraph in the given direction, whatever its own letters would choose: a
+// text with no letter of its own ("24 × 1") takes the layout's reading order, and an Arabic
+// label under a left-to-right layout keeps its closing colon beside the value after it. It
+// leads with an invisible direction mark (U+200F right to left, U+200E left to right); a mark
+// it already leads with is replaced.
+QString inReadingOrder(const QString& text, bool rightToLeft);
+// `text` without the direction marks inReadingOrder adds: what a rep typed into a field that
+// showed them.
+QString withoutDirectionMarks(QString text);
+
 class ViewKit : public QObject {
   Q_OBJECT
   QML_ELEMENT
@@ -69,6 +79,10 @@ class ViewKit : public QObject {
 
   // A section title as shown: letters that have case in upper case, Arabic unchanged.
   Q_INVOKABLE QString sectionTitleText(const QString& text) const;
+
+  // inReadingOrder: a product's pack, or a label followed by its value, as shown under a
+  // layout that is right to left or not (LayoutMirroring.enabled).
+  Q_INVOKABLE QString readingOrder(const QString& text, bool rightToLeft) const;
 
  signals:
   void currencyChanged();

@@ -169,8 +169,10 @@ Item {
                         }
                     }
                     Text {
+                        objectName: "linePack_" + row.productId
                         anchors.verticalCenter: parent.verticalCenter
-                        text: row.inCatalog ? row.pack : row.productId
+                        text: row.inCatalog ? ViewKit.readingOrder(row.pack, row.LayoutMirroring.enabled)
+                                            : row.productId
                         font: Theme.font(11)
                         color: Theme.ink3
                     }

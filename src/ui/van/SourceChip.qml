@@ -23,7 +23,8 @@ Item {
         visible: !chip.info.inList
         spacing: 4
         Text {
-            text: chip.screenModel.texts.atSource
+            // Read in the layout's direction: the label's colon stands beside the number.
+            text: ViewKit.readingOrder(chip.screenModel.texts.atSource, chip.LayoutMirroring.enabled)
             font: Theme.font(10)
             color: Theme.ink3
         }

@@ -2,11 +2,20 @@
 // count, confirm rule and hint, the cards' source chips, the layout breakpoint, the default
 // source and scans; a transfer against a real app state with its lots and movements checked;
 // and the screen driven offscreen in the shell, in move mode, down to the development server;
-// a scan in move mode, from a camera frame to the transfer list.
+// a scan in move mode, from a camera frame to the transfer list; the source stock label read in
+// the layout's direction.
 #include <QCoreApplication>
+#include <QFont>
 #include <QImage>
+#include <QPainter>
+#include <QQuickItem>
+#include <QTextOption>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
 
 #include "model/registries.h"
 #include "platform/barcode/testing/barcode_images.h"
@@ -20,6 +29,7 @@
 #include "ui/van/load_list_model.h"
 #include "ui/van/stock_transfer_model.h"
 #include "ui/van/testing/van_fixture.h"
+#include "ui/van/van_resources.h"
 #include "ui/van/van_rules.h"
 #include "devserver/dev_server.h"
 #include "devserver/server_data.h"
@@ -373,6 +383,111 @@ TEST(StockTransferScreen, MoveModeScanPutsTheProductOnTheTransferListNotInTheCar
   EXPECT_NE(item(window, QString::fromStdString("loadLine_" + id)), nullptr);
   EXPECT_EQ(app.carts.get(), cartsBefore);
   EXPECT_TRUE(window.warnings().isEmpty()) << window.warnings().join('\n').toStdString();
+}
+
+}  // namespace
+}  // namespace dz::ui
+
+namespace dz::ui {
+namespace {
+
+// `text` drawn by QPainter in `font` as a paragraph of the given direction, black on white.
+QImage drawnInDirection(const QString& text, const QFont& font, Qt::LayoutDirection direction,
+                        QSize size) {
+  QImage image(size, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  QPainter painter(&image);
+  painter.setFont(font);
+  painter.setPen(Qt::black);
+  QTextOption option;
+  option.setTextDirection(direction);
+  painter.drawText(QRectF(QPointF(0, 0), QSizeF(size)), text, option);
+  return image;
+}
+
+// The ink of a drawing of text, from its left edge: per column, how far it differs from the
+// ground (the top-left pixel's shade).
+std::vector<int> inkColumns(const QImage& image) {
+  std::vector<int> columns;
+  const int ground = qGray(image.pixel(0, 0));
+  for (int x = 0; x < image.width(); ++x) {
+    int ink = 0;
+    for (int y = 0; y < image.height(); ++y) ink += std::abs(qGray(image.pixel(x, y)) - ground);
+    columns.push_back(ink);
+  }
+  while (!columns.empty() && columns.front() < 200) columns.erase(columns.begin());
+  while (!columns.empty() && columns.back() < 200) columns.pop_back();
+  return columns;
+}
+
+// How far apart two ink profiles are, each scaled to its darkest column.
+double profileDistance(const std::vector<int>& a, const std::vector<int>& b) {
+  const std::size_t n = std::min(a.size(), b.size());
+  if (n == 0) return 1e9;
+  const double peakA = *std::max_element(a.begin(), a.end());
+  const double peakB = *std::max_element(b.begin(), b.end());
+  double sum = 0;
+  for (std::size_t i = 0; i < n; ++i) sum += std::abs(a[i] / peakA - b[i] / peakB);
+  return sum / static_cast<double>(n) + std::abs(static_cast<double>(a.size()) - b.size()) / n;
+}
+
+// The card's "في المصدر:" reads in the layout's direction, its colon beside the number that
+// follows: drawn as a paragraph of that direction, not of the Arabic word's own.
+TEST(StockTransferSourceLabel, TheLabelReadsInTheLayoutsDirectionItsColonBesideTheNumber) {
+  for (const auto direction : {Qt::RightToLeft, Qt::LeftToRight}) {
+    SCOPED_TRACE(direction == Qt::RightToLeft ? "right to left" : "left to right");
+    auto fixture = testing::ScreenFixture::make("seeded");
+    if (direction == Qt::LeftToRight) {
+      model::TenantSettings tenant = fixture->app().tenant.get();
+      tenant.rtl = false;
+      fixture->app().tenant.set(tenant);
+    }
+    fixture->app().consoleMode.set(state::AppState::ConsoleMode::move);
+    fixture->app().loadSourceLocationId.set("loc-warehouse");
+    testing::ScreenOptions options;
+    options.source = QUrl(QStringLiteral("qrc:/qt/qml/Dz/Van/StockTransferScreen.qml"));
+    options.initialProperties = {{"context", QVariant::fromValue<QObject*>(fixture->context())}};
+    options.size = {1180, 820};
+    options.direction = direction;
+    options.prepareEngine = [](QQmlEngine& engine) { prepareVanEngine(engine); };
+    options.pump = [&fixture] { fixture->pump(); };
+    testing::ScreenWindow window(std::move(options));
+    ASSERT_TRUE(window.loaded());
+    // The label of the first card's stock line in view.
+    QQuickItem* label = nullptr;
+    ASSERT_TRUE(window.waitFor([&] {
+      const QRectF shown(QPointF(0, 0), QSizeF(window.window().size()));
+      std::vector<QQuickItem*> pending{window.window().contentItem()};
+      while (!pending.empty()) {
+        QQuickItem* item = pending.back();
+        pending.pop_back();
+        for (QQuickItem* child : item->childItems()) pending.push_back(child);
+        if (!item->objectName().startsWith(QStringLiteral("sourceStock_")) || !item->isVisible()) {
+          continue;
+        }
+        QQuickItem* first = item->childItems().value(0);
+        if (first != nullptr && first->width() > 0 &&
+            shown.contains(first->mapRectToScene(QRectF(0, 0, first->width(), first->height())))) {
+          label = first;
+          return true;
+        }
+      }
+      return false;
+    }));
+    const QRect box =
+        label->mapRectToScene(QRectF(0, 0, label->width(), label->height())).toAlignedRect();
+    const QImage drawn = window.grab().copy(box);
+    const QString text = q("في المصدر:");
+    const QFont font = label->property("font").value<QFont>();
+    const auto shown = inkColumns(drawn);
+    const Qt::LayoutDirection other =
+        direction == Qt::RightToLeft ? Qt::LeftToRight : Qt::RightToLeft;
+    const double asLayout =
+        profileDistance(shown, inkColumns(drawnInDirection(text, font, direction, box.size())));
+    const double asOther =
+        profileDistance(shown, inkColumns(drawnInDirection(text, font, other, box.size())));
+    EXPECT_LT(asLayout, asOther);
+  }
 }
 
 }  // namespace
