@@ -137,15 +137,6 @@ TEST_F(ProductImageShown, ImageLoadPairingWhileTheGridsCellsAreReused) {
   ASSERT_NO_FATAL_FAILURE(open("qrc:/qt/qml/Dz/Catalog/CatalogGrid.qml", {}));
   auto* grid = window->root()->findChild<ui::CatalogGridModel*>();
   ASSERT_NE(grid, nullptr);
-  std::set<std::string> withPicture;
-  const store::SyncedProduct* other = nullptr;
-  for (const auto& product : fixture->app().syncedProducts.get()) {
-    if (!product.imagePath.empty()) withPicture.insert(product.id);
-    if (product.imagePath.empty() && other == nullptr) other = &product;
-  }
-  ASSERT_NE(other, nullptr);
-  const QString photoId = QString::fromLatin1(kPhotoProductId);
-  const QString otherId = QString::fromStdString(other->id);
   // A card of the product is shown (its picture item shows only while it has a picture).
   auto shows = [&](const QString& id) {
     for (auto* picture : picturesOf(window->window().contentItem(), id)) {
@@ -153,19 +144,39 @@ TEST_F(ProductImageShown, ImageLoadPairingWhileTheGridsCellsAreReused) {
     }
     return false;
   };
+  // The other product: one without a picture that the unfiltered grid shows.
+  std::set<std::string> withPicture;
+  const store::SyncedProduct* other = nullptr;
+  ASSERT_TRUE(window->waitFor([&] {
+    for (const auto& product : fixture->app().syncedProducts.get()) {
+      if (!product.imagePath.empty()) withPicture.insert(product.id);
+      if (other == nullptr && product.imagePath.empty() &&
+          shows(QString::fromStdString(product.id))) {
+        other = &product;
+      }
+    }
+    return other != nullptr;
+  }));
+  const QString photoId = QString::fromLatin1(kPhotoProductId);
+  const QString otherId = QString::fromStdString(other->id);
   grid->setSearchText(QString::fromStdString(photographed.name));
   ASSERT_NO_FATAL_FAILURE(expectPhotoShown());
 
   fixture->server()->recorder().clear();
   for (int round = 0; round < 3; ++round) {
     SCOPED_TRACE(round);
-    // The photo's cell takes a product without a picture, then the photo's product again.
+    // The photo's cell takes a product without a picture, then the photo's product again; the
+    // rep clears the field before each name.
+    grid->clearSearch();
+    window->pump();
     grid->setSearchText(QString::fromStdString(other->name));
     ASSERT_TRUE(window->waitFor([&] { return shows(otherId); })) << other->name;
     window->pump();
     for (auto* picture : picturesOf(window->window().contentItem(), otherId)) {
       EXPECT_FALSE(picture->loader()->hasImage()) << "the photo shows on " << other->id;
     }
+    grid->clearSearch();
+    window->pump();
     grid->setSearchText(QString::fromStdString(photographed.name));
     ASSERT_TRUE(window->waitFor([&] {
       for (auto* picture : picturesOf(window->window().contentItem(), photoId)) {

@@ -389,7 +389,7 @@ TEST(FeedRefusedConfirm, ConfirmTakesTheNextTapAsSoonAsTheRefusalIsTold) {
   window.click(confirm);
   EXPECT_TRUE(window.waitFor(
       [&] { return rig.statusOf(draft) == model::OrderStatus::confirmed; }, 30s));
-  EXPECT_TRUE(rig.toasted("تم تأكيد الطلب"));
+  EXPECT_TRUE(window.waitFor([&] { return rig.toasted("تم تأكيد الطلب"); }));
   EXPECT_TRUE(window.warnings().isEmpty()) << window.warnings().join('\n').toStdString();
 }
 
