@@ -40,7 +40,8 @@ int widestModificationTime(const QFontMetrics& metrics) {
   int widest = 0;
   for (int month = 1; month <= 12; ++month) {
     const QDateTime sample(QDate(2000, month, 28), QTime(23, 58, 58));
-    widest = std::max(widest, metrics.horizontalAdvance(locale.toString(sample, QLocale::ShortFormat)));
+    const QString shown = locale.toString(sample, QLocale::ShortFormat);
+    widest = std::max(widest, metrics.horizontalAdvance(shown));
   }
   return widest;
 }
