@@ -465,5 +465,156 @@ TEST_F(PictureFormats, BothFileDialogsOpenWholeAndInTheFolderUsedLast) {
   QCoreApplication::processEvents();
 }
 
+// The two file dialogs the screens are given, opened as a screen opens them: the picture dialog
+// and the save dialog (on the Pictures folder), each named for the trace.
+struct DialogKind {
+  const char* name;
+  bool save;
+};
+constexpr DialogKind kDialogKinds[] = {{"picture", false}, {"save", true}};
+
+QFileDialog* openFileDialog(ui::AppContext& context, const DialogKind& kind,
+                            const QString& folder) {
+  if (kind.save) {
+    context.saveFileDialog()->askSavePath(
+        {"حفظ نسخة", folder.toStdString(), "copy.pdf", "PDF (*.pdf)", "pdf"},
+        [](std::optional<std::string>) {});
+  } else {
+    context.imageFileDialog()->askImagePath([](std::optional<std::string>) {});
+  }
+  return shownFileDialog();
+}
+
+// Lets the dialog and its folder model run for a while, whatever happens.
+void settle(int milliseconds) {
+  QElapsedTimer waited;
+  waited.start();
+  while (waited.elapsed() < milliseconds) QTest::qWait(10);
+}
+
+// A folder's name and Return in the picture dialog's name field: the dialog opens the folder and
+// the completer's list of names, shown while the name was typed, goes with it. (The save dialog
+// is given the same clean-up; there a typed name is the copy's name, its suffix added.)
+TEST_F(PictureFormats, DialogCompleterGone) {
+  const QString shelves = pictures + "/shelves";
+  ASSERT_TRUE(QDir().mkpath(shelves));
+  QImage top(32, 32, QImage::Format_RGB32);
+  top.fill(Qt::darkBlue);
+  ASSERT_TRUE(top.save(shelves + "/top.png"));
+  QFileDialog* dialog = openFileDialog(*fixture->context(), kDialogKinds[0], pictures);
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !listedNames(dialog).isEmpty(); }));
+  auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+  ASSERT_NE(field, nullptr);
+  field->setFocus();
+  // Key by key, as a person types: the completer follows each key.
+  for (const QChar key : QStringLiteral("shelves")) {
+    QTest::keyClicks(field, QString(key));
+    QTest::qWait(15);
+  }
+  // The completer lists the names that begin so under the field.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !shownPopups().isEmpty(); }))
+      << "no completer list was shown for " << field->text().toStdString();
+  const auto opened = [&] {
+    return QDir(dialog->directory()).canonicalPath() == QDir(shelves).canonicalPath();
+  };
+  QTest::keyClick(field, Qt::Key_Return);
+  if (!QTest::qWaitFor(opened, 2000)) {  // the first Return went to the list's current name
+    QTest::keyClick(field, Qt::Key_Return);
+  }
+  ASSERT_TRUE(QTest::qWaitFor(opened));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return listedNames(dialog) == QStringList{"top.png"}; }));
+  settle(300);
+  EXPECT_TRUE(dialog->isVisible());
+  EXPECT_TRUE(shownPopups().isEmpty()) << "still shown: " << shownPopups().join(", ").toStdString();
+  dialog->reject();
+  QCoreApplication::processEvents();
+}
+
+// Where a button's text is drawn: the pixels that change when its text is drawn in another
+// colour (its frame and icon stay as they are), as a rectangle in the button.
+QRect drawnText(QPushButton* button) {
+  const QPalette kept = button->palette();
+  const QImage shown = button->grab().toImage();
+  QPalette recoloured = kept;
+  recoloured.setColor(QPalette::ButtonText, QColor(255, 0, 255));
+  button->setPalette(recoloured);
+  const QImage other = button->grab().toImage();
+  button->setPalette(kept);
+  QRect ink;
+  for (int y = 0; y < shown.height() && y < other.height(); ++y) {
+    for (int x = 0; x < shown.width() && x < other.width(); ++x) {
+      if (shown.pixel(x, y) != other.pixel(x, y)) ink |= QRect(x, y, 1, 1);
+    }
+  }
+  const qreal scale = shown.devicePixelRatio();
+  return QRectF(ink.x() / scale, ink.y() / scale, ink.width() / scale, ink.height() / scale)
+      .toAlignedRect();
+}
+
+// Every visible button whose text is not drawn wholly inside its frame, with a margin of
+// `margin` pixels on the left and right, described.
+QStringList textsAgainstTheirBorders(QWidget* dialog, int margin) {
+  QStringList touching;
+  for (auto* button : dialog->findChildren<QPushButton*>()) {
+    if (!button->isVisible() || button->text().isEmpty()) continue;
+    const QRect ink = drawnText(button);
+    const QRect inside = button->rect().adjusted(margin, 2, -margin, -2);
+    if (ink.isEmpty() || !inside.contains(ink)) {
+      touching << QStringLiteral("\"%1\" drawn at %2..%3 of 0..%4")
+                      .arg(button->text())
+                      .arg(ink.left())
+                      .arg(ink.right())
+                      .arg(button->width() - 1);
+    }
+  }
+  return touching;
+}
+
+// Every column of the dialog's file list narrower than one of the values it shows, described.
+QStringList cutValues(QFileDialog* dialog) {
+  QStringList cut;
+  auto* tree = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+  if (tree == nullptr || tree->model() == nullptr) return {QStringLiteral("no file list")};
+  QHeaderView* header = tree->header();
+  for (int section = 0; section < header->count(); ++section) {
+    if (header->isSectionHidden(section)) continue;
+    const int needed = static_cast<QAbstractItemView*>(tree)->sizeHintForColumn(section);
+    if (header->sectionSize(section) < needed) {
+      cut << QStringLiteral("column %1: %2 of %3")
+                 .arg(tree->model()->headerData(section, Qt::Horizontal).toString())
+                 .arg(header->sectionSize(section))
+                 .arg(needed);
+    }
+  }
+  return cut;
+}
+
+// At 880x540, the smallest size the dialogs open at: every button's text stands inside its
+// frame with a margin on either side, and every column of the file list shows its heading and
+// each of its values whole.
+TEST_F(PictureFormats, DialogButtonsWhole) {
+  QFile copy(pictures + "/copy of a receipt.pdf");
+  ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
+  copy.write("%PDF");
+  copy.close();
+  for (const auto& kind : kDialogKinds) {
+    SCOPED_TRACE(kind.name);
+    QFileDialog* dialog = openFileDialog(*fixture->context(), kind, pictures);
+    ASSERT_NE(dialog, nullptr);
+    dialog->resize(880, 540);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !listedNames(dialog).isEmpty(); }));
+    settle(200);
+    EXPECT_EQ(dialog->size(), QSize(880, 540));
+    const QStringList touching = textsAgainstTheirBorders(dialog, 4);
+    EXPECT_TRUE(touching.isEmpty()) << touching.join("; ").toStdString();
+    EXPECT_EQ(cutHeadings(dialog), QStringList());
+    const QStringList cut = cutValues(dialog);
+    EXPECT_TRUE(cut.isEmpty()) << cut.join("; ").toStdString();
+    dialog->reject();
+    QCoreApplication::processEvents();
+  }
+}
+
 }  // namespace
 }  // namespace dz::app

@@ -8,10 +8,12 @@
 
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "app/testing/shell_screen.h"
+#include "devserver/dev_server.h"
 #include "platform/qt/camera/testing/image_camera_backend.h"
 #include "state/app_state.h"
 #include "ui/catalog/catalog_grid_model.h"
@@ -126,6 +128,71 @@ TEST_F(ProductImageShown, OnTheScannersCard) {
   scanner->handleScannedCode(QString::fromStdString(photographed.barcode));
   ASSERT_TRUE(window->waitFor([&] { return window->find("confirmationCard")->isVisible(); }));
   ASSERT_NO_FATAL_FAILURE(expectPhotoShown());
+}
+
+// The grid's cells are reused for other products as the rep searches back and forth: a cell
+// never pairs one product's id with another's image path, so the app asks the platform only for
+// the pictures of products that have one, and the photo lands on its own product's card alone.
+TEST_F(ProductImageShown, ImageLoadPairingWhileTheGridsCellsAreReused) {
+  ASSERT_NO_FATAL_FAILURE(open("qrc:/qt/qml/Dz/Catalog/CatalogGrid.qml", {}));
+  auto* grid = window->root()->findChild<ui::CatalogGridModel*>();
+  ASSERT_NE(grid, nullptr);
+  // A card of the product is shown (its picture item shows only while it has a picture).
+  auto shows = [&](const QString& id) {
+    for (auto* picture : picturesOf(window->window().contentItem(), id)) {
+      if (picture->parentItem() != nullptr && picture->parentItem()->isVisible()) return true;
+    }
+    return false;
+  };
+  // The other product: one without a picture that the unfiltered grid shows.
+  std::set<std::string> withPicture;
+  const store::SyncedProduct* other = nullptr;
+  ASSERT_TRUE(window->waitFor([&] {
+    for (const auto& product : fixture->app().syncedProducts.get()) {
+      if (!product.imagePath.empty()) withPicture.insert(product.id);
+      if (other == nullptr && product.imagePath.empty() &&
+          shows(QString::fromStdString(product.id))) {
+        other = &product;
+      }
+    }
+    return other != nullptr;
+  }));
+  const QString photoId = QString::fromLatin1(kPhotoProductId);
+  const QString otherId = QString::fromStdString(other->id);
+  grid->setSearchText(QString::fromStdString(photographed.name));
+  ASSERT_NO_FATAL_FAILURE(expectPhotoShown());
+
+  fixture->server()->recorder().clear();
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    // The photo's cell takes a product without a picture, then the photo's product again; the
+    // rep clears the field before each name.
+    grid->clearSearch();
+    window->pump();
+    grid->setSearchText(QString::fromStdString(other->name));
+    ASSERT_TRUE(window->waitFor([&] { return shows(otherId); })) << other->name;
+    window->pump();
+    for (auto* picture : picturesOf(window->window().contentItem(), otherId)) {
+      EXPECT_FALSE(picture->loader()->hasImage()) << "the photo shows on " << other->id;
+    }
+    grid->clearSearch();
+    window->pump();
+    grid->setSearchText(QString::fromStdString(photographed.name));
+    ASSERT_TRUE(window->waitFor([&] {
+      for (auto* picture : picturesOf(window->window().contentItem(), photoId)) {
+        if (picture->isVisible() && picture->loader()->hasImage()) return true;
+      }
+      return false;
+    }));
+  }
+  window->pump();
+  for (const auto& request : fixture->server()->recorder().all()) {
+    const auto at = request.target.find("/api/commerce/products/");
+    if (at == std::string::npos || !request.target.ends_with("/image")) continue;
+    const auto start = at + std::string("/api/commerce/products/").size();
+    const std::string id = request.target.substr(start, request.target.size() - start - 6);
+    EXPECT_TRUE(withPicture.contains(id)) << "asked the platform for a picture of " << id;
+  }
 }
 
 }  // namespace

@@ -587,8 +587,11 @@ class AppState : public std::enable_shared_from_this<AppState>, public AppTaskSl
   // Confirms the draft `order` (nothing unless the store is ready and the order is pending) in a
   // main-executor task: a van order's sale is planned and consumed, a delivery order consumes
   // nothing. Toasts the outcome; "تم تأكيد الطلب" only when the reloaded order is confirmed.
-  // `customerId` is not used.
-  void confirmPendingOrder(const model::Order& order, const std::string& customerId);
+  // `customerId` is not used. `done`, when given, runs on the main executor once the attempt is
+  // over: true when the stored order is confirmed, false when it is not (passed over, store not
+  // ready, no stock source, refused or failed).
+  void confirmPendingOrder(const model::Order& order, const std::string& customerId,
+                           std::function<void(bool)> done = {});
   // Records the delivery of a confirmed order, or of a pending delivery-mode order, on
   // `deliveryDate` or else on the tenant's business day of now, in a main-executor task; a
   // delivery-mode order consumes its planned stock now. Any other order is passed over.

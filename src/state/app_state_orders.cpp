@@ -64,13 +64,24 @@ asio::awaitable<void> writeEdit(AppState& state, std::string orderId,
 
 }  // namespace
 
-void AppState::confirmPendingOrder(const model::Order& order, const std::string& /*customerId*/) {
-  if (!isStoreReady.get() || order.status != model::OrderStatus::pending) return;
-  auto task = [](std::shared_ptr<AppState> self, model::Order order) -> asio::awaitable<void> {
+void AppState::confirmPendingOrder(const model::Order& order, const std::string& /*customerId*/,
+                                  std::function<void(bool)> done) {
+  if (!isStoreReady.get() || order.status != model::OrderStatus::pending) {
+    if (done) done(false);
+    return;
+  }
+  auto task = [](std::shared_ptr<AppState> self, model::Order order,
+                 std::function<void(bool)> done) -> asio::awaitable<void> {
+    const auto report = [&done](bool confirmed) {
+      if (done) done(confirmed);
+    };
     std::vector<store::SaleLinePlan> plan;
     if (order.fulfillmentMode != model::FulfillmentMode::delivery) {
       auto planned = co_await self->planStoredOrderSale(order);
-      if (!planned) co_return;  // the planner has asked for a stock source
+      if (!planned) {  // the planner has asked for a stock source
+        report(false);
+        co_return;
+      }
       plan = std::move(*planned);
     }
     try {
@@ -78,14 +89,17 @@ void AppState::confirmPendingOrder(const model::Order& order, const std::string&
     } catch (...) {
       logActionFailure("placePendingOrder");
       self->showToast(kToastConfirmFailed);
+      report(false);
       co_return;
     }
     co_await refreshQueueCountAfterWrite(*self, /*renotifyOnFailure=*/false);
-    if (co_await storedStatusIs(*self->store, order.id, model::OrderStatus::confirmed)) {
-      self->showToast(kToastOrderConfirmed);
-    }
+    const bool confirmed =
+        co_await storedStatusIs(*self->store, order.id, model::OrderStatus::confirmed);
+    if (confirmed) self->showToast(kToastOrderConfirmed);
+    report(confirmed);
   };
-  asio::co_spawn(mainExecutor(), task(shared_from_this(), order), asio::detached);
+  asio::co_spawn(mainExecutor(), task(shared_from_this(), order, std::move(done)),
+                 asio::detached);
 }
 
 void AppState::deliverOrder(const model::Order& order, const std::string& /*customerId*/,

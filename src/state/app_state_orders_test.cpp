@@ -4,6 +4,8 @@
 
 #include <chrono>
 #include <limits>
+#include <map>
+#include <string>
 
 #include "engine/db/darireru_error.h"
 #include "state/testing/order_test_support.h"
@@ -165,6 +167,30 @@ TEST_F(OrderLifecycleState, FailedWritesAreLoggedAndToastedAndChangeNothing) {
     EXPECT_TRUE(test::logged(app, prefix)) << prefix;
   }
   EXPECT_EQ(status("o"), "pending");
+}
+
+// The caller is told whether the draft was confirmed: a screen holds its confirm button while
+// the attempt runs and frees it when nothing was done.
+TEST_F(OrderLifecycleState, ConfirmTellsItsCallerWhetherTheDraftWasConfirmed) {
+  place("van-draft", "pending", "van");
+  place("no-source", "pending", "van", /*withSources=*/false);
+  place("confirmed", "confirmed", "van");
+  place("refused", "pending", "delivery");
+  std::map<std::string, bool> told;
+  const auto confirm = [&](const std::string& id) {
+    state().confirmPendingOrder(order(id), "", [&told, id](bool confirmed) {
+      EXPECT_FALSE(told.contains(id)) << id << " told twice";
+      told[id] = confirmed;
+    });
+  };
+  for (const char* id : {"van-draft", "no-source", "confirmed"}) confirm(id);
+  ASSERT_TRUE(app.waitUntil([&] { return told.size() == 3; }));
+  test::refuseOrderWrites(app);
+  confirm("refused");
+  ASSERT_TRUE(app.waitUntil([&] { return told.size() == 4; }));
+  const std::map<std::string, bool> expected{
+      {"van-draft", true}, {"no-source", false}, {"confirmed", false}, {"refused", false}};
+  EXPECT_EQ(told, expected);
 }
 
 class EditOrderState : public test::ShopFixture {

@@ -63,7 +63,7 @@ void ProductImageLoader::attach(AppContext& context) {
   // The pre-cache counter moved: a thumbnail view without a picture tries again.
   bridge_.watch(
       [this] {
-        if (!fullResolution_ && image_.isNull() && !imagePath_.isEmpty()) {
+        if (!fullResolution_ && image_.isNull() && !imagePath_.isEmpty() && !reloads_.due()) {
           loadThumbnail(generation_);
         }
       },
@@ -87,13 +87,19 @@ model::Product ProductImageLoader::product() const {
 }
 
 void ProductImageLoader::keyChanged() {
-  if (attached()) reload();
+  if (!attached()) return;
+  // What was shown or on its way belongs to the old key; the new key may be half set yet.
+  ++generation_;
+  setImage(QImage());
+  reloads_.request();
 }
 
 void ProductImageLoader::reload() {
+  reloads_.done();
   const std::uint64_t generation = ++generation_;
   setImage(QImage());
-  if (imagePath_.isEmpty()) return;
+  // The context may have gone before a posted load ran (the window torn down).
+  if (!attached() || imagePath_.isEmpty()) return;
   if (fullResolution_) {
     spawnGuarded(appContext()->app().mainExecutor(), this, source_.full(product()),
                  [this, generation](services::ImagePtr image) { land(generation, image); });

@@ -4,12 +4,16 @@
 // that draws it (scaled to fill, the overflow cut).
 //
 // Loading is keyed on productId|imagePath|fullResolution. Each change of the key clears the
-// picture (the placeholder shows) and loads again: nothing without an image path; the full
-// picture when `fullResolution`; else the memory cache at once, or the thumbnail. Every load
-// carries the generation it was started in and lands only while that generation is current, so
-// a late picture never reaches a view that was since given another product (a reused cell).
-// While a thumbnail view shows no picture, each change of the image pre-cache counter tries the
-// thumbnail again. GUI thread only.
+// picture at once (the placeholder shows) and loads again once per event-loop turn: a host
+// gives the id and the image path through separate bindings that update one after the other
+// (a reused cell, a card whose path follows its id through its own model), so a load started
+// at the first change would pair one product's id with another's image path and fetch, cache or
+// show a photo under the wrong product. The load: nothing without an image path; the full
+// picture when `fullResolution`; else the memory cache, or the thumbnail. Every load carries
+// the generation it was started in and lands only while that generation is current, so a late
+// picture never reaches a view that was since given another product. While a thumbnail view
+// shows no picture, each change of the image pre-cache counter tries the thumbnail again.
+// GUI thread only.
 #include <QColor>
 #include <QImage>
 #include <QObject>
@@ -27,6 +31,7 @@
 #include "model/domain_types.h"
 #include "services/media/product_image_store.h"
 #include "ui/bridge/app_context.h"
+#include "ui/bridge/turn_coalescer.h"
 
 namespace dz::ui {
 
@@ -104,6 +109,8 @@ class ProductImageLoader : public ViewModel {
   QColor categoryColor_;
   std::uint64_t generation_ = 0;
   ProductImageSource source_;
+  // The load after a change of the key, once the turn's bindings have all landed.
+  TurnCoalescer reloads_{this, [this] { reload(); }};
   boost::signals2::scoped_connection catalogueChanged_;
 };
 

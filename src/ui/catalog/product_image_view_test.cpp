@@ -1,5 +1,6 @@
 // The product image view's loading: what it asks the image store for, when, and that a late
 // picture never lands on a view that was given another product.
+#include <QCoreApplication>
 #include <gtest/gtest.h>
 
 #include <boost/asio/as_tuple.hpp>
@@ -7,6 +8,9 @@
 #include <boost/asio/use_awaitable.hpp>
 
 #include <map>
+#include <set>
+#include <utility>
+#include <vector>
 
 #include "platform/qt/qt_image_codec.h"
 #include "state/app_state.h"
@@ -31,11 +35,18 @@ struct GatedSource {
     ProductImageSource s;
     s.memory = [this](const model::Product& p) -> services::ImagePtr {
       ++memoryCalls;
+      asked.emplace_back(p.productId, p.imagePath);
       const auto found = memory.find(p.productId);
       return found == memory.end() ? nullptr : found->second;
     };
-    s.thumbnail = [this](model::Product p) { return wait(p.productId, &thumbnailCalls); };
-    s.full = [this](model::Product p) { return wait(p.productId + "/full", &fullCalls); };
+    s.thumbnail = [this](model::Product p) {
+      asked.emplace_back(p.productId, p.imagePath);
+      return wait(p.productId, &thumbnailCalls);
+    };
+    s.full = [this](model::Product p) {
+      asked.emplace_back(p.productId, p.imagePath);
+      return wait(p.productId + "/full", &fullCalls);
+    };
     return s;
   }
 
@@ -59,6 +70,8 @@ struct GatedSource {
   std::map<std::string, services::ImagePtr> memory;
   std::map<std::string, services::ImagePtr> answers;
   std::map<std::string, std::shared_ptr<asio::steady_timer>> gates;
+  // Every (productId, imagePath) the source was asked for, in order.
+  std::vector<std::pair<std::string, std::string>> asked;
   int memoryCalls = 0;
   int thumbnailCalls = 0;
   int fullCalls = 0;
@@ -69,6 +82,12 @@ struct ProductImageView : ::testing::Test {
     loader.setImageSource(source.source());
   }
   void attach() { loader.setContext(&context); }
+  // One event-loop turn: the loads the turn's changes asked for start, and what the app state
+  // has ready runs.
+  void turn() {
+    QCoreApplication::processEvents();
+    harness.poll();
+  }
 
   state::testing::AppHarness harness;
   AppContext context;
@@ -79,9 +98,9 @@ struct ProductImageView : ::testing::Test {
 TEST_F(ProductImageView, WithoutAnImagePathThePlaceholderShowsAndTheStoreIsNeverAsked) {
   loader.setProductId(QStringLiteral("p-1"));
   attach();
-  harness.poll();
+  turn();
   harness.state().imageCacheRemaining.set(3);
-  harness.poll();
+  turn();
   EXPECT_FALSE(loader.hasImage());
   EXPECT_EQ(source.memoryCalls + source.thumbnailCalls + source.fullCalls, 0);
 }
@@ -99,19 +118,19 @@ TEST_F(ProductImageView, ALateImageIsDroppedAfterTheCellWasReused) {
   attach();
   loader.setProductId(QStringLiteral("a"));
   loader.setImagePath(QStringLiteral("img/a.jpg"));
-  harness.poll();
+  turn();
   ASSERT_EQ(source.thumbnailCalls, 1);
 
   // The cell is reused for product b before a's picture arrives.
   loader.setProductId(QStringLiteral("b"));
   loader.setImagePath(QStringLiteral("img/b.jpg"));
-  harness.poll();
+  turn();
   source.release("a", picture(0xffff0000));
-  harness.poll();
+  turn();
   EXPECT_FALSE(loader.hasImage()) << "a's picture landed on b's cell";
 
   source.release("b", picture(0xff0000ff));
-  harness.poll();
+  turn();
   ASSERT_TRUE(loader.hasImage());
   EXPECT_EQ(loader.image().pixel(0, 0), 0xff0000ffu);
 }
@@ -124,10 +143,10 @@ TEST_F(ProductImageView, FullResolutionReloadsWithThePlaceholderMeanwhile) {
   ASSERT_TRUE(loader.hasImage());
   loader.setFullResolution(true);
   EXPECT_FALSE(loader.hasImage());
-  harness.poll();
+  turn();
   EXPECT_EQ(source.fullCalls, 1);
   source.release("p/full", picture(0xff123456));
-  harness.poll();
+  turn();
   ASSERT_TRUE(loader.hasImage());
   EXPECT_EQ(loader.image().pixel(0, 0), 0xff123456u);
 }
@@ -137,7 +156,7 @@ TEST_F(ProductImageView, PreCachingProgressRetriesAThumbnailThatHasNoneYet) {
   loader.setImagePath(QStringLiteral("img/p.jpg"));
   attach();
   source.release("p", nullptr);  // the first load finds nothing
-  harness.poll();
+  turn();
   EXPECT_FALSE(loader.hasImage());
   source.gates.clear();
 
@@ -152,12 +171,61 @@ TEST_F(ProductImageView, PreCachingProgressRetriesAThumbnailThatHasNoneYet) {
   full.setImagePath(QStringLiteral("img/q.jpg"));
   full.setFullResolution(true);
   full.setContext(&context);
-  harness.poll();
+  turn();
   const int before = source.memoryCalls + source.thumbnailCalls;
   harness.state().imageCacheRemaining.set(4);
-  harness.poll();
+  turn();
   EXPECT_EQ(source.memoryCalls + source.thumbnailCalls, before + 0) << "only p's loader may ask";
   EXPECT_FALSE(full.hasImage());
+}
+
+// A host gives the id and the image path through two bindings that land one after the other
+// (a reused cell, a card whose path follows its id through its own model), in either order, or
+// empties both as its product goes. No load ever pairs one product's id with another's path,
+// and the picture that lands is the new product's.
+TEST_F(ProductImageView, ImageLoadPairing) {
+  struct Product {
+    const char* id;
+    const char* path;  // "" for a product without a picture
+  };
+  const Product a{"prd-0092", "img/prd-0092.jpg"}, b{"prd-0093", ""}, c{"prd-0094", "img/c.jpg"};
+  const std::set<std::pair<std::string, std::string>> real{
+      {a.id, a.path}, {b.id, b.path}, {c.id, c.path}};
+  const struct {
+    const char* name;
+    bool pathFirst;
+    std::vector<Product> shown;  // what the cell shows, one after the other
+  } cases[] = {
+      {"id first", false, {a, b, c, a, c}},
+      {"path first", true, {a, b, c, a, c}},
+      {"torn down", false, {a, {"", ""}, c, {"", ""}}},
+  };
+  attach();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const Product& p : c.shown) {
+      if (c.pathFirst) loader.setImagePath(QString::fromLatin1(p.path));
+      loader.setProductId(QString::fromLatin1(p.id));
+      if (!c.pathFirst) loader.setImagePath(QString::fromLatin1(p.path));
+      EXPECT_FALSE(loader.hasImage()) << "a picture of before stayed on " << p.id;
+      turn();
+    }
+    for (const auto& [id, path] : source.asked) {
+      EXPECT_TRUE(real.contains({id, path})) << "asked for " << id << " with " << path;
+    }
+    source.asked.clear();
+  }
+  // The last product's picture lands; nothing of the others does.
+  source.release(a.id, picture(0xffff0000));
+  turn();
+  EXPECT_FALSE(loader.hasImage());
+  loader.setProductId(QString::fromLatin1(c.id));
+  loader.setImagePath(QString::fromLatin1(c.path));
+  turn();
+  source.release(c.id, picture(0xff0000ff));
+  turn();
+  ASSERT_TRUE(loader.hasImage());
+  EXPECT_EQ(loader.image().pixel(0, 0), 0xff0000ffu);
 }
 
 }  // namespace

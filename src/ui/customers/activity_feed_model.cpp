@@ -355,24 +355,38 @@ void ActivityFeedModel::editOrder(const QString& id) {
   emit dialogsChanged();
 }
 
-bool ActivityFeedModel::startAction(const StartedKey& key) {
+std::function<void(bool)> ActivityFeedModel::startAction(const StartedKey& key) {
   const auto now = clock_();
-  std::erase_if(started_, [&](const auto& entry) { return now - entry.second >= kActionInFlight; });
-  return started_.emplace(key, now).second;
+  std::erase_if(started_,
+                [&](const auto& entry) { return now - entry.second.at >= kActionInFlight; });
+  const std::uint64_t attempt = ++attempts_;
+  if (!started_.emplace(key, Started{now, attempt}).second) return {};
+  // A refused or failed attempt changes nothing the feed would show: the action is free again
+  // as soon as the app state has told so. A newer attempt of the same action keeps its hold.
+  QPointer<ActivityFeedModel> guard(this);
+  return [guard, key, attempt](bool done) {
+    if (done || guard.isNull()) return;
+    const auto found = guard->started_.find(key);
+    if (found != guard->started_.end() && found->second.attempt == attempt) {
+      guard->started_.erase(found);
+    }
+  };
 }
 
 void ActivityFeedModel::confirmDraft(const QString& id) {
   const auto* order = settledOrder(id);
   if (!order || !orderActions(order->status, order->fulfillmentMode).confirmDraft) return;
-  if (!startAction({StartedAction::confirm, order->id})) return;
-  appContext()->app().confirmPendingOrder(*order, shopId_.toStdString());
+  auto answer = startAction({StartedAction::confirm, order->id});
+  if (!answer) return;
+  appContext()->app().confirmPendingOrder(*order, shopId_.toStdString(), std::move(answer));
 }
 
 void ActivityFeedModel::deliver(const QString& id) {
   const auto* order = settledOrder(id);
   if (!order || !orderActions(order->status, order->fulfillmentMode).deliver) return;
-  if (!startAction({StartedAction::deliver, order->id})) return;
-  appContext()->app().deliverOrder(*order, shopId_.toStdString(), std::nullopt);
+  auto answer = startAction({StartedAction::deliver, order->id});
+  if (!answer) return;
+  appContext()->app().deliverOrder(*order, shopId_.toStdString(), std::nullopt, std::move(answer));
 }
 
 std::optional<printing::ReceiptData> ActivityFeedModel::receiptFor(const QString& id) const {

@@ -11,9 +11,10 @@
 // confirmation), its action buttons take no tap for kActionsSettle: the second tap of a double
 // tap aimed at the button that went never lands on the one that took its place. A confirmation
 // or delivery started here is not started again for the same order until the feed shows the
-// order's actions changed (then the settle window holds them), or kActionInFlight has passed
-// without a change (the attempt failed or was passed over; the rep may try again): a second
-// tap that comes before the feed shows the change does nothing.
+// order's actions changed (then the settle window holds them), or the app state has told the
+// attempt failed or was passed over (refused for want of a stock source, a store failure: the
+// rep may try again at once), or kActionInFlight has passed without either: a second tap that
+// comes before one of these does nothing.
 //
 // GUI thread only.
 #include <QAbstractListModel>
@@ -24,6 +25,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <optional>
@@ -206,12 +208,18 @@ class ActivityFeedModel : public ViewModel {
   };
   std::unordered_map<std::string, OfferedActions> offered_;
   // The confirmations and deliveries started from this feed whose change the feed has not shown
-  // yet, by action and order id, with when each started.
+  // yet, by action and order id, with when each started and its attempt number.
   enum class StartedAction { confirm, deliver };
   using StartedKey = std::pair<StartedAction, std::string>;
-  std::map<StartedKey, std::chrono::steady_clock::time_point> started_;
-  // Notes the action started; false, starting nothing, while the same one is still held.
-  bool startAction(const StartedKey& key);
+  struct Started {
+    std::chrono::steady_clock::time_point at;
+    std::uint64_t attempt;
+  };
+  std::map<StartedKey, Started> started_;
+  std::uint64_t attempts_ = 0;
+  // Notes the action started; nothing, starting nothing, while the same one is still held.
+  // Else the app state's answer for the attempt: it releases the action when nothing was done.
+  std::function<void(bool)> startAction(const StartedKey& key);
   SettleClock clock_ = [] { return std::chrono::steady_clock::now(); };
 };
 

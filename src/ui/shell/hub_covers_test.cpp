@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "devserver/dev_server.h"
 #include "platform/image_picker.h"
@@ -314,6 +315,81 @@ TEST(FeedDraftDoubleTap, TheSecondTapOfADoubleTapOnConfirmDoesNotDeliver) {
   window.click(deliver);
   EXPECT_TRUE(window.waitFor(
       [&] { return rig.statusOf(draft) == model::OrderStatus::delivered; }, 30s));
+  EXPECT_TRUE(window.warnings().isEmpty()) << window.warnings().join('\n').toStdString();
+}
+
+// A confirmation the app refuses (no stock source for a line of a van draft, the store's write
+// failing) changes nothing the feed shows: "تأكيد" takes the rep's next tap at once, and once the
+// cause is gone that tap confirms the draft. The feed's clock is held still, so no hold can run
+// out on its own while the test waits.
+TEST(FeedRefusedConfirm, ConfirmTakesTheNextTapAsSoonAsTheRefusalIsTold) {
+  HubInShell rig({1024, 768});
+  auto& window = *rig.window;
+  ASSERT_TRUE(window.loaded()) << window.warnings().join('\n').toStdString();
+  ASSERT_TRUE(rig.openHub());
+  auto& db = rig.fixture->harness();
+  const std::string draft = rig.orderOfStatus(model::OrderStatus::pending);
+  ASSERT_FALSE(draft.empty());
+  // The seed's draft is a van draft whose line's source is recorded, and nothing else tells
+  // one: taking the record away leaves the planner without a source.
+  const std::string where = " WHERE order_id = '" + draft + "'";
+  ASSERT_EQ(db.texts("SELECT fulfillment_mode || ' ' || ifnull(loaded_location_id, '-') "
+                     "FROM commerce_orders WHERE id = '" + draft + "'"),
+            std::vector<std::string>{"van -"});
+  ASSERT_EQ(db.texts("SELECT count(*) FROM commerce_inventory_movements WHERE ref_id = '" +
+                     draft + "'"),
+            std::vector<std::string>{"0"});
+  const auto sources = db.texts("SELECT count(*) FROM order_line_sources" + where);
+  ASSERT_NE(sources, std::vector<std::string>{"0"});
+
+  const struct {
+    const char* name;
+    std::vector<std::string> refuse;
+    std::vector<std::string> allow;
+    const char* told;
+  } refusals[] = {
+      {"no stock source",
+       {"CREATE TABLE kept_sources AS SELECT * FROM order_line_sources" + where,
+        "DELETE FROM order_line_sources" + where},
+       {"INSERT INTO order_line_sources SELECT * FROM kept_sources", "DROP TABLE kept_sources"},
+       "حدّد موقع المصدر للمخزون"},
+      {"the store's write fails",
+       {"CREATE TRIGGER refuse_confirm BEFORE UPDATE ON commerce_orders "
+        "BEGIN SELECT RAISE(ABORT, 'refused by the test'); END"},
+       {"DROP TRIGGER refuse_confirm"},
+       "تعذّر تأكيد الطلب"},
+  };
+  const QString entry = rig.expandOrder(draft);
+  const QString confirm = entry + QStringLiteral("_confirm");
+  ASSERT_TRUE(window.waitFor([&] { return rig.shown(confirm); }));
+  auto* feed = window.root()->findChild<ActivityFeedModel*>();
+  ASSERT_NE(feed, nullptr);
+  auto clock = std::make_shared<std::chrono::steady_clock::time_point>(
+      std::chrono::steady_clock::now());
+  feed->setSettleClock([clock] { return *clock; });
+
+  for (const auto& refusal : refusals) {
+    SCOPED_TRACE(refusal.name);
+    for (const auto& sql : refusal.refuse) db.exec(sql);
+    // Two refused tries in a row: each is told, and the draft stays a draft.
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+      rig.app().toasts.set({});
+      ASSERT_TRUE(rig.shown(confirm));
+      window.click(confirm);
+      EXPECT_TRUE(window.waitFor([&] { return rig.toasted(refusal.told); }, 10s))
+          << "try " << attempt << " was not made";
+      EXPECT_EQ(rig.statusOf(draft), model::OrderStatus::pending);
+    }
+    for (const auto& sql : refusal.allow) db.exec(sql);
+  }
+  EXPECT_EQ(db.texts("SELECT count(*) FROM order_line_sources" + where), sources);
+
+  // The cause gone, the next tap confirms.
+  rig.app().toasts.set({});
+  window.click(confirm);
+  EXPECT_TRUE(window.waitFor(
+      [&] { return rig.statusOf(draft) == model::OrderStatus::confirmed; }, 30s));
+  EXPECT_TRUE(window.waitFor([&] { return rig.toasted("تم تأكيد الطلب"); }));
   EXPECT_TRUE(window.warnings().isEmpty()) << window.warnings().join('\n').toStdString();
 }
 

@@ -44,6 +44,7 @@ void QtImageFileDialog::askImagePath(Completion done) {
   dialog_->setFileMode(QFileDialog::ExistingFile);
   dialog_->setWindowModality(Qt::ApplicationModal);
   fitFileDialog(*dialog_);
+  closeFileNameCompleterWhenAFolderOpens(*dialog_);
   QFileDialog* dialog = dialog_.get();
   QObject::connect(dialog, &QFileDialog::finished, dialog, [this, dialog](int result) {
     closeFileNameCompleter(*dialog);

@@ -24,6 +24,7 @@ void QtSaveFileDialog::askSavePath(SaveFileRequest request, Completion done) {
   dialog_->selectFile(QString::fromStdString(request.fileName));
   dialog_->setWindowModality(Qt::ApplicationModal);
   fitFileDialog(*dialog_);
+  closeFileNameCompleterWhenAFolderOpens(*dialog_);
   QFileDialog* dialog = dialog_.get();
   QObject::connect(dialog, &QFileDialog::finished, dialog,
                    [dialog, lastFolder = lastFolder_, done = std::move(done)](int result) {
