@@ -4,7 +4,12 @@
 // then opens and the form's message once the sign-in has ended, and ends the app. Every line it
 // reports starts with "driver: "; it ends the app with status 0 when it got that far, 3 when it
 // gave up waiting.
+//
+// The sign-in window is seen by its show event, not by looking for it on a tick: the binary's
+// platform address is a placeholder whose name lookup may fail within a few milliseconds, and
+// the window then closes again (the form shows the network error) long before the next tick.
 #include <QCoreApplication>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QQuickItem>
@@ -62,6 +67,25 @@ QWebEngineView* signInWindow() {
   return nullptr;
 }
 
+// The title of the first sign-in window the app showed, however briefly; null until then.
+QString shownSignInTitle;
+
+// Notes the first sign-in window (a top-level web view) to be shown.
+class SignInWindowWatch : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Show && shownSignInTitle.isNull()) {
+      if (auto* view = qobject_cast<QWebEngineView*>(watched); view && view->isWindow()) {
+        shownSignInTitle = view->windowTitle();
+      }
+    }
+    return false;
+  }
+};
+
 // One step per tick, each once what it needs is on screen.
 void drive() {
   static int step = 0;
@@ -101,8 +125,8 @@ void drive() {
       }
       return;
     case 3:
-      if (QWebEngineView* view = signInWindow()) {
-        report(QStringLiteral("sign-in window: ") + view->windowTitle());
+      if (!shownSignInTitle.isNull()) {
+        report(QStringLiteral("sign-in window: ") + shownSignInTitle);
         ++step;
       }
       return;
@@ -122,6 +146,8 @@ void drive() {
 void startDriver() {
   if (!QCoreApplication::applicationFilePath().endsWith(QStringLiteral("/dazoru-commerce"))) return;
   qunsetenv("LD_PRELOAD");  // not into the processes the app starts (the web engine's)
+  QCoreApplication::instance()->installEventFilter(
+      new SignInWindowWatch(QCoreApplication::instance()));
   auto* timer = new QTimer(QCoreApplication::instance());
   QObject::connect(timer, &QTimer::timeout, timer, &drive);
   timer->start(200);
