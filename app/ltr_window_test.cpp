@@ -25,28 +25,14 @@
 #include "ui/login/login_view_model.h"
 #include "ui/shell/shell_resources.h"
 #include "ui/testing/screen_fixture.h"
+#include "ui/testing/screen_window.h"
 
 namespace dz::app {
 namespace {
 
 constexpr QSize kWindowSize(1180, 820);
 
-// The first visible item named `name` whose box lies in the window; null when there is none.
-QQuickItem* shownItem(QQuickWindow& window, const QString& name) {
-  const QRectF shown(QPointF(0, 0), QSizeF(window.size()));
-  std::vector<QQuickItem*> pending{window.contentItem()};
-  while (!pending.empty()) {
-    QQuickItem* item = pending.back();
-    pending.pop_back();
-    if (item->objectName() == name && item->isVisible() &&
-        shown.contains(item->mapRectToScene(QRectF(0, 0, item->width(), item->height())))) {
-      return item;
-    }
-    const QList<QQuickItem*> children = item->childItems();
-    for (auto child = children.rbegin(); child != children.rend(); ++child) pending.push_back(*child);
-  }
-  return nullptr;
-}
+using ui::testing::shownItem;
 
 QRectF box(const QQuickItem* item) {
   return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));

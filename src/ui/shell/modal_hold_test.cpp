@@ -100,21 +100,9 @@ class SheetHoldsPointerAndKeys : public ::testing::Test {
     drag(*window, at, {0, -200});
     EXPECT_EQ(scrolled(), 0) << "a drag reached the catalogue";
   }
-  // The first item named `name` that shows inside the window (a list keeps spare rows out of
-  // view); null when there is none.
+  // The first item named `name` that shows inside the window.
   QQuickItem* inView(const QString& name) const {
-    const QRectF shown(QPointF(0, 0), QSizeF(window->window().size()));
-    std::vector<QQuickItem*> pending{window->window().contentItem()};
-    while (!pending.empty()) {
-      QQuickItem* item = pending.back();
-      pending.pop_back();
-      if (item->objectName() == name && item->isVisible() &&
-          shown.contains(item->mapRectToScene(QRectF(0, 0, item->width(), item->height())))) {
-        return item;
-      }
-      for (QQuickItem* child : item->childItems()) pending.push_back(child);
-    }
-    return nullptr;
+    return testing::shownItem(window->window(), name);
   }
 
   std::unique_ptr<ScreenFixture> fixture = ScreenFixture::make("seeded");

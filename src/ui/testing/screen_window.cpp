@@ -232,4 +232,20 @@ QImage ScreenWindow::grab() {
 
 QStringList ScreenWindow::warnings() const { return warnings_->collector.messages(); }
 
+QQuickItem* shownItem(QQuickWindow& window, const QString& name) {
+  const QRectF shown(QPointF(0, 0), QSizeF(window.size()));
+  std::vector<QQuickItem*> pending{window.contentItem()};
+  while (!pending.empty()) {
+    QQuickItem* item = pending.back();
+    pending.pop_back();
+    if (item->objectName() == name && item->isVisible() &&
+        shown.contains(item->mapRectToScene(QRectF(0, 0, item->width(), item->height())))) {
+      return item;
+    }
+    const QList<QQuickItem*> children = item->childItems();
+    for (auto child = children.rbegin(); child != children.rend(); ++child) pending.push_back(*child);
+  }
+  return nullptr;
+}
+
 }  // namespace dz::ui::testing

@@ -33,6 +33,10 @@ struct ScreenOptions {
   std::function<void()> pump;
 };
 
+// The first visible item named `name`, in the order the items stand, whose box lies wholly in
+// `window` (a list keeps spare rows out of view); null when there is none.
+QQuickItem* shownItem(QQuickWindow& window, const QString& name);
+
 class ScreenWindow {
  public:
   explicit ScreenWindow(ScreenOptions options);
