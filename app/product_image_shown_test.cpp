@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -146,16 +147,16 @@ TEST_F(ProductImageShown, ImageLoadPairingWhileTheGridsCellsAreReused) {
   };
   // The other product: one without a picture that the unfiltered grid shows.
   std::set<std::string> withPicture;
-  const store::SyncedProduct* other = nullptr;
+  // A copy: a sync that publishes the products again frees the list it was found in.
+  std::optional<store::SyncedProduct> other;
   ASSERT_TRUE(window->waitFor([&] {
     for (const auto& product : fixture->app().syncedProducts.get()) {
       if (!product.imagePath.empty()) withPicture.insert(product.id);
-      if (other == nullptr && product.imagePath.empty() &&
-          shows(QString::fromStdString(product.id))) {
-        other = &product;
+      if (!other && product.imagePath.empty() && shows(QString::fromStdString(product.id))) {
+        other = product;
       }
     }
-    return other != nullptr;
+    return other.has_value();
   }));
   const QString photoId = QString::fromLatin1(kPhotoProductId);
   const QString otherId = QString::fromStdString(other->id);
