@@ -77,6 +77,10 @@ class SignInWindowWatch : public QObject {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
+    // Only a widget's events are looked at: the app's main executor posts its work as events
+    // made on pool threads, handed over under Qt's own locks, which the thread checker cannot
+    // see; reading such an event here, before the executor's own hand-over marks, is reported.
+    if (!watched->isWidgetType()) return false;
     if (event->type() == QEvent::Show && shownSignInTitle.isNull()) {
       if (auto* view = qobject_cast<QWebEngineView*>(watched); view && view->isWindow()) {
         shownSignInTitle = view->windowTitle();
