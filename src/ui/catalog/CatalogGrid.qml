@@ -73,12 +73,14 @@ Item {
         onScrollToTop: rowsView.positionViewAtBeginning()
         // A row about to show other products lets go of the keyboard first: a stepper being
         // typed into there commits its entry for the product it was typed for, and no later key
-        // reaches the product the card shows next.
+        // reaches the product the card shows next. A row that holds the focus without the
+        // keyboard (the window not active) settles too: the window's return would otherwise hand
+        // the keyboard back down to the field, now on another product.
         onRowsAboutToChange: rows => {
             for (const row of rows) {
                 const rowItem = rowsView.itemAtIndex(row);
-                if (rowItem && rowItem.activeFocus)
-                    rowItem.focus = false;
+                if (rowItem && rowItem.focus)
+                    rowItem.letGo();
             }
         }
     }
@@ -391,8 +393,18 @@ Item {
             // being typed into lets go of the keyboard: its entry is settled for its own product
             // and no key reaches the products the row shows next.
             ListView.onPooled: {
-                rowItem.focus = false;
+                rowItem.letGo();
                 rowItem.visible = false;
+            }
+            // Settles the entries typed into this row's cards for their own products and gives
+            // up the focus, the cards' fields' included.
+            function letGo() {
+                for (let i = 0; i < cardRepeater.count; ++i) {
+                    const card = cardRepeater.itemAt(i);
+                    if (card)
+                        card.settleEntry();
+                }
+                rowItem.focus = false;
             }
             ListView.onReused: rowItem.visible = true
 
@@ -427,6 +439,7 @@ Item {
                 x: 18
                 spacing: 12
                 Repeater {
+                    id: cardRepeater
                     model: grid.columns
                     ProductCard {
                         required property int index

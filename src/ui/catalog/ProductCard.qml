@@ -33,6 +33,14 @@ Item {
 
     readonly property bool mirrored: LayoutMirroring.enabled
 
+    // Settles an entry being typed into the stepper, for the product shown now (the host calls
+    // it before the card takes another product).
+    function settleEntry() {
+        stepper.settle();
+    }
+    // Whatever was typed for the product before reaches no other one.
+    onProductIdChanged: stepper.release()
+
     implicitWidth: 180
     implicitHeight: picture.height + info.implicitHeight + 20
 
@@ -311,6 +319,7 @@ Item {
                 }
             }
             Stepper {
+                id: stepper
                 objectName: "cardStepper_" + root.productId
                 visible: card.inCart
                 qty: root.qty

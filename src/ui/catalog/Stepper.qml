@@ -12,11 +12,38 @@ import Dz.Catalog
 //   signal changeRequested(real qty)
 //                            the rep asks for this quantity: qty - 1, qty + 1, or a committed
 //                            typed entry; the owner stores or refuses it and passes a new qty
+//   function settle()        commit an entry being typed and give up the focus for good
+//   function release()       drop an entry being typed (the owner shows another product) and
+//                            give up the focus for good
 Item {
     id: root
     property real qty: 0
     property bool large: false
     signal changeRequested(real qty)
+
+    // Ends editing here: an entry being typed is committed for the owner's product, and the
+    // field gives up its focus for good, so that no later focus of the row or the window (the
+    // view refocusing its current row, the window becoming active again) hands it the keyboard.
+    function settle() {
+        if (!field.focus)
+            return;
+        model.commit();
+        root.letGo();
+    }
+    // The owner now shows another product: an entry typed for the one before is dropped, not
+    // reported, and the field gives up its focus for good.
+    function release() {
+        if (!field.focus)
+            return;
+        model.discard();
+        root.letGo();
+    }
+    property bool _lettingGo: false
+    function letGo() {
+        _lettingGo = true;
+        field.focus = false;
+        _lettingGo = false;
+    }
 
     implicitWidth: model.rowHeight * 2 + model.fieldWidth
     implicitHeight: model.rowHeight
@@ -72,7 +99,7 @@ Item {
             onActiveFocusChanged: {
                 if (activeFocus)
                     Qt.callLater(field.selectAll);
-                else
+                else if (!root._lettingGo)
                     model.commit();
             }
         }

@@ -311,10 +311,21 @@ TEST(CatalogGrid, TypedQuantityDuringSyncLandsOnItsOwnProduct) {
   struct Case {
     const char* name;
     model::CatalogSort sort;
+    // The window is not active while the sync lands (the rep looks at another app): the row
+    // keeps the focus without the keyboard, and the window's return hands the keyboard back
+    // down the focus chain.
+    bool away;
     std::function<void(ScreenFixture&, int round, const std::string& last)> sync;
   };
+  const auto stockOvertakes = [](ScreenFixture& fixture, int round, const std::string& id) {
+    auto& app = fixture.app();
+    fixture.harness().exec(
+        "INSERT INTO commerce_inventory (id, product_id, location_id, qty) VALUES ('inv-sync-" +
+        std::to_string(round) + "', '" + id + "', '" + app.storeLocationId() + "', " +
+        std::to_string(100000 * (round + 1)) + ")");
+  };
   const std::vector<Case> cases = {
-      {"a product that sorts first arrives", model::CatalogSort::nameAsc,
+      {"a product that sorts first arrives", model::CatalogSort::nameAsc, false,
        [](ScreenFixture& fixture, int round, const std::string&) {
          const std::string id = "p-arrival-" + std::to_string(round);
          fixture.harness().exec(
@@ -323,14 +334,10 @@ TEST(CatalogGrid, TypedQuantityDuringSyncLandsOnItsOwnProduct) {
          fixture.harness().exec("INSERT INTO commerce_product_prices (id, product_id, price) VALUES ('pr-" +
                                 id + "', '" + id + "', 4)");
        }},
-      {"the last product's stock overtakes the rest", model::CatalogSort::stockDesc,
-       [](ScreenFixture& fixture, int round, const std::string& id) {
-         auto& app = fixture.app();
-         fixture.harness().exec(
-             "INSERT INTO commerce_inventory (id, product_id, location_id, qty) VALUES ('inv-sync-" +
-             std::to_string(round) + "', '" + id + "', '" + app.storeLocationId() + "', " +
-             std::to_string(100000 * (round + 1)) + ")");
-       }},
+      {"the last product's stock overtakes the rest", model::CatalogSort::stockDesc, false,
+       stockOvertakes},
+      {"the stock overtakes while the window is not active", model::CatalogSort::stockDesc, true,
+       stockOvertakes},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -365,8 +372,16 @@ TEST(CatalogGrid, TypedQuantityDuringSyncLandsOnItsOwnProduct) {
     const auto cartBefore = app.carts->at(shop);
 
     // The sync puts another product in that card.
+    if (c.away) {
+      QFocusEvent out(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+      QCoreApplication::sendEvent(&window.window(), &out);
+    }
     c.sync(*fixture, 0, grid->visibleProducts().back()->productId);
     ASSERT_TRUE(window.waitFor([&] { return firstShown() != typed; }));
+    if (c.away) {
+      QFocusEvent in(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
+      QCoreApplication::sendEvent(&window.window(), &in);
+    }
     window.pump();
     const std::string arrived = firstShown();
     EXPECT_EQ(app.carts->at(shop).at(typed), 12);

@@ -48,6 +48,8 @@ void StepperModel::commit() {
   if (outcome.report) emit changeRequested(*outcome.report);
 }
 
+void StepperModel::discard() { setText(QString::number(qty_)); }
+
 void StepperModel::setText(const QString& text) {
   if (text == text_) return;
   text_ = text;

@@ -50,6 +50,8 @@ class StepperModel : public QObject {
   Q_INVOKABLE void edit(const QString& text);
   // Editing ended: accept or discard the typed text (commitTypedQuantity).
   Q_INVOKABLE void commit();
+  // Editing ended for another owner: the typed text is dropped unreported and shows `qty`.
+  Q_INVOKABLE void discard();
 
  signals:
   void qtyChanged();
