@@ -71,20 +71,26 @@ QWebEngineView* signInWindow() {
 QString shownSignInTitle;
 
 // Notes the first sign-in window (a top-level web view) to be shown.
+//
+// An application-wide filter sees every object's events, the web engine's own among them, whose
+// types the undefined-behaviour checker cannot resolve (a member call on one is reported), and
+// events the main executor posts from pool threads under locks the thread checker cannot see.
+// So nothing of `watched` or `event` is read until `watched` is known to be one of the app's
+// top-level widgets, by its address alone.
 class SignInWindowWatch : public QObject {
  public:
   using QObject::QObject;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    // Only a widget's events are looked at: the app's main executor posts its work as events
-    // made on pool threads, handed over under Qt's own locks, which the thread checker cannot
-    // see; reading such an event here, before the executor's own hand-over marks, is reported.
-    if (!watched->isWidgetType()) return false;
-    if (event->type() == QEvent::Show && shownSignInTitle.isNull()) {
-      if (auto* view = qobject_cast<QWebEngineView*>(watched); view && view->isWindow()) {
-        shownSignInTitle = view->windowTitle();
-      }
+    if (!shownSignInTitle.isNull()) return false;
+    QWidget* widget = nullptr;
+    for (QWidget* topLevel : QApplication::topLevelWidgets()) {
+      if (static_cast<QObject*>(topLevel) == watched) widget = topLevel;
+    }
+    if (widget == nullptr || event->type() != QEvent::Show) return false;
+    if (auto* view = dynamic_cast<QWebEngineView*>(widget); view && view->isWindow()) {
+      shownSignInTitle = view->windowTitle();
     }
     return false;
   }

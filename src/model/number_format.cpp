@@ -119,9 +119,13 @@ std::optional<double> parsePrice(std::string_view text) {
 }
 
 std::string formatMoney(double value, int decimals, std::string_view currency) {
-  std::string text = formatNumber(value, decimals);
+  std::string text(kLeftToRightIsolate);
+  text += formatNumber(value, decimals);
   text += ' ';
+  text += kFirstStrongIsolate;
   text += currency;
+  text += kPopDirectionalIsolate;
+  text += kPopDirectionalIsolate;
   return text;
 }
 

@@ -24,8 +24,16 @@ std::string formatNumber(double value, int decimals);
 // (3 x 1.1 - 3.3) is zero, not a debt.
 bool isAboveZeroAt(double value, int decimals);
 
+// Unicode's directional isolates (UTF-8): left-to-right, first-strong, and their end.
+inline constexpr std::string_view kLeftToRightIsolate = "\u2066";
+inline constexpr std::string_view kFirstStrongIsolate = "\u2068";
+inline constexpr std::string_view kPopDirectionalIsolate = "\u2069";
+
 // An amount as shown on screens and receipts: formatNumber(value, decimals), a space, then the
-// currency text ("-12.5 ₪").
+// currency text exactly as given ("-12.5 ₪"), read as one left-to-right unit in a line of
+// either direction: the whole is a left-to-right isolate, and the currency an isolate of its
+// own direction inside it, so a currency written in Arabic letters keeps its own full stops
+// where they were written ("12.345 ر.ع.", never ".ر.ع"). The isolates draw nothing.
 std::string formatMoney(double value, int decimals, std::string_view currency);
 
 // The text with Arabic-Indic (U+0660...U+0669) and extended Arabic-Indic (U+06F0...U+06F9)

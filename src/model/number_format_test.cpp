@@ -45,8 +45,14 @@ TEST(FormatMoney, IsTheNumberASpaceAndTheCurrency) {
       {-12.5, 2, "₪", "-12.5 ₪"},    {2.675, 0, "JD", "3 JD"},   {1.005, 3, "د.أ", "1.005 د.أ"},
   };
   for (const auto& row : table) {
-    EXPECT_EQ(formatMoney(row.value, row.decimals, row.currency), row.text) << row.value;
+    // The whole is a left-to-right isolate; the currency, after the number's space, one of
+    // its own.
+    const std::string number(row.text.substr(0, row.text.find(' ') + 1));
+    const std::string expected =
+        "\u2066" + number + "\u2068" + std::string(row.currency) + "\u2069\u2069";
+    EXPECT_EQ(formatMoney(row.value, row.decimals, row.currency), expected) << row.value;
   }
+  EXPECT_EQ(formatMoney(12.345, 3, "ر.ع."), "\u206612.345 \u2068ر.ع.\u2069\u2069");
 }
 
 TEST(NormalizeDigits, MapsArabicDigitsAndSeparatorsOnly) {

@@ -19,8 +19,16 @@ namespace dz::ui::testing {
 
 using namespace std::chrono_literals;
 
+namespace {
+const ScreenFixture::Tenant kForeignTenant{kForeignCurrency, kForeignDecimals,
+                                           kForeignRoundingIncrement, kForeignTimezone,
+                                           kForeignDebt};
+const ScreenFixture::Tenant kArabicTenant{kArabicCurrency, kArabicDecimals,
+                                          kArabicRoundingIncrement, kArabicTimezone, kArabicDebt};
+}  // namespace
+
 std::vector<std::string> ScreenFixture::names() {
-  return {"empty", "seeded", "loading", "load-failed", "printer", "photo", "seeded-usd"};
+  return {"empty", "seeded", "loading", "load-failed", "printer", "photo", "seeded-usd", "seeded-omr"};
 }
 
 std::unique_ptr<ScreenFixture> ScreenFixture::make(const std::string& name) {
@@ -36,7 +44,12 @@ std::unique_ptr<ScreenFixture> ScreenFixture::make(const std::string& name) {
   }
   if (name == "seeded-usd") {
     std::unique_ptr<ScreenFixture> fixture(new ScreenFixture(true));
-    fixture->setUpSeeded(/*foreignTenant=*/true);
+    fixture->setUpSeeded(&kForeignTenant);
+    return fixture;
+  }
+  if (name == "seeded-omr") {
+    std::unique_ptr<ScreenFixture> fixture(new ScreenFixture(true));
+    fixture->setUpSeeded(&kArabicTenant);
     return fixture;
   }
   if (name == "loading") {
@@ -120,24 +133,28 @@ void ScreenFixture::setUpLoadFailed() {
   harness_->run(harness_->state().start());
 }
 
-void ScreenFixture::useForeignTenant() {
+void ScreenFixture::useForeignTenant() { useTenant(kForeignTenant); }
+
+void ScreenFixture::useArabicTenant() { useTenant(kArabicTenant); }
+
+void ScreenFixture::useTenant(const Tenant& tenant) {
   if (!server_) return;
   auto& data = server_->data();
   auto row = data.row("commerce_settings", "settings");
   EXPECT_TRUE(row.has_value()) << "the seed has no store-settings row";
   if (!row) return;
-  (*row)["default_currency"] = kForeignCurrency;
-  (*row)["currency_decimals"] = kForeignDecimals;
-  (*row)["rounding_increment"] = kForeignRoundingIncrement;
-  (*row)["timezone"] = kForeignTimezone;
+  (*row)["default_currency"] = tenant.currency;
+  (*row)["currency_decimals"] = tenant.decimals;
+  (*row)["rounding_increment"] = tenant.roundingIncrement;
+  (*row)["timezone"] = tenant.timezone;
   data.putRow("commerce_settings", *row);
   server_->notifyChanged();
 }
 
-void ScreenFixture::setUpSeeded(bool foreignTenant) {
+void ScreenFixture::setUpSeeded(const Tenant* tenant) {
   auto& state = harness_->state();
   // The settings row comes down with the first sync, before anything is placed.
-  if (foreignTenant) useForeignTenant();
+  if (tenant) useTenant(*tenant);
   harness_->run(state.start());
   harness_->run(state.enrollWorkspace("acme", kFixturePin, {}));
   state.unlockRep(kFixtureRepId, kFixturePin);
@@ -146,7 +163,7 @@ void ScreenFixture::setUpSeeded(bool foreignTenant) {
         return state.online.get() && state.syncedProducts->size() >= 300 &&
                state.syncedCustomers->size() >= 60 && !state.inventoryLots->empty() &&
                !state.syncedLocations->empty() &&
-               (!foreignTenant || state.tenant->currency == kForeignCurrency);
+               (!tenant || state.tenant->currency == tenant->currency);
       },
       60s);
 
@@ -166,9 +183,9 @@ void ScreenFixture::setUpSeeded(bool foreignTenant) {
   };
   const auto confirmed = place("cus-0003", {{"prd-0001", 2}, {"prd-0002", 3}}, model::OrderStatus::confirmed);
   place("cus-0003", {{"prd-0005", 1}}, model::OrderStatus::pending);
-  if (foreignTenant) {
+  if (tenant) {
     // The customer left active below owes an amount that only three decimals show exactly.
-    state.setPriceOverride(kForeignDebt, "prd-0001", std::string("cus-0002"));
+    state.setPriceOverride(tenant->debt, "prd-0001", std::string("cus-0002"));
     place("cus-0002", {{"prd-0001", 1}}, model::OrderStatus::confirmed);
   }
   const auto delivered = place("cus-0004", {{"prd-0003", 4}}, model::OrderStatus::confirmed);

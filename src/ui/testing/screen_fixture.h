@@ -21,6 +21,10 @@
 //                  "Pacific/Kiritimati" (UTC+14: its business day runs ahead of UTC's). The
 //                  active customer also owes kForeignDebt, an amount that needs the third
 //                  decimal.
+//   "seeded-omr"   "seeded" under a tenant whose currency is written in Arabic letters, with a
+//                  full stop of its own at its end (kArabicCurrency, "ر.ع."), three decimals and
+//                  a rounding increment of 0.005; the active customer owes kArabicDebt. A
+//                  currency in Arabic letters carries a direction of its own, "$" does not.
 //
 // Test-only (it fails the running test when a step does not complete). GUI thread only.
 #include <memory>
@@ -51,9 +55,24 @@ inline constexpr int kForeignDecimals = 3;
 inline constexpr double kForeignRoundingIncrement = 0.005;
 inline constexpr const char* kForeignTimezone = "Pacific/Kiritimati";
 inline constexpr double kForeignDebt = 12.345;
+// The tenant of "seeded-omr" (useArabicTenant), and what the active customer owes there.
+inline constexpr const char* kArabicCurrency = "\u0631.\u0639.";
+inline constexpr int kArabicDecimals = 3;
+inline constexpr double kArabicRoundingIncrement = 0.005;
+inline constexpr const char* kArabicTimezone = "Asia/Muscat";
+inline constexpr double kArabicDebt = 12.345;
 
 class ScreenFixture {
  public:
+  // A tenant the store-settings row can be changed to, and what the active customer then owes.
+  struct Tenant {
+    const char* currency;
+    int decimals;
+    double roundingIncrement;
+    const char* timezone;
+    double debt;
+  };
+
   // The named fixture, set up; nullptr for an unknown name.
   static std::unique_ptr<ScreenFixture> make(const std::string& name);
   static std::vector<std::string> names();
@@ -76,11 +95,15 @@ class ScreenFixture {
   // ...), as the platform's settings page would; the app state takes it in with the row's sync.
   // Fixtures without a server ignore it.
   void useForeignTenant();
+  // The same with the Arabic-letter tenant of "seeded-omr" (kArabicCurrency ...).
+  void useArabicTenant();
+  void useTenant(const Tenant& tenant);
 
  private:
   ScreenFixture(bool withServer, bool withPrinter = false, bool decodesPictures = false);
   void setUpEmpty();
-  void setUpSeeded(bool foreignTenant = false);
+  // The seed synced; under `tenant` when given (set on the server before the first sync).
+  void setUpSeeded(const Tenant* tenant = nullptr);
   void setUpPhoto();
   void setUpLoading();
   void setUpLoadFailed();
