@@ -96,10 +96,10 @@ AppComposition::AppComposition(AppCompositionOptions options)
   if (options.simulatedPrinterOutput) {
     const std::filesystem::path output = *options.simulatedPrinterOutput;
     appLog().notice("printing to the simulated printer; jobs are written to " + output.string());
-    central = [this, output](boost::asio::any_io_executor executor) {
+    central = [output](boost::asio::any_io_executor executor) {
       return std::make_shared<printing::testing::SimulatedPrinterRadio>(
-          executor, [this, output](const printing::EscPosDecodeResult& job) {
-            const auto file = printing::testing::writeJobImage(job, output, ++printedJobs_);
+          executor, [output](const printing::EscPosDecodeResult& job) {
+            const auto file = printing::testing::writeJobImage(job, output);
             if (file) appLog().notice("printed " + file->string());
           });
     };

@@ -83,7 +83,6 @@ class AppComposition {
   std::shared_ptr<platform::Preferences> preferences_;
   std::shared_ptr<platform::Keychain> keychain_;
   std::unique_ptr<ui::AppContext> context_;
-  int printedJobs_ = 0;
   bool reportedRadio_ = false;
   boost::signals2::scoped_connection printerStateLog_;
 };

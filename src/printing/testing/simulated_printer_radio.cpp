@@ -1,8 +1,14 @@
 #include "printing/testing/simulated_printer_radio.h"
 
+#include <QBuffer>
+#include <QByteArray>
+#include <QFile>
 #include <QImage>
 #include <QString>
 
+#include <charconv>
+#include <cstdint>
+#include <string_view>
 #include <system_error>
 
 namespace dz::printing::testing {
@@ -12,6 +18,29 @@ namespace {
 // The printer's identifier: fixed, so a printer paired in one run is the remembered one next.
 constexpr platform::BleUuid kSimulatedPrinterId = {0x5D, 0x1E, 0x00, 0x01, 0x00, 0x00, 0x40, 0x00,
                                                    0x80, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x01};
+
+// The highest <n> of the files named "receipt-<n>.png" in `directory`; 0 when there is none
+// (or no folder). Other files, and numbers too large to count, are passed over.
+std::uint64_t highestReceiptNumber(const std::filesystem::path& directory) {
+  constexpr std::string_view kPrefix = "receipt-";
+  constexpr std::string_view kSuffix = ".png";
+  std::uint64_t highest = 0;
+  std::error_code error;
+  for (std::filesystem::directory_iterator entry(directory, error), end; !error && entry != end;
+       entry.increment(error)) {
+    const std::string name = entry->path().filename().string();
+    if (name.size() <= kPrefix.size() + kSuffix.size() || !name.starts_with(kPrefix) ||
+        !name.ends_with(kSuffix)) {
+      continue;
+    }
+    const char* first = name.data() + kPrefix.size();
+    const char* last = name.data() + name.size() - kSuffix.size();
+    std::uint64_t number = 0;
+    const auto [end_of_number, failure] = std::from_chars(first, last, number);
+    if (failure == std::errc() && end_of_number == last && number > highest) highest = number;
+  }
+  return highest;
+}
 
 }  // namespace
 
@@ -61,12 +90,9 @@ void SimulatedPrinterRadio::deliverNewJobs() {
 }
 
 std::optional<std::filesystem::path> writeJobImage(const EscPosDecodeResult& job,
-                                                   const std::filesystem::path& directory,
-                                                   int number) {
+                                                   const std::filesystem::path& directory) {
   const MonoBitmap& bitmap = job.bitmap;
   if (bitmap.width <= 0 || bitmap.height <= 0) return std::nullopt;
-  std::error_code error;
-  std::filesystem::create_directories(directory, error);
   QImage image(bitmap.width, bitmap.height, QImage::Format_Grayscale8);
   // The job carries the receipt turned by 180 degrees (the printer feeds it out that way);
   // the file shows it the right way up.
@@ -78,9 +104,28 @@ std::optional<std::filesystem::path> writeJobImage(const EscPosDecodeResult& job
       line[bitmap.width - 1 - x] = black ? 0 : 255;
     }
   }
-  const auto file = directory / ("receipt-" + std::to_string(number) + ".png");
-  if (!image.save(QString::fromStdString(file.string()), "PNG")) return std::nullopt;
-  return file;
+  QByteArray png;
+  QBuffer buffer(&png);
+  if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG")) return std::nullopt;
+
+  std::error_code error;
+  std::filesystem::create_directories(directory, error);
+  // The name is taken only when no file has it (the system creates the file only if it does not
+  // exist): a printer of another run writing into the same folder between the look and the
+  // write makes this one move on to the next number instead of writing over its receipt.
+  for (std::uint64_t number = highestReceiptNumber(directory) + 1;; ++number) {
+    const auto path = directory / ("receipt-" + std::to_string(number) + ".png");
+    QFile file(QString::fromStdString(path.string()));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+      if (file.exists()) continue;
+      return std::nullopt;
+    }
+    if (file.write(png) != png.size() || !file.flush()) {
+      file.remove();
+      return std::nullopt;
+    }
+    return path;
+  }
 }
 
 }  // namespace dz::printing::testing

@@ -48,9 +48,10 @@ class SimulatedPrinterRadio final : public platform::BleCentral {
 };
 
 // Writes a decoded job's raster as a PNG named "receipt-<n>.png" in `directory` (made when
-// missing); returns the file written, nothing when it could not be written.
+// missing), <n> one more than the highest number such a file in the folder already has, so that
+// receipts of earlier runs (or of another printer writing there) are never overwritten; returns
+// the file written, nothing when it could not be written.
 std::optional<std::filesystem::path> writeJobImage(const EscPosDecodeResult& job,
-                                                   const std::filesystem::path& directory,
-                                                   int number);
+                                                   const std::filesystem::path& directory);
 
 }  // namespace dz::printing::testing

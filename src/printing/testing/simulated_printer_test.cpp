@@ -1,14 +1,21 @@
 #include "printing/testing/simulated_printer.h"
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include "engine/async/test_main_executor.h"
 #include "printing/escpos_job.h"
 #include "printing/testing/fake_ble.h"
+#include "printing/testing/simulated_printer_radio.h"
 
 namespace dz::printing::testing {
 namespace {
@@ -61,11 +68,14 @@ class SimulatedPrinterTest : public ::testing::Test {
     return value;
   }
 
-  // Connects the printer and discovers its write characteristic.
-  platform::BleCharacteristic connectAndDiscover(SimulatedPrinter& printer) {
-    central.setDelegate(&recorder);
+  // Connects the printer through `radio` (the fixture's central unless given) and discovers its
+  // write characteristic.
+  platform::BleCharacteristic connectAndDiscover(SimulatedPrinter& printer,
+                                                 platform::BleCentral* radio = nullptr) {
+    platform::BleCentral& through = radio != nullptr ? *radio : central;
+    through.setDelegate(&recorder);
     printer.peripheral()->setDelegate(&recorder);
-    central.connect(printer.peripheral());
+    through.connect(printer.peripheral());
     main.poll();
     printer.peripheral()->discoverServices();
     main.poll();
@@ -213,6 +223,127 @@ TEST_F(SimulatedPrinterDecoding, ReadsJobsBackFromTheChunksItReceives) {
   peripheral.writeValue({0x00, 0x01}, writable, BleWriteType::withoutResponse);
   EXPECT_EQ(printer.pending().status, EscPosDecodeResult::Status::malformed);
   EXPECT_EQ(peripheral.violations(), 0);
+}
+
+// --- the receipts the app writes as files ---------------------------------------------------
+
+// The simulated printer as the app sets it up when it has no Bluetooth: each job it receives is
+// written into one folder, which outlives the run.
+class PrinterKeepsFiles : public SimulatedPrinterTest {
+ protected:
+  using Folder = std::map<std::string, std::string>;  // file name -> bytes
+
+  // One run of the app: a new printer over the folder, connected, whose receipts are written
+  // there; `written` names the files it wrote, in order.
+  struct Run {
+    explicit Run(PrinterKeepsFiles& test)
+        : radio(test.main.executor(), [this, &test](const EscPosDecodeResult& job) {
+            const auto file = writeJobImage(job, test.folder);
+            ASSERT_TRUE(file) << "a receipt was not written";
+            EXPECT_EQ(file->parent_path(), test.folder);
+            written.push_back(file->filename().string());
+          }),
+          main(test.main) {
+      writable = test.connectAndDiscover(radio.printer(), &radio);
+    }
+
+    // Prints a job `height` rows high (the height tells the receipts apart).
+    void print(int height) {
+      std::vector<std::uint8_t> raster(2 * static_cast<std::size_t>(height));
+      for (std::size_t i = 0; i < raster.size(); ++i) raster[i] = static_cast<std::uint8_t>(i * 7);
+      const ByteBuffer job = buildEscPosJob(static_cast<std::uint16_t>(height), 2, raster, 3);
+      auto& peripheral = *radio.printer().peripheral();
+      for (std::size_t at = 0; at < job.size(); at += 20) {
+        while (!peripheral.canSendWriteWithoutResponse()) main.poll();  // the printer's pace
+        peripheral.writeValue(
+            ByteBuffer(job.begin() + static_cast<long>(at),
+                       job.begin() + static_cast<long>(std::min(job.size(), at + 20))),
+            writable, BleWriteType::withoutResponse);
+      }
+      main.poll();
+      EXPECT_EQ(peripheral.violations(), 0);
+    }
+
+    SimulatedPrinterRadio radio;
+    engine::TestMainExecutor& main;
+    platform::BleCharacteristic writable;
+    std::vector<std::string> written;
+  };
+
+  // A run that prints a job for each height and ends; returns the files it wrote.
+  std::vector<std::string> printAfterAStart(const std::vector<int>& heights) {
+    Run run(*this);
+    for (const int height : heights) run.print(height);
+    return run.written;
+  }
+
+  // Every file of the folder with its bytes.
+  Folder contents() const {
+    Folder files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+      std::ifstream in(entry.path(), std::ios::binary);
+      files[entry.path().filename().string()] =
+          std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    return files;
+  }
+
+  void put(const std::string& name, const std::string& bytes) {
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / name, std::ios::binary) << bytes;
+  }
+
+  QTemporaryDir dir;
+  std::filesystem::path folder = std::filesystem::path(dir.path().toStdString()) / "printed";
+};
+
+TEST_F(PrinterKeepsFiles, ANewStartContinuesTheNumbersAndLeavesEarlierReceiptsAsTheyWere) {
+  ASSERT_TRUE(dir.isValid());
+  EXPECT_EQ(printAfterAStart({40, 41}),
+            (std::vector<std::string>{"receipt-1.png", "receipt-2.png"}));
+  const Folder first = contents();
+  ASSERT_EQ(first.size(), 2u);
+  EXPECT_NE(first.at("receipt-1.png"), first.at("receipt-2.png"));
+  EXPECT_EQ(first.at("receipt-1.png").substr(1, 3), "PNG");
+
+  // The app starts again over the same folder, and once more.
+  EXPECT_EQ(printAfterAStart({50, 51, 52}),
+            (std::vector<std::string>{"receipt-3.png", "receipt-4.png", "receipt-5.png"}));
+  EXPECT_EQ(printAfterAStart({60}), std::vector<std::string>{"receipt-6.png"});
+  const Folder after = contents();
+  ASSERT_EQ(after.size(), 6u);
+  for (const auto& [name, bytes] : first) EXPECT_EQ(after.at(name), bytes) << name;
+  // Each receipt is its own job's: the second start's first one is not the first start's.
+  EXPECT_NE(after.at("receipt-3.png"), first.at("receipt-1.png"));
+}
+
+TEST_F(PrinterKeepsFiles, NumbersFollowTheHighestReceiptPastGapsAndOtherFiles) {
+  ASSERT_TRUE(dir.isValid());
+  // Receipts 2 and 7 (1 and 3 to 6 deleted by the rep), and files that are not receipts of
+  // this printer, whatever their names suggest.
+  const Folder before = {
+      {"receipt-2.png", "two"},           {"receipt-7.png", "seven"},
+      {"receipt-40.jpg", "a photo"},      {"receipt-50.png.bak", "a copy"},
+      {"receipt-x.png", "letters"},       {"receipt--9.png", "a sign"},
+      {"receipt-.png", "no number"},      {"notes.txt", "the rep's notes"},
+      {"receipt-99999999999999999999999.png", "no number fits"},
+  };
+  for (const auto& [name, bytes] : before) put(name, bytes);
+
+  EXPECT_EQ(printAfterAStart({40, 41}),
+            (std::vector<std::string>{"receipt-8.png", "receipt-9.png"}));
+  // Two runs side by side over the folder: each receipt gets the next number, whichever prints.
+  Run one(*this);
+  Run two(*this);
+  one.print(42);
+  two.print(43);
+  one.print(44);
+  EXPECT_EQ(one.written, (std::vector<std::string>{"receipt-10.png", "receipt-12.png"}));
+  EXPECT_EQ(two.written, std::vector<std::string>{"receipt-11.png"});
+
+  const Folder after = contents();
+  EXPECT_EQ(after.size(), before.size() + 5);
+  for (const auto& [name, bytes] : before) EXPECT_EQ(after.at(name), bytes) << name;
 }
 
 }  // namespace
