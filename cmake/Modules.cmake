@@ -59,6 +59,81 @@ function(dz_test_program target)
   set_property(GLOBAL APPEND PROPERTY DZ_TEST_PROGRAMS ${target})
 endfunction()
 
+# Address- and thread-sanitizer builds build the checkers' suppressions for code that is not ours
+# (and their options) into each test program, and into the app, which the window tests start:
+# cmake/lsan_suppressions.cpp or cmake/tsan_suppressions.cpp. A program that links Qt WebEngine
+# gets cmake/lsan_suppressions_webengine.cpp or cmake/tsan_suppressions_webengine.cpp in their
+# place, which add those for Chromium: a suppression names a library or a function wherever it
+# runs, so one made for Chromium would hide reports of our own code in a program that never
+# loads it. dz_sanitizer_suppressions(<program>) asks for them; dz_add_sanitizer_suppressions(),
+# called once every target is made (what a program links is known only then), adds them.
+function(dz_sanitizer_suppressions program)
+  set_property(GLOBAL APPEND PROPERTY DZ_SANITIZER_PROGRAMS ${program})
+endfunction()
+
+# Sets <result> to TRUE when <target> links Qt WebEngine, itself or through the libraries it
+# links (a static library's private ones too: they end up in the program).
+function(dz_links_webengine target result)
+  set(pending ${target})
+  set(seen)
+  while(pending)
+    list(POP_FRONT pending item)
+    if(item MATCHES "^\\$<LINK_ONLY:(.+)>$")
+      set(item "${CMAKE_MATCH_1}")
+    endif()
+    if(item MATCHES "^Qt6?::WebEngine")
+      set(${result} TRUE PARENT_SCOPE)
+      return()
+    endif()
+    # Our own targets lead on; imported ones (Qt's, the system's) other than Qt WebEngine's, and
+    # anything that is not a target (a flag, a generator expression), do not.
+    if(NOT TARGET "${item}" OR "${item}" IN_LIST seen)
+      continue()
+    endif()
+    list(APPEND seen "${item}")
+    get_target_property(imported "${item}" IMPORTED)
+    if(imported)
+      continue()
+    endif()
+    get_target_property(type "${item}" TYPE)
+    if(NOT type STREQUAL "INTERFACE_LIBRARY")
+      get_target_property(links "${item}" LINK_LIBRARIES)
+      if(links)
+        list(APPEND pending ${links})
+      endif()
+    endif()
+    get_target_property(links "${item}" INTERFACE_LINK_LIBRARIES)
+    if(links)
+      list(APPEND pending ${links})
+    endif()
+  endwhile()
+  set(${result} FALSE PARENT_SCOPE)
+endfunction()
+
+function(dz_add_sanitizer_suppressions)
+  if(DZ_SANITIZE STREQUAL "address")
+    set(checker lsan)
+  elseif(DZ_SANITIZE STREQUAL "thread")
+    set(checker tsan)
+  else()
+    return()
+  endif()
+  get_property(programs GLOBAL PROPERTY DZ_SANITIZER_PROGRAMS)
+  set(web_programs)
+  foreach(program IN LISTS programs)
+    dz_links_webengine(${program} web)
+    if(web)
+      target_sources(${program} PRIVATE
+                     ${PROJECT_SOURCE_DIR}/cmake/${checker}_suppressions_webengine.cpp)
+      list(APPEND web_programs ${program})
+    else()
+      target_sources(${program} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/${checker}_suppressions.cpp)
+    endif()
+  endforeach()
+  list(JOIN web_programs " " web_programs)
+  message(STATUS "Suppressions for Qt WebEngine (${checker}) only in: ${web_programs}")
+endfunction()
+
 function(dz_module target)
   cmake_parse_arguments(ARG "" "" "DEPS;TEST_DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
@@ -77,8 +152,8 @@ function(dz_module target)
   endif()
 
   if(tests)
-    add_executable(${target}_tests ${tests} ${DZ_SANITIZER_TEST_SOURCES}
-                   ${PROJECT_SOURCE_DIR}/cmake/death_test_style.cpp)
+    add_executable(${target}_tests ${tests} ${PROJECT_SOURCE_DIR}/cmake/death_test_style.cpp)
+    dz_sanitizer_suppressions(${target}_tests)
     target_compile_options(${target}_tests PRIVATE ${DZ_WARNINGS})
     if(DZ_TEST_OPTIMIZATION)
       target_compile_options(${target}_tests PRIVATE
