@@ -77,6 +77,17 @@ TEST(EscapeReachesContent, TheReportsPageInItsCoverTakesEscapeAndClosesItsOwnDia
   EXPECT_TRUE(standsAtTop(window, QStringLiteral("reportsCover")));
   EXPECT_TRUE(shell->syncOpen()) << "Escape reached the popover behind the cover";
 
+  // Another cover over it, with the focus still in the page now behind: Escape reaches nothing.
+  shell->setNewProductOpen(true);
+  ASSERT_TRUE(window.waitFor([&] { return standsAtTop(window, QStringLiteral("newProductCover")); }));
+  ASSERT_TRUE(view->hasActiveFocus());
+  escape(window);
+  EXPECT_EQ(page.evaluate(QStringLiteral("keys.join(',')")), QVariant(QStringLiteral("Escape")))
+      << "the page behind the top cover took Escape";
+  EXPECT_TRUE(shell->newProductOpen());
+  shell->setNewProductOpen(false);
+  ASSERT_TRUE(window.waitFor([&] { return !shows(window, QStringLiteral("newProductCover")); }));
+
   // Its close button closes it as before; the popover behind is the top one again.
   window.click(QStringLiteral("adminWebClose"));
   EXPECT_FALSE(shell->reportsOpen());
@@ -85,16 +96,14 @@ TEST(EscapeReachesContent, TheReportsPageInItsCoverTakesEscapeAndClosesItsOwnDia
 }
 
 // A kit sheet opened inside a cover gets Escape through its own cancel and closes; the cover
-// stays. With the focus behind the cover (the catalogue's search field), Escape reaches
-// nothing: the popover behind stays too.
-TEST(EscapeReachesContent, ASheetInsideACoverClosesAndTheFocusBehindGetsNothing) {
+// and the popover behind it stay.
+TEST(EscapeReachesContent, ASheetInsideACoverClosesAndTheCoverStays) {
   auto fixture = ScreenFixture::make("seeded");
   auto window = testing::shellRootWindow(*fixture, {1180, 820});
   ASSERT_TRUE(window.loaded());
   MainShellModel* shell = testing::shellModel(window);
   ASSERT_NE(shell, nullptr);
-  QQuickItem* search = window.find(QStringLiteral("catalogSearchInput"));
-  ASSERT_NE(search, nullptr);
+
   shell->setSyncOpen(true);
   shell->setNewProductOpen(true);
   ASSERT_TRUE(window.waitFor([&] { return standsAtTop(window, QStringLiteral("newProductCover")); }));
@@ -102,12 +111,6 @@ TEST(EscapeReachesContent, ASheetInsideACoverClosesAndTheFocusBehindGetsNothing)
   ASSERT_TRUE(window.waitFor([&] { return shows(window, QStringLiteral("productCategoryChoice0")); }));
   escape(window);
   EXPECT_TRUE(window.waitFor([&] { return !shows(window, QStringLiteral("productCategorySheet")); }));
-  EXPECT_TRUE(shell->newProductOpen());
-
-  // The focus goes back behind the cover, to the catalogue's search field: Escape has no taker
-  // in the cover now.
-  search->forceActiveFocus();
-  ASSERT_TRUE(search->hasActiveFocus());
   escape(window);
   window.pump();
   EXPECT_TRUE(shell->newProductOpen());
