@@ -279,8 +279,9 @@ Rectangle {
                     objectName: "productPack"
                     placeholder: editor.texts.pack
                     // In the layout's reading order, as the card and the cart show it; the
-                    // model takes the mark in front out of what the rep types.
-                    text: ViewKit.readingOrder(editor.pack, root.LayoutMirroring.enabled)
+                    // model takes the mark in front out of what the rep types. No pack, no
+                    // mark: the empty field shows its placeholder.
+                    text: editor.pack === "" ? "" : ViewKit.readingOrder(editor.pack, root.LayoutMirroring.enabled)
                     onTextEdited: (text) => editor.pack = text
                 }
                 ProductFormField {
@@ -486,11 +487,13 @@ Rectangle {
         }
     }
 
-    // The barcode capture sheet of the scan button.
+    // The barcode capture sheet of the scan button; Escape closes it as its "×" does.
     FullScreenPage {
         objectName: "productBarcodeCapture"
         anchors.fill: parent
         open: editor.scanningBarcode
+        cancels: true
+        onDismissRequested: editor.closeBarcodeScanner()
         Loader {
             id: barcodeCapture
             // A fresh reader for each opening (a one-shot reader delivers once).

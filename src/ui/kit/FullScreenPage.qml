@@ -10,14 +10,21 @@ import Dz.Kit
 //                           and camera never outlive an opening
 //   duration: int           the slide's length in milliseconds (default 250)
 //   contentItem: Item       (read only) the content while it exists, else null
+//   cancels: bool           the page is a sheet or drawer whose content has a close button
+//                           ("×"): Escape asks to close it as that button does. False (default):
+//                           a cover, which closes only through its content; Escape goes on to
+//                           the content (the focused field, the web page) while it is the top one
+//   signal dismissRequested()  Escape on a page that `cancels`: the owner does what the
+//                           close button does
 //
 // It slides in from and out to the bottom edge. Closed, it draws nothing and catches no
-// touches; open, no tap, drag or wheel reaches the screen below, nor Escape: a page has no
-// cancel of its own, so Escape does nothing while it is the top one.
+// touches; open, no tap, drag or wheel reaches the screen below, nor Escape.
 Item {
     id: page
     property bool open: false
     property int duration: 250
+    property bool cancels: false
+    signal dismissRequested()
     default property Component content
     readonly property Item contentItem: loader.item
 
@@ -34,7 +41,8 @@ Item {
 
     ModalEscape {
         up: page.open
-        cancels: false
+        cancels: page.cancels
+        onCancelled: page.dismissRequested()
     }
 
     MouseArea {

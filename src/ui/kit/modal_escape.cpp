@@ -49,14 +49,23 @@ class EscapeStack : public QObject {
     const auto shows = [](const QPointer<ModalEscape>& m) { return m && m->isVisible(); };
     const auto top = std::find_if(modals_.rbegin(), modals_.rend(), shows);
     if (top == modals_.rend()) return false;
-    key->accept();
     // The modal may close and leave the stack from its handler: hold it apart from the vector.
     const QPointer<ModalEscape> modal = *top;
+    if (!modal->cancels() && holdsFocus(modal)) return false;
+    key->accept();
     if (modal->cancels() && !key->isAutoRepeat()) emit modal->cancelled();
     return true;
   }
 
  private:
+  // The window's focused item lies inside what the modal covers (the item holding it). Asked of
+  // the modal's own item, never of the focused one: that may be a foreign item (the web view's).
+  static bool holdsFocus(ModalEscape* modal) {
+    QQuickItem* const scope = modal->parentItem();
+    QQuickItem* const focused = modal->window() ? modal->window()->activeFocusItem() : nullptr;
+    return scope != nullptr && focused != nullptr && scope->isAncestorOf(focused);
+  }
+
   static constexpr const char* kName = "dzModalEscapeStack";
   std::vector<QPointer<ModalEscape>> modals_;
 };

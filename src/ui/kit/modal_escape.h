@@ -3,9 +3,10 @@
 // ("ModalEscape" in Dz.Kit). Each kit modal holds one, `up` while it shows. Of the ones up in a
 // window, the one that came up last is on top: Escape goes to it alone and to nothing behind it
 // (no focused field, no other modal). It reports `cancelled()` when it `cancels` (its owner then
-// does what its cancel does); one that does not cancel (a cover with no cancel of its own) keeps
-// Escape from what lies behind and does nothing. With no modal up, Escape goes where it would
-// have gone. GUI thread only.
+// does what its cancel does). One that does not cancel (a cover with no cancel of its own) hands
+// Escape to its content: the key goes on to the focused item when that lies inside the item
+// that holds the ModalEscape (a web page, a field of the cover), and to nothing when the focus
+// is behind the cover. With no modal up, Escape goes where it would have gone. GUI thread only.
 #include <QPointer>
 #include <QQuickItem>
 #include <QtQml/qqmlregistration.h>
@@ -18,7 +19,8 @@ class ModalEscape : public QQuickItem {
 
   // The modal shows. Coming up puts it on top of the others up in its window.
   Q_PROPERTY(bool up READ up WRITE setUp NOTIFY upChanged)
-  // Escape cancels the modal (cancelled()); false: Escape does nothing while it is on top.
+  // Escape cancels the modal (cancelled()); false: Escape goes on to the focused item inside the
+  // modal's parent item while it is on top, and nowhere when the focus lies outside it.
   Q_PROPERTY(bool cancels READ cancels WRITE setCancels NOTIFY cancelsChanged)
 
  public:

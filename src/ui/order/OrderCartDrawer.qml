@@ -15,6 +15,9 @@ CartPage {
     signal selectCustomerRequested()
 
     open: cartOpen
+    // Escape closes the drawer as its close button does.
+    cancels: true
+    onDismissRequested: drawer.cartOpenRequested(false)
 
     CartPane {
         context: drawer.context

@@ -97,6 +97,9 @@ Rectangle {
         objectName: "workspaceCartPage"
         anchors.fill: parent
         open: workspace.showCartPage
+        // Escape closes the cart as its close button does.
+        cancels: true
+        onDismissRequested: workspace.closeCart()
 
         CartPane {
             context: root.context

@@ -25,6 +25,8 @@ namespace {
 
 using testing::ScreenFixture;
 using testing::ScreenWindow;
+using testing::escape;
+using testing::shows;
 
 // Turns the event loop for a while: a flick or a turn of the wheel moves a list over time.
 void settle(ScreenWindow& window) {
@@ -58,15 +60,6 @@ void drag(ScreenWindow& window, QPointF at, QPointF by) {
   settle(window);
 }
 
-void escape(ScreenWindow& window) {
-  QTest::keyClick(&window.window(), Qt::Key_Escape);
-  window.pump();
-}
-
-bool shows(ScreenWindow& window, const QString& name) {
-  QQuickItem* item = window.find(name, false);
-  return item != nullptr && item->isVisible();
-}
 
 class SheetHoldsPointerAndKeys : public ::testing::Test {
  protected:

@@ -2,8 +2,8 @@ import QtQuick
 import Dz.Kit
 import Dz.Van
 
-// The transfer list as a full-screen page on compact widths. Its close button and a successful
-// transfer both ask the shell to clear its flag; the page slides away.
+// The transfer list as a full-screen page on compact widths. Its close button, Escape and a
+// successful transfer ask the shell to clear its flag; the page slides away.
 //
 //   context: the AppContext
 //   open: bool                  the shell's list flag
@@ -19,6 +19,8 @@ Item {
     FullScreenPage {
         anchors.fill: parent
         open: drawer.open
+        cancels: true
+        onDismissRequested: drawer.dismissRequested()
         LoadListPane {
             context: drawer.context
             sheetLayer: drawer

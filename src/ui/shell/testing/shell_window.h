@@ -3,11 +3,13 @@
 // (the seeded fixture routes to the main shell), and the shell's model inside it.
 #include <QQuickItem>
 #include <QSize>
+#include <QTest>
 #include <QString>
 #include <QUrl>
 
 #include <vector>
 
+#include "state/app_state.h"
 #include "ui/shell/main_shell_model.h"
 #include "ui/shell/shell_header_model.h"
 #include "ui/shell/shell_resources.h"
@@ -16,8 +18,17 @@
 
 namespace dz::ui::testing {
 
-inline ScreenWindow shellRootWindow(ScreenFixture& fixture, QSize size = {1024, 768}) {
+// Left to right, the tenant reads left to right too ("en_US"), as such a tenant's app does.
+inline ScreenWindow shellRootWindow(ScreenFixture& fixture, QSize size = {1024, 768},
+                                    Qt::LayoutDirection direction = Qt::RightToLeft) {
+  if (direction == Qt::LeftToRight) {
+    auto tenant = fixture.app().tenant.get();
+    tenant.rtl = false;
+    tenant.localeIdentifier = "en_US";
+    fixture.app().tenant.set(tenant);
+  }
   ScreenOptions options;
+  options.direction = direction;
   options.source = QUrl(QStringLiteral("qrc:/qt/qml/Dz/Shell/RootView.qml"));
   options.initialProperties = {{"context", QVariant::fromValue<QObject*>(fixture.context())}};
   options.size = size;
@@ -50,6 +61,18 @@ inline QQuickItem* inside(ScreenWindow& window, const QString& scope, const QStr
     for (QQuickItem* child : item->childItems()) pending.push_back(child);
   }
   return nullptr;
+}
+
+// Escape pressed and let go over the window, as a keyboard sends it.
+inline void escape(ScreenWindow& window) {
+  QTest::keyClick(&window.window(), Qt::Key_Escape);
+  window.pump();
+}
+
+// An item named `name` exists and is visible.
+inline bool shows(ScreenWindow& window, const QString& name) {
+  QQuickItem* item = window.find(name, false);
+  return item != nullptr && item->isVisible();
 }
 
 inline QString textInside(ScreenWindow& window, const QString& scope, const QString& name) {
