@@ -156,7 +156,7 @@ bool PlatformWebViewController::eventFilter(QObject* watched, QEvent* event) {
       const QQuickItem* focused = item->window() ? item->window()->activeFocusItem() : nullptr;
       if ((key == Qt::Key_Return || key == Qt::Key_Enter) && focused != nullptr &&
           (focused == item || item->isAncestorOf(focused))) {
-        inputAt_ = std::chrono::steady_clock::now();
+        noteInput();
       }
       break;
     }
@@ -169,7 +169,7 @@ bool PlatformWebViewController::eventFilter(QObject* watched, QEvent* event) {
         // over it.
         QQuickItem* grabber = grabbingItem(pointer->exclusiveGrabber(point));
         if (grabber != nullptr && (grabber == item || item->isAncestorOf(grabber))) {
-          inputAt_ = std::chrono::steady_clock::now();
+          noteInput();
         }
       }
       break;
@@ -178,6 +178,12 @@ bool PlatformWebViewController::eventFilter(QObject* watched, QEvent* event) {
       break;
   }
   return false;
+}
+
+void PlatformWebViewController::noteInput() {
+  const auto now = std::chrono::steady_clock::now();
+  std::erase_if(inputs_, [now](auto at) { return now - at > kTapNavigationWindow; });
+  inputs_.push_back(now);
 }
 
 void PlatformWebViewController::dismantle() {
@@ -252,11 +258,13 @@ void PlatformWebViewController::linkNavigationRefused(const QUrl& url) {
 
 void PlatformWebViewController::matchLinkActivations() {
   const auto now = std::chrono::steady_clock::now();
-  const auto stale = [now](const LinkEvent& event) {
-    return now - event.at > kTapNavigationWindow;
+  const auto stale = [now](std::chrono::steady_clock::time_point at) {
+    return now - at > kTapNavigationWindow;
   };
-  std::erase_if(linkReports_, stale);
-  std::erase_if(refusedLinks_, stale);
+  const auto staleEvent = [&stale](const LinkEvent& event) { return stale(event.at); };
+  std::erase_if(linkReports_, staleEvent);
+  std::erase_if(refusedLinks_, staleEvent);
+  std::erase_if(inputs_, stale);
   for (auto report = linkReports_.begin(); report != linkReports_.end();) {
     const auto navigation =
         std::find_if(refusedLinks_.begin(), refusedLinks_.end(),
@@ -269,9 +277,8 @@ void PlatformWebViewController::matchLinkActivations() {
     refusedLinks_.erase(navigation);
     report = linkReports_.erase(report);
     // The rep's own input on the view goes with the activation, and answers for one link.
-    const bool byTheRep = inputAt_ && now - *inputAt_ <= kTapNavigationWindow;
-    if (!byTheRep) continue;
-    inputAt_.reset();
+    if (inputs_.empty()) continue;
+    inputs_.erase(inputs_.begin());
     if (options_.urlOpener) {
       options_.urlOpener->open(url.toString(QUrl::FullyEncoded).toStdString());
     }

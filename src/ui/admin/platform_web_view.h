@@ -139,6 +139,8 @@ class PlatformWebViewController : public QObject {
   void load();
   void setIsLoading(bool value);
   void setLoadFailed(bool value);
+  // The rep tapped the view or pressed Enter on it.
+  void noteInput();
   // A link navigation to `url` was refused: it may be the rep's, when its report comes.
   void linkNavigationRefused(const QUrl& url);
   // Opens outside each link whose report and refused navigation have both come, when the rep's
@@ -159,8 +161,9 @@ class PlatformWebViewController : public QObject {
   QPointer<QObject> view_;
   // The window whose input is watched for taps on the view.
   QPointer<QObject> watchedWindow_;
-  // When the rep last tapped the view or pressed Enter on it, while no link has taken it yet.
-  std::optional<std::chrono::steady_clock::time_point> inputAt_;
+  // When the rep tapped the view or pressed Enter on it, oldest first, while no link has taken
+  // that input yet.
+  std::vector<std::chrono::steady_clock::time_point> inputs_;
   // Link activations waiting for their other half: reports of the link tap script, and refused
   // link navigations towards other hosts.
   struct LinkEvent {
