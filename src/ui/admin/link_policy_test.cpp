@@ -62,7 +62,9 @@ customElements.define('x-link', class extends HTMLElement {
   }
 });
 function byId(id) { return document.getElementById(id); }
-byId('stopped').addEventListener('click', function (event) { event.stopPropagation(); });
+window.addEventListener('click', function (event) {
+  if (event.target === byId('stopped')) event.stopImmediatePropagation();
+}, true);
 byId('cancelled').addEventListener('click', function (event) { event.preventDefault(); });
 byId('followed').addEventListener('click', function (event) {
   event.preventDefault();
@@ -200,10 +202,11 @@ class LinkPolicyEveryFrame : public ::testing::Test {
     window->click(view, frameOrigin(frame) + QPointF(80, y));
   }
 
-  // The rep taps an empty place of the frame's panel, then moves to its first link with Tab
-  // (the keyboard box) and activates it with Enter.
+  // The rep taps an empty place of the frame's panel and, a while later, moves to its first
+  // link with Tab (the keyboard box) and activates it with Enter.
   void enterOnFirstLink(const std::string& frame) {
     tapAt(frame, kBlankTop);
+    QTest::qWait(static_cast<int>(PlatformWebViewController::kTapNavigationWindow.count()) + 200);
     QTest::keyClick(&window->window(), Qt::Key_Tab);
     window->pump();
     QTest::keyClick(&window->window(), Qt::Key_Return);
@@ -236,7 +239,7 @@ TEST_F(LinkPolicyEveryFrame, EachLinkTheRepActivatesOpensOnceAndNothingElseDoes)
       {"a plain foreign link", Act::tap, "plain", {helpUrl("plain")}},
       {"a link in a web component's shadow tree", Act::tap, "shadow", {helpUrl("shadow")}},
       {"an SVG link written with xlink:href", Act::tap, "svg", {helpUrl("svg")}},
-      {"a link whose click the page's listener stops", Act::tap, "stopped", {helpUrl("stopped")}},
+      {"a link whose click an earlier listener of the page stops", Act::tap, "stopped", {helpUrl("stopped")}},
       {"a link activated with Tab and Enter", Act::enter, "keyboard", {helpUrl("keyboard")}},
       {"a link that asks for a new window", Act::tap, "blank", {helpUrl("blank")}},
       {"a click the page cancels", Act::tap, "cancelled", {}},
@@ -266,10 +269,14 @@ TEST_F(LinkPolicyEveryFrame, EachLinkTheRepActivatesOpensOnceAndNothingElseDoes)
                                          .arg(QString::fromStdString(frame)));
           break;
       }
+      // What the act opens has opened before the rep goes on.
+      if (!row.opened.empty()) {
+        EXPECT_TRUE(window->waitFor([&] { return opener.opened.size() >= row.opened.size(); }));
+      }
       tap(frame, "barrier");
       std::vector<std::string> expected = row.opened;
       expected.push_back(helpUrl("barrier"));
-      ASSERT_TRUE(window->waitFor([&] { return opener.opened.size() >= expected.size(); }));
+      EXPECT_TRUE(window->waitFor([&] { return opener.opened.size() >= expected.size(); }));
       window->pump();
       EXPECT_EQ(opener.opened, expected);
     }
