@@ -17,9 +17,11 @@ Item {
         anchors.fill: parent
         profile: root.controller.profile
         onNavigationRequested: (request) => root.controller.decideNavigation(request)
+        onNewWindowRequested: (request) => root.controller.decideNewWindow(request)
         onLoadingChanged: (info) => root.controller.loadingChanged(info)
-        // The pages' console is theirs: nothing of it goes to the app's log.
-        onJavaScriptConsoleMessage: {}
+        // The pages' console is theirs: nothing of it goes to the app's log; the app's link tap
+        // reports travel through it.
+        onJavaScriptConsoleMessage: (level, message) => root.controller.consoleMessage(message)
         Component.onCompleted: root.controller.attachView(web)
         Component.onDestruction: root.controller.dismantle()
     }

@@ -1,16 +1,32 @@
 #include "ui/admin/link_tap_bridge.h"
 
 #include <QFile>
+#include <QRandomGenerator>
+
+#include <array>
+#include <utility>
 
 namespace dz::ui {
 
-QString LinkTapBridge::pageScript() {
-  QFile file(QStringLiteral(":/dz/admin/link_tap_page.js"));
-  return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+LinkTapBridge::LinkTapBridge(Handler handler) : handler_(std::move(handler)) {
+  // 128 bits from the system's generator, as hexadecimal text: nothing a page could guess.
+  std::array<quint32, 4> words{};
+  QRandomGenerator::system()->fillRange(words.data(), words.size());
+  for (const quint32 word : words) key_ += QStringLiteral("%1").arg(word, 8, 16, QLatin1Char('0'));
 }
 
-void LinkTapBridge::linkClicked(const QString& href) {
-  const QUrl url(href, QUrl::StrictMode);
+QString LinkTapBridge::pageScript() const {
+  QFile file(QStringLiteral(":/dz/admin/link_tap_page.js"));
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  return QString::fromUtf8(file.readAll()).replace(QStringLiteral("@LINK_REPORT_KEY@"), key_);
+}
+
+void LinkTapBridge::consoleMessage(const QString& message) const {
+  if (message.size() <= key_.size() || !message.startsWith(key_) ||
+      message.at(key_.size()) != QLatin1Char(' ')) {
+    return;
+  }
+  const QUrl url(message.mid(key_.size() + 1), QUrl::StrictMode);
   if (!url.isValid() || url.isRelative() || !handler_) return;
   handler_(url);
 }

@@ -1,40 +1,36 @@
 #pragma once
 // LinkTapBridge: the app's half of link_tap_page.js, which every frame of a platform web view's
-// pages runs in the app's own script world. The page half reports, over the web view's channel,
-// each link leaving the frame's host that a trusted click hit (the user's own input; a page
-// script's click is never trusted), and holds that click back; this object hands the link's
-// address to its owner, the web view's controller, which opens it outside when the rep's tap on
-// the view went with it. The page's own scripts can neither reach the channel nor this object.
+// pages runs in the app's own script world. The page half reports each link the rep activated
+// (a trusted click the page did not cancel) as a console message that begins with this bridge's
+// key; this object makes the key, puts it into the page half, and hands the address of each
+// report that carries it to its owner, the web view's controller. The key is random and lives
+// only here and in the app's script world, where the page's scripts cannot read it: a console
+// message of the page's own never counts as a report.
 //
 // GUI thread only.
-#include <QObject>
 #include <QString>
 #include <QUrl>
 
 #include <functional>
-#include <utility>
 
 namespace dz::ui {
 
-class LinkTapBridge : public QObject {
-  Q_OBJECT
-
+class LinkTapBridge {
  public:
-  // The name the page half finds this object under on the web view's channel.
-  static constexpr const char* kChannelName = "linkTaps";
-
   using Handler = std::function<void(const QUrl&)>;
-  explicit LinkTapBridge(Handler handler, QObject* parent = nullptr)
-      : QObject(parent), handler_(std::move(handler)) {}
+  // Makes a fresh key for this bridge alone.
+  explicit LinkTapBridge(Handler handler);
 
-  // The page's script, for the view's user scripts.
-  static QString pageScript();
+  // The page half, carrying this bridge's key, for the view's user scripts.
+  QString pageScript() const;
 
-  // From the page: a trusted click on the link to `href` (an absolute address). A text that is
-  // no valid address is ignored.
-  Q_INVOKABLE void linkClicked(const QString& href);
+  // A console message of any frame of the page. A report (the key, a space, an absolute
+  // address) hands its address to the handler; anything else, or a text after the key that is
+  // no valid absolute address, is ignored.
+  void consoleMessage(const QString& message) const;
 
  private:
+  QString key_;
   Handler handler_;
 };
 

@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QFile>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QQmlWebChannel>
 #include <QQuickItem>
@@ -11,8 +12,10 @@
 #include <QTimer>
 #include <QWebEngineLoadingInfo>
 #include <QWebEngineNavigationRequest>
+#include <QWebEngineNewWindowRequest>
 #include <QWebEngineScript>
 
+#include <algorithm>
 #include <utility>
 
 #include "platform/url_opener.h"
@@ -49,14 +52,16 @@ QString webViewResourceText(const QString& path) {
   return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
-// A script of the app's own, run in the app's script world when a document is ready: the
-// page's scripts share the document with it but none of its variables, and cannot reach the web
-// channel, which lives in that world alone.
-QWebEngineScript appWorldScript(const QString& name, const QString& source, bool subFrames) {
+// A script of the app's own, run in the app's script world: the page's scripts share the
+// document with it but none of its variables, and cannot reach the web channel, which lives in
+// that world alone.
+QWebEngineScript appWorldScript(const QString& name, const QString& source, bool subFrames,
+                                QWebEngineScript::InjectionPoint injection =
+                                    QWebEngineScript::DocumentReady) {
   QWebEngineScript script;
   script.setName(name);
   script.setSourceCode(source);
-  script.setInjectionPoint(QWebEngineScript::DocumentReady);
+  script.setInjectionPoint(injection);
   script.setWorldId(QWebEngineScript::ApplicationWorld);
   script.setRunsOnSubFrames(subFrames);
   return script;
@@ -88,7 +93,6 @@ void PlatformWebViewController::configure(Options options) {
   lastReloadToken_ = options_.reloadToken;
   channel_ = std::make_unique<QQmlWebChannel>();
   linkTaps_ = std::make_unique<LinkTapBridge>([this](const QUrl& url) { linkTapped(url); });
-  channel_->registerObject(QString::fromLatin1(LinkTapBridge::kChannelName), linkTaps_.get());
   if (options_.enableDocumentScan) {
     bridge_ = std::make_unique<DocumentScanBridge>(options_.documentCamera, options_.executor);
     channel_->registerObject(QString::fromLatin1(DocumentScanBridge::kChannelName), bridge_.get());
@@ -105,7 +109,8 @@ void PlatformWebViewController::attachView(QObject* webView) {
   // The channel's client, the one channel every script of the app shares, then the link tap
   // script, before anything is loaded, all in the app's world: nothing of them is in the page's
   // reach. The scan bridge's scripts follow when it is asked for. The link tap script runs in
-  // every frame, so that a link the rep taps inside a frame of the page counts as well.
+  // every frame, so that a link the rep taps inside a frame of the page counts as well, and from
+  // the moment a document is made, so that its listener comes before any of the page's.
   if (auto* scripts = webView->property("userScripts").value<QObject*>()) {
     const QWebEngineScript appScripts[] = {
         appWorldScript(QStringLiteral("webChannelClient"),
@@ -114,8 +119,8 @@ void PlatformWebViewController::attachView(QObject* webView) {
         appWorldScript(QStringLiteral("webChannelObjects"),
                        webViewResourceText(QStringLiteral(":/dz/admin/web_channel_page.js")),
                        /*subFrames=*/false),
-        appWorldScript(QStringLiteral("linkTapPage"), LinkTapBridge::pageScript(),
-                       /*subFrames=*/true),
+        appWorldScript(QStringLiteral("linkTapPage"), linkTaps_->pageScript(),
+                       /*subFrames=*/true, QWebEngineScript::DocumentCreation),
     };
     for (const QWebEngineScript& script : appScripts) {
       QMetaObject::invokeMethod(scripts, "insert", Q_ARG(QWebEngineScript, script));
@@ -144,6 +149,17 @@ bool PlatformWebViewController::eventFilter(QObject* watched, QEvent* event) {
   if (item == nullptr || !item->isVisible()) return false;
   const QRectF area = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
   switch (event->type()) {
+    case QEvent::KeyPress: {
+      // Enter activates the focused link; the keys go to the item with the focus, the view or
+      // the item WebEngine keeps inside it.
+      const int key = static_cast<QKeyEvent*>(event)->key();
+      const QQuickItem* focused = item->window() ? item->window()->activeFocusItem() : nullptr;
+      if ((key == Qt::Key_Return || key == Qt::Key_Enter) && focused != nullptr &&
+          (focused == item || item->isAncestorOf(focused))) {
+        noteInput();
+      }
+      break;
+    }
     case QEvent::MouseButtonRelease:
     case QEvent::TouchEnd: {
       const auto* pointer = static_cast<QPointerEvent*>(event);
@@ -153,7 +169,7 @@ bool PlatformWebViewController::eventFilter(QObject* watched, QEvent* event) {
         // over it.
         QQuickItem* grabber = grabbingItem(pointer->exclusiveGrabber(point));
         if (grabber != nullptr && (grabber == item || item->isAncestorOf(grabber))) {
-          tapAt_ = std::chrono::steady_clock::now();
+          noteInput();
         }
       }
       break;
@@ -162,6 +178,12 @@ bool PlatformWebViewController::eventFilter(QObject* watched, QEvent* event) {
       break;
   }
   return false;
+}
+
+void PlatformWebViewController::noteInput() {
+  const auto now = std::chrono::steady_clock::now();
+  std::erase_if(inputs_, [now](auto at) { return now - at > kTapNavigationWindow; });
+  inputs_.push_back(now);
 }
 
 void PlatformWebViewController::dismantle() {
@@ -193,39 +215,73 @@ void PlatformWebViewController::load() {
 
 void PlatformWebViewController::decideNavigation(QWebEngineNavigationRequest* request) {
   if (request == nullptr) return;
-  // A link the rep tapped towards another host, in any frame, never arrives here: the link tap
-  // script holds that click back and reports it (linkTapped). A navigation that leaves the start host
-  // here was started by the page, a script's click on a link included, and is cancelled. A tap
-  // is answered by one navigation or one report at most: the page's navigation takes it.
-  if (request->isMainFrame()) tapAt_.reset();
-  switch (ui::decideNavigation(request->url(), options_.url, /*linkActivated=*/false)) {
+  const bool linkActivated =
+      request->navigationType() == QWebEngineNavigationRequest::LinkClickedNavigation;
+  switch (ui::decideNavigation(request->url(), options_.url, linkActivated)) {
     case NavigationDecision::allow:
       request->accept();
       return;
     case NavigationDecision::openExternally:
+      // A page's script navigates as a link does: it is the rep's only with its report.
+      request->reject();
+      linkNavigationRefused(request->url());
+      return;
     case NavigationDecision::cancel:
       request->reject();
       return;
   }
 }
 
+void PlatformWebViewController::decideNewWindow(QWebEngineNewWindowRequest* request) {
+  // Never a new window: the request is left unanswered, so none opens.
+  if (request == nullptr || !request->isUserInitiated()) return;
+  if (ui::decideNavigation(request->requestedUrl(), options_.url, /*linkActivated=*/true) ==
+      NavigationDecision::openExternally) {
+    linkNavigationRefused(request->requestedUrl());
+  }
+}
+
+void PlatformWebViewController::consoleMessage(const QString& message) {
+  // The pages' console is theirs: nothing of it goes to the app's log.
+  if (linkTaps_) linkTaps_->consoleMessage(message);
+}
+
 void PlatformWebViewController::linkTapped(const QUrl& url) {
-  // A report counts only with the rep's own tap on the view just before it, and one
-  // tap answers for one report.
-  const bool tapped =
-      tapAt_ && std::chrono::steady_clock::now() - *tapAt_ <= kTapNavigationWindow;
-  tapAt_.reset();
-  if (!tapped) return;
-  switch (ui::decideNavigation(url, options_.url, /*linkActivated=*/true)) {
-    case NavigationDecision::allow:
-      // The script held back a click on a link that loads inside after all.
-      if (view_) view_->setProperty("url", url);
-      return;
-    case NavigationDecision::openExternally:
-      if (options_.urlOpener) options_.urlOpener->open(url.toString(QUrl::FullyEncoded).toStdString());
-      return;
-    case NavigationDecision::cancel:
-      return;
+  linkReports_.push_back({url, std::chrono::steady_clock::now()});
+  matchLinkActivations();
+}
+
+void PlatformWebViewController::linkNavigationRefused(const QUrl& url) {
+  refusedLinks_.push_back({url, std::chrono::steady_clock::now()});
+  matchLinkActivations();
+}
+
+void PlatformWebViewController::matchLinkActivations() {
+  const auto now = std::chrono::steady_clock::now();
+  const auto stale = [now](std::chrono::steady_clock::time_point at) {
+    return now - at > kTapNavigationWindow;
+  };
+  const auto staleEvent = [&stale](const LinkEvent& event) { return stale(event.at); };
+  std::erase_if(linkReports_, staleEvent);
+  std::erase_if(refusedLinks_, staleEvent);
+  std::erase_if(inputs_, stale);
+  for (auto report = linkReports_.begin(); report != linkReports_.end();) {
+    const auto navigation =
+        std::find_if(refusedLinks_.begin(), refusedLinks_.end(),
+                     [&](const LinkEvent& refused) { return refused.url == report->url; });
+    if (navigation == refusedLinks_.end()) {
+      ++report;
+      continue;
+    }
+    const QUrl url = report->url;
+    refusedLinks_.erase(navigation);
+    report = linkReports_.erase(report);
+    // The rep's own input on the view goes with the activation, and answers for one link.
+    if (inputs_.empty()) continue;
+    inputs_.erase(inputs_.begin());
+    if (options_.urlOpener) {
+      options_.urlOpener->open(url.toString(QUrl::FullyEncoded).toStdString());
+    }
   }
 }
 

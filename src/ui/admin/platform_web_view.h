@@ -6,14 +6,17 @@
 // `isLoading` and `loadFailed`, reloads the start address whenever the reload counter changes,
 // and, when asked, attaches the document scan bridge to the view.
 //
-// Which link the rep tapped is learnt from the page: every frame of every page runs the link tap
-// script, which reports the link a trusted click (the user's own input) hit when it leaves the
-// frame's host (link_tap_bridge.h). The script and the web channel it reports over live in a
-// script world of the app's own, which the page's scripts cannot reach, so only the rep's click
-// makes a report. A report opens the link outside only with the view's own tap just before it;
-// a navigation the page starts towards another host, a script's click on a link included, is
-// cancelled silently. Nothing else of the app is put into the page's own world, but for the
-// document scan bridge's page half when it is asked for.
+// Links the rep activates: a navigation towards another host, from any frame, is refused. It
+// opens outside only when it is the link navigation of a link the rep activated (tapped, or
+// Enter on it), once: every frame of every page, whatever its origin (another port, a sandboxed
+// frame), runs the link tap script in a script world of the app's own, which reports each link
+// that a trusted click (the user's own input, never a page script's click) activated and the
+// page did not cancel (link_tap_bridge.h). The report, the refused navigation to the same
+// address and the rep's own input on the view (a tap it took, or Enter while it has the focus)
+// must come together; each is used once. A navigation the page starts itself, a script's click
+// on a link included, has no report and is cancelled silently; a click the page cancels starts
+// no navigation. Nothing else of the app is put into the page's own world, but for the document
+// scan bridge's page half when it is asked for.
 //
 // Each controller has its own off-the-record profile: cookies, cache and site data live in
 // memory for as long as this web view and are never written to disk, so every opening of a
@@ -31,6 +34,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <boost/asio/any_io_executor.hpp>
 #include <boost/asio/awaitable.hpp>
@@ -39,6 +43,7 @@ class QQuickWebEngineProfile;
 class QQmlWebChannel;
 class QWebEngineLoadingInfo;
 class QWebEngineNavigationRequest;
+class QWebEngineNewWindowRequest;
 
 namespace dz::platform {
 class DocumentCamera;
@@ -64,9 +69,9 @@ class PlatformWebViewController : public QObject {
   // Gives the bearer token of the first request; nullopt sends none. Awaited on `executor`.
   using TokenProvider = std::function<boost::asio::awaitable<std::optional<std::string>>()>;
 
-  // How soon after a tap the page's report of the link it hit reaches the view; a later one is
-  // not the tap's.
-  static constexpr std::chrono::milliseconds kTapNavigationWindow{500};
+  // How long the rep's input, the link's navigation and the page's report of it may lie apart
+  // and still count as one activation of the link.
+  static constexpr std::chrono::milliseconds kTapNavigationWindow{1000};
 
   struct Options {
     QUrl url;  // the start address
@@ -93,13 +98,20 @@ class PlatformWebViewController : public QObject {
   Q_INVOKABLE void dismantle();
   // The host's reload counter: a value other than the last one loads the start address again.
   Q_INVOKABLE void setReloadToken(qint64 token);
-  // Answers a navigation request of the view: allowed on the start host, cancelled elsewhere
-  // (a link the rep tapped towards another host comes through linkTapped instead).
+  // Answers a navigation request of any frame of the view: allowed on the start host, refused
+  // elsewhere; a refused link navigation opens outside when the rep activated that link (see
+  // linkTapped).
   Q_INVOKABLE void decideNavigation(QWebEngineNavigationRequest* request);
-  // The link tap script reported a trusted click on the link to `url`: opened outside (or loaded inside,
-  // when the policy allows it there) only when it came within kTapNavigationWindow of a tap the
-  // view itself took, which it uses up. A tap that led nowhere, or on an item lying over the
-  // view, lends itself to nothing.
+  // A link of the page asks for a new window (target="_blank"): none is opened; a link towards
+  // another host opens outside as a link navigation would.
+  Q_INVOKABLE void decideNewWindow(QWebEngineNewWindowRequest* request);
+  // A console message of any frame of the page; the link tap script's reports among them reach
+  // linkTapped.
+  Q_INVOKABLE void consoleMessage(const QString& message);
+  // The link tap script reported the rep's activation of the link to `url`. It is opened
+  // outside when a refused link navigation to the same address comes with it and the view took
+  // the rep's input (a tap, or Enter) within kTapNavigationWindow before; the three are used up.
+  // A tap that led nowhere, or on an item lying over the view, lends itself to nothing.
   void linkTapped(const QUrl& url);
   // A main-frame load of the view started, finished or failed.
   Q_INVOKABLE void loadingChanged(const QWebEngineLoadingInfo& info);
@@ -118,7 +130,8 @@ class PlatformWebViewController : public QObject {
   void loadFailedChanged();
 
  protected:
-  // Notes the user's taps on the view (pointer or touch released over it) in its window.
+  // Notes the user's input on the view in its window: a pointer or touch released over it, and
+  // Enter or Return while it has the focus.
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
@@ -126,6 +139,13 @@ class PlatformWebViewController : public QObject {
   void load();
   void setIsLoading(bool value);
   void setLoadFailed(bool value);
+  // The rep tapped the view or pressed Enter on it.
+  void noteInput();
+  // A link navigation to `url` was refused: it may be the rep's, when its report comes.
+  void linkNavigationRefused(const QUrl& url);
+  // Opens outside each link whose report and refused navigation have both come, when the rep's
+  // input went with them; forgets what has waited longer than kTapNavigationWindow.
+  void matchLinkActivations();
 
   Options options_;
   bool configured_ = false;
@@ -141,8 +161,17 @@ class PlatformWebViewController : public QObject {
   QPointer<QObject> view_;
   // The window whose input is watched for taps on the view.
   QPointer<QObject> watchedWindow_;
-  // When the user last tapped the view, while no link report has taken that tap yet.
-  std::optional<std::chrono::steady_clock::time_point> tapAt_;
+  // When the rep tapped the view or pressed Enter on it, oldest first, while no link has taken
+  // that input yet.
+  std::vector<std::chrono::steady_clock::time_point> inputs_;
+  // Link activations waiting for their other half: reports of the link tap script, and refused
+  // link navigations towards other hosts.
+  struct LinkEvent {
+    QUrl url;
+    std::chrono::steady_clock::time_point at;
+  };
+  std::vector<LinkEvent> linkReports_;
+  std::vector<LinkEvent> refusedLinks_;
 };
 
 }  // namespace dz::ui

@@ -279,10 +279,12 @@ TEST_F(ScriptNavigation, ATapThatLedNowhereDoesNotLendItselfToAScriptsLaterClick
 }
 
 // The web channel and the link tap report live in a script world of the app's own: a page's
-// script that reports a link itself, by any way the page's world offers, opens nothing, without
-// a tap, or from its own listener of the rep's tap on the heading, at once or 0.2 s later. The
-// rep's own tap on the foreign link afterwards opens that link, once; as the page's reports
-// would travel the same channel before it, a report that had got through would show first.
+// script that reports a link itself, by any way the page's world offers (the channel, the
+// report's function, the transport, the console the app's report travels through), opens
+// nothing, without a tap, or from its own listener of the rep's tap on the heading, at once or
+// 0.2 s later. The rep's own tap on the foreign link afterwards opens that link, once; as the
+// page's reports would travel the same way before it, a report that had got through would show
+// first.
 class PageScriptBridge : public PlatformWebViewTest {
  protected:
   // Defines window.__report(url) in the page: every way the page's own world might offer to
@@ -297,6 +299,7 @@ class PageScriptBridge : public PlatformWebViewTest {
         "  try { if (window.qt && window.qt.webChannelTransport) window.qt.webChannelTransport"
         "    .send(JSON.stringify({ type: 6, object: 'linkTaps', method: 'linkClicked',"
         "                           args: [url], id: 900 })); } catch (e) {}"
+        "  console.log(url); console.log('linkTaps ' + url);"
         "  window.__reported = true;"
         "};"));
   }
