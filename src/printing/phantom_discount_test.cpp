@@ -18,15 +18,7 @@
 namespace dz::printing {
 namespace {
 
-model::TenantSettings tenant(std::int64_t decimals, double increment, const char* currency) {
-  model::TenantSettings settings;
-  settings.timezone = "UTC";
-  settings.currency = currency;
-  settings.currencyDecimals = decimals;
-  settings.roundingIncrement = increment;
-  settings.roundingMode = "nearest";
-  return settings;
-}
+using state::test::roundingTenant;
 
 class PhantomDiscount : public state::test::ShopFixture {
  protected:
@@ -65,9 +57,11 @@ TEST_F(PhantomDiscount, NoDiscountRowOnPaperAndARealRemainderIsDrawn) {
     std::optional<QString> discount;  // as drawn on both receipts
   };
   const Case cases[] = {
-      {"three decimals, 0.005 steps", tenant(3, 0.005, "ر.ع."), {12.345, 3.005}, std::nullopt},
-      {"the seed's tenant, 0.1 steps", tenant(2, 0.1, "₪"), {1.1, 2.2}, std::nullopt},
-      {"a real remainder", tenant(3, 0.005, "ر.ع."), {12.348, 3.005}, QStringLiteral("-0.003")},
+      {"three decimals, 0.005 steps", roundingTenant(3, 0.005, "ر.ع."), {12.345, 3.005},
+       std::nullopt},
+      {"the seed's tenant, 0.1 steps", roundingTenant(2, 0.1, "₪"), {1.1, 2.2}, std::nullopt},
+      {"a real remainder", roundingTenant(3, 0.005, "ر.ع."), {12.348, 3.005},
+       QStringLiteral("-0.003")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -84,12 +78,12 @@ TEST_F(PhantomDiscount, NoDiscountRowOnPaperAndARealRemainderIsDrawn) {
 
   // An order stored with the noise as its discount (before it was cleared, or by another
   // client) prints no discount either.
-  const std::string id = placeOrderOfPrices(tenant(3, 0.005, "ر.ع."), {12.345, 3.005});
+  const model::TenantSettings omani = roundingTenant(3, 0.005, "ر.ع.");
+  const std::string id = placeOrderOfPrices(omani, {12.345, 3.005});
   app.exec("UPDATE commerce_orders SET discount = 1.7763568394002505e-15 WHERE id = '" + id + "'");
   const model::Order noisy = order(id);
   ASSERT_GT(noisy.discount, 0);
-  EXPECT_EQ(drawnDiscounts(buildReceiptData(noisy, nullptr, "", tenant(3, 0.005, "ر.ع."), {}, {}),
-                           tenant(3, 0.005, "ر.ع.")),
+  EXPECT_EQ(drawnDiscounts(buildReceiptData(noisy, nullptr, "", omani, {}, {}), omani),
             (std::vector<std::optional<QString>>(2, std::nullopt)));
 }
 

@@ -14,6 +14,8 @@
 namespace dz::state {
 namespace {
 
+using test::roundingTenant;
+
 class PhantomDiscount : public test::ShopFixture {
  protected:
   PhantomDiscount() { model::setCatalogShops({}); }
@@ -32,16 +34,6 @@ class PhantomDiscount : public test::ShopFixture {
   }
 };
 
-model::TenantSettings tenant(std::int64_t decimals, double increment, const char* currency) {
-  model::TenantSettings settings;
-  settings.timezone = "UTC";
-  settings.currency = currency;
-  settings.currencyDecimals = decimals;
-  settings.roundingIncrement = increment;
-  settings.roundingMode = "nearest";
-  return settings;
-}
-
 TEST_F(PhantomDiscount, NoiseIsNoDiscountStoredSentOrPrintedAndARealRemainderIsKept) {
   struct Case {
     const char* name;
@@ -52,9 +44,10 @@ TEST_F(PhantomDiscount, NoiseIsNoDiscountStoredSentOrPrintedAndARealRemainderIsK
   };
   const double remainder = (0.0 + 12.348 + 3.005) - 15.35;  // 0.0030000000000001137
   const Case cases[] = {
-      {"three decimals, 0.005 steps", tenant(3, 0.005, "ر.ع."), {12.345, 3.005}, 15.35, 0.0},
-      {"the seed's tenant, 0.1 steps", tenant(2, 0.1, "₪"), {1.1, 2.2}, 3.3, 0.0},
-      {"a real remainder", tenant(3, 0.005, "ر.ع."), {12.348, 3.005}, 15.35, remainder},
+      {"three decimals, 0.005 steps", roundingTenant(3, 0.005, "ر.ع."), {12.345, 3.005}, 15.35,
+       0.0},
+      {"the seed's tenant, 0.1 steps", roundingTenant(2, 0.1, "₪"), {1.1, 2.2}, 3.3, 0.0},
+      {"a real remainder", roundingTenant(3, 0.005, "ر.ع."), {12.348, 3.005}, 15.35, remainder},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -15,6 +15,19 @@
 
 namespace dz::state::test {
 
+// A tenant in the UTC zone that writes amounts with `currency` at `decimals` and rounds cash to
+// the nearest `increment`.
+inline model::TenantSettings roundingTenant(std::int64_t decimals, double increment,
+                                            const char* currency) {
+  model::TenantSettings settings;
+  settings.timezone = "UTC";
+  settings.currency = currency;
+  settings.currencyDecimals = decimals;
+  settings.roundingIncrement = increment;
+  settings.roundingMode = "nearest";
+  return settings;
+}
+
 class ShopFixture : public ::testing::Test {
  protected:
   ShopFixture() : ShopFixture(testing::AppHarness::Options{}) {}
