@@ -17,6 +17,10 @@ namespace {
 
 constexpr int kMaxDecimals = 6;
 
+int clampedDecimals(int decimals) {
+  return decimals < 0 ? 0 : (decimals > kMaxDecimals ? kMaxDecimals : decimals);
+}
+
 // Formatters for 0...6 fraction digits. A LocalizedNumberFormatter is immutable and may be used
 // from several threads at once.
 const std::array<icu::number::LocalizedNumberFormatter, kMaxDecimals + 1>& formatters() {
@@ -26,7 +30,9 @@ const std::array<icu::number::LocalizedNumberFormatter, kMaxDecimals + 1>& forma
       built[static_cast<std::size_t>(decimals)] =
           icu::number::NumberFormatter::withLocale(icu::Locale("en_US"))
               .precision(icu::number::Precision::minMaxFraction(0, decimals))
-              .roundingMode(UNUM_ROUND_HALFEVEN);
+              .roundingMode(UNUM_ROUND_HALFEVEN)
+              // A negative value that rounds to zero is written "0", never "-0".
+              .sign(UNUM_SIGN_NEGATIVE);
     }
     return built;
   }();
@@ -55,12 +61,15 @@ const std::string& enUSGroupingSeparator() {
 }
 
 bool isAboveZeroAt(double value, int decimals) {
-  const int clamped = decimals < 0 ? 0 : (decimals > kMaxDecimals ? kMaxDecimals : decimals);
-  return value * std::pow(10.0, clamped) >= 0.5;
+  return value * std::pow(10.0, clampedDecimals(decimals)) >= 0.5;
+}
+
+double zeroIfBelowPrecision(double value, int decimals) {
+  return std::abs(value) * std::pow(10.0, clampedDecimals(decimals)) < 0.5 ? 0.0 : value;
 }
 
 std::string formatNumber(double value, int decimals) {
-  const int clamped = decimals < 0 ? 0 : (decimals > kMaxDecimals ? kMaxDecimals : decimals);
+  const int clamped = clampedDecimals(decimals);
   UErrorCode status = U_ZERO_ERROR;
   const icu::UnicodeString formatted =
       formatters()[static_cast<std::size_t>(clamped)].formatDouble(value, status).toString(status);

@@ -16,13 +16,20 @@ const std::string& enUSGroupingSeparator();
 // `value` in the "en_US" decimal style: thousands grouped with ",", "." as decimal separator,
 // no trailing zeros, and at most `decimals` fraction digits (clamped to 0...6). Rounding is
 // half to even on the shortest decimal form of the double, so 2.675 gives "2.68".
-// Returns "0" if the formatter produces nothing.
+// A value that rounds to zero is "0" whatever its sign ("-0" never appears). Returns "0" if the
+// formatter produces nothing.
 std::string formatNumber(double value, int decimals);
 
 // Whether `value` is above zero at `decimals` fraction digits (clamped to 0...6), the
 // precision amounts are shown in: what binary fractions leave of a settled balance
 // (3 x 1.1 - 3.3) is zero, not a debt.
 bool isAboveZeroAt(double value, int decimals);
+
+// `value`, or 0 when it reads zero at `decimals` fraction digits (clamped to 0...6): what a
+// difference of binary fractions leaves where nothing is (15.350000000000001 - 15.35) becomes
+// an exact 0 before it is stored or sent; any amount that shows at that precision is kept
+// exactly as computed. NaN passes unchanged.
+double zeroIfBelowPrecision(double value, int decimals);
 
 // Unicode's directional isolates (UTF-8): left-to-right, first-strong, and their end.
 inline constexpr std::string_view kLeftToRightIsolate = "\u2066";

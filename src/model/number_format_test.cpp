@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string_view>
 
 namespace dz::model {
@@ -30,6 +31,48 @@ TEST(FormatNumber, GroupsThousandsAndRoundsHalfEvenOnTheShortestForm) {
   for (const auto& c : cases) {
     EXPECT_EQ(formatNumber(c.value, c.decimals), c.text) << c.value << " / " << c.decimals;
   }
+}
+
+TEST(FormatNumber, AValueThatRoundsToZeroIsNeverNegative) {
+  // A discount of noise (15.35 - 15.350000000000001) is shown negated: "0", not "-0".
+  EXPECT_EQ(formatNumber(-1.7763568394002505e-15, 3), "0");
+  EXPECT_EQ(formatNumber(-0.0, 2), "0");
+  EXPECT_EQ(formatNumber(-0.004, 2), "0");
+  EXPECT_EQ(formatNumber(-0.4, 0), "0");
+  EXPECT_EQ(formatNumber(-0.005, 2), "0");  // half to even: 0.00
+  EXPECT_EQ(formatNumber(-0.006, 2), "-0.01");
+  EXPECT_EQ(formatNumber(-0.003, 3), "-0.003");
+}
+
+TEST(ZeroIfBelowPrecision, NoiseBecomesZeroAndEveryShownAmountStaysExact) {
+  struct Case {
+    double value;
+    int decimals;
+    double result;
+  };
+  const double noise = (15.35 + 0.0000000000000018) - 15.35;
+  const double remainder = 15.353 - 15.35;  // 0.0030000000000001137
+  const Case cases[] = {
+      {(5.3 + 4.7 + 5.35) - 15.35, 3, 0.0},
+      {(1.1 + 2.2) - 3.3, 1, 0.0},
+      {noise, 2, 0.0},
+      {-noise, 2, 0.0},
+      {0.0049, 2, 0.0},
+      {remainder, 3, remainder},  // a real cash-rounding remainder, not rounded
+      {-remainder, 3, -remainder},
+      {0.005, 2, 0.005},  // shows as 0.01 (half a cent reads as one)
+      {0.4, 0, 0.0},
+      {0.5, 0, 0.5},
+      {0.0000004, 9, 0.0},  // decimals clamp to 6
+      {0.000001, 9, 0.000001},
+      {0.004, -1, 0.0},  // negative decimals clamp to 0
+      {2.5, 2, 2.5},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(zeroIfBelowPrecision(c.value, c.decimals), c.result) << c.value << " / " << c.decimals;
+  }
+  EXPECT_TRUE(std::isnan(zeroIfBelowPrecision(std::nan(""), 2)));
+  EXPECT_FALSE(std::signbit(zeroIfBelowPrecision(-1e-15, 2)));
 }
 
 TEST(FormatNumber, GroupingSeparatorIsTheEnUsComma) { EXPECT_EQ(enUSGroupingSeparator(), ","); }

@@ -7,6 +7,7 @@
 
 #include <QFontMetricsF>
 
+#include "printing/amount_text.h"
 #include "printing/layout_support.h"
 #include "printing/receipt_fonts.h"
 #include "printing/receipt_view.h"
@@ -155,8 +156,8 @@ class A4Layout {
     hasChild_ = true;
   }
 
-  QString amount(double value) const {
-    return qs(receiptAmountText(value, settings_, page_.data.currency));
+  AmountParts amount(double value) const {
+    return receiptAmountParts(value, settings_, page_.data.currency);
   }
 
   void rule(double left, double width, double height, double opacity) {
@@ -389,25 +390,30 @@ class A4Layout {
       block.placeLeading(list_, QPointF(right_ - block.width(), y_ + nameHeight + pt(2)));
       nameHeight += pt(2) + block.height();
     }
-    const TextBlock price(amount(line.unitPrice), mono(12), black(), Qt::LeftToRight,
-                          pt(page_.priceColumn));
+    const AmountText price(amount(line.unitPrice), mono(12), black(), pt(page_.priceColumn));
     const TextBlock qty(QString::number(line.qty), mono(12), black(), Qt::LeftToRight,
                         pt(page_.qtyColumn));
-    const TextBlock total(amount(line.lineTotal), mono(12.5, QFont::DemiBold), black(),
-                          Qt::LeftToRight, pt(page_.totalColumn));
-    price.placeLeading(list_, QPointF(priceLeft(), y_));
+    const AmountText total(amount(line.lineTotal), mono(12.5, QFont::DemiBold), black(),
+                           pt(page_.totalColumn));
+    price.place(list_, QPointF(priceLeft(), y_));
     qty.placeLeading(list_, QPointF(qtyLeft(), y_));
-    total.placeLeading(list_, QPointF(totalLeft(), y_));
+    total.place(list_, QPointF(totalLeft(), y_));
     y_ += std::max({nameHeight, price.height(), qty.height(), total.height()});
 
-    if (line.discount > 0) {
+    if (showsAboveZero(line.discount, settings_)) {
       y_ += pt(3);
-      const InlineText discount(
-          {{QStringLiteral("خصم"), sans(10.5), Qt::RightToLeft, black(0.55)},
-           {amount(-line.discount), mono(10.5), Qt::LeftToRight, black(0.55)}},
-          pt(8));
-      discount.place(list_, right_, y_);
-      y_ += discount.height();
+      // The label at the right, the amount 8 points to its left, on one baseline.
+      const QFont labelFont = sans(10.5);
+      const QFont amountFont = mono(10.5);
+      const TextBlock label(QStringLiteral("خصم"), labelFont, black(0.55), Qt::RightToLeft);
+      const AmountText value(amount(-line.discount), amountFont, black(0.55));
+      const QFontMetricsF labelMetrics(labelFont);
+      const QFontMetricsF amountMetrics(amountFont);
+      const double ascent = std::max(labelMetrics.ascent(), amountMetrics.ascent());
+      label.placeLeading(list_, QPointF(right_ - label.width(), y_ + ascent - labelMetrics.ascent()));
+      value.place(list_, QPointF(right_ - label.width() - pt(8) - value.width(),
+                                 y_ + ascent - amountMetrics.ascent()));
+      y_ += ascent + std::max(labelMetrics.descent(), amountMetrics.descent());
     }
     y_ += pt(3);
     rule(left_, width(), 0.5, 0.15);
@@ -421,10 +427,10 @@ class A4Layout {
     const double blockWidth = std::min(pt(kTotalsMaxWidth), width());
     struct TotalsRow {
       TextBlock label;
-      TextBlock value;
+      AmountText value;
     };
     auto makeRow = [&](const char* label, double value, const QFont& font) {
-      TextBlock amountText(amount(value), font, black(), Qt::LeftToRight);
+      AmountText amountText(amount(value), font, black());
       TextBlock labelText(
           QString::fromUtf8(label), font, black(), Qt::RightToLeft,
           std::max(1.0, blockWidth - amountText.width() - pt(12) - 2 * pt(kDefaultSpacing)));
@@ -432,7 +438,9 @@ class A4Layout {
     };
     std::vector<TotalsRow> rows;
     rows.push_back(makeRow("المجموع الفرعي", data.subtotal, sans(13)));
-    if (data.discount > 0) rows.push_back(makeRow("الخصم", -data.discount, sans(13)));
+    if (showsAboveZero(data.discount, settings_)) {
+      rows.push_back(makeRow("الخصم", -data.discount, sans(13)));
+    }
     const TotalsRow total = makeRow("الإجمالي", data.total, sans(17, QFont::Bold));
 
     auto rowHeight = [](const TotalsRow& row) {
@@ -462,7 +470,7 @@ class A4Layout {
       const double height = rowHeight(row);
       row.label.placeLeading(
           list_, QPointF(blockRight - row.label.width(), y_ + (height - row.label.height()) / 2));
-      row.value.placeLeading(list_, QPointF(blockLeft, y_ + (height - row.value.height()) / 2));
+      row.value.place(list_, QPointF(blockLeft, y_ + (height - row.value.height()) / 2));
       y_ += height + pt(6);
     };
     for (const TotalsRow& row : rows) placeRow(row);

@@ -70,14 +70,14 @@ TEST_F(ReceiptPdfA4Page, PiecesFollowThePageAndTheReceipt) {
       {"empty pack", [](ReceiptA4PageView& v) { v.rows[1].pack.clear(); }, "كيس", false},
       {"no line discount", [](ReceiptA4PageView&) {}, "خصم", false},
       {"line discount", [](ReceiptA4PageView& v) { v.rows[0].discount = 2; }, "خصم", true},
-      {"line discount amount", [](ReceiptA4PageView& v) { v.rows[0].discount = 2; }, "-2 ₪",
+      {"line discount amount", [](ReceiptA4PageView& v) { v.rows[0].discount = 2; }, "-2",
        true},
       {"totals on the last page", [](ReceiptA4PageView&) {}, "المجموع الفرعي", true},
       {"no totals before it", [](ReceiptA4PageView& v) { v.isLast = false; }, "المجموع الفرعي",
        false},
       {"no order discount row", [](ReceiptA4PageView&) {}, "الخصم", false},
       {"order discount row", [](ReceiptA4PageView& v) { v.data.discount = 5; }, "الخصم", true},
-      {"order discount amount", [](ReceiptA4PageView& v) { v.data.discount = 5; }, "-5 ₪", true},
+      {"order discount amount", [](ReceiptA4PageView& v) { v.data.discount = 5; }, "-5", true},
       {"footer note", [](ReceiptA4PageView&) {}, "شكراً لتعاملكم معنا", true},
       {"empty footer note", [](ReceiptA4PageView& v) { v.data.footer = ""; },
        "شكراً لتعاملكم معنا", false},
@@ -134,9 +134,10 @@ TEST_F(ReceiptPdfA4Page, ColumnsStandFromTheRightAndAmountsRunLeftToRight) {
   const DisplayList list = layout(view);
 
   const TextRun* name = findTextRun(list, "زيت");
-  const TextRun* price = findTextRun(list, "1,234.57 ₪");
+  // Each amount's currency one space to the right of its number (its column is wide enough).
+  const TextRun* price = findAmount(list, "1,234.57", "₪").number;
   const TextRun* qty = findTextRun(list, "3");
-  const TextRun* total = findTextRun(list, "3,703.7 ₪");
+  const TextRun* total = findAmount(list, "3,703.7", "₪").number;
   ASSERT_TRUE(name && price && qty && total);
   EXPECT_NEAR(name->box.right(), 559 * s, 0.01);
   // Price, quantity and total frames are 92, 48 and 96 wide, 10 apart, the total at the left;

@@ -221,6 +221,31 @@ TEST_F(ReceiptPdf, LogoIsStoredLosslessly) {
   }
 }
 
+// Under a currency written in Arabic letters, the text a reader takes out of either PDF, in the
+// order it was drawn, holds every amount whole: its digits (shaped apart from the Arabic
+// letters, so they keep their text), then the currency with its full stops where written, and
+// no glyph of a directional isolate between them.
+class AmountsReadWholeInPdf : public ReceiptPdf {};
+
+TEST_F(AmountsReadWholeInPdf, ExtractedTextHoldsEachAmountWithItsCurrency) {
+  settings.currency = kArabicLetterCurrency;
+  settings.currencyDecimals = kArabicLetterDecimals;
+  const ReceiptData data = arabicCurrencyReceipt();
+  const std::optional<QByteArray> thermal = makeThermalReceiptPDF(data, settings);
+  const std::optional<QByteArray> a4 = makeA4ReceiptPDF(data, settings);
+  ASSERT_TRUE(thermal && a4);
+  for (const auto& [pdf, name] :
+       {std::pair{*thermal, "thermal-arabic-currency.pdf"}, std::pair{*a4, "a4-arabic-currency.pdf"}}) {
+    const QString raw = run("pdftotext", {"-raw", save(pdf, name), "-"}).out;
+    EXPECT_FALSE(raw.contains(QRegularExpression(QStringLiteral("[\\x{2066}-\\x{2069}]")))) << name;
+    const QString extracted = letters(raw);
+    for (const QString& number : arabicCurrencyReceiptAmounts()) {
+      EXPECT_TRUE(extracted.contains(number + QString::fromUtf8(kArabicLetterCurrency)))
+          << name << ": " << number.toStdString() << " in " << extracted.toStdString();
+    }
+  }
+}
+
 TEST(ReceiptPdfText, GlyphTextsBecomePlainLettersInDrawingOrder) {
   struct Case {
     const char* name;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "model/number_format.h"
+#include "printing/amount_text.h"
 #include "printing/layout_support.h"
 #include "printing/receipt_fonts.h"
 #include "printing/text_block.h"
@@ -44,13 +44,13 @@ class ThermalLayout {
       lineRow(data_.lines[i]);
     }
     rule(1.0, 18, 18);
-    totalsRow("المجموع الفرعي", amount(data_.subtotal), sans(25, QFont::Medium));
-    if (data_.discount > 0) {
+    totalsRow("المجموع الفرعي", data_.subtotal, sans(25, QFont::Medium));
+    if (showsAboveZero(data_.discount, settings_)) {
       y_ += 8;
-      totalsRow("الخصم", amount(-data_.discount), sans(25, QFont::Medium));
+      totalsRow("الخصم", -data_.discount, sans(25, QFont::Medium));
     }
     y_ += 12;
-    totalsRow("الإجمالي", amount(data_.total), sans(36, QFont::Bold));
+    totalsRow("الإجمالي", data_.total, sans(36, QFont::Bold));
     if (data_.footer) {
       y_ += 26;
       centredText(qs(*data_.footer), sans(25, QFont::Medium));
@@ -70,8 +70,8 @@ class ThermalLayout {
     return receiptFont(ReceiptTypeface::mono, size, weight);
   }
 
-  QString amount(double value) const {
-    return qs(receiptAmountText(value, settings_, data_.currency));
+  AmountParts amount(double value) const {
+    return receiptAmountParts(value, settings_, data_.currency);
   }
 
   double right() const { return left_ + columnWidth_; }
@@ -130,23 +130,22 @@ class ThermalLayout {
 
   // Label at the right, amount (left to right) at the left, with at least a 12-wide spacer
   // between them.
-  void totalsRow(const char* label, const QString& amountText, const QFont& font) {
-    const TextBlock value(amountText, font, black(), Qt::LeftToRight);
+  void totalsRow(const char* label, double amountValue, const QFont& font) {
+    const AmountText value(amount(amountValue), font, black());
     const TextBlock name(QString::fromUtf8(label), font, black(), Qt::RightToLeft,
                          std::max(1.0, columnWidth_ - value.width() - 12 - 2 * kDefaultRowSpacing));
     const double height = std::max(name.height(), value.height());
     name.placeLeading(list_, QPointF(right() - name.width(), y_ + (height - name.height()) / 2));
-    value.placeLeading(list_, QPointF(left_, y_ + (height - value.height()) / 2));
+    value.place(list_, QPointF(left_, y_ + (height - value.height()) / 2));
     y_ += height;
   }
 
   // Name and pack at the right; unit price over "× qty", then the line total in a frame at
   // least 120 wide at the left; an optional discount sub-line under them.
   void lineRow(const ReceiptLine& line) {
-    const TextBlock total(amount(line.lineTotal), mono(26, QFont::Bold), black(), Qt::LeftToRight);
+    const AmountText total(amount(line.lineTotal), mono(26, QFont::Bold), black());
     const double totalFrame = std::max(kAmountFrameMinWidth, total.width());
-    const TextBlock price(amount(line.unitPrice), mono(22, QFont::Medium), black(),
-                          Qt::LeftToRight);
+    const AmountText price(amount(line.unitPrice), mono(22, QFont::Medium), black());
     const TextBlock qty(QStringLiteral("\u00D7 ") + QString::number(line.qty),
                         mono(22, QFont::Medium), black(0.6), Qt::LeftToRight);
     const double priceWidth = std::max(price.width(), qty.width());
@@ -166,20 +165,19 @@ class ThermalLayout {
     }
 
     const double priceLeft = left_ + totalFrame + 14;
-    price.placeLeading(list_, QPointF(priceLeft, y_));
+    price.place(list_, QPointF(priceLeft, y_));
     qty.placeLeading(list_, QPointF(priceLeft, y_ + price.height() + 4));
-    total.placeLeading(list_, QPointF(left_, y_));
+    total.place(list_, QPointF(left_, y_));
     y_ += std::max({nameHeight, priceHeight, total.height()});
 
-    if (line.discount > 0) {
+    if (showsAboveZero(line.discount, settings_)) {
       y_ += 6;
-      const TextBlock value(amount(-line.discount), mono(22, QFont::Medium), black(0.6),
-                            Qt::LeftToRight);
+      const AmountText value(amount(-line.discount), mono(22, QFont::Medium), black(0.6));
       const TextBlock label(QStringLiteral("خصم"), sans(22, QFont::Medium), black(0.6),
                             Qt::RightToLeft);
       const double height = std::max(value.height(), label.height());
       label.placeLeading(list_, QPointF(right() - label.width(), y_ + (height - label.height()) / 2));
-      value.placeLeading(list_, QPointF(left_, y_ + (height - value.height()) / 2));
+      value.place(list_, QPointF(left_, y_ + (height - value.height()) / 2));
       y_ += height;
     }
   }
@@ -205,12 +203,6 @@ class ThermalLayout {
 
 DisplayList ReceiptView::layout(double width, const model::TenantSettings& settings) const {
   return ThermalLayout(data, width, settings).build();
-}
-
-std::string receiptAmountText(double value, const model::TenantSettings& settings,
-                              std::string_view currency) {
-  const int decimals = static_cast<int>(std::clamp<std::int64_t>(settings.currencyDecimals, 0, 6));
-  return model::formatMoney(value, decimals, currency);
 }
 
 }  // namespace dz::printing

@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <gtest/gtest.h>
 
+#include "printing/amount_text.h"
 #include "printing/receipt_builder.h"
 #include "printing/receipt_fonts.h"
 #include "printing/testing/receipt_test_support.h"
@@ -48,10 +49,10 @@ TEST_F(ThermalLayout, PiecesArePresentOrAbsentAsTheReceiptSays) {
   const Case cases[] = {
       {"no order discount, no discount row", [](ReceiptData&) {}, "الخصم", false},
       {"order discount row", [](ReceiptData& d) { d.discount = 5; d.total = 37.5; }, "الخصم", true},
-      {"order discount amount", [](ReceiptData& d) { d.discount = 5; }, "-5 ₪", true},
+      {"order discount amount", [](ReceiptData& d) { d.discount = 5; }, "-5", true},
       {"no line discount, no sub-line", [](ReceiptData&) {}, "خصم", false},
       {"line discount sub-line", [](ReceiptData& d) { d.lines[1].discount = 2; }, "خصم", true},
-      {"line discount amount", [](ReceiptData& d) { d.lines[1].discount = 2; }, "-2 ₪", true},
+      {"line discount amount", [](ReceiptData& d) { d.lines[1].discount = 2; }, "-2", true},
       {"pack shown", [](ReceiptData&) {}, "كيس", true},
       {"empty pack not shown", [](ReceiptData& d) { d.lines[1].pack = ""; }, "كيس", false},
       {"rep and dot", [](ReceiptData&) {}, "\u00B7", true},
@@ -81,18 +82,21 @@ TEST_F(ThermalLayout, AmountsAreLeftToRightRunsAtTheLeftAndLabelsAtTheRight) {
   const DisplayList list = layout(data);
   EXPECT_EQ(list.size.width(), 576);
 
-  for (const char* amount : {"1,234.57 ₪", "-5 ₪", "1,229.57 ₪", "× 1"}) {
-    const TextRun* run = findTextRun(list, QString::fromUtf8(amount));
-    ASSERT_NE(run, nullptr) << amount;
-    EXPECT_EQ(run->direction, Qt::LeftToRight) << amount;
+  for (const char* amount : {"1,234.57", "-5", "1,229.57"}) {
+    const DrawnAmount drawn = findAmount(list, QString::fromUtf8(amount), "₪");
+    ASSERT_TRUE(drawn) << amount;
+    EXPECT_EQ(drawn.number->direction, Qt::LeftToRight) << amount;
   }
+  const TextRun* times = findTextRun(list, "× 1");
+  ASSERT_NE(times, nullptr);
+  EXPECT_EQ(times->direction, Qt::LeftToRight);
   const TextRun* date = findTextRun(list, "2025-03-07");
   ASSERT_NE(date, nullptr);
   EXPECT_EQ(date->direction, Qt::LeftToRight);
 
   // Totals rows: the label's right edge on the column's right, the amount on its left.
-  for (const auto& [label, amount] : {std::pair{"المجموع الفرعي", "1,234.57 ₪"},
-                                      std::pair{"الخصم", "-5 ₪"}, std::pair{"الإجمالي", "1,229.57 ₪"}}) {
+  for (const auto& [label, amount] : {std::pair{"المجموع الفرعي", "1,234.57"},
+                                      std::pair{"الخصم", "-5"}, std::pair{"الإجمالي", "1,229.57"}}) {
     const TextRun* labelRun = findTextRun(list, QString::fromUtf8(label));
     ASSERT_NE(labelRun, nullptr) << label;
     EXPECT_EQ(labelRun->direction, Qt::RightToLeft);
@@ -100,7 +104,8 @@ TEST_F(ThermalLayout, AmountsAreLeftToRightRunsAtTheLeftAndLabelsAtTheRight) {
     const auto amountRuns = textRuns(list);
     const bool amountAtLeft = std::any_of(amountRuns.begin(), amountRuns.end(), [&](const TextRun* r) {
       return r->text == QString::fromUtf8(amount) && r->box.left() == 28 &&
-             std::abs(r->box.center().y() - labelRun->box.center().y()) < 0.01;
+             std::abs(r->box.center().y() - labelRun->box.center().y()) < 0.01 &&
+             findAmount(list, r->text, "₪");
     });
     EXPECT_TRUE(amountAtLeft) << amount;
   }
@@ -113,9 +118,13 @@ TEST_F(ThermalLayout, AmountsAreLeftToRightRunsAtTheLeftAndLabelsAtTheRight) {
   std::vector<const TextRun*> sameRow;
   for (const TextRun* run : lineRuns)
     if (run->box.top() == name->box.top() && run != name) sameRow.push_back(run);
-  ASSERT_EQ(sameRow.size(), 2u);  // unit price and line total
+  // The numbers of the unit price and the line total, each with its currency.
+  std::erase_if(sameRow, [](const TextRun* run) { return run->text == "₪"; });
+  ASSERT_EQ(sameRow.size(), 2u);
   const TextRun* total = sameRow[0]->box.left() < sameRow[1]->box.left() ? sameRow[0] : sameRow[1];
   const TextRun* price = total == sameRow[0] ? sameRow[1] : sameRow[0];
+  EXPECT_TRUE(findAmount(list, total->text, "₪"));
+  EXPECT_TRUE(findAmount(list, price->text, "₪"));
   EXPECT_EQ(total->box.left(), 28);
   EXPECT_GE(price->box.left(), 28 + 120 + 14);
   EXPECT_GE(name->box.left(), price->box.right() + 38);
@@ -150,18 +159,22 @@ TEST_F(ThermalLayout, NegativeAmountsKeepTheirOrderInsideRightToLeftRows) {
   ReceiptData data = receipt();
   data.discount = 5;
   const DisplayList list = layout(data);
-  const TextRun* amount = findTextRun(list, "-5 ₪");
+  const TextRun* amount = findAmount(list, "-5", "₪").number;
   ASSERT_NE(amount, nullptr);
   // Painted left to right, the minus sign (a short bar) is the leftmost ink; the same text
-  // given the receipt's right-to-left direction would start with the tall currency sign.
+  // given the receipt's right-to-left direction would put the bar at the right of the digit.
+  const auto shortBar = [](const std::pair<int, int>& column) {
+    return column.second - column.first < 6;
+  };
   const auto leftToRight = inkColumns(*amount);
   ASSERT_FALSE(leftToRight.empty());
-  EXPECT_LT(leftToRight.front().second - leftToRight.front().first, 6);
+  EXPECT_TRUE(shortBar(leftToRight.front()));
   TextRun reversed = *amount;
   reversed.direction = Qt::RightToLeft;
   const auto rightToLeft = inkColumns(reversed);
   ASSERT_FALSE(rightToLeft.empty());
-  EXPECT_GT(rightToLeft.front().second - rightToLeft.front().first, 10);
+  EXPECT_FALSE(shortBar(rightToLeft.front()));
+  EXPECT_TRUE(shortBar(rightToLeft.back()));
 }
 
 TEST_F(ThermalLayout, WithoutHeadingsTheMetaLineComesFirst) {
@@ -236,13 +249,29 @@ TEST_F(ThermalLayout, LongNamesWrapBesideTheFigures) {
 }
 
 TEST_F(ThermalLayout, AmountTextUsesTheTenantDecimalsAndCurrency) {
-  EXPECT_EQ(receiptAmountText(42.5, settings, "₪"), "42.5 ₪");
-  EXPECT_EQ(receiptAmountText(1234.567, settings, "₪"), "1,234.57 ₪");
-  EXPECT_EQ(receiptAmountText(-5, settings, "₪"), "-5 ₪");
-  settings.currencyDecimals = 0;
-  EXPECT_EQ(receiptAmountText(1234.567, settings, "JD"), "1,235 JD");
-  settings.currencyDecimals = 1'000'000'000'000;
-  EXPECT_EQ(receiptAmountText(0.1234567, settings, "JD"), "0.123457 JD");
+  struct Case {
+    double value;
+    std::int64_t decimals;
+    const char* currency;
+    const char* number;
+    Qt::LayoutDirection currencyDirection;
+  };
+  const Case cases[] = {
+      {42.5, 2, "₪", "42.5", Qt::LeftToRight},
+      {1234.567, 2, "₪", "1,234.57", Qt::LeftToRight},
+      {-5, 2, "₪", "-5", Qt::LeftToRight},
+      {1234.567, 0, "JD", "1,235", Qt::LeftToRight},
+      {0.1234567, 1'000'000'000'000, "JD", "0.123457", Qt::LeftToRight},
+      {12.345, 3, "ر.ع.", "12.345", Qt::RightToLeft},
+      {-1.8e-15, 3, "ر.ع.", "0", Qt::RightToLeft},
+  };
+  for (const Case& c : cases) {
+    settings.currencyDecimals = c.decimals;
+    const AmountParts parts = receiptAmountParts(c.value, settings, c.currency);
+    EXPECT_EQ(parts.number, QString::fromUtf8(c.number)) << c.value;
+    EXPECT_EQ(parts.currency, QString::fromUtf8(c.currency)) << c.value;
+    EXPECT_EQ(parts.currencyDirection, c.currencyDirection) << c.value;
+  }
 }
 
 }  // namespace

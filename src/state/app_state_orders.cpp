@@ -206,8 +206,9 @@ asio::awaitable<bool> AppState::editOrder(model::Order order, std::string custom
     co_return false;
   }
   const model::TenantSettings& settings = model::TenantSettings::current();
-  const EditTotals totals = editTotals(lines, discount, settings.roundingIncrement,
-                                       model::roundingModeSetting(settings.roundingMode));
+  const EditTotals totals =
+      editTotals(lines, discount, settings.roundingIncrement,
+                 model::roundingModeSetting(settings.roundingMode), settings.currencyDecimals);
   co_await writeEdit(*this, order.id, std::move(lines), std::move(note), totals.storedDiscount);
   co_await refreshQueueCountAfterWrite(*this, /*renotifyOnFailure=*/false);
   showToast(kToastOrderEdited);

@@ -115,7 +115,7 @@ PlacementDecision preparePlacement(const PlacementInputs& inputs) {
   const model::TenantSettings& tenant = *inputs.tenant;
   prepared.totals =
       placementTotals(priced, inputs.requestedDiscount.value_or(0), tenant.roundingIncrement,
-                      model::roundingModeSetting(tenant.roundingMode));
+                      model::roundingModeSetting(tenant.roundingMode), tenant.currencyDecimals);
   order.discount = prepared.totals.orderDiscount;
 
   ReceiptSnapshot& receipt = prepared.receipt;

@@ -3,7 +3,18 @@
 #include <algorithm>
 #include <cmath>
 
+#include "model/number_format.h"
+
 namespace dz::state {
+namespace {
+
+// A discount that reads zero at the tenant's decimals is stored, sent and printed as 0.
+double withoutNoise(double amount, std::int64_t currencyDecimals) {
+  return model::zeroIfBelowPrecision(
+      amount, static_cast<int>(std::clamp<std::int64_t>(currencyDecimals, 0, 6)));
+}
+
+}  // namespace
 
 double cashRoundedTotal(double net, double requestedDiscount, double increment,
                         model::RoundingMode mode) {
@@ -17,7 +28,8 @@ double cashRoundedTotal(double net, double requestedDiscount, double increment,
 }
 
 PlacementTotals placementTotals(const std::vector<PricedLine>& lines, double requestedDiscount,
-                                double increment, model::RoundingMode mode) {
+                                double increment, model::RoundingMode mode,
+                                std::int64_t currencyDecimals) {
   PlacementTotals totals;
   for (const PricedLine& line : lines) {
     const double qty = static_cast<double>(line.qty);
@@ -26,19 +38,20 @@ PlacementTotals placementTotals(const std::vector<PricedLine>& lines, double req
   }
   totals.net = totals.gross - totals.lineDiscounts;
   totals.total = cashRoundedTotal(totals.net, requestedDiscount, increment, mode);
-  totals.orderDiscount = totals.net - totals.total;
-  totals.receiptDiscount = totals.lineDiscounts + totals.orderDiscount;
+  totals.orderDiscount = withoutNoise(totals.net - totals.total, currencyDecimals);
+  totals.receiptDiscount =
+      withoutNoise(totals.lineDiscounts + totals.orderDiscount, currencyDecimals);
   return totals;
 }
 
 EditTotals editTotals(const std::vector<store::OrderItemWrite>& lines, double discount,
-                      double increment, model::RoundingMode mode) {
+                      double increment, model::RoundingMode mode, std::int64_t currencyDecimals) {
   EditTotals totals;
   for (const store::OrderItemWrite& line : lines) {
     totals.subtotal += line.unitPrice * static_cast<double>(line.qty);
   }
   totals.total = cashRoundedTotal(totals.subtotal, discount, increment, mode);
-  totals.storedDiscount = totals.subtotal - totals.total;
+  totals.storedDiscount = withoutNoise(totals.subtotal - totals.total, currencyDecimals);
   return totals;
 }
 

@@ -37,9 +37,14 @@ struct PlacementTotals {
   double receiptDiscount = 0;  // lineDiscounts + orderDiscount: the receipt's discount
 };
 
-// The totals of `lines` (summed in the given order) with the cart's `requestedDiscount`.
+// The totals of `lines` (summed in the given order) with the cart's `requestedDiscount`. The
+// order and receipt discounts are exactly 0 when they read zero at `currencyDecimals` (a net
+// summed from binary fractions, 15.350000000000001, against its rounded total 15.35 leaves
+// 1.8e-15, which is no discount); any discount that shows is kept as computed, cash-rounding
+// remainder included.
 PlacementTotals placementTotals(const std::vector<PricedLine>& lines, double requestedDiscount,
-                                double increment, model::RoundingMode mode);
+                                double increment, model::RoundingMode mode,
+                                std::int64_t currencyDecimals);
 
 // The totals of an edited order.
 struct EditTotals {
@@ -49,9 +54,10 @@ struct EditTotals {
 };
 
 // The totals of the edited `lines` with the requested `discount`: the discount absorbs the cash
-// rounding, so subtotal − storedDiscount is the new total.
+// rounding, so subtotal − storedDiscount is the new total. A stored discount that reads zero at
+// `currencyDecimals` is exactly 0, as in placementTotals.
 EditTotals editTotals(const std::vector<store::OrderItemWrite>& lines, double discount,
-                      double increment, model::RoundingMode mode);
+                      double increment, model::RoundingMode mode, std::int64_t currencyDecimals);
 
 // How far two amounts may differ and still count as the same payment.
 inline constexpr double kPaymentMatchTolerance = 0.0001;

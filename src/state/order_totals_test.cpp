@@ -15,7 +15,7 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 TEST(PlaceOrderStateTotals, WorkedExampleWithHalfSteps) {
   // L = 12, U = 10, q = 10, requested discount 7.3, step 0.5 to the nearest.
   const PlacementTotals totals =
-      placementTotals({{10, 12, 10}}, 7.3, 0.5, RoundingMode::nearest);
+      placementTotals({{10, 12, 10}}, 7.3, 0.5, RoundingMode::nearest, 2);
   EXPECT_DOUBLE_EQ(totals.gross, 120);
   EXPECT_DOUBLE_EQ(totals.lineDiscounts, 20);
   EXPECT_DOUBLE_EQ(totals.net, 100);
@@ -50,7 +50,7 @@ TEST(PlaceOrderStateTotals, TableOfRequestsStepsAndModes) {
        RoundingMode::nearest, 24, 0},
   };
   for (const Case& c : cases) {
-    const PlacementTotals totals = placementTotals(c.lines, c.requested, c.increment, c.mode);
+    const PlacementTotals totals = placementTotals(c.lines, c.requested, c.increment, c.mode, 2);
     EXPECT_NEAR(totals.total, c.total, 1e-9) << c.name;
     EXPECT_NEAR(totals.orderDiscount, c.orderDiscount, 1e-9) << c.name;
     EXPECT_NEAR(totals.net - totals.orderDiscount, totals.total, 1e-9) << c.name;
@@ -58,10 +58,10 @@ TEST(PlaceOrderStateTotals, TableOfRequestsStepsAndModes) {
 }
 
 TEST(PlaceOrderStateTotals, OverridesSplitIntoListPriceAndLineDiscount) {
-  const PlacementTotals above = placementTotals({{2, 10, 12}}, 0, 0, RoundingMode::nearest);
+  const PlacementTotals above = placementTotals({{2, 10, 12}}, 0, 0, RoundingMode::nearest, 2);
   EXPECT_DOUBLE_EQ(above.gross, 24);
   EXPECT_DOUBLE_EQ(above.lineDiscounts, 0);
-  const PlacementTotals below = placementTotals({{2, 10, 8}}, 0, 0, RoundingMode::nearest);
+  const PlacementTotals below = placementTotals({{2, 10, 8}}, 0, 0, RoundingMode::nearest, 2);
   EXPECT_DOUBLE_EQ(below.gross, 20);
   EXPECT_DOUBLE_EQ(below.lineDiscounts, 4);
   EXPECT_DOUBLE_EQ(below.receiptDiscount, 4);
@@ -97,7 +97,7 @@ TEST(EditOrderStateRounding, TableOfEdits) {
       {"no lines", {}, 5, 0.5, RoundingMode::nearest, 0, 0},
   };
   for (const Case& c : cases) {
-    const EditTotals totals = editTotals(c.lines, c.discount, c.increment, c.mode);
+    const EditTotals totals = editTotals(c.lines, c.discount, c.increment, c.mode, 2);
     EXPECT_NEAR(totals.total, c.total, 1e-9) << c.name;
     EXPECT_NEAR(totals.storedDiscount, c.storedDiscount, 1e-9) << c.name;
     EXPECT_NEAR(totals.subtotal - totals.storedDiscount, totals.total, 1e-9) << c.name;

@@ -15,6 +15,19 @@
 
 namespace dz::state::test {
 
+// A tenant in the UTC zone that writes amounts with `currency` at `decimals` and rounds cash to
+// the nearest `increment`.
+inline model::TenantSettings roundingTenant(std::int64_t decimals, double increment,
+                                            const char* currency) {
+  model::TenantSettings settings;
+  settings.timezone = "UTC";
+  settings.currency = currency;
+  settings.currencyDecimals = decimals;
+  settings.roundingIncrement = increment;
+  settings.roundingMode = "nearest";
+  return settings;
+}
+
 class ShopFixture : public ::testing::Test {
  protected:
   ShopFixture() : ShopFixture(testing::AppHarness::Options{}) {}
@@ -74,6 +87,31 @@ class ShopFixture : public ::testing::Test {
     }
     app.run(app.store().db()->writeTransaction(
         [&](engine::Transaction& tx) { store::placeOrder(tx, order); }));
+  }
+
+  // Places from the cart, as the rep confirms it, a delivery order for "shop" of one unit of
+  // each of `prices` (products "n0", "n1", … at those catalogue prices, summed in that order)
+  // under `tenant`, and waits until it is written. Returns its id ("" when it was refused).
+  std::string placeOrderOfPrices(const model::TenantSettings& tenant,
+                                 const std::vector<double>& prices) {
+    state().tenant.set(tenant);
+    state().currentAgentId.set("rep-1");
+    state().activeTab.set("shop");
+    state().cartSourceByShop.set({{"shop", "van"}});
+    state().setDraftFulfillmentMode(model::FulfillmentMode::delivery);
+    std::vector<store::SyncedProduct> products;
+    store::CartQuantities cart;
+    for (std::size_t i = 0; i < prices.size(); ++i) {
+      const std::string id = "n" + std::to_string(i);
+      products.push_back(syncedProduct(id, "صنف " + std::to_string(i), "", prices[i], std::nullopt));
+      cart[id] = 1;
+    }
+    state().syncedProducts.set(std::move(products));
+    AppState::mutate(state().carts, [&](auto& m) { m["shop"] = cart; });
+    const std::optional<std::string> id = state().placeOrderFromCart(model::OrderStatus::confirmed);
+    if (!id) return {};
+    app.run(state().cartWriteChains.at("shop").join());
+    return *id;
   }
 
   model::Order order(const std::string& id) {

@@ -36,7 +36,8 @@ QVariantMap totalsRow(const char* label, double value, const model::TenantSettin
                       bool emphasised, bool ok) {
   const int decimals = static_cast<int>(tenant.currencyDecimals);
   return {{QStringLiteral("label"), qs(label)},
-          {QStringLiteral("minus"), value < 0 ? qs(texts::kMinus) : QString()},
+          {QStringLiteral("minus"),
+           model::isAboveZeroAt(-value, decimals) ? qs(texts::kMinus) : QString()},
           {QStringLiteral("amount"), qs(model::formatNumber(std::abs(value), decimals))},
           {QStringLiteral("currency"), qs(tenant.currency)},
           {QStringLiteral("emphasised"), emphasised},
@@ -254,7 +255,9 @@ QVariantMap ActivityFeedModel::orderRow(const model::Order& order,
     });
   }
   QVariantList totals{totalsRow(texts::kSubtotal, subtotal, tenant, false, false)};
-  if (order.discount > 0) {
+  // A discount that reads zero at the tenant's decimals (what binary fractions leave of a
+  // rounded total) has no row: never "−0".
+  if (model::isAboveZeroAt(order.discount, decimals)) {
     totals.append(totalsRow(texts::kOrderDiscount, -order.discount, tenant, false, true));
   }
   totals.append(totalsRow(texts::kGrandTotal, total, tenant, true, false));
