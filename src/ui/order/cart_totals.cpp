@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "model/cash_rounding.h"
+#include "model/number_format.h"
 #include "model/registries.h"
 #include "state/order_totals.h"
 
@@ -21,7 +22,9 @@ CartTotals cartTotals(const std::vector<PricedCartLine>& lines, double discount,
   totals.total =
       state::cashRoundedTotal(totals.net, discount, tenant.roundingIncrement,
                               model::roundingModeSetting(tenant.roundingMode));
-  totals.orderLevel = totals.net - totals.total;
+  // What floating point leaves of a net that the rounding kept whole is no discount.
+  totals.orderLevel = model::zeroIfBelowPrecision(totals.net - totals.total,
+                                                  static_cast<int>(tenant.currencyDecimals));
   totals.pooled = totals.perLine + totals.orderLevel;
   return totals;
 }

@@ -125,6 +125,27 @@ TEST(CartTotals, WorkedCases) {
   }
 }
 
+TEST(CartTotals, WhatFloatingPointLeavesUnderTheRoundingIsNoOrderDiscount) {
+  struct Case {
+    std::vector<PricedCartLine> lines;
+    double increment;
+    std::int64_t decimals;
+  };
+  // Nets that binary fractions leave just off what the rounding keeps (3.3000000000000003,
+  // 15.350000000000001).
+  const Case cases[] = {{{{1.1, 1.1, 1}, {2.2, 2.2, 1}}, 0.1, 2},
+                        {{{12.345, 12.345, 1}, {3.005, 3.005, 1}}, 0.005, 3}};
+  for (const Case& c : cases) {
+    model::TenantSettings tenant;
+    tenant.roundingIncrement = c.increment;
+    tenant.roundingMode = "nearest";
+    tenant.currencyDecimals = c.decimals;
+    const CartTotals t = cartTotals(c.lines, 0, tenant);
+    EXPECT_EQ(t.orderLevel, 0.0) << t.net << " - " << t.total;
+    EXPECT_EQ(t.pooled, 0.0);
+  }
+}
+
 TEST(CartTotals, TotalQuantityIsTheSumOfTheLines) {
   EXPECT_EQ(totalQuantity({{"a", 3}, {"b", 2}}), 5);
   EXPECT_EQ(totalQuantity({}), 0);
