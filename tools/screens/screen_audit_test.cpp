@@ -37,6 +37,19 @@ QStringList auditOf(const QByteArray& body, Qt::LayoutDirection direction = Qt::
   return findings;
 }
 
+// The kit's menu row with its tick moved to the trailing edge and its label's margins swapped
+// to leave the tick's column there: the label's words still stand at the leading edge.
+const QString kTickAtTrailingEdge = QStringLiteral(
+    "PopupMenuEntry { x: 20; y: 20; width: 248; label: '%1'; iconShown: true;"
+    "  Component.onCompleted: {"
+    "    const tick = contentItem.children[0];"
+    "    const label = contentItem.children[1];"
+    "    tick.anchors.left = undefined;"
+    "    tick.anchors.right = contentItem.right;"
+    "    tick.anchors.rightMargin = 8;"
+    "    label.anchors.leftMargin = 8;"
+    "    label.anchors.rightMargin = 30; } }");
+
 // Each rule, on a layout that breaks it and on the same layout mended.
 TEST(ScreenAuditRules, SeeWhatAPersonWouldSee) {
   const struct {
@@ -197,6 +210,22 @@ TEST(ScreenAuditRules, SeeWhatAPersonWouldSee) {
        "  Rectangle { id: icon; anchors.left: parent.left; width: 17; height: 17 }"
        "  Text { id: label; anchors.left: icon.right; anchors.leftMargin: 11; text: 'Settings' } }",
        "order: ", Qt::LeftToRight},
+      {"a row's text cut by a page that clips its list short of the list's end",
+       "Item { y: 20; width: 300; height: 200; clip: true;"
+       "  Flickable { width: 300; height: 260; contentHeight: 600;"
+       "    Text { y: 185; width: 300; text: 'أقل من 30 يومًا' } } }",
+       "Item { y: 20; width: 300; height: 200; clip: true;"
+       "  Flickable { width: 300; height: 200; contentHeight: 600;"
+       "    Text { y: 185; width: 300; text: 'أقل من 30 يومًا' } } }",
+       "clipped: "},
+      {"a menu row's tick at its trailing edge, its label's inset swapped to match, right to left",
+       kTickAtTrailingEdge.arg(QStringLiteral("فان 1")).toUtf8(),
+       "PopupMenuEntry { x: 20; y: 20; width: 248; label: 'فان 1'; iconShown: true }",
+       "order: "},
+      {"a menu row's tick at its trailing edge, its label's inset swapped to match, left to right",
+       kTickAtTrailingEdge.arg(QStringLiteral("Van 1")).toUtf8(),
+       "PopupMenuEntry { x: 20; y: 20; width: 248; label: 'Van 1'; iconShown: true }",
+       "order: ", Qt::LeftToRight},
       {"a list's first row under a fixed title bar, right to left",
        "Flickable { anchors.fill: parent; contentHeight: 600;"
        "  Text { x: 200; y: 10; text: 'بقالة النور' } }"
@@ -284,6 +313,10 @@ TEST(ScreenAuditRules, LeaveWhatIsLaidOutSoByDesign) {
        "Rectangle { x: 50; y: 20; width: 300; height: 150; clip: true; color: 'white';"
        "  ListView { y: 10; width: 300; height: 132; clip: true; model: 10;"
        "    delegate: Rectangle { width: 300; height: 44; border.width: 1; border.color: 'gray' } } }"},
+      {"a note lined up under a pill at its row's trailing edge, right to left",
+       "Column { x: 20; width: 120; spacing: 5;"
+       "  Rectangle { width: 120; height: 24; color: 'teal' }"
+       "  Text { readonly property bool trailsByDesign: true; text: 'مفتوح الآن' } }"},
       {"one corner of a rounded outline, cropped on purpose",
        "Item { x: 100; y: 100; width: 38; height: 38; clip: true;"
        "  readonly property bool cropsByDesign: true;"
@@ -373,10 +406,30 @@ const Family kFamilies[] = {
 
 const QSize kSizes[] = {QSize(1180, 820), QSize(390, 844)};
 
+// The audit's findings in `entry` drawn over `fixture` at `size` in `direction`, but those the
+// screens show by design, each line saying where it was drawn. The drawing itself must come out
+// without a QML warning, and one drawn in move mode leaves the app-wide accent as it found it,
+// so that the screens drawn after it keep the selling accent.
+QStringList unexpectedFindings(const ScreenEntry& entry, const QString& fixture, QSize size,
+                               Qt::LayoutDirection direction) {
+  const RenderResult result = renderEntry(entry, fixture, size, direction,
+                                          [](RenderRequest& request) { request.audit = true; });
+  const QString where = auditWhere(entry.name, fixture, size, direction);
+  EXPECT_FALSE(result.image.isNull()) << where.toStdString();
+  EXPECT_TRUE(result.warnings.isEmpty())
+      << where.toStdString() << ": " << result.warnings.join('\n').toStdString();
+  EXPECT_FALSE(ui::Theme::instance().accentMoveMode())
+      << where.toStdString() << " left the accent in move mode";
+  QStringList findings;
+  for (const QString& finding : result.findings) {
+    const QString line = where + QLatin1String(": ") + finding;
+    if (!isKnownFinding(line)) findings.append(line);
+  }
+  return findings;
+}
+
 class ScreenAudit : public ::testing::TestWithParam<std::tuple<Family, Qt::LayoutDirection>> {};
 
-// Each screen is drawn without a QML warning, and one drawn in move mode leaves the app-wide
-// accent as it found it, so that the screens drawn after it keep the selling accent.
 TEST_P(ScreenAudit, EveryScreenIsReadableAndInPlace) {
   ASSERT_FALSE(ui::Theme::instance().accentMoveMode());
   const auto& [family, direction] = GetParam();
@@ -389,18 +442,7 @@ TEST_P(ScreenAudit, EveryScreenIsReadableAndInPlace) {
       // The kit gallery is a sheet of samples laid out for its own size, not a screen.
       const bool gallery = entry.name == QLatin1String("KitGallery");
       for (const QSize size : gallery ? QList<QSize>{QSize(1000, 1400)} : QList<QSize>(std::begin(kSizes), std::end(kSizes))) {
-        const RenderResult result = renderEntry(entry, fixture, size, direction,
-                                                [](RenderRequest& request) { request.audit = true; });
-        const QString where = auditWhere(entry.name, fixture, size, direction);
-        EXPECT_FALSE(result.image.isNull()) << where.toStdString();
-        EXPECT_TRUE(result.warnings.isEmpty())
-            << where.toStdString() << ": " << result.warnings.join('\n').toStdString();
-        EXPECT_FALSE(ui::Theme::instance().accentMoveMode())
-            << where.toStdString() << " left the accent in move mode";
-        for (const QString& finding : result.findings) {
-          const QString line = where + QLatin1String(": ") + finding;
-          if (!isKnownFinding(line)) findings.append(line);
-        }
+        findings << unexpectedFindings(entry, fixture, size, direction);
       }
     }
   }
@@ -408,14 +450,52 @@ TEST_P(ScreenAudit, EveryScreenIsReadableAndInPlace) {
                                   << findings.join('\n').toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Families, ScreenAudit,
-    ::testing::Combine(::testing::ValuesIn(kFamilies),
-                       ::testing::Values(Qt::RightToLeft, Qt::LeftToRight)),
-    [](const ::testing::TestParamInfo<ScreenAudit::ParamType>& info) {
-      return std::string(std::get<0>(info.param).name) +
-             (std::get<1>(info.param) == Qt::RightToLeft ? "RightToLeft" : "LeftToRight");
-    });
+std::string familyAndDirection(const ::testing::TestParamInfo<std::tuple<Family, Qt::LayoutDirection>>& info) {
+  return std::string(std::get<0>(info.param).name) +
+         (std::get<1>(info.param) == Qt::RightToLeft ? "RightToLeft" : "LeftToRight");
+}
+
+INSTANTIATE_TEST_SUITE_P(Families, ScreenAudit,
+                         ::testing::Combine(::testing::ValuesIn(kFamilies),
+                                            ::testing::Values(Qt::RightToLeft, Qt::LeftToRight)),
+                         familyAndDirection);
+
+// The families with screens drawn over a seeded state (the kit's gallery and the sign-in have
+// none).
+const Family kSeededFamilies[] = {
+    {"Shell", appendShellScreens},         {"Catalog", appendCatalogScreens},
+    {"Scanning", appendScanningScreens},   {"Order", appendOrderScreens},
+    {"Customers", appendCustomersScreens}, {"Van", appendVanScreens},
+    {"Settings", appendSettingsScreens},   {"Admin", appendAdminScreens},
+};
+
+// A tenant unlike the seed's: a currency in Arabic letters with a full stop of its own, three
+// decimals and a customer in debt ("seeded-omr"), on the phone, where amounts have the least
+// room.
+class AuditOtherTenant : public ::testing::TestWithParam<std::tuple<Family, Qt::LayoutDirection>> {};
+
+// Every screen drawn over a seeded state, drawn over the other tenant at the phone's width
+// instead, is as readable and in place as over the seed.
+TEST_P(AuditOtherTenant, EverySeededScreenIsReadableAndInPlaceOnThePhone) {
+  const auto& [family, direction] = GetParam();
+  QList<ScreenEntry> entries;
+  family.append(entries);
+  QStringList findings;
+  int drawn = 0;
+  for (const ScreenEntry& entry : entries) {
+    if (!fixturesOf(entry).contains(QStringLiteral("seeded"))) continue;
+    ++drawn;
+    findings << unexpectedFindings(entry, QStringLiteral("seeded-omr"), QSize(390, 844), direction);
+  }
+  ASSERT_GT(drawn, 0) << family.name << " has no screen over a seeded state";
+  EXPECT_TRUE(findings.isEmpty()) << findings.size() << " findings:\n"
+                                  << findings.join('\n').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(, AuditOtherTenant,
+                         ::testing::Combine(::testing::ValuesIn(kSeededFamilies),
+                                            ::testing::Values(Qt::RightToLeft, Qt::LeftToRight)),
+                         familyAndDirection);
 
 }  // namespace
 }  // namespace dz::screens

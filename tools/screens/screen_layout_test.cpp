@@ -1,11 +1,13 @@
 // Where things land on the named screens, where the layout audit has no rule for it: the cart's
 // lines above its footer, the transfer list's rule, the chosen category chip, the product
-// editor's form, the client picker's new-customer button and the edited order's title. Each
-// screen is drawn as dz-screens draws it, over its fixture, and measured in its window.
+// editor's form, the client picker's new-customer button and its empty search, and the edited
+// order's title. Each screen is drawn as dz-screens draws it, over its fixture, and measured in
+// its window.
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -14,6 +16,7 @@
 #include "tools/screens/screen_catalog.h"
 #include "tools/screens/screen_renderer.h"
 #include "tools/screens/testing/screen_probe.h"
+#include "ui/customers/customers_texts.h"
 #include "ui/kit/gui_test_environment.h"
 
 namespace dz::screens {
@@ -169,6 +172,61 @@ TEST(ScreenLayout, TheCompactClientPickerNamesItsNewCustomerButton) {
     }
     EXPECT_TRUE(titled);
   });
+}
+
+// Where a Text's glyphs are drawn in the window: its content's size, placed in its box by its
+// alignment as drawn.
+QRectF drawnText(const QQuickItem* text) {
+  const double width = text->property("contentWidth").toDouble();
+  const double height = text->property("contentHeight").toDouble();
+  const int alignment = text->property("effectiveHorizontalAlignment").toInt();
+  double x = 0;
+  if (alignment & Qt::AlignRight) x = text->width() - width;
+  if (alignment & Qt::AlignHCenter) x = (text->width() - width) / 2;
+  return text->mapRectToScene(QRectF(x, (text->height() - height) / 2, width, height));
+}
+
+// On the phone, the client picker that the header opens shows its empty search field beside the
+// new-customer button: the placeholder's words stand inside the field, from its leading edge,
+// and never run under the button, in either direction.
+TEST(PickerSearchFits, ThePlaceholderStaysInItsFieldBesideTheNewCustomerButton) {
+  const QString placeholder = QString::fromUtf8(ui::customers_texts::kPickerSearchPlaceholder);
+  for (const Qt::LayoutDirection direction : {Qt::RightToLeft, Qt::LeftToRight}) {
+    SCOPED_TRACE(probe::directionName(direction));
+    measure("MainShellClientPicker", kCompact, direction, [&](QQuickWindow& window) {
+      QQuickItem* search = itemNamed(window, QStringLiteral("pickerSearch"));
+      QQuickItem* button = itemNamed(window, QStringLiteral("pickerNewCustomer"));
+      ASSERT_NE(search, nullptr);
+      ASSERT_NE(button, nullptr);
+      QQuickItem* input = search->findChild<QQuickItem*>(QStringLiteral("fieldInput"));
+      ASSERT_NE(input, nullptr);
+      EXPECT_EQ(input->property("text").toString(), QString()) << "the search opens empty";
+      const auto shown = itemsNamed(window, [](const QString&) { return true; });
+      const auto found = std::find_if(shown.begin(), shown.end(), [&](const QQuickItem* item) {
+        return search->isAncestorOf(item) && item->property("text").toString() == placeholder;
+      });
+      ASSERT_NE(found, shown.end()) << "the placeholder shows";
+      const QRectF words = drawnText(*found);
+      const QRectF field = sceneRect(search);
+      const QRectF newCustomer = sceneRect(button);
+      EXPECT_GT(words.width(), 20);
+      EXPECT_TRUE(contains(sceneRect(input), words))
+          << "drawn at " << words.left() << ".." << words.right() << ", the field's text runs "
+          << sceneRect(input).left() << ".." << sceneRect(input).right();
+      EXPECT_FALSE(words.intersects(newCustomer))
+          << "drawn at " << words.left() << ".." << words.right() << ", the button stands at "
+          << newCustomer.left() << ".." << newCustomer.right();
+      // From the field's leading edge: its right right to left, its left left to right.
+      const QRectF text = sceneRect(input);
+      if (direction == Qt::RightToLeft) {
+        EXPECT_NEAR(words.right(), text.right(), 1.0);
+        EXPECT_GT(field.left(), newCustomer.right()) << "the field stands before the button";
+      } else {
+        EXPECT_NEAR(words.left(), text.left(), 1.0);
+        EXPECT_LT(field.right(), newCustomer.left()) << "the field stands before the button";
+      }
+    });
+  }
 }
 
 }  // namespace

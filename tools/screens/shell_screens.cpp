@@ -167,6 +167,13 @@ void appendShellScreens(QList<ScreenEntry>& entries) {
                     clearToasts(fixture);
                     fixture.app().activeTab.set(std::string());
                   }});
+  // The client picker as the header's customer button opens it: its search still empty, so
+  // its placeholder shows beside the new-customer button.
+  entries.append({QStringLiteral("MainShellClientPicker"), kRootView, prepareShellScreen,
+                  QStringLiteral("seeded"), [](ui::testing::ScreenFixture& fixture, QObject* root) {
+                    clearToasts(fixture);
+                    if (auto* shell = shellOf(root)) shell->setPickerOpen(true);
+                  }});
   entries.append({QStringLiteral("MainShellContextMenu"), kRootView, prepareShellScreen,
                   QStringLiteral("seeded"), [](ui::testing::ScreenFixture& fixture, QObject* root) {
                     clearToasts(fixture);

@@ -88,7 +88,10 @@ Column {
                         }
                     }
                 }
+                // The pieces line keeps to one line: a long names summary ends with an
+                // ellipsis where the total beside it leaves too little room.
                 Text {
+                    readonly property bool mayElide: true
                     width: parent.width
                     elide: Text.ElideRight
                     maximumLineCount: 1

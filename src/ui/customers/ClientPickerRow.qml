@@ -97,6 +97,8 @@ T.AbstractButton {
             }
             Text {
                 objectName: "pickerOpenNow"
+                // The column lines up at the row's trailing edge, under the balance pill.
+                readonly property bool trailsByDesign: true
                 visible: row.current
                 anchors.right: parent.right
                 text: CustomersText.t.openNow

@@ -24,9 +24,12 @@ T.AbstractButton {
 
     height: 40
     Accessible.name: label
+    // The tick stands at the leading edge, the label after it, in either direction.
+    readonly property list<Item> leadingToTrailing: [tick, labelText]
 
     contentItem: Item {
         Icon {
+            id: tick
             anchors.left: parent.left
             anchors.leftMargin: 8
             anchors.verticalCenter: parent.verticalCenter
@@ -36,6 +39,7 @@ T.AbstractButton {
             color: entry.iconColor
         }
         Text {
+            id: labelText
             anchors.left: parent.left
             anchors.leftMargin: entry.labelInset
             anchors.right: parent.right

@@ -64,12 +64,16 @@ Item {
             }
         }
     }
+    // The placeholder stays inside the field: where the field is narrower than its words (a
+    // search beside a toolbar's buttons on a phone), it ends with an ellipsis.
     Text {
+        readonly property bool mayElide: true
         anchors.fill: input
         visible: input.text === ""
         verticalAlignment: Text.AlignVCenter
         LayoutMirroring.enabled: false
         horizontalAlignment: field.drawnAlignment
+        elide: Text.ElideRight
         text: field.placeholder
         font: field.font
         color: Theme.ink4

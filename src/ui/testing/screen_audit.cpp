@@ -369,9 +369,14 @@ class Audit {
                  .arg(availableHeight, 0, 'f', 0));
       return;
     }
-    const QRectF inside = painted.intersected(node.hardClip);
+    // Glyphs past the viewport of a list that scrolls come into view by scrolling: only what
+    // that viewport shows must not be cut.
+    const QRectF reachable = shownByScrolling(text, painted);
+    if (reachable.width() <= 0 || reachable.height() <= 0) return;
+    const QRectF inside = reachable.intersected(node.hardClip);
     if (inside.isEmpty()) return;  // folded away whole (a closed section), not cut
-    if (inside.width() < painted.width() - kSlack || inside.height() < painted.height() - 2 * kSlack) {
+    if (inside.width() < reachable.width() - kSlack ||
+        inside.height() < reachable.height() - 2 * kSlack) {
       report("clipped", text,
              QStringLiteral("draws %1, its clip shows %2").arg(sceneText(painted), sceneText(inside)));
       return;
@@ -580,7 +585,8 @@ class Audit {
   // items from its leading edge to its trailing one (`property list<Item> leadingToTrailing`);
   // each shown one stands past the one before it in the direction the row lays out: further
   // left right to left, further right left to right. Whatever places them (the order of the
-  // children, anchors, a forced direction) is not the point: where they stand is.
+  // children, anchors, a forced direction, a label's insets) is not the point: where they stand
+  // is. The kit's menu row names its tick and its label so.
   void checkOrder(const Node& node) {
     if (node.item->metaObject()->indexOfProperty("leadingToTrailing") < 0) return;
     const QQmlListReference named(node.item, "leadingToTrailing");
@@ -589,7 +595,11 @@ class Audit {
     for (qsizetype i = 0; i < named.count(); ++i) {
       const auto* item = qobject_cast<const QQuickItem*>(named.at(i));
       if (item == nullptr || !showsAnything(item)) continue;
-      const double centre = item->mapToScene(QPointF(item->width() / 2, 0)).x();
+      // A text stands where its words are drawn, not where its box runs (a label inset past a
+      // tick's column on one side and a margin on the other).
+      const QRectF box = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+      const double centre =
+          (isText(item) ? paintedArea(item).intersected(box) : box).center().x();
       if (previous != nullptr) {
         const double past = node.rightToLeft ? previousCentre - centre : centre - previousCentre;
         if (past < kSlack) {
@@ -606,6 +616,27 @@ class Audit {
     }
   }
 
+  // The part of `area` (in the window) that the viewports of `item`'s Flickables can show, each
+  // along the way it scrolls: past a list's end its own viewport hides a row, and scrolling
+  // brings the row in; only what a viewport would show must not be cut by a clip that does not
+  // scroll (a page that clips its list at the list's own bottom edge cuts nothing).
+  static QRectF shownByScrolling(const QQuickItem* item, QRectF area) {
+    for (const QQuickItem* up = item->parentItem(); up != nullptr; up = up->parentItem()) {
+      if (!isFlickable(up)) continue;
+      const auto [sideways, upDown] = scrollsAlong(up);
+      const QRectF view = up->mapRectToScene(QRectF(0, 0, up->width(), up->height()));
+      if (sideways) {
+        area.setLeft(std::max(area.left(), view.left()));
+        area.setRight(std::min(area.right(), view.right()));
+      }
+      if (upDown) {
+        area.setTop(std::max(area.top(), view.top()));
+        area.setBottom(std::min(area.bottom(), view.bottom()));
+      }
+    }
+    return area;
+  }
+
   // What an item draws (a button's background, a border, an icon) shows whole: a clipping
   // ancestor that does not scroll (a card too short for its buttons) cuts nothing of it. What
   // a Flickable cuts along the way it scrolls comes into view by scrolling; what is cut away
@@ -614,24 +645,10 @@ class Audit {
   // holds on purpose (one corner of a rounded outline) says so: `property bool cropsByDesign`.
   void checkCut(const Node& node) {
     if (!paints(node) || isShade(node.item)) return;
-    // What its Flickables can show of it along the way they scroll: past a list's end, its own
-    // viewport hides a row, and scrolling brings the row in; only what the viewport would show
-    // must not be cut by a clip that does not scroll.
-    QRectF reachable = node.scene;
     for (const QQuickItem* up = node.item->parentItem(); up != nullptr; up = up->parentItem()) {
       if (up->property("cropsByDesign").toBool()) return;
-      if (!isFlickable(up)) continue;
-      const auto [sideways, upDown] = scrollsAlong(up);
-      const QRectF view = up->mapRectToScene(QRectF(0, 0, up->width(), up->height()));
-      if (sideways) {
-        reachable.setLeft(std::max(reachable.left(), view.left()));
-        reachable.setRight(std::min(reachable.right(), view.right()));
-      }
-      if (upDown) {
-        reachable.setTop(std::max(reachable.top(), view.top()));
-        reachable.setBottom(std::min(reachable.bottom(), view.bottom()));
-      }
     }
+    const QRectF reachable = shownByScrolling(node.item, node.scene);
     if (reachable.width() <= 0 || reachable.height() <= 0) return;
     const QRectF inside = reachable.intersected(node.hardClip);
     if (inside.isEmpty()) return;
@@ -663,6 +680,7 @@ class Audit {
       if (!(child->flags() & QQuickItem::ItemHasContents) && child->childItems().isEmpty()) continue;
       const double rightGap = column->width() - child->x() - child->width();
       if (child->x() >= rightGap - kSlack) continue;  // at the right, or centred
+      if (child->property("trailsByDesign").toBool()) continue;
       if (hangsUnderRowAbove(column, child)) continue;
       report("leading", child,
              QStringLiteral("stands at the left of its column (%1 of %2 px wide)")

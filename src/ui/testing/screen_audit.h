@@ -11,7 +11,10 @@
 //                draws (a button's background, a border, an icon) cut by one (a Flickable's
 //                clipping is scrolling along the way it scrolls, and cutting across it), unless
 //                that clip shows part of what it holds on purpose (`property bool
-//                cropsByDesign: true`, one corner of a rounded outline);
+//                cropsByDesign: true`, one corner of a rounded outline); what lies past the
+//                viewport of a list that scrolls is measured by what scrolling shows of it (a
+//                row across the bottom of a list that its page clips at the list's own edge
+//                is not cut);
 //   "outside"    a painted item that lies partly outside the window, where scrolling would not
 //                bring the rest into view;
 //   "covered"    a Text, or a Rectangle's border, under an opaque Rectangle painted after it
@@ -34,13 +37,16 @@
 //                margins) and a presentation's card (a popover under its anchor) are not
 //                looked at;
 //                right to left, a Column's child narrower than the column, neither centred nor
-//                at its right; a horizontal Flickable that opens scrolled to its left (trailing)
+//                at its right, unless it says it trails by design (a column lined up at its
+//                row's trailing edge); a horizontal Flickable that opens scrolled to its left (trailing)
 //                end;
 //                a Column's child indented to where something in a row above it starts (a
 //                note under its line's name) stands there on purpose;
 //   "order"      a row that names what it shows from its leading edge to its trailing one
 //                (`property list<Item> leadingToTrailing: [icon, label]`, where the design gives
-//                the order) shows one of them before the one it follows in that direction;
+//                the order) shows one of them before the one it follows in that direction; a
+//                Text stands where its words are drawn (the kit's menu row names its tick and
+//                its label, so a tick at the trailing edge is found whatever the label's insets);
 //   "unmirrored" right to left: a positioner, Layout or view holding right-to-left text that
 //                lays out left to right, unless it lays out a number's run: one of its children
 //                is a text that begins with a left-to-right mark (a Num with its unit beside it,
