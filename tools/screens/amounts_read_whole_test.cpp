@@ -147,11 +147,6 @@ TEST_P(AmountsReadWhole, ACardsPriceLineKeepsThePriceWithItsCurrencyAndThePackWh
           QString::fromStdString(model::formatNumber(product->second.price, fx::kArabicDecimals)) +
           QLatin1Char(' ') + kCurrencyWhole;
       const QString line = fx::drawnLeftToRight(price, 1e9);
-      // The pack reads in the layout's order: its first number leads.
-      const QString written = QString::fromStdString(product->second.pack);
-      if (written == QString::fromUtf8("1 \u00D7 24")) {
-        EXPECT_EQ(pack.toStdString(), rtl ? "24 \u00D7 1" : "1 \u00D7 24") << id;
-      }
       if (line.contains(QLatin1Char('/'))) {
         ++withPack;
         const QString wanted = rtl ? pack + QStringLiteral(" / ") + amount

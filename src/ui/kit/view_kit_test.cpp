@@ -42,7 +42,7 @@ TEST(ViewKitTest, MoneyFollowsTheTenantCurrencyAndDecimals) {
   jordan.currencyDecimals = 1;
   model::TenantSettings::setCurrent(jordan);
   kit.notifyTenantChanged();
-  EXPECT_EQ(money->property("text").toString(), QStringLiteral("1,234.8 د.أ"));
+  EXPECT_EQ(money->property("text").toString(), QStringLiteral("\u20661,234.8 \u2068د.أ\u2069\u2069"));
   model::TenantSettings::setCurrent(model::TenantSettings{});
   kit.notifyTenantChanged();
   EXPECT_EQ(money->property("text").toString(), QStringLiteral("\u20661,234.75 \u2068₪\u2069\u2069"));
