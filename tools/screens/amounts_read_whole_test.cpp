@@ -177,24 +177,6 @@ TEST_P(AmountsReadWhole, ThePaymentModalReadsWhole) {
   });
 }
 
-// The feed of a customer with stored orders, its first order open: the order's totals.
-void openFirstOrder(fx::ScreenFixture& fixture, QObject* screen) {
-  constexpr const char* kShop = "cus-0003";
-  fixture.app().selectCustomer(kShop);
-  screen->setProperty("shopId", QString::fromLatin1(kShop));
-  QCoreApplication::processEvents();
-  auto* feed = screen->findChild<ui::ActivityFeedModel*>();
-  ASSERT_NE(feed, nullptr);
-  for (const auto& item : feed->feed()) {
-    if (item.isOrder()) {
-      feed->toggle(QString::fromStdString(item.rawId()));
-      runFor(fixture, 600);  // the details fade in
-      return;
-    }
-  }
-  ADD_FAILURE() << kShop << " has no order";
-}
-
 TEST_P(AmountsReadWhole, TheFeedWithAnOpenOrderReadsWhole) {
   drawOmr(
       "ActivityFeed", GetParam(),
@@ -208,7 +190,7 @@ TEST_P(AmountsReadWhole, TheFeedWithAnOpenOrderReadsWhole) {
         }
         expectWindowReadsWhole(window, "ActivityFeed", static_cast<int>(totals.size()));
       },
-      openFirstOrder);
+      probe::openFirstStoredOrder);
 }
 
 INSTANTIATE_TEST_SUITE_P(Directions, AmountsReadWhole,

@@ -258,24 +258,6 @@ void pickFirstPreset(fx::ScreenFixture& fixture) {
   page.applyPreset(0);
 }
 
-// The feed of a customer whose orders are in the database (a sync leaves them in place), with
-// its first order open: its lines and totals.
-void openStoredOrder(fx::ScreenFixture& fixture, QObject* screen) {
-  constexpr const char* kShop = "cus-0003";
-  fixture.app().selectCustomer(kShop);
-  screen->setProperty("shopId", QString::fromLatin1(kShop));
-  QCoreApplication::processEvents();
-  auto* feed = screen->findChild<ui::ActivityFeedModel*>();
-  ASSERT_NE(feed, nullptr);
-  for (const auto& item : feed->feed()) {
-    if (item.isOrder()) {
-      feed->toggle(QString::fromStdString(item.rawId()));
-      return;
-    }
-  }
-  ADD_FAILURE() << kShop << " has no order";
-}
-
 TEST(TenantFollowed, AmountsShownRedrawInTheNewCurrencyAndDecimals) {
   const Change changes[] = {
       {"a synced settings row", "seeded", syncForeignSettings, "\u20AA", fx::kForeignCurrency,
@@ -287,7 +269,7 @@ TEST(TenantFollowed, AmountsShownRedrawInTheNewCurrencyAndDecimals) {
   const struct {
     const char* name;
     std::function<void(fx::ScreenFixture&, QObject*)> arrange;  // the catalogue's when empty
-  } screens[] = {{"MainShellCustomerHub", {}}, {"ActivityFeed", openStoredOrder}};
+  } screens[] = {{"MainShellCustomerHub", {}}, {"ActivityFeed", probe::openFirstStoredOrder}};
   for (const Change& change : changes) {
     for (const auto& [name, ownArrangement] : screens) {
       const auto entry = findScreen(QString::fromLatin1(name));

@@ -17,7 +17,13 @@
 
 #include <deque>
 
+#include "tools/screens/screen_catalog.h"
+#include "ui/customers/activity_feed_model.h"
 #include "ui/testing/drawn_text.h"
+#include "ui/testing/screen_fixture.h"
+#include "state/app_state.h"
+#include <QCoreApplication>
+#include <gtest/gtest.h>
 
 namespace dz::screens::probe {
 
@@ -89,6 +95,25 @@ inline QStringList amountReadingFaults(const QQuickItem* root, const QString& cu
     if (!asAmount && !drawn.contains(whole)) fault(item, drawn, whole);
   }
   return faults;
+}
+
+// Arranges the ActivityFeed screen on a customer whose orders are in the database (a sync leaves
+// them in place) with its first order open, its details faded in: the order's lines and totals.
+inline void openFirstStoredOrder(ui::testing::ScreenFixture& fixture, QObject* screen) {
+  constexpr const char* kShop = "cus-0003";
+  fixture.app().selectCustomer(kShop);
+  screen->setProperty("shopId", QString::fromLatin1(kShop));
+  QCoreApplication::processEvents();
+  auto* feed = screen->findChild<ui::ActivityFeedModel*>();
+  ASSERT_NE(feed, nullptr);
+  for (const auto& item : feed->feed()) {
+    if (item.isOrder()) {
+      feed->toggle(QString::fromStdString(item.rawId()));
+      runFor(fixture, 600);
+      return;
+    }
+  }
+  ADD_FAILURE() << kShop << " has no order";
 }
 
 }  // namespace dz::screens::probe
