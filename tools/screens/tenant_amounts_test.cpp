@@ -1,7 +1,9 @@
 // Amounts under a tenant that is not the seed's: every named screen drawn over a seeded state
 // shows them in the tenant's currency and decimals, and a tenant changed while screens are shown
 // redraws them. The screens are drawn as dz-screens draws them (right to left, wide), over the
-// "seeded-usd" fixture: "$", three decimals, a rounding increment and a time zone far from UTC.
+// "seeded-usd" fixture ("$", three decimals, a rounding increment and a time zone far from UTC)
+// and over "seeded-omr" (a currency written in Arabic letters with a full stop of its own, "ر.ع.",
+// three decimals): the amounts are checked in the order they are drawn, not only in their text.
 #include <QCoreApplication>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -20,10 +22,12 @@
 #include "state/app_state.h"
 #include "tools/screens/screen_catalog.h"
 #include "tools/screens/screen_renderer.h"
+#include "tools/screens/testing/amount_reading.h"
 #include "tools/screens/testing/screen_probe.h"
 #include "ui/customers/activity_feed_model.h"
 #include "ui/kit/gui_test_environment.h"
 #include "ui/settings/general_settings_model.h"
+#include "ui/testing/drawn_text.h"
 #include "ui/testing/screen_fixture.h"
 
 // A namespace of its own: the test programs are built as one unit, beside the audit's helpers.
@@ -36,7 +40,17 @@ namespace fx = ui::testing;
 const bool kWebEngineReady = (useSoftwareRendering(), true);
 
 const QString kSeeded = QStringLiteral("seeded");
-const QString kSeededUsd = QStringLiteral("seeded-usd");
+// The tenants the screens are drawn under: the fixture, its currency, decimals and the debt of
+// its active customer (a third decimal that is not zero).
+const struct SweptTenant {
+  const char* fixture;
+  const char* currency;
+  int decimals;
+  double debt;
+} kSweptTenants[] = {
+    {"seeded-usd", fx::kForeignCurrency, fx::kForeignDecimals, fx::kForeignDebt},
+    {"seeded-omr", fx::kArabicCurrency, fx::kArabicDecimals, fx::kArabicDebt},
+};
 const QString kShekel = QString::fromUtf8("\u20AA");
 
 // True for an item of the kit's Money component.
@@ -147,53 +161,67 @@ const struct {
 
 class TenantAmounts : public ::testing::TestWithParam<Family> {};
 
-// Every screen of the family drawn over a seeded state, under the foreign tenant: no text holds
-// the seed's currency (the region presets excepted), the kit's amounts are in "$" with three
-// decimals, and the strip and the hub show the active customer's debt alike.
+// Every screen of the family drawn over a seeded state, under each other tenant: no text holds
+// the seed's currency (the region presets excepted), the kit's amounts are in the tenant's
+// currency with three decimals, every amount and currency text is drawn whole (the number, one
+// space, the currency with its full stops where the tenant wrote them), and the strip and the hub
+// draw the active customer's debt alike, with its third decimal.
 TEST_P(TenantAmounts, EveryAmountIsInTheTenantsCurrency) {
   const Family& family = GetParam();
   QList<ScreenEntry> entries;
   family.append(entries);
-  QStringList faults;
-  std::map<QString, QString> debts;  // screen -> the debt it shows
-  int drawn = 0;
-  int amounts = 0;
-  for (const ScreenEntry& entry : entries) {
-    if (!fixturesOf(entry).contains(kSeeded)) continue;
-    ++drawn;
-    const QString where = entry.name;
-    bool looked = false;
-    const RenderResult result = renderEntry(
-        entry, kSeededUsd, probe::kWideWindow, Qt::RightToLeft, [&](RenderRequest& request) {
-          request.inspect = [&](QQuickWindow& window, QQuickItem*) {
-            looked = true;
-            const Seen seen = look(window);
-            amounts += static_cast<int>(seen.amounts.size());
-            faults << faultsOf(seen, where, kShekel, fx::kForeignDecimals, fx::kForeignCurrency);
-            for (const auto& shown : kDebtShown) {
-              if (where != QLatin1String(shown.screen)) continue;
-              const auto found = seen.named.find(QString::fromLatin1(shown.item));
-              debts[where] = found == seen.named.end() ? QStringLiteral("(not shown)")
-                                                       : found->second;
-            }
-          };
-        });
-    EXPECT_TRUE(looked) << where.toStdString();
-    EXPECT_TRUE(result.warnings.isEmpty())
-        << where.toStdString() << ": " << result.warnings.join('\n').toStdString();
-  }
-  ASSERT_GT(drawn, 0) << family.name << " has no screen over a seeded state";
-  EXPECT_TRUE(faults.isEmpty()) << faults.size() << " faults:\n" << faults.join('\n').toStdString();
+  for (const SweptTenant& tenant : kSweptTenants) {
+    SCOPED_TRACE(tenant.fixture);
+    const QString currency = QString::fromUtf8(tenant.currency);
+    QStringList faults;
+    std::map<QString, QString> debts;  // screen -> the debt it draws, left to right
+    int drawn = 0;
+    int amounts = 0;
+    int read = 0;  // amounts and currency texts whose drawing was read
+    for (const ScreenEntry& entry : entries) {
+      if (!fixturesOf(entry).contains(kSeeded)) continue;
+      ++drawn;
+      const QString where = entry.name;
+      bool looked = false;
+      const RenderResult result = renderEntry(
+          entry, QString::fromLatin1(tenant.fixture), probe::kWideWindow, Qt::RightToLeft,
+          [&](RenderRequest& request) {
+            request.inspect = [&](QQuickWindow& window, QQuickItem*) {
+              looked = true;
+              const Seen seen = look(window);
+              amounts += static_cast<int>(seen.amounts.size());
+              faults << faultsOf(seen, where, kShekel, tenant.decimals, tenant.currency);
+              faults << probe::amountReadingFaults(window.contentItem(), currency, where, &read);
+              for (const auto& shown : kDebtShown) {
+                if (where != QLatin1String(shown.screen)) continue;
+                const QQuickItem* item =
+                    probe::visibleItemNamed(window, QString::fromLatin1(shown.item));
+                debts[where] = item == nullptr ? QStringLiteral("(not shown)")
+                                               : ui::testing::drawnLeftToRight(item);
+              }
+            };
+          });
+      EXPECT_TRUE(looked) << where.toStdString();
+      EXPECT_TRUE(result.warnings.isEmpty())
+          << where.toStdString() << ": " << result.warnings.join('\n').toStdString();
+    }
+    ASSERT_GT(drawn, 0) << family.name << " has no screen over a seeded state";
+    EXPECT_TRUE(faults.isEmpty()) << faults.size() << " faults:\n"
+                                  << faults.join('\n').toStdString();
 
-  // The strip and the hub read the active customer's debt alike, with its third decimal.
-  const QString debt = money(fx::kForeignDebt, fx::kForeignDecimals, fx::kForeignCurrency);
-  ASSERT_EQ(debt, QStringLiteral("12.345 $"));
-  for (const auto& [screen, text] : debts) {
-    EXPECT_EQ(text.toStdString(), debt.toStdString()) << screen.toStdString();
-  }
-  if (std::string_view(family.name) == "Shell") {
-    EXPECT_EQ(debts.size(), std::size(kDebtShown)) << "the strip and the hub were drawn";
-    EXPECT_GT(amounts, 0);
+    // The strip and the hub draw the active customer's debt alike, with its third decimal,
+    // the currency whole after it.
+    const QString debt = QString::fromStdString(model::formatNumber(tenant.debt, tenant.decimals)) +
+                         QLatin1Char(' ') + probe::currencyDrawn(currency);
+    ASSERT_EQ(debt.left(7), QStringLiteral("12.345 "));
+    for (const auto& [screen, text] : debts) {
+      EXPECT_EQ(text.toStdString(), debt.toStdString()) << screen.toStdString();
+    }
+    if (std::string_view(family.name) == "Shell") {
+      EXPECT_EQ(debts.size(), std::size(kDebtShown)) << "the strip and the hub were drawn";
+      EXPECT_GT(amounts, 0);
+      EXPECT_GT(read, 0);
+    }
   }
 }
 
@@ -230,24 +258,6 @@ void pickFirstPreset(fx::ScreenFixture& fixture) {
   page.applyPreset(0);
 }
 
-// The feed of a customer whose orders are in the database (a sync leaves them in place), with
-// its first order open: its lines and totals.
-void openStoredOrder(fx::ScreenFixture& fixture, QObject* screen) {
-  constexpr const char* kShop = "cus-0003";
-  fixture.app().selectCustomer(kShop);
-  screen->setProperty("shopId", QString::fromLatin1(kShop));
-  QCoreApplication::processEvents();
-  auto* feed = screen->findChild<ui::ActivityFeedModel*>();
-  ASSERT_NE(feed, nullptr);
-  for (const auto& item : feed->feed()) {
-    if (item.isOrder()) {
-      feed->toggle(QString::fromStdString(item.rawId()));
-      return;
-    }
-  }
-  ADD_FAILURE() << kShop << " has no order";
-}
-
 TEST(TenantFollowed, AmountsShownRedrawInTheNewCurrencyAndDecimals) {
   const Change changes[] = {
       {"a synced settings row", "seeded", syncForeignSettings, "\u20AA", fx::kForeignCurrency,
@@ -259,7 +269,7 @@ TEST(TenantFollowed, AmountsShownRedrawInTheNewCurrencyAndDecimals) {
   const struct {
     const char* name;
     std::function<void(fx::ScreenFixture&, QObject*)> arrange;  // the catalogue's when empty
-  } screens[] = {{"MainShellCustomerHub", {}}, {"ActivityFeed", openStoredOrder}};
+  } screens[] = {{"MainShellCustomerHub", {}}, {"ActivityFeed", probe::openFirstStoredOrder}};
   for (const Change& change : changes) {
     for (const auto& [name, ownArrangement] : screens) {
       const auto entry = findScreen(QString::fromLatin1(name));
@@ -300,9 +310,15 @@ TEST(TenantFollowed, AmountsShownRedrawInTheNewCurrencyAndDecimals) {
               EXPECT_GE(shown, shownBefore) << where.toStdString();
               if (std::string_view(name) == "ActivityFeed") {
                 // The open order's totals write their currency from the feed's own rows.
-                const auto currency = after.named.find(QStringLiteral("totalCurrency"));
-                ASSERT_NE(currency, after.named.end()) << where.toStdString();
-                EXPECT_EQ(currency->second.toStdString(), " " + change.newCurrency);
+                const QQuickItem* total =
+                    probe::visibleItemNamed(window, QStringLiteral("totalAmount"));
+                ASSERT_NE(total, nullptr) << where.toStdString();
+                EXPECT_EQ(total->property("currency").toString().toStdString(),
+                          change.newCurrency);
+                EXPECT_TRUE(ui::testing::drawnLeftToRight(total).endsWith(
+                    QLatin1Char(' ') +
+                    probe::currencyDrawn(QString::fromStdString(change.newCurrency))))
+                    << ui::testing::drawnLeftToRight(total).toStdString();
               }
             };
           });

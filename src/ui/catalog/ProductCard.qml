@@ -243,10 +243,11 @@ Item {
         RowLayout {
             Layout.fillWidth: true
             spacing: 6
-            // The price in bold, then " <currency> / <pack>" small and muted, on one line: one
-            // left-to-right run at the leading edge. It shrinks to 0.8 of its size at most to
-            // fit; past that the unit drops the pack, then the currency, and the price stays
-            // whole: a pack cut short ("1 × 24" to "2…") would read as another number.
+            // The price in bold with its currency small and muted (one amount, read left to
+            // right), then " / <pack>" small and muted in the layout's reading order, on one
+            // line at the leading edge. It shrinks to 0.8 of its size at most to fit; past that
+            // the line drops the pack, then the currency, and the price stays whole: a pack cut
+            // short ("1 × 24" to "2…") would read as another number.
             Item {
                 id: cardPrice
                 objectName: "cardPrice"
@@ -254,44 +255,54 @@ Item {
                 Layout.minimumWidth: 0
                 implicitHeight: priceLine.implicitHeight
                 clip: true
-                // The unit's width that still fits beside the price at the smallest scale.
-                readonly property real unitRoom: width / 0.8 - priceNumber.implicitWidth
-                readonly property string unitShown:
-                    Math.ceil(fullUnit.advanceWidth) <= unitRoom ? card.priceUnitText
-                    : Math.ceil(currencyUnit.advanceWidth) <= unitRoom ? card.priceCurrencyText
-                    : ""
+                // The width the line may take at the smallest scale.
+                readonly property real room: width / 0.8
+                readonly property bool showsCurrency:
+                    Math.ceil(numberMetrics.advanceWidth + currencyMetrics.advanceWidth) <= room
+                readonly property bool showsPack: showsCurrency
+                    && Math.ceil(numberMetrics.advanceWidth + currencyMetrics.advanceWidth
+                                 + packMetrics.advanceWidth) <= room
                 readonly property real fit: Math.max(0.8, Math.min(1, width
-                    / Math.max(1, priceNumber.implicitWidth + priceUnit.implicitWidth)))
+                    / Math.max(1, priceLine.implicitWidth)))
                 TextMetrics {
-                    id: fullUnit
-                    font: priceUnit.font
-                    text: card.priceUnitText
+                    id: numberMetrics
+                    font: priceAmount.font
+                    text: card.priceText
                 }
                 TextMetrics {
-                    id: currencyUnit
-                    font: priceUnit.font
+                    id: currencyMetrics
+                    font: priceAmount.currencyFont
                     text: card.priceCurrencyText
+                }
+                TextMetrics {
+                    id: packMetrics
+                    font: priceUnit.font
+                    text: priceUnit.shownText
                 }
                 Row {
                     id: priceLine
-                    LayoutMirroring.enabled: false
                     x: root.mirrored ? cardPrice.width - width : 0
                     anchors.verticalCenter: parent.verticalCenter
                     scale: cardPrice.fit
                     transformOrigin: root.mirrored ? Item.Right : Item.Left
-                    Num {
-                        id: priceNumber
-                        objectName: "cardPriceNumber"
-                        text: card.priceText
+                    StyledMoney {
+                        id: priceAmount
+                        objectName: "cardPriceAmount"
+                        anchors.verticalCenter: parent.verticalCenter
+                        number: card.priceText
+                        currency: cardPrice.showsCurrency ? card.currency : ""
                         font: Theme.font(16, Font.Bold)
                         color: Theme.ink
+                        currencyFont: Theme.font(10, Font.Medium)
                     }
                     Text {
                         id: priceUnit
                         objectName: "cardPriceUnit"
-                        anchors.baseline: priceNumber.bottom
-                        anchors.baselineOffset: -4
-                        text: cardPrice.unitShown
+                        readonly property string shownText:
+                            ViewKit.readingOrder(card.priceUnitText, root.mirrored)
+                        anchors.baseline: priceAmount.baseline
+                        visible: cardPrice.showsPack
+                        text: cardPrice.showsPack ? shownText : ""
                         font: Theme.font(10, Font.Medium)
                         color: Theme.ink3
                     }

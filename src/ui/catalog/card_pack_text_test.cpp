@@ -1,6 +1,6 @@
-// The price line of a catalogue card whose product is in the cart: beside the stepper the unit
-// after the price (" <currency> / <pack>") is shown whole, as the currency alone, or not at all,
-// never cut into another number, at every width the grid may give its cards.
+// The price line of a catalogue card whose product is in the cart: beside the stepper the pack
+// after the price and its currency (" / <pack>", in the card's reading order) is shown whole or
+// not at all, never cut into another number, at every width the grid may give its cards.
 #include <QQuickItem>
 #include <gtest/gtest.h>
 
@@ -12,6 +12,7 @@
 #include "ui/bridge/app_context.h"
 #include "ui/catalog/catalog_resources.h"
 #include "ui/catalog/product_card_model.h"
+#include "ui/kit/view_kit.h"
 #include "ui/testing/gui_test_main.h"
 #include "ui/testing/screen_fixture.h"
 #include "ui/testing/screen_window.h"
@@ -75,8 +76,9 @@ TEST(CardPackText, TheUnitBesideTheStepperIsWholeOrAbsentAtEveryGridWidth) {
       ASSERT_NE(model, nullptr);
       const QString text = unit->property("text").toString();
       const QString id = card->property("productId").toString();
-      EXPECT_TRUE(text == model->priceUnitText() || text == model->priceCurrencyText() ||
-                  text.isEmpty())
+      const QString whole = inReadingOrder(model->priceUnitText(),
+                                           card->property("mirrored").toBool());
+      EXPECT_TRUE(text == whole || (text.isEmpty() && !unit->isVisible()))
           << id.toStdString() << ": \"" << text.toStdString() << "\"";
       EXPECT_FALSE(unit->property("truncated").toBool())
           << id.toStdString() << ": \"" << text.toStdString() << "\" is cut";
@@ -84,10 +86,11 @@ TEST(CardPackText, TheUnitBesideTheStepperIsWholeOrAbsentAtEveryGridWidth) {
       ASSERT_NE(price, nullptr);
       const QRectF shown = sceneRect(unit);
       const QRectF room = sceneRect(price);
-      EXPECT_TRUE(shown.left() >= room.left() - 0.5 && shown.right() <= room.right() + 0.5)
+      EXPECT_TRUE(!unit->isVisible() ||
+                  (shown.left() >= room.left() - 0.5 && shown.right() <= room.right() + 0.5))
           << id.toStdString() << ": \"" << text.toStdString() << "\" runs out of its line";
       ++checked;
-      if (text != model->priceUnitText()) ++shortened;
+      if (text != whole) ++shortened;
     }
   }
   // The sweep saw cards in the cart, some of them too narrow for the whole unit.

@@ -7,6 +7,7 @@
 #include "state/app_state.h"
 #include "ui/catalog/catalog_texts.h"
 #include "ui/catalog/product_card_logic.h"
+#include "ui/kit/view_kit.h"
 
 namespace dz::ui {
 
@@ -102,8 +103,9 @@ void ProductCardModel::refreshProduct() {
                      qs(product.imagePath),
                      qs(product.cat),
                      qs(model::formatNumber(product.price, decimals)),
-                     qs(" " + tenant.currency + catalog_texts::kPriceSeparator + product.pack),
-                     qs(" " + tenant.currency)};
+                     qs(catalog_texts::kPriceSeparator + product.pack),
+                     qs(tenant.currency),
+                     currencyAfterNumber(qs(tenant.currency))};
   if (shown == product_) return;
   product_ = std::move(shown);
   emit productShownChanged();

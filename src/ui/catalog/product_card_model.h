@@ -35,11 +35,14 @@ class ProductCardModel : public ViewModel {
   Q_PROPERTY(QString abbr READ abbr NOTIFY productShownChanged)
   Q_PROPERTY(QString imagePath READ imagePath NOTIFY productShownChanged)
   Q_PROPERTY(QString category READ category NOTIFY productShownChanged)
-  // The price in the tenant's decimals, and " <currency> / <pack>" after it; " <currency>"
-  // alone is the unit a card too narrow for the pack shows (the pack badge still names it).
+  // The price line: the price in the tenant's decimals with the tenant's currency after it (one
+  // amount; priceCurrencyText is the currency as drawn after the number, currencyAfterNumber),
+  // then " / <pack>" (priceUnitText), which the card lays out in its reading order. A card too
+  // narrow for the pack leaves it out (the pack badge still names it), then the currency.
   Q_PROPERTY(QString priceText READ priceText NOTIFY productShownChanged)
-  Q_PROPERTY(QString priceUnitText READ priceUnitText NOTIFY productShownChanged)
+  Q_PROPERTY(QString currency READ currency NOTIFY productShownChanged)
   Q_PROPERTY(QString priceCurrencyText READ priceCurrencyText NOTIFY productShownChanged)
+  Q_PROPERTY(QString priceUnitText READ priceUnitText NOTIFY productShownChanged)
   // The product is in the host's list (qty >= 1): accent border, badge and stepper.
   Q_PROPERTY(bool inCart READ inCart NOTIFY quantityShownChanged)
   // The quantity badge ("1,234").
@@ -77,6 +80,7 @@ class ProductCardModel : public ViewModel {
   QString category() const { return product_.category; }
   QString priceText() const { return product_.priceText; }
   QString priceUnitText() const { return product_.priceUnitText; }
+  QString currency() const { return product_.currency; }
   QString priceCurrencyText() const { return product_.priceCurrencyText; }
   bool inCart() const { return inCart_; }
   QString qtyBadge() const { return qtyBadge_; }
@@ -103,7 +107,8 @@ class ProductCardModel : public ViewModel {
 
  private:
   struct ProductShown {
-    QString name, pack, abbr, imagePath, category, priceText, priceUnitText, priceCurrencyText;
+    QString name, pack, abbr, imagePath, category, priceText, priceUnitText, currency,
+        priceCurrencyText;
     friend bool operator==(const ProductShown&, const ProductShown&) = default;
   };
   struct StockShown {

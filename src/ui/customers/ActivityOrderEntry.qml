@@ -361,33 +361,16 @@ Column {
                             }
                             // The amount sits at the trailing edge and reads left to right:
                             // sign, number, then the currency.
-                            Item {
+                            StyledMoney {
                                 id: totalAmount
+                                objectName: "totalAmount"
                                 anchors.right: parent.right
                                 anchors.verticalCenter: parent.verticalCenter
-                                implicitWidth: amountRow.implicitWidth
-                                implicitHeight: amountRow.implicitHeight
-                                width: implicitWidth
-                                height: implicitHeight
-                                Row {
-                                    id: amountRow
-                                    LayoutMirroring.enabled: false
-                                    Num {
-                                        objectName: "totalAmount"
-                                        anchors.verticalCenter: parent.verticalCenter
-                                        text: modelData.minus + modelData.amount
-                                        font: modelData.emphasised ? Theme.font(14, Font.Bold)
-                                                                   : Theme.font(12.5, Font.DemiBold)
-                                        color: modelData.ok ? Theme.ok : Theme.ink
-                                    }
-                                    Text {
-                                        objectName: "totalCurrency"
-                                        anchors.verticalCenter: parent.verticalCenter
-                                        text: " " + modelData.currency
-                                        font: Theme.font(10.5)
-                                        color: Theme.ink3
-                                    }
-                                }
+                                number: modelData.minus + modelData.amount
+                                currency: modelData.currency
+                                font: modelData.emphasised ? Theme.font(14, Font.Bold)
+                                                           : Theme.font(12.5, Font.DemiBold)
+                                color: modelData.ok ? Theme.ok : Theme.ink
                             }
                         }
                     }

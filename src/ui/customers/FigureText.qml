@@ -1,8 +1,8 @@
 import QtQuick
 import Dz.Kit
 
-// A figure followed directly by its unit (" ₪"), laid out left to right inside right-to-left
-// screens, at the leading edge.
+// A figure followed directly by its unit (ViewKit.currencyPart of the currency, or ""), laid out
+// left to right inside right-to-left screens, at the leading edge.
 Item {
     id: root
     property string value

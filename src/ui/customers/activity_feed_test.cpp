@@ -72,7 +72,7 @@ TEST(ActivityFeed, CountsAndDialogTexts) {
   tenant.currency = "₪";
   tenant.currencyDecimals = 2;
   EXPECT_EQ(deletePaymentMessage(tenant, 1250.5),
-            "ستُحذف دفعة 1,250.5 ₪ وسيُعاد احتسابها في رصيد الحساب. لا يمكن التراجع.");
+            "ستُحذف دفعة \u20661,250.5 \u2068₪\u2069\u2069 وسيُعاد احتسابها في رصيد الحساب. لا يمكن التراجع.");
 }
 
 class ActivityFeedState : public ::testing::Test, public CustomersFixture {
@@ -271,7 +271,7 @@ TEST_F(ActivityFeedState, CancelDialogClosesWhateverTheStoreAndCollapsesOnlyItsO
   EXPECT_FALSE(model.cancelOpen());
   model.requestDeletePayment("p1");
   EXPECT_EQ(model.deleteMessage().toStdString(),
-            "ستُحذف دفعة 1,250.5 ₪ وسيُعاد احتسابها في رصيد الحساب. لا يمكن التراجع.");
+            "ستُحذف دفعة \u20661,250.5 \u2068₪\u2069\u2069 وسيُعاد احتسابها في رصيد الحساب. لا يمكن التراجع.");
 }
 
 TEST(ActivityPaymentEntry, SummaryTextsAndSpokenLabel) {
@@ -279,9 +279,9 @@ TEST(ActivityPaymentEntry, SummaryTextsAndSpokenLabel) {
   tenant.currency = "₪";
   tenant.currencyDecimals = 2;
   auto payment = makePayment("p", "2025-03-07", 1250.5, "شيك");
-  EXPECT_EQ(paymentAccessibleLabel(tenant, payment), "دفعة شيك، 1,250.5 ₪");
+  EXPECT_EQ(paymentAccessibleLabel(tenant, payment), "دفعة شيك، \u20661,250.5 \u2068₪\u2069\u2069");
   payment.pending = true;
-  EXPECT_EQ(paymentAccessibleLabel(tenant, payment), "دفعة شيك، 1,250.5 ₪، بانتظار المزامنة");
+  EXPECT_EQ(paymentAccessibleLabel(tenant, payment), "دفعة شيك، \u20661,250.5 \u2068₪\u2069\u2069، بانتظار المزامنة");
 }
 
 TEST_F(ActivityFeedState, PaymentRowShowsDayMonthNumberAndAmount) {
@@ -296,10 +296,10 @@ TEST_F(ActivityFeedState, PaymentRowShowsDayMonthNumberAndAmount) {
   EXPECT_EQ(first.value("month").toString().toStdString(), "03");
   EXPECT_EQ(first.value("title").toString().toStdString(), "دفعة تحويل");
   EXPECT_EQ(first.value("number").toString().toStdString(), "—");
-  EXPECT_EQ(first.value("amount").toString().toStdString(), "0 ₪");
+  EXPECT_EQ(first.value("amount").toString().toStdString(), "\u20660 \u2068₪\u2069\u2069");
   EXPECT_TRUE(first.value("pending").toBool());
   EXPECT_EQ(row(1).value("number").toString().toStdString(), "PAY-9");
-  EXPECT_EQ(row(1).value("amount").toString().toStdString(), "1,250.5 ₪");
+  EXPECT_EQ(row(1).value("amount").toString().toStdString(), "\u20661,250.5 \u2068₪\u2069\u2069");
 }
 
 // ---- Through the seeded store

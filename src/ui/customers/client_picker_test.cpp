@@ -95,7 +95,7 @@ TEST_F(ClientPickerState, RowsKeepTheRegistryOrderAndSayAreaTierLastOrderBalance
 
   EXPECT_EQ(listedIds(), (std::vector<QString>{"c", "a", "b"}));
   EXPECT_EQ(row("a").summary.toStdString(), "البيرة · ذهبي · آخر طلب أمس");
-  EXPECT_EQ(row("a").balanceText.toStdString(), "1,250.5 ₪");
+  EXPECT_EQ(row("a").balanceText.toStdString(), "\u20661,250.5 \u2068₪\u2069\u2069");
   EXPECT_TRUE(row("a").inDebt);
   EXPECT_FALSE(row("a").current);
   EXPECT_EQ(row("b").summary.toStdString(), "silver · آخر طلب منذ 2 أشهر");

@@ -149,7 +149,7 @@ TEST_F(CustomerHubState, ChipsFollowThePhoneAndTheDebtLineFollowsTheLedger) {
   setOrders("shop", {makeOrder("o", daysAgo(3), model::OrderStatus::delivered, 1250.456)});
   EXPECT_TRUE(model.inDebt());
   EXPECT_EQ(model.debtStatus().toStdString(), "مستحقّة عليه");
-  EXPECT_EQ(model.debtLabel().toStdString(), "مستحقّة على الزبون 1,250.46 ₪");
+  EXPECT_EQ(model.debtLabel().toStdString(), "مستحقّة على الزبون \u20661,250.46 \u2068₪\u2069\u2069");
 
   setPayments("shop", {makePayment("p", daysAgo(1), 1300.456)});  // a credit of 50
   EXPECT_FALSE(model.inDebt());
@@ -236,7 +236,7 @@ TEST(CustomerHubScreen, RecordsAChequePaymentWithAPhotoThatGoesUpOnTheNextSync) 
   EXPECT_TRUE(window.waitFor([&] { return window.find("chequeCard")->isVisible(); }));
   EXPECT_TRUE(window.find("paymentConfirm")->isEnabled());
   EXPECT_EQ(window.find("paymentConfirm")->property("title").toString().toStdString(),
-            "تأكيد الدفعة · 50 ₪");
+            "تأكيد الدفعة · \u206650 \u2068₪\u2069\u2069");
 
   window.click("paymentConfirm");
   const fs::path cheques = app.chequesDirectory();

@@ -10,6 +10,7 @@
 #include "state/customer_ledger.h"
 #include "ui/customers/customers_texts.h"
 #include "ui/customers/shop_texts.h"
+#include "ui/kit/view_kit.h"
 
 namespace dz::ui {
 
@@ -61,7 +62,7 @@ void CustomerOverviewModel::refresh() {
   auto& app = appContext()->app();
   const auto& tenant = app.tenant.get();
   const int decimals = static_cast<int>(tenant.currencyDecimals);
-  const QString unit = QStringLiteral(" ") + qs(tenant.currency);
+  const QString unit = currencyAfterNumber(qs(tenant.currency));
 
   model::Shop shop;
   const auto& index = model::catalogShopIndex();

@@ -124,7 +124,7 @@ TEST_F(CustomerOverviewState, FiguresAndTheAgeingCardFollowTheLedger) {
   setOrders("shop", orders);
   settle();
   EXPECT_EQ(values(), (std::vector<std::string>{"1,002", "1,550.5", "1.55"}));
-  EXPECT_EQ(column(model.figures(), "unit"), (std::vector<std::string>{"", " ₪", " ₪"}));
+  EXPECT_EQ(column(model.figures(), "unit"), (std::vector<std::string>{"", "\u2066 \u2068₪\u2069\u2069", "\u2066 \u2068₪\u2069\u2069"}));
   EXPECT_TRUE(model.hasDebt());
   EXPECT_EQ(column(model.ageing(), "amount"),
             (std::vector<std::string>{"250.5", "0", "300", "1,000"}));

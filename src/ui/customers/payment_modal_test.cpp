@@ -157,9 +157,9 @@ class PaymentModalState : public ::testing::Test, public CustomersFixture {
 
 TEST_F(PaymentModalState, ANewPaymentStartsEmptyAndTheButtonFollowsTheAmountAndTheStore) {
   EXPECT_EQ(model->title().toStdString(), "تسجيل دفعة");
-  EXPECT_EQ(model->subtitle().toStdString(), "بقالة النور · مستحق 1,250 ₪");
+  EXPECT_EQ(model->subtitle().toStdString(), "بقالة النور · مستحق \u20661,250 \u2068₪\u2069\u2069");
   EXPECT_EQ(model->amountText().toStdString(), "");
-  EXPECT_EQ(model->confirmTitle().toStdString(), "تأكيد الدفعة · 0 ₪");
+  EXPECT_EQ(model->confirmTitle().toStdString(), "تأكيد الدفعة · \u20660 \u2068₪\u2069\u2069");
   EXPECT_FALSE(model->confirmEnabled());
   EXPECT_EQ(model->method().toStdString(), "نقدًا");
 
@@ -201,7 +201,7 @@ TEST_F(PaymentModalState, ChipsSetTheAmountAndMarkEveryChipOfThatValue) {
 TEST_F(PaymentModalState, SavingRecordsTheRoundedAmountUnderTheActiveTabAndClosesEvenWhenNotReady) {
   setRounding(5, "  Up ");
   model->editAmount(QStringLiteral("12"));
-  EXPECT_EQ(model->confirmTitle().toStdString(), "تأكيد الدفعة · 15 ₪");
+  EXPECT_EQ(model->confirmTitle().toStdString(), "تأكيد الدفعة · \u206615 \u2068₪\u2069\u2069");
   model->selectMethod(QString::fromUtf8("تحويل"));
   model->setNote(QStringLiteral(" receipt 7 "));
   model->setOrderId(QStringLiteral("order-1"));
@@ -215,7 +215,7 @@ TEST_F(PaymentModalState, SavingRecordsTheRoundedAmountUnderTheActiveTabAndClose
   PaymentModalModel second;
   second.setContext(&context);
   second.editAmount(QStringLiteral("12"));
-  EXPECT_EQ(second.confirmTitle().toStdString(), "تأكيد الدفعة · 10 ₪");
+  EXPECT_EQ(second.confirmTitle().toStdString(), "تأكيد الدفعة · \u206610 \u2068₪\u2069\u2069");
 
   // A positive amount that rounds to 0 is still saved, as 0.
   setRounding(1, "nearest");
@@ -223,7 +223,7 @@ TEST_F(PaymentModalState, SavingRecordsTheRoundedAmountUnderTheActiveTabAndClose
   third.setContext(&context);
   third.editAmount(QStringLiteral("0.4"));
   EXPECT_TRUE(third.confirmEnabled());
-  EXPECT_EQ(third.confirmTitle().toStdString(), "تأكيد الدفعة · 0 ₪");
+  EXPECT_EQ(third.confirmTitle().toStdString(), "تأكيد الدفعة · \u20660 \u2068₪\u2069\u2069");
   third.save();
   EXPECT_TRUE(harness.waitUntil([&] { return paymentRows().size() == 2; }));
 
@@ -272,7 +272,7 @@ TEST_F(PaymentModalState, EditingSeedsOnceAndRewritesThePaymentKeepingItsDateAnd
   EXPECT_EQ(edit.note().toStdString(), "old");
   EXPECT_FALSE(edit.showsChequeSection());  // no photo needed for an edit
   EXPECT_TRUE(edit.confirmEnabled());
-  EXPECT_EQ(edit.confirmTitle().toStdString(), "حفظ التعديل · 40 ₪");
+  EXPECT_EQ(edit.confirmTitle().toStdString(), "حفظ التعديل · \u206640 \u2068₪\u2069\u2069");
 
   edit.editAmount(QStringLiteral("55.5"));
   // A later change of the mirror does not overwrite what the rep typed.

@@ -21,6 +21,7 @@ Item {
 
     implicitWidth: label.implicitWidth
     implicitHeight: label.implicitHeight
+    baselineOffset: label.y + label.baselineOffset
 
     Text {
         id: label

@@ -26,6 +26,16 @@ StatusLabel statusOrFallback(const QString& key) {
 
 }  // namespace
 
+QString currencyAfterNumber(const QString& currency) {
+  QString text = toQString(model::kLeftToRightIsolate);
+  text += QLatin1Char(' ');
+  text += toQString(model::kFirstStrongIsolate);
+  text += currency;
+  text += toQString(model::kPopDirectionalIsolate);
+  text += toQString(model::kPopDirectionalIsolate);
+  return text;
+}
+
 ViewKit& ViewKit::instance() {
   static ViewKit kit;
   return kit;

@@ -26,6 +26,12 @@ QString inReadingOrder(const QString& text, bool rightToLeft);
 // showed them.
 QString withoutDirectionMarks(QString text);
 
+// The currency as it follows a number drawn apart from it, in a font of its own: one space and
+// the currency, read left to right after the number in either layout direction, the currency
+// kept whole in its own direction ("12.345" then " ر.ع.", never ".ر.ع"). What formatMoney
+// writes after the number, with the same isolates; they draw nothing.
+QString currencyAfterNumber(const QString& currency);
+
 class ViewKit : public QObject {
   Q_OBJECT
   QML_ELEMENT
@@ -58,6 +64,10 @@ class ViewKit : public QObject {
   // formatNumber of `value` with `decimals`, a space and `currency` ("1,234.5 ₪"). QML passes
   // ViewKit.currencyDecimals and ViewKit.currency so that its binding follows them.
   Q_INVOKABLE QString moneyText(double value, int decimals, const QString& currency) const;
+  // currencyAfterNumber, for an amount whose number and currency are drawn in two styles.
+  Q_INVOKABLE QString currencyPart(const QString& currency) const {
+    return currencyAfterNumber(currency);
+  }
 
   // The pill of an order-status key; unknown keys give info "مؤكد", the fallback of the
   // customer screens. orderStatusKnown tells whether the key is in the table.

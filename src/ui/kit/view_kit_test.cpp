@@ -31,9 +31,9 @@ TEST(ViewKitTest, MoneyFollowsTheTenantCurrencyAndDecimals) {
   auto engine = testing::kitEngine();
   auto money = testing::createQml(*engine, "import Dz.Kit\nMoney { value: 1234.5 }");
   ASSERT_TRUE(money);
-  EXPECT_EQ(money->property("text").toString(), QStringLiteral("1,234.5 ₪"));
+  EXPECT_EQ(money->property("text").toString(), QStringLiteral("\u20661,234.5 \u2068₪\u2069\u2069"));
   money->setProperty("value", 0);
-  EXPECT_EQ(money->property("text").toString(), QStringLiteral("0 ₪"));
+  EXPECT_EQ(money->property("text").toString(), QStringLiteral("\u20660 \u2068₪\u2069\u2069"));
 
   // The kit reads the process-wide settings; a change shows once it is announced.
   ViewKit& kit = ViewKit::instance();
@@ -42,10 +42,10 @@ TEST(ViewKitTest, MoneyFollowsTheTenantCurrencyAndDecimals) {
   jordan.currencyDecimals = 1;
   model::TenantSettings::setCurrent(jordan);
   kit.notifyTenantChanged();
-  EXPECT_EQ(money->property("text").toString(), QStringLiteral("1,234.8 د.أ"));
+  EXPECT_EQ(money->property("text").toString(), QStringLiteral("\u20661,234.8 \u2068د.أ\u2069\u2069"));
   model::TenantSettings::setCurrent(model::TenantSettings{});
   kit.notifyTenantChanged();
-  EXPECT_EQ(money->property("text").toString(), QStringLiteral("1,234.75 ₪"));
+  EXPECT_EQ(money->property("text").toString(), QStringLiteral("\u20661,234.75 \u2068₪\u2069\u2069"));
 }
 
 TEST(ViewKitTest, SectionTitlesUpperCaseLettersThatHaveCase) {

@@ -178,18 +178,13 @@ Rectangle {
                         id: chipRow
                         anchors.centerIn: parent
                         spacing: 5
-                        Num {
+                        StyledMoney {
                             objectName: "discountChipAmount"
                             anchors.verticalCenter: parent.verticalCenter
-                            text: footer.model.discountText
+                            number: footer.model.discountText
+                            currency: footer.model.currency
                             font: Theme.font(12, Font.DemiBold)
                             color: Theme.ink
-                        }
-                        Text {
-                            anchors.verticalCenter: parent.verticalCenter
-                            text: footer.model.currency
-                            font: Theme.font(10.5)
-                            color: Theme.ink3
                         }
                         Icon {
                             anchors.verticalCenter: parent.verticalCenter

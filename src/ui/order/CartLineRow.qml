@@ -130,18 +130,13 @@ Item {
                                     font: { const f = Theme.font(10.5); f.strikeout = true; return f; }
                                     color: Theme.ink4
                                 }
-                                Num {
+                                StyledMoney {
                                     objectName: "linePriceText"
                                     anchors.verticalCenter: parent.verticalCenter
-                                    text: row.priceText
+                                    number: row.priceText
+                                    currency: row.paneModel.currency
                                     font: Theme.font(12, row.lowered ? Font.Bold : Font.DemiBold)
                                     color: row.lowered ? row.accentText : Theme.ink
-                                }
-                                Text {
-                                    anchors.verticalCenter: parent.verticalCenter
-                                    text: row.paneModel.currency
-                                    font: Theme.font(10.5)
-                                    color: Theme.ink3
                                 }
                                 Icon {
                                     anchors.verticalCenter: parent.verticalCenter
@@ -157,15 +152,12 @@ Item {
                         visible: !row.inCatalog && row.showPrice
                         anchors.verticalCenter: parent.verticalCenter
                         spacing: 4
-                        Num {
-                            text: row.priceText
+                        StyledMoney {
+                            objectName: "lineOwnPrice"
+                            number: row.priceText
+                            currency: row.paneModel.currency
                             font: Theme.font(12, Font.DemiBold)
                             color: Theme.ink
-                        }
-                        Text {
-                            text: row.paneModel.currency
-                            font: Theme.font(10.5)
-                            color: Theme.ink3
                         }
                     }
                     Text {

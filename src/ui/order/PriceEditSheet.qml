@@ -120,22 +120,15 @@ Rectangle {
                             font: Theme.font(11, Font.DemiBold)
                             color: tile.modelData.labelInk
                         }
-                        Row {
+                        StyledMoney {
+                            objectName: "tileAmount"
                             anchors.left: parent.left
-                            spacing: 4
-                            Num {
-                                objectName: "tileAmount"
-                                text: tile.modelData.amount
-                                font: Theme.font(16, Font.Bold)
-                                color: tile.modelData.ink
-                            }
-                            Text {
-                                anchors.bottom: parent.bottom
-                                bottomPadding: 2
-                                text: price.currency
-                                font: Theme.font(12)
-                                color: Qt.rgba(tile.modelData.ink.r, tile.modelData.ink.g, tile.modelData.ink.b, 0.7)
-                            }
+                            number: tile.modelData.amount
+                            currency: price.currency
+                            font: Theme.font(16, Font.Bold)
+                            color: tile.modelData.ink
+                            currencyFont: Theme.font(12)
+                            currencyColor: Qt.rgba(tile.modelData.ink.r, tile.modelData.ink.g, tile.modelData.ink.b, 0.7)
                         }
                     }
                 }

@@ -119,6 +119,9 @@ void CartPaneModel::refresh() {
   const auto amount = [decimals](double value) {
     return toQString(model::formatNumber(value, decimals));
   };
+  const auto money = [&](double value) {
+    return toQString(model::formatMoney(value, decimals, tenant.currency));
+  };
 
   View v;
   const std::vector<store::CartLine> cartLines = c->lines();
@@ -128,7 +131,7 @@ void CartPaneModel::refresh() {
   v.clearMessage = toQString(t::kClearMessagePrefix) + v.title + toQString(t::kClearMessageSuffix);
   const double balance = c->balance();
   v.showBanner = model::isAboveZeroAt(balance, decimals);
-  v.bannerAmountText = amount(balance) + QLatin1Char(' ') + currency;
+  v.bannerAmountText = money(balance);
   v.isEmpty = cartLines.empty();
   v.emptyMessage = toQString(t::kEmptyMessagePrefix) + v.title + toQString(t::kEmptyMessageSuffix);
 
@@ -227,7 +230,7 @@ void CartPaneModel::refresh() {
   if (hasCustomer) {
     v.confirmIcon = QStringLiteral("checkCircle");
     v.confirmLabel = (confirmTitle_.isEmpty() ? toQString(t::kConfirmOrder) : confirmTitle_) +
-                     toQString(t::kTitleSeparator) + v.totalText + QLatin1Char(' ') + currency;
+                     toQString(t::kTitleSeparator) + money(totals_.total);
   } else {
     v.confirmIcon = QStringLiteral("store");
     v.confirmLabel = toQString(t::kChooseCustomer);

@@ -89,7 +89,7 @@ TEST_F(CartPane, TheOverdueBannerShowsForABalanceAboveZeroOnly) {
   app().sessionOrders.set({{"c1", {order}}});
   settle();
   EXPECT_TRUE(pane.showBanner());
-  EXPECT_EQ(pane.bannerAmountText(), q("30 ₪"));
+  EXPECT_EQ(pane.bannerAmountText(), q("\u206630 \u2068₪\u2069\u2069"));
   model::Payment payment;
   payment.id = "pay";
   payment.date = "2025-06-02";
@@ -277,7 +277,7 @@ TEST_F(CartPane, FooterTextsDatesModeAndTheOrderNoteGauge) {
   EXPECT_EQ(pane.itemDiscountText(), QStringLiteral("-6"));
   EXPECT_EQ(pane.totalText(), QStringLiteral("42"));
   EXPECT_EQ(pane.confirmIcon(), QStringLiteral("checkCircle"));
-  EXPECT_EQ(pane.confirmLabel(), q("تأكيد الطلب · 42 ₪"));
+  EXPECT_EQ(pane.confirmLabel(), q("تأكيد الطلب · \u206642 \u2068₪\u2069\u2069"));
   EXPECT_TRUE(pane.showDraft());
 
   // The date range is 30 days either side of the business day (the harness: 2025-06-15).
@@ -441,7 +441,7 @@ TEST_F(CartCommit, ButtonsWaitForTheStoreAndForAnEditedOrdersSources) {
     QCoreApplication::sendPostedEvents();
     return edited.commitEnabled();
   }));
-  EXPECT_EQ(edited.confirmLabel(), q("حفظ التعديل · 20 ₪"));
+  EXPECT_EQ(edited.confirmLabel(), q("حفظ التعديل · \u206620 \u2068₪\u2069\u2069"));
   QSignalSpy confirmed(&edited, &CartPaneModel::confirmed);
   edited.tapConfirm();
   ASSERT_TRUE(h.waitUntil([&] { return !edited.committing(); }));

@@ -104,6 +104,10 @@ QString PriceSheetModel::amountText(double value) const {
   return QString::fromStdString(model::formatNumber(value, decimals_));
 }
 
+QString PriceSheetModel::moneyText(double value) const {
+  return QString::fromStdString(model::formatMoney(value, decimals_, currency_.toStdString()));
+}
+
 QString PriceSheetModel::currentPriceText() const { return shortestPriceText(currentPrice_); }
 
 bool PriceSheetModel::isBelowMinimum() const {
@@ -121,12 +125,11 @@ bool PriceSheetModel::roundingChangesPrice() const {
 
 QString PriceSheetModel::messageText() const {
   if (isBelowMinimum()) {
-    return QString::fromUtf8(t::kBelowMinimumPrefix) + amountText(*minPrice_) +
-           QLatin1Char(' ') + currency_ + QString::fromUtf8(t::kBelowMinimumSuffix);
+    return QString::fromUtf8(t::kBelowMinimumPrefix) + moneyText(*minPrice_) +
+           QString::fromUtf8(t::kBelowMinimumSuffix);
   }
   if (roundingChangesPrice()) {
-    return QString::fromUtf8(t::kRoundedPrefix) + amountText(*roundedPrice_) + QLatin1Char(' ') +
-           currency_;
+    return QString::fromUtf8(t::kRoundedPrefix) + moneyText(*roundedPrice_);
   }
   return {};
 }

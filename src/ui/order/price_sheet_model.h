@@ -96,6 +96,8 @@ class PriceSheetModel : public ViewModel {
  private:
   void refresh();
   QString amountText(double value) const;
+  // The same with the currency, as one amount (formatMoney), for the sheet's messages.
+  QString moneyText(double value) const;
 
   QPointer<CartBackendRef> backend_;
   QMetaObject::Connection backendConnection_;

@@ -61,11 +61,11 @@ TEST_F(PriceSheet, TypedPricesAreReadRoundedAndRefused) {
     const char* message;
   };
   const Case cases[] = {
-      {"r", 0, "9.99", false, true, "لا يمكن أن يقل السعر عن الحد الأدنى للبيع (10 ₪)"},
+      {"r", 0, "9.99", false, true, "لا يمكن أن يقل السعر عن الحد الأدنى للبيع (\u206610 \u2068₪\u2069\u2069)"},
       {"r", 0, "10", true, false, ""},
-      {"r", 0.5, "12.3", true, false, "سيُحفظ السعر كـ 12.5 ₪"},
-      {"r", 0.5, "9.8", true, false, "سيُحفظ السعر كـ 10 ₪"},  // rounds up to the minimum
-      {"r", 0.5, "9.7", false, true, "لا يمكن أن يقل السعر عن الحد الأدنى للبيع (10 ₪)"},
+      {"r", 0.5, "12.3", true, false, "سيُحفظ السعر كـ \u206612.5 \u2068₪\u2069\u2069"},
+      {"r", 0.5, "9.8", true, false, "سيُحفظ السعر كـ \u206610 \u2068₪\u2069\u2069"},  // rounds up to the minimum
+      {"r", 0.5, "9.7", false, true, "لا يمكن أن يقل السعر عن الحد الأدنى للبيع (\u206610 \u2068₪\u2069\u2069)"},
       {"r", 0, "١١٫٥", true, false, ""},
       {"r", 0, " 11", false, false, ""},
       {"r", 0, "abc", false, false, ""},
@@ -107,7 +107,7 @@ TEST_F(PriceSheet, SavingStoresTheRoundedPriceAndTheCataloguePriceRemovesTheOver
   app().setPriceOverride(11.0, "r");
   sheet.setProductId("r");
   sheet.setText("12.3");
-  EXPECT_EQ(sheet.messageText(), q("سيُحفظ السعر كـ 12.5 ₪"));
+  EXPECT_EQ(sheet.messageText(), q("سيُحفظ السعر كـ \u206612.5 \u2068₪\u2069\u2069"));
   sheet.save();
   EXPECT_FALSE(app().priceOverride("r").has_value());
   EXPECT_EQ(backend->cart().effectivePrice("r", 12.5), 12.5);

@@ -179,7 +179,12 @@ Rectangle {
                 objectName: "notFound_" + modelData.field
                 width: column.width
                 placeholder: modelData.title
-                text: form[modelData.field]
+                // The pack in the layout's reading order, as the product editor, the card and
+                // the cart show it ("1 × 24"); the model takes the mark in front out of what the
+                // rep types. An empty pack stays empty, so that the placeholder shows.
+                text: modelData.field === "pack" && form.pack !== ""
+                      ? ViewKit.readingOrder(form.pack, LayoutMirroring.enabled)
+                      : form[modelData.field]
                 onTextEdited: text => form[modelData.field] = text
             }
         }

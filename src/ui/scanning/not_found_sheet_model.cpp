@@ -10,6 +10,7 @@
 #include "model/unicode_text.h"
 #include "state/app_state.h"
 #include "ui/bridge/guarded_task.h"
+#include "ui/kit/view_kit.h"
 #include "ui/scanning/scanner_model.h"
 #include "ui/scanning/scanning_texts.h"
 
@@ -79,7 +80,9 @@ void NotFoundSheetModel::setBrand(const QString& v) { edit(&store::SyncedProduct
 void NotFoundSheetModel::setCategoryKey(const QString& v) {
   edit(&store::SyncedProduct::categoryKey, v);
 }
-void NotFoundSheetModel::setPack(const QString& v) { edit(&store::SyncedProduct::pack, v); }
+void NotFoundSheetModel::setPack(const QString& v) {
+  edit(&store::SyncedProduct::pack, withoutDirectionMarks(v));
+}
 void NotFoundSheetModel::setUnit(const QString& v) { edit(&store::SyncedProduct::unit, v); }
 
 void NotFoundSheetModel::setPriceText(const QString& text) {

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "model/number_format.h"
 #include "state/app_state.h"
 #include "ui/settings/settings_texts.h"
 
@@ -23,7 +24,15 @@ std::string syncedSummaryLine(const store::SyncedSettings& settings) {
        {&settings.defaultCurrency, &settings.defaultLocale, &settings.timezone}) {
     if (part->empty()) continue;
     if (!line.empty()) line += st::kSummarySeparator;
-    line += *part;
+    if (part == &settings.defaultCurrency) {
+      // The currency in an isolate of its own direction: one written in Arabic letters keeps its
+      // full stops where they were written inside this left-to-right line ("ر.ع.").
+      line += model::kFirstStrongIsolate;
+      line += *part;
+      line += model::kPopDirectionalIsolate;
+    } else {
+      line += *part;
+    }
   }
   return line;
 }

@@ -24,7 +24,8 @@
 namespace dz::ui {
 
 // The non-empty values among the row's default currency, default locale and time zone, in this
-// order, joined by " · ".
+// order, joined by " · "; the currency inside a first-strong isolate (U+2068 ... U+2069), so that
+// it reads whole in the left-to-right line.
 std::string syncedSummaryLine(const store::SyncedSettings& settings);
 // A preset row is selected when the tenant's locale identifier, currency and direction all
 // equal the preset's.

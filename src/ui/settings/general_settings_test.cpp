@@ -23,9 +23,11 @@ TEST(GeneralSettings, TheSummaryLineJoinsTheNonEmptyValues) {
   struct Case {
     std::string currency, locale, zone, line;
   };
-  for (const Case& c : {Case{"ILS", "ar_PS", "Asia/Hebron", "ILS · ar_PS · Asia/Hebron"},
-                        Case{"", "ar_PS", "", "ar_PS"}, Case{"", "", "", ""},
-                        Case{"EGP", "", "Africa/Cairo", "EGP · Africa/Cairo"}}) {
+  for (const Case& c :
+       {Case{"ILS", "ar_PS", "Asia/Hebron", "\u2068ILS\u2069 · ar_PS · Asia/Hebron"},
+        Case{"", "ar_PS", "", "ar_PS"}, Case{"", "", "", ""},
+        Case{"EGP", "", "Africa/Cairo", "\u2068EGP\u2069 · Africa/Cairo"},
+        Case{"ر.ع.", "ar_OM", "Asia/Muscat", "\u2068ر.ع.\u2069 · ar_OM · Asia/Muscat"}}) {
     store::SyncedSettings row;
     row.defaultCurrency = c.currency;
     row.defaultLocale = c.locale;

@@ -132,7 +132,10 @@ QString OrderConfirmedModel::itemCountText() const {
 }
 
 QString OrderConfirmedModel::totalText() const {
-  return QString::fromStdString(model::formatNumber(receipt_ ? receipt_->total : 0, 2));
+  // The total in the tenant's decimals: two would cut a third decimal off (12.345 as 12.35).
+  const int decimals =
+      attached() ? static_cast<int>(appContext()->app().tenant->currencyDecimals) : 2;
+  return QString::fromStdString(model::formatNumber(receipt_ ? receipt_->total : 0, decimals));
 }
 
 // ---- Printing
