@@ -227,6 +227,11 @@ struct CoverRig {
     QQuickItem* cover = window.find(name, false);
     return cover != nullptr && cover->property("open").toBool();
   }
+  // The shell's flag `open` set, as its menu sets it; true once the cover `name` has risen.
+  bool raise(void (MainShellModel::*open)(bool), const QString& name) {
+    (shell->*open)(true);
+    return window.waitFor([&] { return standsAtTop(window, name); });
+  }
   // Closed and gone from the screen.
   bool closed(const QString& name) { return !isOpen(name) && !shows(window, name); }
   // The content of the cover named `name` while it exists.
@@ -355,8 +360,7 @@ TEST(SheetsCloseOnEscape, TheProductEditorAsksBeforeItDropsTypedWorkAndItsCamera
     ASSERT_TRUE(rig.ready()) << rig.window.warnings().join('\n').toStdString();
     auto& window = rig.window;
     MainShellModel* shell = rig.shell;
-    shell->setNewProductOpen(true);
-    ASSERT_TRUE(window.waitFor([&] { return standsAtTop(window, QStringLiteral("newProductCover")); }));
+    ASSERT_TRUE(rig.raise(&MainShellModel::setNewProductOpen, QStringLiteral("newProductCover")));
     auto* editor = window.root()->findChild<ProductEditorModel*>();
     ASSERT_NE(editor, nullptr);
 
@@ -405,8 +409,7 @@ TEST(SheetsCloseOnEscape, InTheHubTheTopCoverClosesFirstAndTheHubLast) {
   ASSERT_TRUE(rig.ready()) << rig.window.warnings().join('\n').toStdString();
   auto& window = rig.window;
   MainShellModel* shell = rig.shell;
-  shell->setCustomerHubOpen(true);
-  ASSERT_TRUE(window.waitFor([&] { return standsAtTop(window, QStringLiteral("customerHubCover")); }));
+  ASSERT_TRUE(rig.raise(&MainShellModel::setCustomerHubOpen, QStringLiteral("customerHubCover")));
   auto* hub = window.root()->findChild<CustomerHubModel*>();
   ASSERT_NE(hub, nullptr);
 
