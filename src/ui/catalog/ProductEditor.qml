@@ -19,6 +19,10 @@ FullScreenPage {
     property bool isNew: false
     signal dismissed()
 
+    // Escape asks to close as "إلغاء" does: at once, or after asking when there is typed work.
+    cancels: true
+    onDismissRequested: contentItem.model.requestCancel()
+
     ProductEditorView {
         context: cover.context
         productId: cover.productId

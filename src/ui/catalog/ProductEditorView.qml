@@ -514,11 +514,13 @@ Rectangle {
         }
     }
 
-    // The camera sheet of "التقاط صورة".
+    // The camera sheet of "التقاط صورة"; Escape closes it as its "×" does (no picture).
     FullScreenPage {
         objectName: "productCameraSheet"
         anchors.fill: parent
         open: editor.capturingCamera
+        cancels: true
+        onDismissRequested: if (contentItem.item) contentItem.item.cancel()
         Loader {
             id: cameraCapture
             // A fresh camera for each opening; closed, the camera stops at once.

@@ -165,6 +165,9 @@ Rectangle {
         LayoutMirroring.enabled: root.LayoutMirroring.enabled
         LayoutMirroring.childrenInherit: true
         open: feedModel.editingOrderId !== ""
+        // Escape closes it as its "×" does: the order left as it was.
+        cancels: true
+        onDismissRequested: contentItem.model.close()
         EditOrderScreen {
             context: root.context
             orderId: feedModel.editingOrderId

@@ -192,6 +192,9 @@ Column {
         LayoutMirroring.enabled: section.LayoutMirroring.enabled
         LayoutMirroring.childrenInherit: true
         open: section.payment.showCapture
+        // Escape closes it as its "×" does: no photo, an earlier one kept.
+        cancels: true
+        onDismissRequested: if (contentItem.item) contentItem.item.cancel()
         Loader {
             id: taker
             Component.onCompleted: setSource("qrc:/qt/qml/Dz/Scanning/ImageCaptureView.qml",

@@ -15,6 +15,7 @@ import Dz.Customers
 //   opensCreated: bool       a new customer, once saved, becomes the active one
 //   signal created(string customerId)  a new customer was saved (before dismissRequested)
 //   signal dismissRequested()  saved, deleted, back or cancel: the owner pops the page
+//   function dismiss()         what the bar's back or "إلغاء" does (Escape on its cover)
 Rectangle {
     id: root
     objectName: "customerEditor"
@@ -25,6 +26,12 @@ Rectangle {
     property bool opensCreated: false
     signal created(string customerId)
     signal dismissRequested()
+
+    // Back always leaves; "إلغاء" only while it can be pressed (not while saving).
+    function dismiss() {
+        if (!editor.showsCancelButton || editor.cancelEnabled)
+            root.dismissRequested();
+    }
 
     color: Theme.paper
 

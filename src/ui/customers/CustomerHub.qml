@@ -13,12 +13,21 @@ import Dz.Customers
 //                            for whom the shell presents the hub
 //   signal dismissRequested()  "إغلاق" or "بيع": the owner clears its cover flag ("بيع" leaves
 //                            the rep at this customer's order workspace)
+//   function dismiss()       Escape on its cover: the customer editor's back while it is pushed,
+//                            else "إغلاق"
 Rectangle {
     id: root
     objectName: "customerHub"
     required property QtObject context
     property string shopId
     signal dismissRequested()
+
+    function dismiss() {
+        if (hub.editingCustomerId === "")
+            root.dismissRequested();
+        else if (hubEditor.item)
+            hubEditor.item.dismiss();
+    }
 
     color: Theme.paper
 
@@ -276,6 +285,7 @@ Rectangle {
 
     // The customer editor, pushed over the hub's page.
     Loader {
+        id: hubEditor
         anchors.fill: parent
         active: hub.editingCustomerId !== ""
         sourceComponent: CustomerEditor {

@@ -11,10 +11,20 @@ import Dz.Customers
 //
 //   context: QtObject        (required) the AppContext
 //   signal closeRequested()  the back button or the menu mark: the owner clears its flag
+//   function dismiss()       Escape on its cover: the customer editor's back while it is pushed,
+//                            else the back button
 Rectangle {
     id: root
     required property QtObject context
     signal closeRequested()
+
+    function dismiss() {
+        if (!console.editing)
+            root.closeRequested();
+        else if (consoleEditor.item)
+            consoleEditor.item.dismiss();
+    }
+
     // Below 800 points wide the compact layout.
     readonly property bool compact: width < 800
 
@@ -295,6 +305,7 @@ Rectangle {
 
     // The customer editor, pushed over the console.
     Loader {
+        id: consoleEditor
         anchors.fill: parent
         active: console.editing
         sourceComponent: CustomerEditor {

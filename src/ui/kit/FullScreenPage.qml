@@ -10,12 +10,13 @@ import Dz.Kit
 //                           and camera never outlive an opening
 //   duration: int           the slide's length in milliseconds (default 250)
 //   contentItem: Item       (read only) the content while it exists, else null
-//   cancels: bool           the page is a sheet or drawer whose content has a close button
-//                           ("×"): Escape asks to close it as that button does. False (default):
-//                           a cover, which closes only through its content; Escape goes on to
-//                           the content (the focused field, the web page) while it is the top one
+//   cancels: bool           the page's content has a close of its own ("×", "إغلاق", "إلغاء",
+//                           back): Escape asks to close it as that close does. False (default):
+//                           a cover with no such close, or one that hands the keys to its
+//                           content (a web page); Escape goes on to the content (the focused
+//                           field, the web page) while it is the top one
 //   signal dismissRequested()  Escape on a page that `cancels`: the owner does what the
-//                           close button does
+//                           content's close does (which may ask first, as that close does)
 //
 // It slides in from and out to the bottom edge. Closed, it draws nothing and catches no
 // touches; open, no tap, drag or wheel reaches the screen below, nor Escape.

@@ -12,12 +12,15 @@ import Dz.Scanning
 //   camera: QtObject   the camera backend (null: the device's cameras)
 //   signal captured(var picture)   a QImage; null when the rep cancelled
 //   signal libraryRequested()
+//   function cancel()              what the close button does (Escape on its presenter's cover)
 Rectangle {
     id: root
     objectName: "imageCaptureView"
     property QtObject camera: null
     signal captured(var picture)
     signal libraryRequested()
+
+    function cancel() { taker.cancel(); }
 
     color: "black"
 
@@ -40,7 +43,7 @@ Rectangle {
         implicitWidth: 44
         implicitHeight: 44
         Accessible.name: taker.cancelLabel
-        onClicked: taker.cancel()
+        onClicked: root.cancel()
         background: Rectangle { radius: 22; color: Qt.rgba(1, 1, 1, 0.12) }
         contentItem: Item {
             Icon { anchors.centerIn: parent; name: "x"; size: 22; color: "white" }

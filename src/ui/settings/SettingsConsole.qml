@@ -14,6 +14,8 @@ import Dz.Settings
 //                                 The brand button ("القائمة") first sets the app state's
 //                                 pendingContextMenu, so the shell opens its menu once the
 //                                 console has closed
+//   function dismiss()            Escape on its cover: what the toolbar's leading button shows
+//                                 does ("إغلاق", or back from a pushed page)
 //
 // The console stores nothing; each page reads and writes the app state itself.
 Rectangle {
@@ -21,6 +23,13 @@ Rectangle {
     objectName: "settingsConsole"
     required property QtObject context
     signal closeRequested()
+
+    function dismiss() {
+        if (closeButton.visible)
+            root.closeRequested();
+        else
+            console.back();
+    }
 
     color: Theme.paper
 

@@ -236,6 +236,8 @@ Item {
 
     // The full-screen covers. The presenter puts the cover opened last on top, whatever the
     // order here; each cover's content is made on opening and destroyed once it has left.
+    // Escape closes a cover as the close of its content does; the web screens' covers hand
+    // it to their page instead.
     CoverPresenter {
         objectName: "shellCovers"
         anchors.fill: parent
@@ -243,6 +245,8 @@ Item {
         FullScreenPage {
             objectName: "customerHubCover"
             open: shellModel.customerHubOpen
+            cancels: true
+            onDismissRequested: contentItem.dismiss()
             Customers.CustomerHub {
                 context: screen.context
                 shopId: shellModel.activeShopId
@@ -252,6 +256,8 @@ Item {
         FullScreenPage {
             objectName: "scannerCover"
             open: shellModel.scanOpen
+            cancels: true
+            onDismissRequested: contentItem.closeRequested()
             ScannerView {
                 context: screen.context
                 camera: screen.context.camera
@@ -262,6 +268,8 @@ Item {
         FullScreenPage {
             objectName: "settingsCover"
             open: shellModel.settingsConsoleOpen
+            cancels: true
+            onDismissRequested: contentItem.dismiss()
             SettingsConsole {
                 context: screen.context
                 onCloseRequested: shellModel.settingsConsoleOpen = false
@@ -270,6 +278,8 @@ Item {
         FullScreenPage {
             objectName: "customersCover"
             open: shellModel.customersOpen
+            cancels: true
+            onDismissRequested: contentItem.dismiss()
             CustomersConsole {
                 context: screen.context
                 onCloseRequested: shellModel.customersOpen = false
@@ -278,6 +288,8 @@ Item {
         FullScreenPage {
             objectName: "newProductCover"
             open: shellModel.newProductOpen
+            cancels: true
+            onDismissRequested: contentItem.model.requestCancel()
             Catalog.ProductEditorView {
                 context: screen.context
                 isNew: true
@@ -304,6 +316,8 @@ Item {
         FullScreenPage {
             objectName: "newCustomerCover"
             open: shellModel.newCustomerOpen
+            cancels: true
+            onDismissRequested: contentItem.dismiss()
             Customers.CustomerEditor {
                 context: screen.context
                 isNew: true

@@ -196,7 +196,7 @@ TEST_F(SheetHoldsPointerAndKeys, TheShellsDialogPopoverAndModalHoldTheCatalogueA
   EXPECT_FALSE(shell->wiping());
 }
 
-TEST_F(SheetHoldsPointerAndKeys, EscapeClosesOnlyTheTopOneAndACoverWithoutCancelStays) {
+TEST_F(SheetHoldsPointerAndKeys, EscapeClosesOnlyTheTopOneAndTheEditorLast) {
   const std::string id = fixture->app().syncedProducts->front().id;
   QQuickItem* edit = nullptr;
   for (const auto& product : *fixture->app().syncedProducts) {
@@ -214,13 +214,6 @@ TEST_F(SheetHoldsPointerAndKeys, EscapeClosesOnlyTheTopOneAndACoverWithoutCancel
   EXPECT_TRUE(window->waitFor([&] { return !shows(*window, QStringLiteral("productCategorySheet")); }));
   EXPECT_TRUE(shows(*window, QStringLiteral("productEditorView")));
 
-  // The editor has no cancel of its own for Escape: it stays, and the catalogue under it
-  // holds still.
-  escape(*window);
-  settle(*window);
-  EXPECT_TRUE(shows(*window, QStringLiteral("productEditorView")));
-  EXPECT_EQ(window->find(QStringLiteral("productEditorView"))->mapToScene({0, 0}).y(), 0);
-
   // The delete dialog over the editor: Escape is its cancel; nothing is deleted, the editor
   // stays.
   window->reveal(QStringLiteral("productDelete"));
@@ -233,6 +226,11 @@ TEST_F(SheetHoldsPointerAndKeys, EscapeClosesOnlyTheTopOneAndACoverWithoutCancel
   const auto& products = *fixture->app().syncedProducts;
   EXPECT_TRUE(std::any_of(products.begin(), products.end(),
                           [&](const auto& product) { return product.id == id; }));
+
+  // Last the untouched editor closes as its "إلغاء" does, and the catalogue under it held still.
+  escape(*window);
+  EXPECT_TRUE(window->waitFor([&] { return !shows(*window, QStringLiteral("productEditorView")); }));
+  EXPECT_EQ(scrolled(), 0);
   EXPECT_TRUE(window->warnings().isEmpty()) << window->warnings().join('\n').toStdString();
 }
 

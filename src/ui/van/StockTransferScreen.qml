@@ -84,6 +84,9 @@ Rectangle {
         LayoutMirroring.enabled: screen.LayoutMirroring.enabled
         LayoutMirroring.childrenInherit: true
         open: transfer.scanOpen
+        // Escape closes it as its "×" does.
+        cancels: true
+        onDismissRequested: contentItem.closeRequested()
         ScannerView {
             context: screen.context
             camera: screen.context.camera
