@@ -217,8 +217,8 @@ asio::awaitable<bool> DevServer::handle(beast::tcp_stream& stream, ServerRequest
   }
 
   bool pathKnown = false;
-  const RouteHandler* handler = router_.find(method, path, &pathKnown);
-  if (handler == nullptr) {
+  const std::optional<RouteHandler> handler = router_.find(method, path, &pathKnown);
+  if (!handler) {
     failure = pathKnown ? R"({"error":"method not allowed"})" : R"({"error":"not found"})";
     co_await context.respondJson(pathKnown ? 405 : 404, std::move(failure));
     co_return context.keepAlive();

@@ -83,20 +83,23 @@ std::optional<std::string> RouteContext::header(const std::string& name) const {
 }
 
 void Router::add(const std::string& method, const std::string& path, RouteHandler handler) {
+  const std::unique_lock lock(mutex_);
   routes_[{method, path}] = std::move(handler);
 }
 
 void Router::addPrefix(const std::string& method, const std::string& prefix,
                        RouteHandler handler) {
+  const std::unique_lock lock(mutex_);
   prefixRoutes_[{method, prefix}] = std::move(handler);
 }
 
-const RouteHandler* Router::find(const std::string& method, const std::string& path,
-                                 bool* pathKnown) const {
+std::optional<RouteHandler> Router::find(const std::string& method, const std::string& path,
+                                         bool* pathKnown) const {
+  const std::shared_lock lock(mutex_);
   auto found = routes_.find({method, path});
   if (found != routes_.end()) {
     *pathKnown = true;
-    return &found->second;
+    return found->second;
   }
   *pathKnown = false;
   for (const auto& [key, handler] : routes_) {
@@ -105,9 +108,9 @@ const RouteHandler* Router::find(const std::string& method, const std::string& p
   for (const auto& [key, handler] : prefixRoutes_) {
     if (path.size() <= key.second.size() || !path.starts_with(key.second)) continue;
     *pathKnown = true;
-    if (key.first == method) return &handler;
+    if (key.first == method) return handler;
   }
-  return nullptr;
+  return std::nullopt;
 }
 
 }  // namespace dz::devserver

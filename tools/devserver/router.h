@@ -15,6 +15,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <shared_mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -82,6 +83,7 @@ class RouteContext {
 
 using RouteHandler = std::function<boost::asio::awaitable<void>(RouteContext&)>;
 
+// Safe to use from any thread: a test may register a route while the I/O thread serves.
 class Router {
  public:
   // Registers `handler` for the method and the exact path. A later registration replaces.
@@ -91,12 +93,14 @@ class Router {
   // after it; exact paths are tried first.
   void addPrefix(const std::string& method, const std::string& prefix, RouteHandler handler);
 
-  // The handler for the request, or null (the server answers 404, or 405 when only the
-  // method differs).
-  const RouteHandler* find(const std::string& method, const std::string& path,
-                           bool* pathKnown) const;
+  // A copy of the handler for the request, or nullopt (the server answers 404, or 405 when
+  // only the method differs). A copy, so that a later registration cannot replace it under its
+  // caller.
+  std::optional<RouteHandler> find(const std::string& method, const std::string& path,
+                                   bool* pathKnown) const;
 
  private:
+  mutable std::shared_mutex mutex_;
   std::map<std::pair<std::string, std::string>, RouteHandler> routes_;
   std::map<std::pair<std::string, std::string>, RouteHandler> prefixRoutes_;
 };

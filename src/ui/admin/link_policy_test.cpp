@@ -207,10 +207,8 @@ class LinkPolicyEveryFrame : public ::testing::Test {
   void enterOnFirstLink(const std::string& frame) {
     tapAt(frame, kBlankTop);
     QTest::qWait(static_cast<int>(PlatformWebViewController::kTapNavigationWindow.count()) + 200);
-    QTest::keyClick(&window->window(), Qt::Key_Tab);
-    window->pump();
-    QTest::keyClick(&window->window(), Qt::Key_Return);
-    window->pump();
+    window->pressKey(Qt::Key_Tab, QStringLiteral("\t"));
+    window->pressKey(Qt::Key_Return, QStringLiteral("\r"));
   }
 
   devserver::DevServer start;

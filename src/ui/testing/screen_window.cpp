@@ -158,6 +158,14 @@ void ScreenWindow::typeInto(QQuickItem* item, const QString& text) {
   pump();
 }
 
+void ScreenWindow::pressKey(Qt::Key key, const QString& text) {
+  QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+  QCoreApplication::sendEvent(window_.get(), &press);
+  QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+  QCoreApplication::sendEvent(window_.get(), &release);
+  pump();
+}
+
 void ScreenWindow::resize(QSize size) {
   window_->resize(size);
   if (mirror_) mirror_->setSize(size);

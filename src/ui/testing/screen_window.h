@@ -58,6 +58,10 @@ class ScreenWindow {
   // false (and a test failure) when there is no such item.
   bool click(const QString& objectName);
   void click(QQuickItem* item, std::optional<QPointF> offset = std::nullopt);
+  // Presses and lets go of `key` (carrying `text`, as a keyboard does for Tab "\t" or Return
+  // "\r") over the window, delivered to whatever has the focus, then pumps. Unlike QTest's key
+  // clicks it never takes the application for a widgets one.
+  void pressKey(Qt::Key key, const QString& text = QString());
   // Gives the item focus and types `text` as key presses, then pumps.
   void type(const QString& objectName, const QString& text);
   // The same into a kit text field, whose keys go to the text input it keeps inside
