@@ -1,6 +1,7 @@
 #include "ui/testing/screen_fixture.h"
 
 #include <chrono>
+#include <cstdio>
 
 #include <gtest/gtest.h>
 
@@ -25,10 +26,14 @@ const ScreenFixture::Tenant kForeignTenant{kForeignCurrency, kForeignDecimals,
                                            kForeignDebt};
 const ScreenFixture::Tenant kArabicTenant{kArabicCurrency, kArabicDecimals,
                                           kArabicRoundingIncrement, kArabicTimezone, kArabicDebt};
+const ScreenFixture::Tenant kLongTenant{kLongCurrency,  kLongDecimals,   kLongRoundingIncrement,
+                                        kLongTimezone,  kLongDebt,       kLongPriceScale,
+                                        kLongPriceFraction};
 }  // namespace
 
 std::vector<std::string> ScreenFixture::names() {
-  return {"empty", "seeded", "loading", "load-failed", "printer", "photo", "seeded-usd", "seeded-omr"};
+  return {"empty", "seeded", "loading", "load-failed", "printer", "photo", "seeded-usd", "seeded-omr",
+          "seeded-long"};
 }
 
 std::unique_ptr<ScreenFixture> ScreenFixture::make(const std::string& name) {
@@ -50,6 +55,11 @@ std::unique_ptr<ScreenFixture> ScreenFixture::make(const std::string& name) {
   if (name == "seeded-omr") {
     std::unique_ptr<ScreenFixture> fixture(new ScreenFixture(true));
     fixture->setUpSeeded(&kArabicTenant);
+    return fixture;
+  }
+  if (name == "seeded-long") {
+    std::unique_ptr<ScreenFixture> fixture(new ScreenFixture(true));
+    fixture->setUpSeeded(&kLongTenant);
     return fixture;
   }
   if (name == "loading") {
@@ -137,6 +147,8 @@ void ScreenFixture::useForeignTenant() { useTenant(kForeignTenant); }
 
 void ScreenFixture::useArabicTenant() { useTenant(kArabicTenant); }
 
+void ScreenFixture::useLongTenant() { useTenant(kLongTenant); }
+
 void ScreenFixture::useTenant(const Tenant& tenant) {
   if (!server_) return;
   auto& data = server_->data();
@@ -148,6 +160,25 @@ void ScreenFixture::useTenant(const Tenant& tenant) {
   (*row)["rounding_increment"] = tenant.roundingIncrement;
   (*row)["timezone"] = tenant.timezone;
   data.putRow("commerce_settings", *row);
+  if (tenant.priceScale != 1 || tenant.priceFraction != 0) {
+    const auto raise = [&](nlohmann::json& price, const char* column) {
+      if (price[column].is_number()) {
+        price[column] = price[column].get<double>() * tenant.priceScale + tenant.priceFraction;
+      }
+    };
+    // One transaction for the whole price list (the data's lock is recursive).
+    data.inTransaction([&] {
+      for (int n = 1;; ++n) {
+        char id[16];
+        std::snprintf(id, sizeof id, "price-%04d", n);
+        auto price = data.row("commerce_product_prices", id);
+        if (!price) break;
+        raise(*price, "price");
+        raise(*price, "min_price");
+        data.putRow("commerce_product_prices", *price);
+      }
+    });
+  }
   server_->notifyChanged();
 }
 

@@ -25,6 +25,11 @@
 //                  full stop of its own at its end (kArabicCurrency, "ر.ع."), three decimals and
 //                  a rounding increment of 0.005; the active customer owes kArabicDebt. A
 //                  currency in Arabic letters carries a direction of its own, "$" does not.
+//   "seeded-long"  "seeded" under a tenant whose amounts run long: a currency of two words
+//                  (kLongCurrency, "درهم إماراتي"), three decimals, every product's price and
+//                  minimum price raised to seven whole digits (times kLongPriceScale, plus
+//                  kLongPriceFraction), and an active customer owing kLongDebt
+//                  (1,234,567.891).
 //
 // Test-only (it fails the running test when a step does not complete). GUI thread only.
 #include <memory>
@@ -61,6 +66,15 @@ inline constexpr int kArabicDecimals = 3;
 inline constexpr double kArabicRoundingIncrement = 0.005;
 inline constexpr const char* kArabicTimezone = "Asia/Muscat";
 inline constexpr double kArabicDebt = 12.345;
+// The tenant of "seeded-long" (useLongTenant): what the active customer owes, and how each
+// product's seeded price p is raised (p * kLongPriceScale + kLongPriceFraction).
+inline constexpr const char* kLongCurrency = "\u062F\u0631\u0647\u0645 \u0625\u0645\u0627\u0631\u0627\u062A\u064A";
+inline constexpr int kLongDecimals = 3;
+inline constexpr double kLongRoundingIncrement = 0.001;
+inline constexpr const char* kLongTimezone = "Asia/Dubai";
+inline constexpr double kLongDebt = 1234567.891;
+inline constexpr double kLongPriceScale = 100000;
+inline constexpr double kLongPriceFraction = 0.891;
 
 class ScreenFixture {
  public:
@@ -71,6 +85,9 @@ class ScreenFixture {
     double roundingIncrement;
     const char* timezone;
     double debt;
+    // Each product's price p (and minimum price) becomes p * priceScale + priceFraction.
+    double priceScale = 1;
+    double priceFraction = 0;
   };
 
   // The named fixture, set up; nullptr for an unknown name.
@@ -97,6 +114,9 @@ class ScreenFixture {
   void useForeignTenant();
   // The same with the Arabic-letter tenant of "seeded-omr" (kArabicCurrency ...).
   void useArabicTenant();
+  // The same with the long-amount tenant of "seeded-long" (kLongCurrency ...), its prices
+  // raised as well.
+  void useLongTenant();
   void useTenant(const Tenant& tenant);
 
  private:
