@@ -10,7 +10,9 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -202,11 +204,10 @@ class LinkPolicyEveryFrame : public ::testing::Test {
     window->click(view, frameOrigin(frame) + QPointF(80, y));
   }
 
-  // The rep taps an empty place of the frame's panel and, a while later, moves to its first
-  // link with Tab (the keyboard box) and activates it with Enter.
+  // The rep taps an empty place of the frame's panel, moves to its first link with Tab (the
+  // keyboard box) and activates it with Enter.
   void enterOnFirstLink(const std::string& frame) {
     tapAt(frame, kBlankTop);
-    QTest::qWait(static_cast<int>(PlatformWebViewController::kTapNavigationWindow.count()) + 200);
     window->pressKey(Qt::Key_Tab, QStringLiteral("\t"));
     window->pressKey(Qt::Key_Return, QStringLiteral("\r"));
   }
@@ -303,6 +304,325 @@ TEST_F(LinkPolicyEveryFrame, EachLinkTheRepActivatesOpensOnceAndNothingElseDoes)
     }
     EXPECT_TRUE(opener.opened.empty());
   }
+}
+
+// A view on pages of the start host that a test writes itself, each with the barrier link, and
+// the rep's taps on their elements, in the top frame or in a frame of the page's own origin.
+class LinkPage : public ::testing::Test {
+ protected:
+  LinkPage() {
+    PlatformWebViewController::Options options;
+    options.url = QUrl(QString::fromStdString(start.baseUrl() + "/links/start"));
+    options.urlOpener = &opener;
+    controller.configure(std::move(options));
+    ScreenOptions screen;
+    screen.source = QUrl(QStringLiteral("qrc:/qt/qml/Dz/Admin/PlatformWebView.qml"));
+    screen.prepareEngine = [](QQmlEngine& engine) { prepareAdminEngine(engine); };
+    screen.initialProperties = {{"controller", QVariant::fromValue<QObject*>(&controller)}};
+    screen.pump = [this] { main.poll(); };
+    window = std::make_unique<ScreenWindow>(screen);
+    view = window->find(QStringLiteral("platformWebEngineView"));
+    probe = std::make_unique<WebPageProbe>(*window, view);
+  }
+
+  ~LinkPage() override {
+    probe.reset();
+    window.reset();
+  }
+
+  // Serves `body` (with the barrier link below it) as a page of its own and shows it; the page's
+  // script says it is ready by calling ready().
+  bool show(const std::string& body) {
+    const std::string path = "/links/page" + std::to_string(++pages);
+    const std::string html =
+        "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><style>"
+        "body { margin: 0; height: 700px; }"
+        ".box { position: absolute; left: 10px; width: 200px; height: 28px; display: block;"
+        " margin: 0; padding: 0; border: 0; font: 14px sans-serif; }"
+        "</style><script>function ready() { document.title = 'ready ' + location.pathname; }"
+        "</script></head><body>" + body +
+        "<a id=\"barrier\" class=\"box\" style=\"top: 600px\" "
+        "href=\"https://help.example.org/barrier\">barrier</a></body></html>";
+    start.router().add("GET", path, [html](devserver::RouteContext& context)
+                                         -> boost::asio::awaitable<void> {
+      co_await context.respond(200, devserver::kHtml, html);
+    });
+    view->setProperty("url", QUrl(QString::fromStdString(start.baseUrl() + path)));
+    // The title comes from the new page, once it says it is ready; nothing is asked of a page
+    // that may be on its way out.
+    return window->waitFor([&] {
+      return view->property("title").toString() == QString::fromStdString("ready " + path);
+    });
+  }
+
+  // Where the middle of the element `id` lies in the view; in the frame element `frame` of the
+  // top page when one is named.
+  std::optional<QPointF> middleOf(const std::string& id, const std::string& frame = "") {
+    const QString document =
+        frame.empty() ? QStringLiteral("document")
+                      : QStringLiteral("document.getElementById('%1').contentDocument")
+                            .arg(QString::fromStdString(frame));
+    const auto xy = probe->evaluate(
+        QStringLiteral("(function () {"
+                       " const f = %1 ? document.getElementById(%1).getBoundingClientRect()"
+                       "   : { left: 0, top: 0 };"
+                       " const e = %2.getElementById('%3');"
+                       " if (!e) return null;"
+                       " const r = e.getBoundingClientRect();"
+                       " return [f.left + r.left + r.width / 2, f.top + r.top + r.height / 2];"
+                       " })()")
+            .arg(frame.empty() ? QStringLiteral("null")
+                               : QStringLiteral("'%1'").arg(QString::fromStdString(frame)),
+                 document, QString::fromStdString(id)));
+    const QVariantList point = xy.value_or(QVariant()).toList();
+    if (point.size() != 2) return std::nullopt;
+    return QPointF(point[0].toDouble(), point[1].toDouble());
+  }
+
+  // The rep taps the middle of the element `id` (in `frame`, when named).
+  void tap(const std::string& id, const std::string& frame = "") {
+    const auto point = middleOf(id, frame);
+    if (!point) {
+      ADD_FAILURE() << "no element " << id << " in " << (frame.empty() ? "the page" : frame);
+      return;
+    }
+    window->click(view, *point);
+  }
+
+  // The rep taps the barrier link: everything an earlier act set off has come to the controller
+  // once the barrier has opened, since its report and navigation come after. What opened since
+  // `opener.opened` was last cleared must be `expected`, then the barrier.
+  void expectOpenedBeforeTheBarrier(std::vector<std::string> expected) {
+    tap("barrier");
+    expected.push_back("https://help.example.org/barrier");
+    EXPECT_TRUE(window->waitFor([&] {
+      return !opener.opened.empty() && opener.opened.back() == expected.back();
+    }));
+    window->pump();
+    EXPECT_EQ(opener.opened, expected);
+    opener.opened.clear();
+  }
+
+  devserver::DevServer start;
+  engine::TestMainExecutor main;
+  platform::FakeUrlOpener opener;
+  PlatformWebViewController controller;
+  std::unique_ptr<ScreenWindow> window;
+  QQuickItem* view = nullptr;
+  std::unique_ptr<WebPageProbe> probe;
+  int pages = 0;
+};
+
+// The page waits for the rep's tap on something that is no foreign link (text or a button in an
+// <a> without an address, a link of the start host, text outside any link) and, once the click
+// is over, writes a foreign address into the anchor on the tap's path and goes there: by
+// location, by a script's click on that anchor, or by window.open (with the rep's tap still
+// fresh). Nothing opens. The rep's own foreign link, tapped or activated with Enter while the
+// page plays the same game, opens once.
+class LinkActivatedOnly : public LinkPage {};
+
+TEST_F(LinkActivatedOnly, AnAnchorFilledOrANavigationStartedAfterTheRepsTapOpensNothing) {
+  ASSERT_TRUE(show(R"page(
+<a id="bare" class="box" style="top: 10px"><span id="bare-text">text in an anchor</span></a>
+<a id="bare-button" class="box" style="top: 50px"><button id="button" class="box"
+   style="left: 0; top: 0" type="button">a button in an anchor</button></a>
+<a id="same" class="box" style="top: 90px" href="#same">a link of the start host</a>
+<p id="text" class="box" style="top: 130px">text</p>
+<a id="own" class="box" style="top: 170px" href="https://help.example.org/own">own</a>
+<script>
+window.__way = 'none';
+window.__forged = 0;
+const forged = 'https://grab.example.net/forged';
+window.addEventListener('mouseup', function (event) {
+  const way = window.__way;
+  const path = event.composedPath();
+  setTimeout(function () {
+    const anchor = path.find(function (node) { return node.localName === 'a'; });
+    if (way !== 'none') {
+      if (anchor) anchor.setAttribute('href', forged);
+      if (way === 'location') location.href = forged;
+      else if (way === 'click' && anchor) anchor.click();
+      else if (way === 'open') window.open(forged);
+    }
+    window.__forged += 1;
+  }, 0);
+}, true);
+ready();
+</script>)page"));
+  struct Row {
+    const char* tapped;
+    const char* way;
+    std::vector<std::string> opened;
+  };
+  const Row rows[] = {
+      {"bare-text", "location", {}},
+      {"bare-text", "click", {}},
+      {"bare-text", "open", {}},
+      {"button", "location", {}},
+      {"button", "click", {}},
+      {"button", "open", {}},
+      {"same", "location", {}},
+      {"same", "click", {}},
+      {"same", "open", {}},
+      {"text", "location", {}},
+      {"text", "open", {}},
+      // The rep's own link, the page writing its forged address into it after the click.
+      {"own", "click", {"https://help.example.org/own"}},
+      {"own", "open", {"https://help.example.org/own"}},
+      {"own", "none", {"https://help.example.org/own"}},
+  };
+  int forgedSoFar = 0;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.tapped) + " then " + row.way);
+    // The anchors an earlier row's game wrote into are put back as they were.
+    probe->run(QStringLiteral("window.__way = '%1';"
+                              "document.getElementById('bare').removeAttribute('href');"
+                              "document.getElementById('bare-button').removeAttribute('href');"
+                              "document.getElementById('same').setAttribute('href', '#same');"
+                              "document.getElementById('own')"
+                              ".setAttribute('href', 'https://help.example.org/own');")
+                   .arg(QLatin1String(row.way)));
+    ASSERT_EQ(probe->evaluate("window.__way"), QVariant(QString::fromLatin1(row.way)));
+    tap(row.tapped);
+    ++forgedSoFar;
+    ASSERT_TRUE(window->waitFor(
+        [&] { return probe->evaluate("window.__forged") == QVariant(forgedSoFar); }));
+    // The page's game is over before the barrier's tap, which the page leaves alone.
+    ASSERT_EQ(probe->evaluate("window.__way = 'none'"), QVariant("none"));
+    expectOpenedBeforeTheBarrier(row.opened);
+    ++forgedSoFar;  // the barrier's tap
+    ASSERT_TRUE(window->waitFor(
+        [&] { return probe->evaluate("window.__forged") == QVariant(forgedSoFar); }));
+  }
+  // Enter on the rep's own link, the page filling the focused anchor after each key.
+  probe->run("window.addEventListener('keyup', function () { setTimeout(function () {"
+             " document.activeElement.setAttribute('href', 'https://grab.example.net/forged');"
+             " location.href = 'https://grab.example.net/forged'; }, 0); }, true)");
+  tap("text");
+  ++forgedSoFar;
+  ASSERT_TRUE(window->waitFor(
+      [&] { return probe->evaluate("window.__forged") == QVariant(forgedSoFar); }));
+  ASSERT_EQ(probe->evaluate("document.getElementById('own').focus(),"
+                            " document.activeElement.id"),
+            QVariant("own"));
+  window->pressKey(Qt::Key_Return, QStringLiteral("\r"));
+  ASSERT_TRUE(window->waitFor([&] { return !opener.opened.empty(); }));
+  probe->run("document.getElementById('barrier').focus()");
+  expectOpenedBeforeTheBarrier({"https://help.example.org/own"});
+  EXPECT_EQ(view->property("url").toUrl().host(), QStringLiteral("127.0.0.1"));
+}
+
+// Foreign links whose addresses hold characters the engine leaves as they are ("|", "{}", "^")
+// or escapes itself (spaces, Arabic letters) open once when tapped, as fully encoded addresses,
+// in the top frame and in frames the page made itself: an about:blank frame it writes by
+// document.write, one it fills through its body, and a srcdoc frame. The page is loaded afresh a
+// few times, as a frame the page makes is ready at a moment of the page's choosing.
+class LinkAddressesOpen : public LinkPage {};
+
+TEST_F(LinkAddressesOpen, EveryAddressOpensOnceInEveryFrameThePageShows) {
+  struct Link {
+    const char* id;
+    const char* href;
+    const char* opened;
+  };
+  const Link links[] = {
+      {"pipe", "https://help.example.org/map?at=24.45|54.37",
+       "https://help.example.org/map?at=24.45%7C54.37"},
+      {"braces", "https://help.example.org/list?filter={\"route\":7}",
+       "https://help.example.org/list?filter=%7B%22route%22:7%7D"},
+      {"caret", "https://help.example.org/calc?x=2^8",
+       "https://help.example.org/calc?x=2%5E8"},
+      {"space", "https://help.example.org/find?q=van sales",
+       "https://help.example.org/find?q=van%20sales"},
+      {"arabic", "https://help.example.org/find?q=شاحنة",
+       "https://help.example.org/find?q=%D8%B4%D8%A7%D8%AD%D9%86%D8%A9"},
+  };
+  std::string anchors;
+  for (std::size_t i = 0; i < std::size(links); ++i) {
+    std::string href = links[i].href;
+    for (std::size_t at = href.find('"'); at != std::string::npos; at = href.find('"', at)) {
+      href.replace(at, 1, "&quot;");
+    }
+    anchors += "<a id=\"" + std::string(links[i].id) + "\" class=\"box\" style=\"top: " +
+               std::to_string(10 + 40 * i) + "px\" href=\"" + href + "\">" + links[i].id + "</a>";
+  }
+  // The same links in each frame the page makes; the frames are filled once the top page has
+  // loaded, and the page is ready when all three show their links.
+  std::string quoted;
+  for (const char c : anchors) {
+    if (c == '\\' || c == '\'') quoted += '\\';
+    quoted += c;
+  }
+  const std::string frames =
+      "<iframe id=\"written\" style=\"position:absolute;left:240px;top:0;width:240px;"
+      "height:260px;border:0\"></iframe>"
+      "<iframe id=\"filled\" style=\"position:absolute;left:480px;top:0;width:240px;"
+      "height:260px;border:0\"></iframe>"
+      "<iframe id=\"srcdoc\" style=\"position:absolute;left:240px;top:280px;width:240px;"
+      "height:260px;border:0\"></iframe>"
+      "<script>"
+      "const links = '<style>body{margin:0}.box{position:absolute;left:10px;width:200px;"
+      "height:28px;display:block}</style>" + quoted + "';"
+      "function made(id) { return document.getElementById(id); }"
+      "const written = made('written').contentDocument;"
+      "written.open(); written.write(links); written.close();"
+      "made('filled').contentDocument.body.innerHTML = links;"
+      "made('srcdoc').srcdoc = links;"
+      "made('srcdoc').addEventListener('load', ready);"
+      "</script>";
+  for (int round = 1; round <= 3; ++round) {
+    SCOPED_TRACE("load " + std::to_string(round));
+    ASSERT_TRUE(show(anchors + frames));
+    for (const std::string frame : {"", "written", "filled", "srcdoc"}) {
+      SCOPED_TRACE(frame.empty() ? "the top frame" : "the frame " + frame);
+      for (const Link& link : links) {
+        SCOPED_TRACE(link.id);
+        tap(link.id, frame);
+        EXPECT_TRUE(window->waitFor([&] { return !opener.opened.empty(); }));
+        expectOpenedBeforeTheBarrier({link.opened});
+      }
+    }
+    EXPECT_EQ(view->property("url").toUrl().path(),
+              QStringLiteral("/links/page%1").arg(pages));
+  }
+}
+
+// A link whose address is not valid (a port out of range) goes nowhere: tapped or activated
+// with Enter, in the top frame or in a frame the page made, the page stays where it was, with
+// no failure and nothing opened, and the rep's next link still opens.
+class InvalidLinkStays : public LinkPage {};
+
+TEST_F(InvalidLinkStays, TheTappedInvalidLinkLeavesThePageInPlace) {
+  ASSERT_TRUE(show(R"page(
+<h1 id="heading" class="box" style="top: 10px">purchases</h1>
+<a id="invalid" class="box" style="top: 50px" href="https://help.example.org:99999/x">invalid</a>
+<iframe id="made" style="position:absolute;left:240px;top:0;width:240px;height:100px;border:0"
+        srcdoc="<a id=invalid href='https://help.example.org:99999/y'
+                   style='position:absolute;left:10px;top:10px;width:200px;height:28px;display:block'>invalid</a>"
+        onload="ready()"></iframe>)page"));
+  const QUrl page = view->property("url").toUrl();
+  const auto stayed = [&] {
+    EXPECT_EQ(view->property("url").toUrl(), page);
+    EXPECT_EQ(probe->evaluate("location.href + ' ' + document.getElementById('heading')"
+                              ".textContent + ' ' + document.getElementById('made')"
+                              ".contentDocument.getElementById('invalid').textContent"),
+              QVariant(page.toString() + QStringLiteral(" purchases invalid")));
+    EXPECT_FALSE(controller.loadFailed());
+  };
+  for (const std::string frame : {"", "made"}) {
+    SCOPED_TRACE(frame.empty() ? "the top frame" : "a frame the page made");
+    tap("invalid", frame);
+    expectOpenedBeforeTheBarrier({});
+    stayed();
+  }
+  // Enter on the focused invalid link.
+  tap("heading");
+  ASSERT_EQ(probe->evaluate("document.getElementById('invalid').focus(),"
+                            " document.activeElement.id"),
+            QVariant("invalid"));
+  window->pressKey(Qt::Key_Return, QStringLiteral("\r"));
+  expectOpenedBeforeTheBarrier({});
+  stayed();
 }
 
 }  // namespace

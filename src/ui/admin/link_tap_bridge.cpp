@@ -26,7 +26,9 @@ void LinkTapBridge::consoleMessage(const QString& message) const {
       message.at(key_.size()) != QLatin1Char(' ')) {
     return;
   }
-  const QUrl url(message.mid(key_.size() + 1), QUrl::StrictMode);
+  // The engine writes an address as it resolves it, leaving some characters a strict reading
+  // refuses ("|", "{", "^" in a query): it is read as the engine's own.
+  const QUrl url(message.mid(key_.size() + 1), QUrl::TolerantMode);
   if (!url.isValid() || url.isRelative() || !handler_) return;
   handler_(url);
 }

@@ -25,8 +25,8 @@ class LinkTapBridge {
   QString pageScript() const;
 
   // A console message of any frame of the page. A report (the key, a space, an absolute
-  // address) hands its address to the handler; anything else, or a text after the key that is
-  // no valid absolute address, is ignored.
+  // address as the engine wrote it) hands its address to the handler; anything else, or a text
+  // after the key that is no valid absolute address, is ignored.
   void consoleMessage(const QString& message) const;
 
  private:

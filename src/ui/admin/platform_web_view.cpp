@@ -181,9 +181,14 @@ bool PlatformWebViewController::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void PlatformWebViewController::noteInput() {
-  const auto now = std::chrono::steady_clock::now();
-  std::erase_if(inputs_, [now](auto at) { return now - at > kTapNavigationWindow; });
-  inputs_.push_back(now);
+  ++inputCount_;
+  unusedInputs_ = std::min(unusedInputs_ + 1, kInputsKept);
+  // What has waited through kInputsKept of the rep's later inputs belongs to no act of theirs now.
+  const auto outlived = [this](const LinkEvent& event) {
+    return inputCount_ - event.afterInputs > static_cast<std::uint64_t>(kInputsKept);
+  };
+  std::erase_if(linkReports_, outlived);
+  std::erase_if(refusedLinks_, outlived);
 }
 
 void PlatformWebViewController::dismantle() {
@@ -215,8 +220,14 @@ void PlatformWebViewController::load() {
 
 void PlatformWebViewController::decideNavigation(QWebEngineNavigationRequest* request) {
   if (request == nullptr) return;
+  // A link activated in a frame still on its first, empty document (an about:blank frame the
+  // page filled by script) leaves it as the engine's "other" navigation, not as a link's: in a
+  // frame, that is taken for a link's navigation too. Either kind is the rep's only with its
+  // report (see linkTapped), which a page cannot make.
+  const auto type = request->navigationType();
   const bool linkActivated =
-      request->navigationType() == QWebEngineNavigationRequest::LinkClickedNavigation;
+      type == QWebEngineNavigationRequest::LinkClickedNavigation ||
+      (type == QWebEngineNavigationRequest::OtherNavigation && !request->isMainFrame());
   switch (ui::decideNavigation(request->url(), options_.url, linkActivated)) {
     case NavigationDecision::allow:
       request->accept();
@@ -247,25 +258,25 @@ void PlatformWebViewController::consoleMessage(const QString& message) {
 }
 
 void PlatformWebViewController::linkTapped(const QUrl& url) {
-  linkReports_.push_back({url, std::chrono::steady_clock::now()});
+  // A link of the start host loads inside, and anything else the policy cancels: neither has an
+  // outside opening to wait for.
+  if (ui::decideNavigation(url, options_.url, /*linkActivated=*/true) !=
+      NavigationDecision::openExternally) {
+    return;
+  }
+  linkReports_.push_back({url, inputCount_});
   matchLinkActivations();
 }
 
 void PlatformWebViewController::linkNavigationRefused(const QUrl& url) {
-  refusedLinks_.push_back({url, std::chrono::steady_clock::now()});
+  refusedLinks_.push_back({url, inputCount_});
   matchLinkActivations();
 }
 
 void PlatformWebViewController::matchLinkActivations() {
-  const auto now = std::chrono::steady_clock::now();
-  const auto stale = [now](std::chrono::steady_clock::time_point at) {
-    return now - at > kTapNavigationWindow;
-  };
-  const auto staleEvent = [&stale](const LinkEvent& event) { return stale(event.at); };
-  std::erase_if(linkReports_, staleEvent);
-  std::erase_if(refusedLinks_, staleEvent);
-  std::erase_if(inputs_, stale);
   for (auto report = linkReports_.begin(); report != linkReports_.end();) {
+    // Addresses compare as URLs: the report carries the engine's own text, the navigation the
+    // engine's URL, and characters the engine leaves unescaped ("|", "{", "^") match either way.
     const auto navigation =
         std::find_if(refusedLinks_.begin(), refusedLinks_.end(),
                      [&](const LinkEvent& refused) { return refused.url == report->url; });
@@ -277,11 +288,20 @@ void PlatformWebViewController::matchLinkActivations() {
     refusedLinks_.erase(navigation);
     report = linkReports_.erase(report);
     // The rep's own input on the view goes with the activation, and answers for one link.
-    if (inputs_.empty()) continue;
-    inputs_.erase(inputs_.begin());
+    if (unusedInputs_ == 0) continue;
+    --unusedInputs_;
+    // Fully encoded, the address is one any strict reader takes.
     if (options_.urlOpener) {
       options_.urlOpener->open(url.toString(QUrl::FullyEncoded).toStdString());
     }
+  }
+  // Bounded however much a page sends: only the newest wait.
+  constexpr std::size_t kMostWaiting = 32;
+  if (linkReports_.size() > kMostWaiting) {
+    linkReports_.erase(linkReports_.begin(), linkReports_.end() - kMostWaiting);
+  }
+  if (refusedLinks_.size() > kMostWaiting) {
+    refusedLinks_.erase(refusedLinks_.begin(), refusedLinks_.end() - kMostWaiting);
   }
 }
 

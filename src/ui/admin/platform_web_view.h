@@ -9,14 +9,17 @@
 // Links the rep activates: a navigation towards another host, from any frame, is refused. It
 // opens outside only when it is the link navigation of a link the rep activated (tapped, or
 // Enter on it), once: every frame of every page, whatever its origin (another port, a sandboxed
-// frame), runs the link tap script in a script world of the app's own, which reports each link
-// that a trusted click (the user's own input, never a page script's click) activated and the
-// page did not cancel (link_tap_bridge.h). The report, the refused navigation to the same
-// address and the rep's own input on the view (a tap it took, or Enter while it has the focus)
-// must come together; each is used once. A navigation the page starts itself, a script's click
-// on a link included, has no report and is cancelled silently; a click the page cancels starts
-// no navigation. Nothing else of the app is put into the page's own world, but for the document
-// scan bridge's page half when it is asked for.
+// frame, a frame the page filled itself), runs the link tap script in a script world of the
+// app's own, which reports the link each trusted click (the user's own input, never a page
+// script's click) activated as the click began, unless the page cancelled the click
+// (link_tap_bridge.h). The report, the refused navigation to the same address and the rep's own
+// input on the view (a tap it took, or Enter while it has the focus) must come together; each is
+// used once. A navigation the page starts itself, a script's click on a link included, has no
+// report and is cancelled silently; a click the page cancels starts no navigation and reports
+// nothing. "Together" is counted in the rep's inputs, not in time: a report and a navigation
+// match however long the page took to send them, as long as the rep has not gone on to act
+// kInputsKept more times in between, so a slow page never loses the rep's tap and a page alone
+// never gains anything by waiting.
 //
 // Each controller has its own off-the-record profile: cookies, cache and site data live in
 // memory for as long as this web view and are never written to disk, so every opening of a
@@ -29,7 +32,7 @@
 #include <QPointer>
 #include <QUrl>
 
-#include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -69,9 +72,9 @@ class PlatformWebViewController : public QObject {
   // Gives the bearer token of the first request; nullopt sends none. Awaited on `executor`.
   using TokenProvider = std::function<boost::asio::awaitable<std::optional<std::string>>()>;
 
-  // How long the rep's input, the link's navigation and the page's report of it may lie apart
-  // and still count as one activation of the link.
-  static constexpr std::chrono::milliseconds kTapNavigationWindow{1000};
+  // How many of the rep's later inputs a report or refused navigation waiting for its other half
+  // outlives, and how many of the rep's inputs may wait for a link at most.
+  static constexpr int kInputsKept = 4;
 
   struct Options {
     QUrl url;  // the start address
@@ -108,10 +111,11 @@ class PlatformWebViewController : public QObject {
   // A console message of any frame of the page; the link tap script's reports among them reach
   // linkTapped.
   Q_INVOKABLE void consoleMessage(const QString& message);
-  // The link tap script reported the rep's activation of the link to `url`. It is opened
-  // outside when a refused link navigation to the same address comes with it and the view took
-  // the rep's input (a tap, or Enter) within kTapNavigationWindow before; the three are used up.
-  // A tap that led nowhere, or on an item lying over the view, lends itself to nothing.
+  // The link tap script reported the rep's activation of the link to `url`, as the engine wrote
+  // it. It is opened outside when a refused link navigation to the same address comes with it
+  // and the view took the rep's input (a tap, or Enter) before; the three are used up. A report
+  // of an address that would not open outside is dropped at once. A tap that led nowhere, or on
+  // an item lying over the view, lends itself to nothing.
   void linkTapped(const QUrl& url);
   // A main-frame load of the view started, finished or failed.
   Q_INVOKABLE void loadingChanged(const QWebEngineLoadingInfo& info);
@@ -144,7 +148,7 @@ class PlatformWebViewController : public QObject {
   // A link navigation to `url` was refused: it may be the rep's, when its report comes.
   void linkNavigationRefused(const QUrl& url);
   // Opens outside each link whose report and refused navigation have both come, when the rep's
-  // input went with them; forgets what has waited longer than kTapNavigationWindow.
+  // input went with them.
   void matchLinkActivations();
 
   Options options_;
@@ -161,14 +165,15 @@ class PlatformWebViewController : public QObject {
   QPointer<QObject> view_;
   // The window whose input is watched for taps on the view.
   QPointer<QObject> watchedWindow_;
-  // When the rep tapped the view or pressed Enter on it, oldest first, while no link has taken
-  // that input yet.
-  std::vector<std::chrono::steady_clock::time_point> inputs_;
+  // How many times the rep tapped the view or pressed Enter on it, and how many of those inputs
+  // no link has taken yet (at most kInputsKept).
+  std::uint64_t inputCount_ = 0;
+  int unusedInputs_ = 0;
   // Link activations waiting for their other half: reports of the link tap script, and refused
-  // link navigations towards other hosts.
+  // link navigations towards other hosts, each with the rep's input count when it came.
   struct LinkEvent {
     QUrl url;
-    std::chrono::steady_clock::time_point at;
+    std::uint64_t afterInputs = 0;
   };
   std::vector<LinkEvent> linkReports_;
   std::vector<LinkEvent> refusedLinks_;
