@@ -625,5 +625,36 @@ TEST_F(InvalidLinkStays, TheTappedInvalidLinkLeavesThePageInPlace) {
   stayed();
 }
 
+// A frame sandboxed without scripts still runs the app's own script world: its link opens once.
+// A link inside a web component's closed shadow root cannot be seen by any means a page cannot
+// forge (the click's path ends at the component): it opens nothing, and the page stays. The
+// rep's next link opens all the same.
+TEST_F(LinkAddressesOpen, InAFrameWithoutScriptsButNotInAClosedShadowRoot) {
+  ASSERT_TRUE(show(R"page(
+<x-closed id="closed" class="box" style="top: 10px"></x-closed>
+<iframe id="scriptless" sandbox=""
+        style="position:absolute;left:240px;top:0;width:240px;height:100px;border:0"
+        srcdoc="<a href='https://help.example.org/scriptless'
+                   style='position:absolute;left:10px;top:10px;width:200px;height:28px;display:block'>scriptless</a>"></iframe>
+<script>
+customElements.define('x-closed', class extends HTMLElement {
+  constructor() {
+    super();
+    this.attachShadow({ mode: 'closed' }).innerHTML =
+        '<a href="https://help.example.org/closed" style="display:block;height:28px">closed</a>';
+  }
+});
+window.addEventListener('load', ready);
+</script>)page"));
+  const QUrl page = view->property("url").toUrl();
+  tap("closed");
+  expectOpenedBeforeTheBarrier({});
+  window->click(view, QPointF(240 + 110, 24));  // the frame's link
+  EXPECT_TRUE(window->waitFor([&] { return !opener.opened.empty(); }));
+  expectOpenedBeforeTheBarrier({"https://help.example.org/scriptless"});
+  EXPECT_EQ(view->property("url").toUrl(), page);
+  EXPECT_EQ(probe->evaluate("location.href"), QVariant(page.toString()));
+}
+
 }  // namespace
 }  // namespace dz::ui

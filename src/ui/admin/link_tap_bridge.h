@@ -1,11 +1,12 @@
 #pragma once
 // LinkTapBridge: the app's half of link_tap_page.js, which every frame of a platform web view's
 // pages runs in the app's own script world. The page half reports each link the rep activated
-// (a trusted click the page did not cancel) as a console message that begins with this bridge's
-// key; this object makes the key, puts it into the page half, and hands the address of each
-// report that carries it to its owner, the web view's controller. The key is random and lives
-// only here and in the app's script world, where the page's scripts cannot read it: a console
-// message of the page's own never counts as a report.
+// (the link a trusted click activated as it began, when the page did not cancel the click) as a
+// console message that begins with this bridge's key; this object makes the key, puts it into
+// the page half, and hands the address of each report that carries it to its owner, the web
+// view's controller. The key is random and lives only here and in the app's script world, where
+// the page's scripts cannot read it: a console message of the page's own never counts as a
+// report.
 //
 // GUI thread only.
 #include <QString>
