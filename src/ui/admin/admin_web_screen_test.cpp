@@ -15,6 +15,8 @@
 #include <fstream>
 #include <string>
 
+#include <unistd.h>
+
 #include "devserver/admin_pages.h"
 #include "devserver/dev_server.h"
 #include "platform/testing/fake_document_camera.h"
@@ -50,13 +52,21 @@ std::string pngPage(int width, int height, QColor colour) {
 
 // Runs `command` with `bytes` in a file; its exit status and its output.
 std::pair<int, std::string> runOn(const std::string& bytes, const std::string& command) {
+  // Names of this process's own: the same test of another build may run beside this one.
   const auto dir = std::filesystem::temp_directory_path();
-  const auto file = dir / "dz-admin-scan-test.pdf";
+  const std::string name = "dz-admin-scan-test-" + std::to_string(::getpid());
+  const auto file = dir / (name + ".pdf");
   std::ofstream(file, std::ios::binary) << bytes;
-  const auto out = dir / "dz-admin-scan-test.out";
+  const auto out = dir / (name + ".out");
   const int status = std::system((command + " " + file.string() + " > " + out.string() + " 2>&1").c_str());
-  std::ifstream read(out);
-  std::string text((std::istreambuf_iterator<char>(read)), {});
+  std::string text;
+  {
+    std::ifstream read(out);
+    text.assign(std::istreambuf_iterator<char>(read), {});
+  }
+  std::error_code ignored;
+  std::filesystem::remove(file, ignored);
+  std::filesystem::remove(out, ignored);
   return {status, text};
 }
 
