@@ -3,7 +3,11 @@
 // and a sandboxed frame (both of another origin than the top frame). Every kind of link the rep
 // activates opens outside once; a click the page cancels, and all the page does without the rep
 // (script navigation, synthetic clicks, forged reports, also from its own listener of the rep's
-// tap), open nothing; a link of the start host still loads in place.
+// tap), open nothing; a link of the start host still loads in place. Then pages of the test's
+// own: what the page does after the rep's tap on anything but a foreign link (filling an anchor,
+// navigating, opening a window) opens nothing; addresses with characters the engine leaves as
+// they are open, also in frames the page made itself; an invalid address leaves the page where
+// it was.
 #include "ui/admin/platform_web_view.h"
 
 #include <QQuickItem>
