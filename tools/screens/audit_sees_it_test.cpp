@@ -144,11 +144,16 @@ TEST(AuditSeesIt, ATextAcrossItsCardsBorderAndControlsOverControlsAreMeasured) {
       {"touch areas meeting at a seam", QRectF(216, 100, 120, 44), false},
       {"a row's tap area holding the button", QRectF(0, 90, 400, 64), false},
       {"a small clear button in the button", QRectF(190, 110, 24, 24), false},
+      {"a button nearly as large at the button's place", QRectF(105, 100, 110, 44), true},
   };
+  const QRectF window(0, 0, 400, 300);
   for (const auto& c : controls) {
-    EXPECT_EQ(rules::controlsCollide(button, c.other), c.collide) << c.what;
-    EXPECT_EQ(rules::controlsCollide(c.other, button), c.collide) << c.what << " (the other way)";
+    EXPECT_EQ(rules::controlsCollide(button, c.other, window), c.collide) << c.what;
+    EXPECT_EQ(rules::controlsCollide(c.other, button, window), c.collide) << c.what << " (the other way)";
   }
+  // A sheet nearly as tall as the window, on the backdrop over the whole window that closes it.
+  EXPECT_FALSE(rules::controlsCollide(QRectF(0, 12, 400, 288), window, window));
+  EXPECT_TRUE(rules::controlsCollide(QRectF(0, 12, 400, 288), QRectF(0, 0, 400, 296), window));
 }
 
 TEST(AuditSeesIt, AnAmountReadsItsNumberThenItsCurrency) {
@@ -319,6 +324,9 @@ TEST(AuditSeesIt, LeavesWhatIsLaidOutSoByDesign) {
        "StyledMoney { x: 60; y: 40; number: '1,234,567.891'; currency: 'درهم إماراتي' }"},
       {"an amount as one text in a sentence",
        "Text { x: 40; y: 40; text: 'الباقي " DZ_AMOUNT("12.345", "ر.ع.") "' }"},
+      {"an amount in bold in a sentence of styled text",
+       "Text { x: 40; y: 40; textFormat: Text.StyledText;"
+       "  text: 'الباقي: <b>" DZ_AMOUNT("12.345", "ر.ع.") "</b>' }"},
       {"a list scrolled to its end",
        "ListView { x: 50; y: 20; width: 300; height: 200; clip: true; model: 12;"
        "  Component.onCompleted: positionViewAtEnd();"

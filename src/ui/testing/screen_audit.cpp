@@ -1016,6 +1016,11 @@ class Audit {
     const QQuickItem* text = node.item;
     const QString content = text->property("text").toString();
     if (!content.contains(QChar(0x2068)) || text->property("truncated").toBool()) return;
+    // Markup draws other characters than the text holds: its amounts are not read here.
+    constexpr int kPlainText = 0;
+    constexpr int kAutoText = 2;
+    const int format = text->property("textFormat").toInt();
+    if (format != kPlainText && (format != kAutoText || content.contains(QLatin1Char('<')))) return;
     if (paintedArea(node).intersected(node.visibleArea).isEmpty()) return;
     // formatMoney's shape: LRI, the number, a space, FSI, the currency, PDI, PDI.
     static const QRegularExpression kAmount(
@@ -1100,7 +1105,14 @@ class Audit {
         const Node& a = *controls[i].first;
         const Node& b = *controls[j].first;
         if (a.item->isAncestorOf(b.item) || b.item->isAncestorOf(a.item)) continue;
-        if (!audit_rules::controlsCollide(controls[i].second, controls[j].second)) continue;
+        // Where they lie over each other as shown; whether one is laid on the other as a whole
+        // (a card on its backdrop, a button on its row), by their own bounds.
+        const QRectF shown = controls[i].second.intersected(controls[j].second);
+        if (shown.width() <= 2 || shown.height() <= 2) continue;
+        if (!audit_rules::controlsCollide(a.scene.intersected(window_),
+                                          b.scene.intersected(window_), window_)) {
+          continue;
+        }
         if (presentedOver(a, b, false) || presentedOver(b, a, false)) continue;
         const Node& over = a.paintOrder > b.paintOrder ? a : b;
         const Node& under = &over == &a ? b : a;
@@ -1196,12 +1208,14 @@ std::optional<QString> acrossCardBorder(const QRectF& painted, const QRectF& car
   return QStringLiteral("draws %1 across the %2 border").arg(rectText(painted), sides.join(QLatin1String(", ")));
 }
 
-bool controlsCollide(const QRectF& a, const QRectF& b) {
+bool controlsCollide(const QRectF& a, const QRectF& b, const QRectF& window) {
   const QRectF both = a.intersected(b);
   if (both.width() <= 2 || both.height() <= 2) return false;
-  const auto wellInside = [](const QRectF& inner, const QRectF& outer) {
-    return outer.adjusted(-kSlack, -kSlack, kSlack, kSlack).contains(inner) &&
-           areaOf(inner) <= areaOf(outer) / 2;
+  const auto wellInside = [&](const QRectF& inner, const QRectF& outer) {
+    if (!outer.adjusted(-kSlack, -kSlack, kSlack, kSlack).contains(inner)) return false;
+    // A backdrop over the whole window takes the taps around what is laid on it.
+    const bool backdrop = outer.adjusted(-kSlack, -kSlack, kSlack, kSlack).contains(window);
+    return backdrop || areaOf(inner) <= 0.9 * areaOf(outer);
   };
   if (wellInside(a, b) || wellInside(b, a)) return false;
   // Touch areas stretched past their buttons meeting at a seam are not one over the other.
