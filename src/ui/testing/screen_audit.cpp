@@ -1105,12 +1105,14 @@ class Audit {
         const Node& a = *controls[i].first;
         const Node& b = *controls[j].first;
         if (a.item->isAncestorOf(b.item) || b.item->isAncestorOf(a.item)) continue;
-        // Where they lie over each other as shown; whether one is laid on the other as a whole
-        // (a card on its backdrop, a button on its row), by their own bounds.
-        const QRectF shown = controls[i].second.intersected(controls[j].second);
-        if (shown.width() <= 2 || shown.height() <= 2) continue;
-        if (!audit_rules::controlsCollide(a.scene.intersected(window_),
-                                          b.scene.intersected(window_), window_)) {
+        // Each as shown (a row scrolled half out of its list by its shown part); a backdrop
+        // over the whole window as the window, wherever a clip shows it.
+        const auto shownOf = [&](const Node& node, const QRectF& shown) {
+          return node.scene.adjusted(-kSlack, -kSlack, kSlack, kSlack).contains(window_) ? window_
+                                                                                          : shown;
+        };
+        if (!audit_rules::controlsCollide(shownOf(a, controls[i].second),
+                                          shownOf(b, controls[j].second), window_)) {
           continue;
         }
         if (presentedOver(a, b, false) || presentedOver(b, a, false)) continue;
