@@ -1,6 +1,9 @@
 #include "ui/testing/screen_audit.h"
 
+#include "ui/testing/drawn_text.h"
+
 #include <QColor>
+#include <QFont>
 #include <QMetaObject>
 #include <QQmlContext>
 #include <QQmlListReference>
@@ -20,8 +23,7 @@ namespace dz::ui::testing {
 
 namespace {
 
-// Measurements closer than this are taken as equal (sub-pixel layout and rounding).
-constexpr double kSlack = 1.0;
+using audit_rules::kSlack;
 
 // The widest margin a row keeps at its leading side only (a separator's inset, a list's padding).
 constexpr double kLeadingInset = 24.0;
@@ -170,6 +172,8 @@ struct Node {
   int paintOrder = 0;   // later paints over earlier
   QQuickItem* presentation = nullptr;  // the presentation it belongs to, if any
   QQuickItem* scroller = nullptr;      // the innermost Flickable whose content it is
+  QRectF innerClip;     // what the clipping ancestors inside that Flickable's content (or inside
+                        // the window, for an item in none) let show
   bool rightToLeft = false;  // its leading edge is the right: the window's direction, unless
                              // it lies in a part laid out one way by design
                              // (`alwaysRightToLeft`, `alwaysLeftToRight` on that part's root)
@@ -183,7 +187,7 @@ class Audit {
     QQuickItem* root = window.contentItem();
     findPopups(root);
     const QRectF unbounded(-1e6, -1e6, 2e6, 2e6);  // the window itself does not clip here
-    visit(root, unbounded, unbounded, unbounded, 1.0, nullptr, nullptr, rightToLeft_);
+    visit(root, unbounded, unbounded, unbounded, unbounded, 1.0, nullptr, nullptr, rightToLeft_);
   }
 
   QList<AuditFinding> run() {
@@ -194,6 +198,11 @@ class Audit {
       if (isText(node.item) || node.item->inherits("QQuickTextEdit")) checkTextAlignment(node);
       checkContent(node);
       checkOrder(node);
+      checkUnreachable(node);
+      if (isText(node.item)) {
+        checkCardBorder(node);
+        checkAmount(node);
+      }
       if (node.rightToLeft) {
         checkColumn(node);
         checkFlickable(node);
@@ -204,12 +213,14 @@ class Audit {
     }
     checkCovered();
     checkOverlap();
+    checkControls();
     return findings_;
   }
 
  private:
   void visit(QQuickItem* item, QRectF visibleArea, QRectF hardClip, QRectF scrollArea,
-             double opacity, QQuickItem* presentation, QQuickItem* scroller, bool rightToLeft) {
+             QRectF innerClip, double opacity, QQuickItem* presentation, QQuickItem* scroller,
+             bool rightToLeft) {
     if (!item->isVisible() || item->opacity() <= 0.001) return;
     // A popup lies in the window's overlay, away from what opened it: it is laid out in its
     // opener's direction (a menu of a sheet laid out right to left by design is right to left).
@@ -227,6 +238,7 @@ class Audit {
     node.opacity = opacity * item->opacity();
     node.presentation = isPresentation(item) ? item : presentation;
     node.scroller = scroller;
+    node.innerClip = innerClip;
     node.rightToLeft = rightToLeft;
     const std::size_t index = nodes_.size();
     nodes_.push_back(node);
@@ -234,6 +246,12 @@ class Audit {
     QRectF childArea = visibleArea;
     QRectF childClip = hardClip;
     QRectF childScroll = scrollArea;
+    QRectF childInner = innerClip;
+    if (isFlickable(item)) {
+      childInner = QRectF(-1e6, -1e6, 2e6, 2e6);
+    } else if (item->clip()) {
+      childInner = childInner.intersected(node.scene);
+    }
     if (item->clip() || isFlickable(item)) childArea = childArea.intersected(node.scene);
     if (item->clip() && !isFlickable(item)) {
       childClip = childClip.intersected(node.scene);
@@ -272,7 +290,7 @@ class Audit {
         nodes_[index].paintOrder = nextPaintOrder_++;
         painted = true;
       }
-      visit(child, childArea, childClip, childScroll, node.opacity, node.presentation,
+      visit(child, childArea, childClip, childScroll, childInner, node.opacity, node.presentation,
             isFlickable(item) ? item : scroller, rightToLeft);
     }
     if (!painted) nodes_[index].paintOrder = nextPaintOrder_++;
@@ -377,6 +395,7 @@ class Audit {
     if (inside.isEmpty()) return;  // folded away whole (a closed section), not cut
     if (inside.width() < reachable.width() - kSlack ||
         inside.height() < reachable.height() - 2 * kSlack) {
+      cut_.push_back(text);
       report("clipped", text,
              QStringLiteral("draws %1, its clip shows %2").arg(sceneText(painted), sceneText(inside)));
       return;
@@ -485,7 +504,7 @@ class Audit {
     if (!rightToLeft.has_value() || *rightToLeft) return;
     if (row->childItems().size() < 2 && !isFlickable(row)) return;
     if (!holdsRightToLeftText(row)) return;
-    if (isLeftToRightRow(row)) return;
+    if (audit_rules::isNumbersOwnRun(piecesOf(row))) return;
     for (const QQuickItem* unmirrored : mirrored_) {
       if (unmirrored->isAncestorOf(row)) return;
     }
@@ -511,6 +530,31 @@ class Audit {
       if (std::any_of(inner.begin(), inner.end(), isRun)) return true;
     }
     return false;
+  }
+
+  // A text that begins with a left-to-right mark: a Num, a quick amount.
+  static bool isRunText(const QQuickItem* item) {
+    return item->isVisible() && isText(item) && isLeftToRightRun(item->property("text").toString());
+  }
+
+  // What a row shows, in the order it lays it out: each shown child, a number's run (a text
+  // that is one, or an item holding one directly, as Num does) or not, holding right-to-left
+  // words or not.
+  static std::vector<audit_rules::RowPiece> piecesOf(const QQuickItem* row) {
+    std::vector<audit_rules::RowPiece> pieces;
+    if (!isOneOf(row, {"QQuickRow", "QQuickGrid", "QQuickFlow", "QQuickRowLayout",
+                       "QQuickGridLayout"})) {
+      return pieces;  // a view's delegates are rows of their own
+    }
+    for (const QQuickItem* child : row->childItems()) {
+      if (!showsAnything(child)) continue;
+      const auto inner = child->childItems();
+      audit_rules::RowPiece piece;
+      piece.numberRun = isRunText(child) || std::any_of(inner.begin(), inner.end(), isRunText);
+      piece.rightToLeftText = holdsRightToLeftText(child);
+      pieces.push_back(piece);
+    }
+    return pieces;
   }
 
   static bool holdsRightToLeftText(const QQuickItem* item) {
@@ -682,11 +726,43 @@ class Audit {
       if (child->x() >= rightGap - kSlack) continue;  // at the right, or centred
       if (child->property("trailsByDesign").toBool()) continue;
       if (hangsUnderRowAbove(column, child)) continue;
+      if (const QQuickItem* widest = widestShown(column);
+          widest != nullptr &&
+          audit_rules::trailsUnderWiderAmount(
+              QRectF(child->x(), child->y(), child->width(), child->height()),
+              QRectF(widest->x(), widest->y(), widest->width(), widest->height()),
+              isAmountLike(widest), holdsRightToLeftText(child))) {
+        continue;
+      }
       report("leading", child,
              QStringLiteral("stands at the left of its column (%1 of %2 px wide)")
                  .arg(child->width(), 0, 'f', 0)
                  .arg(column->width(), 0, 'f', 0));
     }
+  }
+
+  // The widest child a column shows.
+  static const QQuickItem* widestShown(const QQuickItem* column) {
+    const QQuickItem* widest = nullptr;
+    for (const QQuickItem* child : column->childItems()) {
+      if (!showsAnything(child)) continue;
+      if (widest == nullptr || child->width() > widest->width()) widest = child;
+    }
+    return widest;
+  }
+
+  // An amount or a count, which lines up by either end: a text of digits and signs, or one that
+  // says it is a number's run (a Num, an amount with its currency), or an item holding one
+  // directly.
+  static bool isAmountLike(const QQuickItem* item) {
+    const auto amountText = [](const QQuickItem* text) {
+      if (!text->isVisible() || !isText(text)) return false;
+      const QString content = text->property("text").toString();
+      return isLeftToRightRun(content) || isNumber(content);
+    };
+    if (amountText(item)) return true;
+    const auto inner = item->childItems();
+    return inner.size() == 1 && amountText(inner.first());
   }
 
   // A column's child that starts, right to left, where something shown in a row above it
@@ -838,6 +914,220 @@ class Audit {
     }
   }
 
+  // Whether `item`, or an item it lies in, says it lies over its neighbours on purpose.
+  static bool overlaysOnPurpose(const QQuickItem* item) {
+    for (const QQuickItem* up = item; up != nullptr; up = up->parentItem()) {
+      if (up->property("overlaysByDesign").toBool()) return true;
+    }
+    return false;
+  }
+
+  // Whether an ancestor of `item` (or the item) was already reported under `reported`.
+  static bool within(const std::vector<const QQuickItem*>& reported, const QQuickItem* item) {
+    return std::any_of(reported.begin(), reported.end(), [&](const QQuickItem* r) {
+      return r == item || r->isAncestorOf(item);
+    });
+  }
+
+  // Where what `node` draws stands: a Text's glyphs, anything else's bounds.
+  static QRectF drawnArea(const Node& node) {
+    return isText(node.item) ? paintedArea(node) : node.scene;
+  }
+
+  // What no scrolling can show: content past its Flickable's reachable extent, or an item laid
+  // wholly past the end of the page that holds it (its parent showing within that page). Only
+  // the outermost such item is reported; what another rule reported cut or outside is not
+  // reported again.
+  void checkUnreachable(const Node& node) {
+    const QQuickItem* item = node.item;
+    if (!showsAnything(item) || isShade(item) || isPresentation(item)) return;
+    if (within(unreachable_, item) || within(cut_, item) || within(outside_, item)) return;
+    if (node.scroller != nullptr) {
+      const auto* content = node.scroller->property("contentItem").value<QQuickItem*>();
+      if (content == nullptr || !content->isAncestorOf(item) || !paints(node)) return;
+      const QRectF shown = drawnArea(node).intersected(node.innerClip);
+      if (shown.width() <= 0 || shown.height() <= 0) return;  // folded away inside the content
+      const QQuickItem* flickable = node.scroller;
+      const auto extent = [&](const char* origin, const char* size, const char* lead,
+                              const char* trail, double own) {
+        const double start = number(flickable, origin) - number(flickable, lead);
+        double length = number(flickable, size);
+        if (length < 0) length = own;
+        const double end = std::max(number(flickable, origin) + length + number(flickable, trail),
+                                    start + own);
+        return std::pair{start, end};
+      };
+      const auto [left, right] =
+          extent("originX", "contentWidth", "leftMargin", "rightMargin", flickable->width());
+      const auto [top, bottom] =
+          extent("originY", "contentHeight", "topMargin", "bottomMargin", flickable->height());
+      const QRectF inContent = content->mapRectFromScene(shown);
+      if (const auto past = audit_rules::pastScrollableEnd(
+              inContent, QRectF(QPointF(left, top), QPointF(right, bottom)))) {
+        unreachable_.push_back(item);
+        report("unreachable", item, *past);
+      }
+      return;
+    }
+    const QQuickItem* parent = item->parentItem();
+    if (parent == nullptr || parent == item->window()->contentItem()) return;
+    if (node.presentation != nullptr && node.presentation != item) {
+      // A presentation parks its card off screen while closed, and slides it in: where its
+      // card stands as it moves is not a page's end.
+      const QRectF card = node.presentation->mapRectToScene(
+          QRectF(0, 0, node.presentation->width(), node.presentation->height()));
+      if (!window_.contains(card.adjusted(kSlack, kSlack, -kSlack, -kSlack))) return;
+    }
+    const QRectF bound = node.hardClip.intersected(window_);
+    const QRectF parentArea = parent->mapRectToScene(QRectF(0, 0, parent->width(), parent->height()));
+    if (const auto past = audit_rules::laidPastBound(node.scene, parentArea, bound)) {
+      unreachable_.push_back(item);
+      report("unreachable", item, *past);
+    }
+  }
+
+  // A text drawn across the border of the card that holds it: its nearest ancestor Rectangle
+  // with a border or rounded corners that draws (a card, a pill), which does not clip it.
+  void checkCardBorder(const Node& node) {
+    const QQuickItem* text = node.item;
+    if (text->property("text").toString().trimmed().isEmpty()) return;
+    if (within(cut_, text) || within(outside_, text) || within(unreachable_, text)) return;
+    for (const QQuickItem* up = text->parentItem(); up != nullptr; up = up->parentItem()) {
+      if (isPresentation(up) || isFlickable(up)) return;
+      if (up->clip()) return;  // a card that clips cuts the text: "clipped"
+      if (!isRectangle(up) || isShade(up)) continue;
+      const bool rounded = number(up, "radius") > 0;
+      const bool bordered = borderWidth(up) > 0;
+      if (!(rounded || bordered) || (colorOf(up, "color").alpha() == 0 && !bordered)) continue;
+      const QRectF painted = paintedArea(node).intersected(node.visibleArea);
+      if (painted.isEmpty()) return;
+      const QRectF card = up->mapRectToScene(QRectF(0, 0, up->width(), up->height()));
+      if (const auto across = audit_rules::acrossCardBorder(painted, card)) {
+        report("border", text, QStringLiteral("%1 of %2").arg(*across, auditPath(up)));
+      }
+      return;
+    }
+  }
+
+  // An amount's number and currency in formatMoney's order, as drawn: an amount written as one
+  // text reads so in that text; a currency drawn apart (currencyAfterNumber's shape, with no
+  // number before it) reads so with the number its amount draws beside it.
+  void checkAmount(const Node& node) {
+    const QQuickItem* text = node.item;
+    const QString content = text->property("text").toString();
+    if (!content.contains(QChar(0x2068)) || text->property("truncated").toBool()) return;
+    // Markup draws other characters than the text holds: its amounts are not read here.
+    constexpr int kPlainText = 0;
+    constexpr int kAutoText = 2;
+    const int format = text->property("textFormat").toInt();
+    if (format != kPlainText && (format != kAutoText || content.contains(QLatin1Char('<')))) return;
+    if (paintedArea(node).intersected(node.visibleArea).isEmpty()) return;
+    // formatMoney's shape: LRI, the number, a space, FSI, the currency, PDI, PDI.
+    static const QRegularExpression kAmount(
+        QStringLiteral("\u2066([^\u2066-\u2069]*) \u2068([^\u2066-\u2069]*)\u2069\u2069"));
+    const auto font = text->property("font").value<QFont>();
+    for (auto match = kAmount.globalMatch(content); match.hasNext();) {
+      const auto found = match.next();
+      const QString currency = found.captured(2);
+      if (currency.trimmed().isEmpty()) continue;
+      const QString whole = drawnLeftToRight(currency, font);
+      QString number = found.captured(1);
+      std::optional<QString> fault;
+      if (!number.trimmed().isEmpty()) {
+        fault = audit_rules::amountOrderFault(drawnLeftToRight(text, 1e9), number, whole);
+      } else {
+        const QQuickItem* amount = nullptr;
+        const QQuickItem* figure = nullptr;
+        // The amount's own row (StyledMoney's, a figure tile's) holds both, or the item
+        // around it.
+        int levels = 0;
+        for (const QQuickItem* up = text->parentItem(); up != nullptr && amount == nullptr &&
+                                                        levels < 2 && !isPresentation(up);
+             up = up->parentItem(), ++levels) {
+          figure = numberBeside(up, text);
+          if (figure != nullptr) amount = up;
+        }
+        if (amount == nullptr) continue;  // a currency named alone
+        number = figure->property("text").toString();
+        number.remove(QChar(0x200E));
+        number.remove(QChar(0x200F));
+        fault = audit_rules::amountOrderFault(drawnLeftToRight(amount), number, whole);
+      }
+      if (fault) report("amount", text, *fault);
+    }
+  }
+
+  // The number an amount draws beside its currency part `currency`, within `amount` (at most
+  // two levels down: a Num's text in the amount's row), or nothing.
+  static const QQuickItem* numberBeside(const QQuickItem* amount, const QQuickItem* currency) {
+    const auto isFigure = [&](const QQuickItem* item) {
+      if (item == currency || !isText(item) || !item->isVisible()) return false;
+      QString content = item->property("text").toString();
+      content.remove(QChar(0x200E));
+      return !content.trimmed().isEmpty() && isNumber(content) &&
+             !content.contains(QChar(0x2068));
+    };
+    for (const QQuickItem* child : amount->childItems()) {
+      if (isFigure(child)) return child;
+      for (const QQuickItem* inner : child->childItems()) {
+        if (isFigure(inner)) return inner;
+      }
+    }
+    return nullptr;
+  }
+
+  // What takes a tap or typing: a button, a tap area that takes a press, a field that edits.
+  static bool isControl(const QQuickItem* item) {
+    if (!item->isEnabled() || item->width() <= 0 || item->height() <= 0) return false;
+    if (isOneOf(item, {"QQuickAbstractButton"})) return true;
+    if (isOneOf(item, {"QQuickMouseArea"})) return item->property("acceptedButtons").toInt() != 0;
+    if (isOneOf(item, {"QQuickTextInput", "QQuickTextEdit"})) {
+      return !item->property("readOnly").toBool();
+    }
+    return false;
+  }
+
+  // A control drawn over another: neither holds the other, neither lies in a presentation
+  // laid over the other (a sheet's buttons over the screen's), nor says it lies there on
+  // purpose.
+  void checkControls() {
+    std::vector<std::pair<const Node*, QRectF>> controls;
+    for (const Node& node : nodes_) {
+      if (!isControl(node.item) || node.opacity <= 0.001) continue;
+      const QRectF area = node.scene.intersected(node.visibleArea);
+      if (area.width() <= 1 || area.height() <= 1) continue;
+      if (overlaysOnPurpose(node.item)) continue;
+      controls.emplace_back(&node, area);
+    }
+    std::vector<const QQuickItem*> reported;
+    for (std::size_t i = 0; i < controls.size(); ++i) {
+      for (std::size_t j = i + 1; j < controls.size(); ++j) {
+        const Node& a = *controls[i].first;
+        const Node& b = *controls[j].first;
+        if (a.item->isAncestorOf(b.item) || b.item->isAncestorOf(a.item)) continue;
+        // Each as shown (a row scrolled half out of its list by its shown part); a backdrop
+        // over the whole window as the window, wherever a clip shows it.
+        const auto shownOf = [&](const Node& node, const QRectF& shown) {
+          return node.scene.adjusted(-kSlack, -kSlack, kSlack, kSlack).contains(window_) ? window_
+                                                                                          : shown;
+        };
+        if (!audit_rules::controlsCollide(shownOf(a, controls[i].second),
+                                          shownOf(b, controls[j].second), window_)) {
+          continue;
+        }
+        if (presentedOver(a, b, false) || presentedOver(b, a, false)) continue;
+        const Node& over = a.paintOrder > b.paintOrder ? a : b;
+        const Node& under = &over == &a ? b : a;
+        if (within(reported, over.item)) continue;
+        reported.push_back(over.item);
+        report("control", over.item,
+               QStringLiteral("drawn over %1 at %2")
+                   .arg(auditPath(under.item),
+                        sceneText(controls[i].second.intersected(controls[j].second))));
+      }
+    }
+  }
+
   const QRectF window_;
   const bool rightToLeft_;
   std::vector<Node> nodes_;
@@ -845,11 +1135,110 @@ class Audit {
   std::vector<const QQuickItem*> outside_;
   std::vector<const QQuickItem*> cut_;
   std::vector<const QQuickItem*> mirrored_;
+  std::vector<const QQuickItem*> unreachable_;
   std::map<const QQuickItem*, const QQuickItem*> openers_;  // a popup's item -> its opener
   QList<AuditFinding> findings_;
 };
 
 }  // namespace
+
+namespace audit_rules {
+
+bool isNumbersOwnRun(const std::vector<RowPiece>& pieces) {
+  bool anyNumber = false;
+  bool unitMayFollow = false;  // the last text shown was a number
+  for (const RowPiece& piece : pieces) {
+    if (piece.numberRun) {
+      anyNumber = true;
+      unitMayFollow = true;
+    } else if (piece.rightToLeftText) {
+      if (!unitMayFollow) return false;  // a label before its number, or after the unit
+      unitMayFollow = false;
+    }
+  }
+  return anyNumber;
+}
+
+namespace {
+
+// How far `inner` reaches past each side of `outer`, named, those past by more than the slack.
+QStringList sidesPast(const QRectF& inner, const QRectF& outer) {
+  QStringList sides;
+  if (outer.left() - inner.left() > kSlack) sides << QStringLiteral("left");
+  if (inner.right() - outer.right() > kSlack) sides << QStringLiteral("right");
+  if (outer.top() - inner.top() > kSlack) sides << QStringLiteral("top");
+  if (inner.bottom() - outer.bottom() > kSlack) sides << QStringLiteral("bottom");
+  return sides;
+}
+
+QString rectText(const QRectF& rect) {
+  return QStringLiteral("[%1,%2 %3x%4]")
+      .arg(rect.x(), 0, 'f', 0)
+      .arg(rect.y(), 0, 'f', 0)
+      .arg(rect.width(), 0, 'f', 0)
+      .arg(rect.height(), 0, 'f', 0);
+}
+
+double areaOf(const QRectF& rect) { return std::max(0.0, rect.width()) * std::max(0.0, rect.height()); }
+
+}  // namespace
+
+std::optional<QString> pastScrollableEnd(const QRectF& item, const QRectF& reachable) {
+  const QStringList sides = sidesPast(item, reachable);
+  if (sides.isEmpty()) return std::nullopt;
+  return QStringLiteral("lies at %1 of its content, past the %2 of what scrolling reaches %3")
+      .arg(rectText(item), sides.join(QLatin1String(", ")), rectText(reachable));
+}
+
+std::optional<QString> laidPastBound(const QRectF& item, const QRectF& parent, const QRectF& bound) {
+  const QRectF inside = item.intersected(bound);
+  if (inside.width() > kSlack && inside.height() > kSlack) return std::nullopt;
+  const QRectF parentInside = parent.intersected(bound);
+  if (parentInside.width() <= kSlack || parentInside.height() <= kSlack) return std::nullopt;
+  if (sidesPast(parent, bound).isEmpty()) return std::nullopt;  // laid outside its parent
+  const QStringList sides = sidesPast(item, bound);
+  if (sides.isEmpty()) return std::nullopt;
+  return QStringLiteral("lies at %1, past the %2 of the page that shows its parent %3")
+      .arg(rectText(item), sides.join(QLatin1String(", ")), rectText(bound));
+}
+
+std::optional<QString> acrossCardBorder(const QRectF& painted, const QRectF& card) {
+  const QRectF inside = painted.intersected(card);
+  if (inside.width() <= kSlack || inside.height() <= kSlack) return std::nullopt;
+  const QStringList sides = sidesPast(painted, card);
+  if (sides.isEmpty()) return std::nullopt;
+  return QStringLiteral("draws %1 across the %2 border").arg(rectText(painted), sides.join(QLatin1String(", ")));
+}
+
+bool controlsCollide(const QRectF& a, const QRectF& b, const QRectF& window) {
+  const QRectF both = a.intersected(b);
+  if (both.width() <= 2 || both.height() <= 2) return false;
+  const auto wellInside = [&](const QRectF& inner, const QRectF& outer) {
+    if (!outer.adjusted(-kSlack, -kSlack, kSlack, kSlack).contains(inner)) return false;
+    // A backdrop over the whole window takes the taps around what is laid on it.
+    const bool backdrop = outer.adjusted(-kSlack, -kSlack, kSlack, kSlack).contains(window);
+    return backdrop || areaOf(inner) <= 0.9 * areaOf(outer);
+  };
+  if (wellInside(a, b) || wellInside(b, a)) return false;
+  // Touch areas stretched past their buttons meeting at a seam are not one over the other.
+  return areaOf(both) > 0.15 * std::min(areaOf(a), areaOf(b));
+}
+
+std::optional<QString> amountOrderFault(const QString& drawn, const QString& number,
+                                        const QString& currencyWhole) {
+  const QString wanted = number + QLatin1Char(' ') + currencyWhole;
+  if (drawn.contains(wanted)) return std::nullopt;
+  return QStringLiteral("reads \u201C%1\u201D from the left, not \u201C%2\u201D").arg(drawn, wanted);
+}
+
+bool trailsUnderWiderAmount(const QRectF& child, const QRectF& widest, bool widestIsAmount,
+                            bool childHoldsRightToLeftText) {
+  if (!widestIsAmount || childHoldsRightToLeftText) return false;
+  if (widest.width() <= child.width() + kSlack) return false;
+  return std::abs(child.left() - widest.left()) <= kSlack;
+}
+
+}  // namespace audit_rules
 
 QString auditPath(const QQuickItem* item) {
   QStringList names;

@@ -49,10 +49,32 @@
 //                its label, so a tick at the trailing edge is found whatever the label's insets);
 //   "unmirrored" right to left: a positioner, Layout or view holding right-to-left text that
 //                lays out left to right, unless it lays out a number's run: one of its children
-//                is a text that begins with a left-to-right mark (a Num with its unit beside it,
-//                quick amounts); a RowLayout's or GridLayout's direction is its layoutDirection
-//                as LayoutMirroring turns it;
-//   "mirrored"   left to right: a positioner, Layout or view that lays out right to left.
+//                is a text that begins with a left-to-right mark and the row holds nothing
+//                else but each number's unit after it (a Num with its unit beside it, quick
+//                amounts): a label before a number (a total row) is laid out the wrong way
+//                round; a RowLayout's or GridLayout's direction is its layoutDirection as
+//                LayoutMirroring turns it;
+//   "mirrored"   left to right: a positioner, Layout or view that lays out right to left;
+//   "unreachable" what no scrolling can show: an item of a Flickable's (a ListView's) content
+//                past the extent its scrolling reaches (past contentHeight, or across the way it
+//                does not scroll), or an item laid wholly past the end of the page that holds it
+//                (the window, or a box that clips) while that page shows the rest of its
+//                siblings, where nothing scrolls it into view; one that lies partly past is
+//                "clipped" or "outside";
+//   "border"     a Text drawn across the border of the card that holds it (its nearest bordered
+//                or rounded Rectangle, which does not clip it);
+//   "control"    a control (a button, a tap area, a field) drawn over another control, neither
+//                in a presentation laid over the other, nor saying it lies over its neighbours
+//                on purpose (`overlaysByDesign` on it or an ancestor); a control laid wholly on
+//                a larger one (a button on a row that opens when tapped, a dialog's card on
+//                its backdrop) is not over it;
+//   "amount"     an amount whose number and currency are not drawn in the order formatMoney
+//                writes them (the number, one space, the currency whole, left to right in a line
+//                of either direction), whatever draws it: one text (the kit's Money), or a number
+//                and its currency apart in two styles (StyledMoney, the customer's figure tiles).
+//
+// A cart line's stepper under its wider line total, lined up with the total's trailing edge in
+// their column, stands there by design (a column whose widest child is an amount).
 //
 // A screen laid out right to left by design (`property bool alwaysRightToLeft: true` on its root)
 // is looked at as right to left whatever the window's direction: its leading edge is the right;
@@ -63,7 +85,11 @@
 // support; GUI thread only.
 #include <QList>
 #include <QQuickWindow>
+#include <QRectF>
 #include <QString>
+
+#include <optional>
+#include <vector>
 
 namespace dz::ui::testing {
 
@@ -80,5 +106,63 @@ QList<AuditFinding> auditWindow(QQuickWindow& window, Qt::LayoutDirection direct
 // Where `item` sits: the objectNames of its ancestors and its own type, e.g.
 // "mainShell/cartPane/Text«المجموع»".
 QString auditPath(const QQuickItem* item);
+
+// The rules that decide from measurements alone: the window walk reads these values off the
+// items and reports what they return. Rectangles are in one coordinate space (the window's,
+// unless said otherwise); a returned text says what was measured.
+namespace audit_rules {
+
+// Measurements closer than this are taken as equal (sub-pixel layout and rounding).
+inline constexpr double kSlack = 1.0;
+
+// One thing a row kept left to right shows, in the order the row lays it out.
+struct RowPiece {
+  bool numberRun = false;        // a text that begins with a left-to-right mark (a Num), or an
+                                 // item holding one directly
+  bool rightToLeftText = false;  // it holds a text with right-to-left letters
+};
+
+// "unmirrored": whether a row kept left to right lays out a number's own run: its shown pieces
+// are numbers, each followed by at most one unit (any text), and pieces without right-to-left
+// text (an icon, a sign). A right-to-left text before the first number, or a second text after
+// a number's unit, is a label laid out the wrong way round.
+bool isNumbersOwnRun(const std::vector<RowPiece>& pieces);
+
+// "unreachable", in a Flickable: `item` in content coordinates, `reachable` the content its
+// scrolling can bring into view (from its origin less its leading margins to its content's end
+// and trailing margins, at least its own size). Nothing when all of `item` lies within.
+std::optional<QString> pastScrollableEnd(const QRectF& item, const QRectF& reachable);
+
+// "unreachable", outside a Flickable: an item (`item`) wholly past the `bound` of the page that
+// holds it (the window, a box that clips) while its parent (`parent`) shows partly within it:
+// rows past a page's end. An item whose parent lies wholly within or wholly past the bound is
+// put there as a whole (a sheet parked off screen, a folded section), not laid past the end.
+std::optional<QString> laidPastBound(const QRectF& item, const QRectF& parent, const QRectF& bound);
+
+// "border": a text's glyphs (`painted`) that reach across the edge of the card that holds it
+// (`card`, which does not clip).
+std::optional<QString> acrossCardBorder(const QRectF& painted, const QRectF& card);
+
+// "control": whether two controls' areas (in a `window`) lie over each other. One laid wholly on
+// the other and smaller than it (a button on a row that opens when tapped), or on a backdrop
+// over the whole window (a sheet on its scrim), is not over it; one as large as the other at
+// its place is.
+bool controlsCollide(const QRectF& a, const QRectF& b, const QRectF& window);
+
+// "amount": what is wrong with an amount drawn as `drawn` (its characters from left to right in
+// the window, as drawnLeftToRight reads them) whose number is `number` and whose currency,
+// drawn alone, reads `currencyWhole`; nothing when it reads the number, one space, then the
+// currency, as formatMoney writes them.
+std::optional<QString> amountOrderFault(const QString& drawn, const QString& number,
+                                        const QString& currencyWhole);
+
+// "leading", right to left: whether a Column's child at the column's left (trailing) edge stands
+// there by design: lined up with the left edge of the column's widest child (`widest`, in the
+// column's coordinates, as `child`), which is an amount lined up by its end (`widestIsAmount`),
+// and holding no right-to-left words itself (a stepper under its wider line total).
+bool trailsUnderWiderAmount(const QRectF& child, const QRectF& widest, bool widestIsAmount,
+                            bool childHoldsRightToLeftText);
+
+}  // namespace audit_rules
 
 }  // namespace dz::ui::testing

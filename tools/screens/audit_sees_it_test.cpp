@@ -1,0 +1,370 @@
+// The layout audit sees what a rep sees: a label and its amount laid out the wrong way round, rows
+// that no scrolling can show, a text drawn across its card's border, a control drawn over
+// another, an amount whose currency stands on the wrong side of its number, whatever draws it;
+// and it leaves what is laid out so by design. Each rule's measurements alone, as tables, then
+// small screens that plant each fault (and mend it) in a real window.
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "tools/screens/screen_renderer.h"
+#include "ui/testing/screen_audit.h"
+
+namespace dz::screens::audit_sees_it {
+namespace {
+
+namespace rules = ui::testing::audit_rules;
+
+// What the audit finds in `body` (the content of an Item filling a 400x300 window), but where the
+// page itself holds its samples (the samples stand where each case puts them).
+QStringList auditOf(const QByteArray& body, Qt::LayoutDirection direction = Qt::RightToLeft) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("Audited.qml"));
+  QFile file(path);
+  EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("import QtQuick\nimport QtQuick.Layouts\nimport Dz.Kit\nimport Dz.Customers\n"
+             "Item {\nobjectName: 'samplePage'\n" +
+             body + "\n}\n");
+  file.close();
+  RenderRequest request{QUrl::fromLocalFile(path), QSize(400, 300), direction};
+  request.audit = true;
+  const RenderResult result = renderScreen(request);
+  EXPECT_TRUE(result.warnings.isEmpty()) << result.warnings.join('\n').toStdString();
+  QStringList findings = result.findings;
+  findings.removeIf([](const QString& finding) {
+    return finding.startsWith(QStringLiteral("leading: Audited#samplePage — "));
+  });
+  return findings;
+}
+
+// formatMoney's shape around a number and a currency, and currencyAfterNumber's (a currency drawn
+// apart from its number, in a style of its own).
+#define DZ_AMOUNT(number, currency) "\u2066" number " \u2068" currency "\u2069\u2069"
+#define DZ_CURRENCY_PART(currency) "\u2066 \u2068" currency "\u2069\u2069"
+
+TEST(AuditSeesIt, ARowKeptLeftToRightIsLetOffOnlyForANumbersOwnRun) {
+  using P = rules::RowPiece;
+  const P number{true, false};
+  const P label{false, true};
+  const P sign{false, false};     // an icon, a sign, a Latin currency
+  const P quick{true, true};      // a quick amount: a run that names itself in words
+  const struct {
+    const char* what;
+    std::vector<P> pieces;
+    bool letOff;
+  } cases[] = {
+      {"a Num with its unit", {number, label}, true},
+      {"a Num with a currency sign", {number, sign}, true},
+      {"quick amounts", {quick, quick, quick}, true},
+      {"a sign, a number and its unit", {sign, number, label}, true},
+      {"two amounts, each with its unit", {number, label, number, label}, true},
+      {"a total row: its label before its amount", {label, number}, false},
+      {"a label, an amount and its unit", {label, number, label}, false},
+      {"a unit then a second word", {number, label, label}, false},
+      {"words without a number", {label, sign, label}, false},
+      {"nothing", {}, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(rules::isNumbersOwnRun(c.pieces), c.letOff) << c.what;
+  }
+}
+
+TEST(AuditSeesIt, WhatNoScrollingCanShowIsMeasured) {
+  const QRectF reachable(0, 0, 300, 600);
+  const struct {
+    const char* what;
+    QRectF item;
+    bool past;
+  } inContent[] = {
+      {"a row inside the content", QRectF(0, 520, 300, 40), false},
+      {"the last row, to the content's end", QRectF(0, 560, 300, 40), false},
+      {"a row past the content's end", QRectF(0, 600, 300, 40), true},
+      {"a row half past the content's end", QRectF(0, 580, 300, 40), true},
+      {"a chip past the side of a list that scrolls up and down", QRectF(290, 40, 60, 30), true},
+      {"a header above the origin", QRectF(0, -50, 300, 40), true},
+      {"a rounding's worth past", QRectF(0, 560.6, 300, 40), false},
+  };
+  for (const auto& c : inContent) {
+    EXPECT_EQ(rules::pastScrollableEnd(c.item, reachable).has_value(), c.past) << c.what;
+  }
+
+  const QRectF page(0, 0, 400, 300);
+  const struct {
+    const char* what;
+    QRectF item;
+    QRectF parent;
+    bool past;
+  } onPage[] = {
+      {"a row past the page's end, its column running from inside", QRectF(0, 300, 100, 40),
+       QRectF(0, 100, 100, 240), true},
+      {"a row past the page's side", QRectF(410, 20, 60, 40), QRectF(0, 20, 470, 40), true},
+      {"the last row ending at the page's end", QRectF(0, 260, 100, 40), QRectF(0, 100, 100, 200),
+       false},
+      {"a sheet parked below the page, its parent the page", QRectF(0, 300, 400, 200), page, false},
+      {"a row of a sheet parked below the page", QRectF(0, 340, 400, 40), QRectF(0, 300, 400, 200),
+       false},
+      {"a badge laid outside its parent, inside the page", QRectF(90, 10, 20, 20),
+       QRectF(0, 20, 80, 40), false},
+      {"a row crossing the page's end (cut, not unreachable)", QRectF(0, 280, 100, 40),
+       QRectF(0, 100, 100, 240), false},
+  };
+  for (const auto& c : onPage) {
+    EXPECT_EQ(rules::laidPastBound(c.item, c.parent, page).has_value(), c.past) << c.what;
+  }
+}
+
+TEST(AuditSeesIt, ATextAcrossItsCardsBorderAndControlsOverControlsAreMeasured) {
+  const QRectF card(20, 20, 100, 40);
+  const struct {
+    const char* what;
+    QRectF painted;
+    bool across;
+  } texts[] = {
+      {"a text inside its card", QRectF(30, 30, 80, 20), false},
+      {"a text across the card's left edge", QRectF(-10, 30, 80, 20), true},
+      {"a text across the card's bottom edge", QRectF(30, 50, 60, 20), true},
+      {"a text a rounding's worth wider", QRectF(19.5, 30, 100.8, 20), false},
+      {"a text beside the card, not on it", QRectF(130, 30, 40, 20), false},
+  };
+  for (const auto& c : texts) {
+    EXPECT_EQ(rules::acrossCardBorder(c.painted, card).has_value(), c.across) << c.what;
+  }
+
+  const QRectF button(100, 100, 120, 44);
+  const struct {
+    const char* what;
+    QRectF other;
+    bool collide;
+  } controls[] = {
+      {"a button half over the button", QRectF(160, 110, 120, 44), true},
+      {"a button exactly over the button", button, true},
+      {"a button beside the button", QRectF(230, 100, 120, 44), false},
+      {"touch areas meeting at a seam", QRectF(216, 100, 120, 44), false},
+      {"a row's tap area holding the button", QRectF(0, 90, 400, 64), false},
+      {"a small clear button in the button", QRectF(190, 110, 24, 24), false},
+      {"a button nearly as large at the button's place", QRectF(105, 100, 110, 44), true},
+  };
+  const QRectF window(0, 0, 400, 300);
+  for (const auto& c : controls) {
+    EXPECT_EQ(rules::controlsCollide(button, c.other, window), c.collide) << c.what;
+    EXPECT_EQ(rules::controlsCollide(c.other, button, window), c.collide) << c.what << " (the other way)";
+  }
+  // A sheet nearly as tall as the window, on the backdrop over the whole window that closes it.
+  EXPECT_FALSE(rules::controlsCollide(QRectF(0, 12, 400, 288), window, window));
+  EXPECT_TRUE(rules::controlsCollide(QRectF(0, 12, 400, 288), QRectF(0, 0, 400, 296), window));
+}
+
+TEST(AuditSeesIt, AnAmountReadsItsNumberThenItsCurrency) {
+  const QString omani = QStringLiteral(".ع.ر");  // "ر.ع." as drawn whole, from the left
+  const struct {
+    const char* what;
+    QString drawn;
+    QString number;
+    QString currency;
+    bool fault;
+  } cases[] = {
+      {"a Latin currency after its number", QStringLiteral("1,234.5 ₪"), QStringLiteral("1,234.5"),
+       QStringLiteral("₪"), false},
+      {"an Arabic currency whole after its number", QStringLiteral("12.345 .ع.ر"),
+       QStringLiteral("12.345"), omani, false},
+      {"an amount in a sentence", QStringLiteral("الباقي 12.345 .ع.ر فقط"), QStringLiteral("12.345"),
+       omani, false},
+      {"the currency before its number", QStringLiteral(".ع.ر 12.345"), QStringLiteral("12.345"),
+       omani, true},
+      {"the currency's full stops moved", QStringLiteral("12.345 ع.ر."), QStringLiteral("12.345"),
+       omani, true},
+      {"the currency drawn far from its number", QStringLiteral("12.345|.ع.ر"),
+       QStringLiteral("12.345"), omani, true},
+      {"a two-word currency whole", QStringLiteral("1,234,567.891 إماراتي درهم"),
+       QStringLiteral("1,234,567.891"), QStringLiteral("إماراتي درهم"), false},
+      {"a two-word currency's words swapped", QStringLiteral("1,234,567.891 درهم إماراتي"),
+       QStringLiteral("1,234,567.891"), QStringLiteral("إماراتي درهم"), true},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(rules::amountOrderFault(c.drawn, c.number, c.currency).has_value(), c.fault) << c.what;
+  }
+
+  // A stepper (no words) lined up with its wider total's left edge stands there by design; a
+  // label does not, nor anything under a wider label.
+  const QRectF total(0, 0, 160, 20);
+  const QRectF stepper(0, 28, 96, 32);
+  EXPECT_TRUE(rules::trailsUnderWiderAmount(stepper, total, true, false));
+  EXPECT_FALSE(rules::trailsUnderWiderAmount(stepper, total, true, true));
+  EXPECT_FALSE(rules::trailsUnderWiderAmount(stepper, total, false, false));
+  EXPECT_FALSE(rules::trailsUnderWiderAmount(QRectF(0, 28, 160, 32), QRectF(0, 0, 96, 20), true, false));
+}
+
+// A figure tile's amount (the customer's overview), its unit the currency drawn apart.
+#define DZ_FIGURE(extra)                                                                     \
+  "FigureText { x: 60; y: 40; width: 200; value: '1,234.5'; unit: '" DZ_CURRENCY_PART("ر.ع.") \
+  "'; " extra " }"
+
+// Each fault planted in a small screen, found under its rule, and the same screen mended, found
+// clean: the three the audit missed first.
+TEST(AuditSeesIt, ReportsEachPlantedFault) {
+  const struct {
+    const char* what;
+    QByteArray faulty;
+    QByteArray mended;
+    const char* rule;
+    Qt::LayoutDirection direction = Qt::RightToLeft;
+  } cases[] = {
+      {"a total row kept left to right in a right-to-left window",
+       "Row { x: 40; y: 20; spacing: 16; LayoutMirroring.enabled: false;"
+       "  Text { text: 'المجموع' } Num { text: '1,234.5' } }",
+       "Row { x: 40; y: 20; spacing: 16; Text { text: 'المجموع' } Num { text: '1,234.5' } }",
+       "unmirrored: "},
+      {"a total RowLayout kept left to right, its amount with its unit",
+       "RowLayout { x: 20; width: 300; LayoutMirroring.enabled: false;"
+       "  Text { text: 'المجموع' } Item { Layout.fillWidth: true }"
+       "  Num { text: '12.5' } Text { text: ' ₪ / كرتونة' } }",
+       "RowLayout { x: 20; width: 300; Text { text: 'المجموع' } Item { Layout.fillWidth: true }"
+       "  RowLayout { LayoutMirroring.enabled: false; Num { text: '12.5' }"
+       "    Text { text: ' ₪ / كرتونة' } } }",
+       "unmirrored: "},
+      {"a figure tile's currency on the wrong side of its number",
+       DZ_FIGURE("Component.onCompleted: children[0].layoutDirection = Qt.RightToLeft"),
+       DZ_FIGURE(""), "amount: "},
+      {"a figure tile's currency on the wrong side of its number, left to right",
+       DZ_FIGURE("Component.onCompleted: children[0].layoutDirection = Qt.RightToLeft"),
+       DZ_FIGURE(""), "amount: ", Qt::LeftToRight},
+      {"a styled amount's currency moved before its number",
+       "StyledMoney { x: 60; y: 40; number: '12.345'; currency: 'ر.ع.';"
+       "  Component.onCompleted: children[0].layoutDirection = Qt.RightToLeft }",
+       "StyledMoney { x: 60; y: 40; number: '12.345'; currency: 'ر.ع.' }", "amount: "},
+      {"a styled amount's currency moved away from its number",
+       "StyledMoney { x: 60; y: 40; number: '12.345'; currency: 'ر.ع.';"
+       "  Component.onCompleted: children[0].spacing = 40 }",
+       "StyledMoney { x: 60; y: 40; number: '12.345'; currency: 'ر.ع.' }", "amount: "},
+      {"rows past the end of a list that does not scroll to them",
+       "Flickable { x: 50; y: 20; width: 300; height: 200; contentHeight: 200; clip: true;"
+       "  Column { id: rows; width: 300;"
+       "    Repeater { model: 8; Rectangle { width: 300; height: 40; color: index % 2 ? 'white' : 'beige' } } } }",
+       "Flickable { x: 50; y: 20; width: 300; height: 200; contentHeight: rows.height; clip: true;"
+       "  Column { id: rows; width: 300;"
+       "    Repeater { model: 8; Rectangle { width: 300; height: 40; color: index % 2 ? 'white' : 'beige' } } } }",
+       "unreachable: "},
+      {"a list's last row past the content's end by its top margin",
+       "ListView { id: list; x: 50; y: 20; width: 300; height: 200; clip: true; model: 8;"
+       "  delegate: Rectangle { width: 300; height: 40; color: 'beige' }"
+       "  Rectangle { parent: list.contentItem; y: 330; width: 300; height: 40; color: 'teal' } }",
+       "ListView { id: list; x: 50; y: 20; width: 300; height: 200; clip: true; model: 8;"
+       "  delegate: Rectangle { width: 300; height: 40; color: 'beige' }"
+       "  Rectangle { parent: list.contentItem; y: 280; width: 300; height: 40; color: 'teal' } }",
+       "unreachable: "},
+      {"rows past the end of a page that clips and does not scroll",
+       "Item { x: 50; y: 20; width: 300; height: 200; clip: true;"
+       "  Column { width: 300; Repeater { model: 8; Text { width: 300; height: 40; text: 'صف ' + index } } } }",
+       "Item { x: 50; y: 20; width: 300; height: 200; clip: true;"
+       "  Column { width: 300; Repeater { model: 5; Text { width: 300; height: 40; text: 'صف ' + index } } } }",
+       "unreachable: "},
+      {"rows past the window's end, none across it",
+       "Column { x: 50; y: 100; Repeater { model: 6;"
+       "  Rectangle { width: 100; height: 40; color: 'teal' } } }",
+       "Column { x: 50; y: 100; Repeater { model: 5;"
+       "  Rectangle { width: 100; height: 40; color: 'teal' } } }",
+       "unreachable: "},
+      {"a text across the border of its card",
+       "Rectangle { x: 150; y: 20; width: 90; height: 40; radius: 8; border.width: 1;"
+       "  border.color: 'gray'; Text { anchors.left: parent.left; anchors.leftMargin: 10;"
+       "  anchors.verticalCenter: parent.verticalCenter; text: 'المجموع الكلي للطلب' } }",
+       "Rectangle { x: 150; y: 20; width: 200; height: 40; radius: 8; border.width: 1;"
+       "  border.color: 'gray'; Text { anchors.left: parent.left; anchors.leftMargin: 10;"
+       "  anchors.verticalCenter: parent.verticalCenter; text: 'المجموع الكلي للطلب' } }",
+       "border: "},
+      {"a text across the edge of a rounded pill, left to right",
+       "Rectangle { x: 40; y: 20; width: 50; height: 24; radius: 12; color: 'beige';"
+       "  Text { x: 8; anchors.verticalCenter: parent.verticalCenter; text: 'Pending payment' } }",
+       "Rectangle { x: 40; y: 20; width: 140; height: 24; radius: 12; color: 'beige';"
+       "  Text { x: 8; anchors.verticalCenter: parent.verticalCenter; text: 'Pending payment' } }",
+       "border: ", Qt::LeftToRight},
+      {"a button over a button",
+       "PrimaryButton { x: 40; y: 40; width: 140 } PrimaryButton { x: 120; y: 60; width: 140 }",
+       "PrimaryButton { x: 40; y: 40; width: 140 } PrimaryButton { x: 200; y: 40; width: 140 }",
+       "control: "},
+      {"a tap area over a field",
+       "FramedTextField { x: 40; y: 40; width: 200 } MouseArea { x: 100; y: 30; width: 200; height: 40 }",
+       "FramedTextField { x: 40; y: 40; width: 200 } MouseArea { x: 100; y: 130; width: 200; height: 40 }",
+       "control: ", Qt::LeftToRight},
+  };
+  for (const auto& c : cases) {
+    const QStringList faulty = auditOf(c.faulty, c.direction);
+    EXPECT_TRUE(std::any_of(faulty.begin(), faulty.end(),
+                            [&](const QString& finding) { return finding.startsWith(QLatin1String(c.rule)); }))
+        << c.what << ": not found under \"" << c.rule << "\" in:\n" << faulty.join('\n').toStdString();
+    const QStringList mended = auditOf(c.mended, c.direction);
+    EXPECT_TRUE(mended.isEmpty()) << c.what << ", mended:\n" << mended.join('\n').toStdString();
+  }
+}
+
+// Layouts that look like one of those faults but are laid out so by design: none is a finding.
+TEST(AuditSeesIt, LeavesWhatIsLaidOutSoByDesign) {
+  const struct {
+    const char* what;
+    QByteArray body;
+    Qt::LayoutDirection direction = Qt::RightToLeft;
+  } cases[] = {
+      {"a stepper under its wider seven-digit total, at the trailing edge",
+       "Row { x: 20; y: 20; spacing: 12; Text { text: 'مياه معدنية' }"
+       "  Column { spacing: 8;"
+       "    Num { anchors.right: parent.right; text: '" DZ_AMOUNT("1,234,567.891", "درهم إماراتي") "' }"
+       "    Rectangle { width: 96; height: 32; radius: 6; border.width: 1; border.color: 'gray';"
+       "      Text { anchors.centerIn: parent; text: '3' } } } }"},
+      {"a Num with its unit, kept left to right",
+       "Row { x: 40; y: 20; LayoutMirroring.enabled: false;"
+       "  Num { text: '12.5' } Text { text: ' ₪ / كرتونة' } }"},
+      {"quick amounts flowing left to right",
+       "Flow { width: 300; LayoutMirroring.enabled: false;"
+       "  Text { text: '\u200Eالنصف 20' } Text { text: '\u200Eكامل المبلغ 40' } }"},
+      {"a figure tile's amount, right to left", DZ_FIGURE("")},
+      {"a figure tile's amount, left to right", DZ_FIGURE(""), Qt::LeftToRight},
+      {"a styled amount in a two-word currency",
+       "StyledMoney { x: 60; y: 40; number: '1,234,567.891'; currency: 'درهم إماراتي' }"},
+      {"an amount as one text in a sentence",
+       "Text { x: 40; y: 40; text: 'الباقي " DZ_AMOUNT("12.345", "ر.ع.") "' }"},
+      {"an amount in bold in a sentence of styled text",
+       "Text { x: 40; y: 40; textFormat: Text.StyledText;"
+       "  text: 'الباقي: <b>" DZ_AMOUNT("12.345", "ر.ع.") "</b>' }"},
+      {"a list scrolled to its end",
+       "ListView { x: 50; y: 20; width: 300; height: 200; clip: true; model: 12;"
+       "  Component.onCompleted: positionViewAtEnd();"
+       "  delegate: Rectangle { width: 300; height: 40; color: 'beige' } }"},
+      {"a page that scrolls, its rows past the window",
+       "Flickable { anchors.fill: parent; contentHeight: rows.height;"
+       "  Column { id: rows; width: 400; Repeater { model: 20;"
+       "    Rectangle { width: 400; height: 40; color: 'teal' } } } }"},
+      {"a folded section",
+       "Column { x: 40; y: 20; width: 300;"
+       "  Text { width: 300; text: 'التفاصيل' }"
+       "  Item { width: 300; height: 0; clip: true;"
+       "    Column { width: 300; Repeater { model: 3; Text { width: 300; height: 30; text: 'سطر' } } } } }"},
+      {"a sheet parked below the window",
+       "Rectangle { y: parent.height; width: parent.width; height: 200; color: 'white';"
+       "  Column { width: parent.width; Repeater { model: 3;"
+       "    Text { width: parent.width; height: 30; text: 'سطر' } } } }"},
+      {"a row's tap area holding its button",
+       "MouseArea { x: 20; y: 20; width: 360; height: 64 }"
+       "PrimaryButton { x: 40; y: 30; width: 100; height: 40 }"},
+      {"a control over another by design",
+       "PrimaryButton { x: 40; y: 40; width: 140 }"
+       "PrimaryButton { x: 120; y: 60; width: 140; readonly property bool overlaysByDesign: true }"},
+      {"a dialog's buttons over the screen's",
+       "PrimaryButton { x: 40; y: 40; width: 140 }"
+       "ModalScrim { anchors.fill: parent; isPresented: true;"
+       "  Item { implicitHeight: 120; PrimaryButton { anchors.left: parent.left;"
+       "    anchors.leftMargin: 20; y: 20; width: 140 } } }"},
+      {"a text inside its card",
+       "Rectangle { x: 150; y: 20; width: 200; height: 40; radius: 8; border.width: 1;"
+       "  border.color: 'gray'; Text { anchors.left: parent.left; anchors.leftMargin: 10;"
+       "  anchors.verticalCenter: parent.verticalCenter; text: 'المجموع الكلي للطلب' } }"},
+  };
+  for (const auto& c : cases) {
+    const QStringList findings = auditOf(c.body, c.direction);
+    EXPECT_TRUE(findings.isEmpty()) << c.what << ":\n" << findings.join('\n').toStdString();
+  }
+}
+
+}  // namespace
+}  // namespace dz::screens::audit_sees_it
