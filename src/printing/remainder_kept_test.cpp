@@ -25,24 +25,26 @@ class RemainderKept : public state::test::ShopFixture {
  protected:
   RemainderKept() { model::setCatalogShops({}); }
 
-  double storedDiscount(const std::string& id) {
-    return std::stod(text("SELECT printf('%.17g', discount) FROM commerce_orders WHERE id = '" +
-                          id + "'"));
-  }
-
-  // Both papers of `data` draw `total` as their total and no discount row (the remainder
-  // writes as 0 at two decimals).
+  // Both papers of `data` draw `total` as their total, and `discount` as their discount row, or
+  // none (a remainder that writes as 0 at two decimals).
   void expectPrinted(const ReceiptData& data, const model::TenantSettings& tenant,
-                     const char* total) {
+                     const char* total, const char* discount = nullptr) {
     ReceiptA4PageView page;
     page.data = data;
     page.rows = data.lines;
     for (const DisplayList& list : {ReceiptView{data}.layout(kThermalReceiptWidth, tenant),
                                     page.layout(tenant)}) {
-      EXPECT_EQ(findTextRun(list, QStringLiteral("الخصم")), nullptr);
-      EXPECT_TRUE(findAmount(list, QString::fromUtf8(total),
-                             QString::fromStdString(tenant.currency)));
-      for (const TextRun* run : textRuns(list)) EXPECT_FALSE(run->text.startsWith('-'));
+      const QString currency = QString::fromStdString(tenant.currency);
+      EXPECT_TRUE(findAmount(list, QString::fromUtf8(total), currency));
+      EXPECT_EQ(findTextRun(list, QStringLiteral("الخصم")) != nullptr, discount != nullptr);
+      if (discount) {
+        EXPECT_TRUE(findAmount(list, QString::fromUtf8(discount), currency));
+      }
+      for (const TextRun* run : textRuns(list)) {
+        if (run->text.startsWith('-')) {
+          EXPECT_EQ(run->text, QString::fromUtf8(discount));
+        }
+      }
     }
   }
 };
@@ -54,20 +56,21 @@ TEST_F(RemainderKept, TheStoredTotalIsWhatWasChargedAndPrinted) {
     double price;
     double typedDiscount;
     double charged;
+    const char* editedDiscount;  // the discount row after the edit to two units
   };
   const Case cases[] = {
-      {"10.004 cash-rounded to 0.05", roundingTenant(2, 0.05, "₪"), 10.004, 0, 10},
-      {"0.004 typed without rounding", roundingTenant(2, 0, "₪"), 10, 0.004, 9.996},
+      {"10.004 cash-rounded to 0.05", roundingTenant(2, 0.05, "₪"), 10.004, 0, 10, "-0.01"},
+      {"0.004 typed without rounding", roundingTenant(2, 0, "₪"), 10, 0.004, 9.996, nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    AppState::mutate(state().discounts, [&](auto& m) { m["shop"] = c.typedDiscount; });
+    state::AppState::mutate(state().discounts, [&](auto& m) { m["shop"] = c.typedDiscount; });
     const std::string id = placeOrderOfPrices(c.tenant, {c.price});
     ASSERT_FALSE(id.empty());
     // Stored as the totals compute it: net − charged, not cleared for reading 0 at two decimals.
-    EXPECT_EQ(storedDiscount(id), c.price - c.charged);
+    EXPECT_EQ(order(id).discount, c.price - c.charged);
     EXPECT_DOUBLE_EQ(order(id).total(), c.charged);
-    const std::optional<ReceiptSnapshot>& receipt = state().lastConfirmedReceipt.get();
+    const std::optional<state::ReceiptSnapshot>& receipt = state().lastConfirmedReceipt.get();
     ASSERT_TRUE(receipt.has_value());
     EXPECT_DOUBLE_EQ(receipt->total, c.charged);
     EXPECT_EQ(receipt->discount, c.price - c.charged);
@@ -86,8 +89,9 @@ TEST_F(RemainderKept, TheStoredTotalIsWhatWasChargedAndPrinted) {
                                                    c.tenant.roundingIncrement,
                                                    model::RoundingMode::nearest);
     EXPECT_DOUBLE_EQ(order(id).total(), charged);
-    EXPECT_GT(storedDiscount(id), 0);
-    expectPrinted(buildReceiptData(order(id), nullptr, "سامي", c.tenant, {}, {}), c.tenant, "20");
+    EXPECT_EQ(order(id).discount, 2 * c.price - charged);
+    expectPrinted(buildReceiptData(order(id), nullptr, "سامي", c.tenant, {}, {}), c.tenant, "20",
+                  c.editedDiscount);
   }
 }
 

@@ -114,7 +114,9 @@ TEST_F(DiscountRowRule, ARowShowsExactlyWhenItsAmountDoesNotWriteAsZero) {
     useDecimals(c.decimals);
     // The one rule, and the text it agrees with.
     EXPECT_EQ(model::isAboveZeroAt(c.discount, c.decimals), c.written != nullptr);
-    if (c.written) EXPECT_EQ(model::formatNumber(c.discount, c.decimals), c.written);
+    if (c.written) {
+      EXPECT_EQ(model::formatNumber(c.discount, c.decimals), c.written);
+    }
     const std::string minus = c.written ? std::string("−") + c.written : std::string();
     const std::string hyphen = c.written ? std::string("-") + c.written : std::string();
 
@@ -122,7 +124,9 @@ TEST_F(DiscountRowRule, ARowShowsExactlyWhenItsAmountDoesNotWriteAsZero) {
     state::AppState::mutate(app().discounts, [&](auto& m) { m["c1"] = c.discount; });
     settle();
     EXPECT_EQ(pane.hasDiscount(), c.written != nullptr);
-    if (c.written) EXPECT_EQ(pane.discountText().toStdString(), c.written);
+    if (c.written) {
+      EXPECT_EQ(pane.discountText().toStdString(), c.written);
+    }
 
     EXPECT_EQ(feedDiscountRow(c.discount), minus);
     EXPECT_EQ(paperDiscountRows(c.discount), (std::vector<std::string>{hyphen, hyphen}));
@@ -130,7 +134,7 @@ TEST_F(DiscountRowRule, ARowShowsExactlyWhenItsAmountDoesNotWriteAsZero) {
 }
 
 // The cart's item-discount row follows the same rule (halves that binary fractions hold
-// exactly: a line of 10 sold at 9.5, 8.5 and 7.5 at whole units).
+// exactly: a line of 10 sold at 9.5, 8.5 and 7.5 at whole units, and what lies beside them).
 TEST_F(DiscountRowRule, TheCartsItemDiscountRowFollowsTheSameRule) {
   useDecimals(0);
   CartPaneModel pane;
@@ -139,13 +143,15 @@ TEST_F(DiscountRowRule, TheCartsItemDiscountRowFollowsTheSameRule) {
   const struct {
     double price;
     const char* written;
-  } cases[] = {{9.5, nullptr}, {8.5, "-2"}, {7.5, "-2"}, {9.4, nullptr}, {9.49, nullptr}};
+  } cases[] = {{9.5, nullptr}, {8.5, "-2"}, {7.5, "-2"}, {9.6, nullptr}, {9.49, "-1"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.price);
     state::AppState::mutate(app().priceOverrides, [&](auto& m) { m["c1"]["p"] = c.price; });
     settle();
     EXPECT_EQ(pane.showItemDiscount(), c.written != nullptr);
-    if (c.written) EXPECT_EQ(pane.itemDiscountText().toStdString(), c.written);
+    if (c.written) {
+      EXPECT_EQ(pane.itemDiscountText().toStdString(), c.written);
+    }
   }
 }
 
