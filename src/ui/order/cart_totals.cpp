@@ -18,9 +18,8 @@ CartTotals cartTotals(const std::vector<PricedCartLine>& lines, double discount,
     totals.perLine += std::max(line.catalog - line.effective, 0.0) * qty;
   }
   totals.net = totals.gross - totals.perLine;
-  totals.total =
-      model::cashRoundedTotal(totals.net, discount, tenant.roundingIncrement,
-                              model::roundingModeSetting(tenant.roundingMode));
+  totals.total = model::cashRoundedTotal(totals.net, discount, tenant.roundingIncrement,
+                                         model::roundingModeSetting(tenant.roundingMode));
   // What floating point leaves of a net that the rounding kept whole is no discount; a real
   // remainder of any size is, as it is stored with the order.
   totals.orderLevel = model::zeroIfNoise(totals.net - totals.total);
