@@ -2,6 +2,7 @@
 // Cash rounding: amounts rounded to a coin or note step of the tenant's currency, in one of
 // three directions. The tenant settings hold the step (`roundingIncrement`, 0 for none) and
 // the direction as text (`roundingMode`). Pure functions, safe from any thread.
+#include <optional>
 #include <string_view>
 
 namespace dz::model {
@@ -29,5 +30,34 @@ RoundingMode roundingModeSetting(std::string_view setting);
 // final multiplication. A non-positive, NaN or infinite increment, or a non-finite value,
 // returns `value` unchanged. Never fails.
 double roundToIncrement(RoundingMode mode, double value, double increment);
+
+// The total a customer pays for `net` after asking for `requestedDiscount`, with cash rounding
+// to `increment` in `mode` (an increment ≤ 0 rounds nothing). The discount is cut to 0 … net
+// (a NaN counts as 0) and rounded in `mode`; the rest is rounded in `mode`, never below 0 and
+// never above net rounded down to the increment, so rounding can lower a total but never raise
+// it past what the lines are worth. The order discount stored with an order is net − this
+// total: the rep's discount together with the rounding remainder.
+double cashRoundedTotal(double net, double requestedDiscount, double increment,
+                        RoundingMode mode);
+
+// The discount the rep gave on an order whose lines are worth `net` and whose stored total is
+// `total` (net − its stored discount), so that an edit starts from the rep's own discount and
+// not from the rounding remainder the stored discount also holds.
+//
+// `recorded`, the discount this device wrote for the order when it placed or last edited it,
+// is taken as it is when it still gives `total` under today's rounding; a record the stored
+// amounts contradict (the order was changed elsewhere, the rounding setting changed) is not
+// trusted. Otherwise the discount is recovered from the amounts alone:
+// - without rounding, the stored discount is all the rep's (net − total, never below 0);
+// - with rounding, a discount only matters in whole increments, and the stored amounts cannot
+//   tell apart the discounts that lead to the same total (on a net of 2.23 in 0.05 steps, none
+//   and 0.05 both charge 2.20). The result is the smallest multiple of the increment that
+//   charges exactly `total`, so no discount is ever credited that the stored total does not
+//   show; when no multiple charges it (the order was rounded under other settings or by
+//   another client), the largest multiple that charges more than `total`, so an edit never
+//   takes off more than the stored order did.
+// Never negative; 0 for a net that is not above 0 or amounts that are not finite.
+double repDiscountOf(double net, double total, double increment, RoundingMode mode,
+                     std::optional<double> recorded = std::nullopt);
 
 }  // namespace dz::model

@@ -80,5 +80,80 @@ TEST(CashRounding, TenantSettingIsTrimmedLowerCasedAndDefaultsToNearest) {
   }
 }
 
+
+TEST(CashRoundedTotal, NeverAboveTheNetRoundedDownNorBelowZero) {
+  EXPECT_DOUBLE_EQ(cashRoundedTotal(60, 5, 0, RoundingMode::nearest), 55);
+  EXPECT_DOUBLE_EQ(cashRoundedTotal(60, 5.3, 0.5, RoundingMode::nearest), 54.5);
+  for (RoundingMode mode : {RoundingMode::nearest, RoundingMode::up, RoundingMode::down}) {
+    EXPECT_DOUBLE_EQ(cashRoundedTotal(10.7, 0, 0.5, mode), 10.5);
+    EXPECT_DOUBLE_EQ(cashRoundedTotal(1.1 + 1.13, 0, 0.05, mode), 2.2);
+    EXPECT_DOUBLE_EQ(cashRoundedTotal(10, 25, 0.5, mode), 0);
+  }
+}
+
+// Whatever the rep typed, the discount recovered from the stored amounts alone charges the
+// stored total again, and is never more than the rep gave; the recorded discount is kept.
+TEST(RepDiscountOf, ChargesTheStoredTotalAgainAndNeverMoreThanGiven) {
+  const double nets[] = {1.1 + 1.13, 2.125 + 1.002, 10.004, 10.7, 60, 0.03, 12.345 + 3.005,
+                         1234567.891};
+  const double increments[] = {0, 0.05, 0.005, 0.25, 1};
+  for (RoundingMode mode : {RoundingMode::nearest, RoundingMode::up, RoundingMode::down}) {
+    for (double increment : increments) {
+      for (double net : nets) {
+        for (int steps : {0, 1, 2, 3, 7, 40}) {
+          const double typed = increment > 0 ? roundToIncrement(RoundingMode::nearest,
+                                                                steps * increment, increment)
+                                             : steps * 0.013;
+          const double total = cashRoundedTotal(net, typed, increment, mode);
+          const double stored = net - total;  // what the order keeps as its discount
+          const double recovered = repDiscountOf(net, net - stored, increment, mode);
+          SCOPED_TRACE(::testing::Message() << "mode " << static_cast<int>(mode) << " step "
+                                            << increment << " net " << net << " typed " << typed);
+          EXPECT_NEAR(cashRoundedTotal(net, recovered, increment, mode), total, 1e-9);
+          EXPECT_LE(recovered, typed + 1e-9);
+          EXPECT_GE(recovered, 0);
+          EXPECT_EQ(repDiscountOf(net, net - stored, increment, mode, typed), typed);
+        }
+      }
+    }
+  }
+}
+
+TEST(RepDiscountOf, TheRemainderIsNeverTakenForADiscount) {
+  // 1.1 + 1.13 = 2.23 is charged 2.20 in 0.05 steps: its stored 0.03 is all remainder.
+  const double net = 1.1 + 1.13;
+  EXPECT_EQ(repDiscountOf(net, 2.2, 0.05, RoundingMode::nearest), 0);
+  // None and 0.05 both charge 2.20; the stored amounts credit the smaller.
+  EXPECT_EQ(repDiscountOf(net, 2.2, 0.05, RoundingMode::nearest, 0.05), 0.05);
+  EXPECT_EQ(repDiscountOf(net, 2.15, 0.05, RoundingMode::nearest), 0.1);
+  // Without rounding the stored discount is all the rep's, however small.
+  EXPECT_NEAR(repDiscountOf(10, 9.996, 0, RoundingMode::nearest), 0.004, 1e-12);
+  EXPECT_EQ(repDiscountOf(10, 10 - 1.7e-15, 0, RoundingMode::nearest), 0);
+}
+
+TEST(RepDiscountOf, ARecordTheAmountsContradictIsNotTrusted) {
+  // Recorded 0.5, but the order was edited elsewhere to a total of 9: recovered from 10 → 9.
+  EXPECT_EQ(repDiscountOf(10, 9, 0.5, RoundingMode::nearest, 0.5), 1);
+  EXPECT_EQ(repDiscountOf(10, 9, 0, RoundingMode::nearest, 0.5), 1);
+  // A discount above the net is kept as given when it still charges 0.
+  EXPECT_EQ(repDiscountOf(10, 0, 0.5, RoundingMode::nearest, 25), 25);
+  EXPECT_EQ(repDiscountOf(10, 0, 0.5, RoundingMode::nearest), 10);
+  // Meaningless records and amounts.
+  EXPECT_EQ(repDiscountOf(10, 9, 0.5, RoundingMode::nearest, kNaN), 1);
+  EXPECT_EQ(repDiscountOf(10, 9, 0.5, RoundingMode::nearest, -1), 1);
+  EXPECT_EQ(repDiscountOf(0, 0, 0.5, RoundingMode::nearest, 3), 0);
+  EXPECT_EQ(repDiscountOf(kNaN, 0, 0.5, RoundingMode::nearest), 0);
+  EXPECT_EQ(repDiscountOf(10, kInf, 0.5, RoundingMode::nearest), 0);
+}
+
+TEST(RepDiscountOf, ATotalOffTheStepsNeverGetsMoreTakenOff) {
+  // Charged 8.7 under 0.5 steps is on no step: of the discounts charging more (1 charges 9),
+  // the largest, so an edit takes off no more than the order did.
+  EXPECT_EQ(repDiscountOf(10, 8.7, 0.5, RoundingMode::nearest), 1);
+  EXPECT_EQ(repDiscountOf(10, 8.7, 0.5, RoundingMode::down), 1);
+  // A stored total above what the lines come to without a discount: none was given.
+  EXPECT_EQ(repDiscountOf(10.7, 10.7, 0.5, RoundingMode::nearest), 0);
+}
+
 }  // namespace
 }  // namespace dz::model

@@ -61,12 +61,12 @@ const std::string& enUSGroupingSeparator() {
 }
 
 bool isAboveZeroAt(double value, int decimals) {
-  return value * std::pow(10.0, clampedDecimals(decimals)) >= 0.5;
+  // The formatter's own text decides, so the test and the written amount cannot disagree at a
+  // half unit (the formatter rounds half to even).
+  return value > 0 && formatNumber(value, decimals) != "0";
 }
 
-double zeroIfBelowPrecision(double value, int decimals) {
-  return std::abs(value) * std::pow(10.0, clampedDecimals(decimals)) < 0.5 ? 0.0 : value;
-}
+double zeroIfNoise(double value) { return std::abs(value) < kAmountNoise ? 0.0 : value; }
 
 std::string formatNumber(double value, int decimals) {
   const int clamped = clampedDecimals(decimals);

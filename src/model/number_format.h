@@ -20,16 +20,22 @@ const std::string& enUSGroupingSeparator();
 // formatter produces nothing.
 std::string formatNumber(double value, int decimals);
 
-// Whether `value` is above zero at `decimals` fraction digits (clamped to 0...6), the
-// precision amounts are shown in: what binary fractions leave of a settled balance
-// (3 x 1.1 - 3.3) is zero, not a debt.
+// Whether `value` is above zero as formatNumber writes it at `decimals` fraction digits: true
+// exactly when the value is positive and its text is not "0". A row that shows an amount (a
+// discount, a debt) shows it by this test, so a row never reads "−0" and an amount that writes
+// as 0.01 is never hidden: what binary fractions leave of a settled balance (3 x 1.1 - 3.3) and
+// half a unit that the formatter rounds to even (0.005 at two decimals) both read zero.
 bool isAboveZeroAt(double value, int decimals);
 
-// `value`, or 0 when it reads zero at `decimals` fraction digits (clamped to 0...6): what a
-// difference of binary fractions leaves where nothing is (15.350000000000001 - 15.35) becomes
-// an exact 0 before it is stored or sent; any amount that shows at that precision is kept
-// exactly as computed. NaN passes unchanged.
-double zeroIfBelowPrecision(double value, int decimals);
+// The smallest amount that is money: half a unit of the sixth decimal, the finest precision
+// amounts are rounded or shown at.
+inline constexpr double kAmountNoise = 0.0000005;
+
+// `value`, or an exact 0 when it is below kAmountNoise either side of zero: what a difference
+// of binary fractions leaves where nothing is (15.350000000000001 - 15.35) becomes 0 before it
+// is stored or sent. Every real amount, however small it shows (a remainder of 0.004 at two
+// decimals), is kept exactly as computed. NaN passes unchanged.
+double zeroIfNoise(double value);
 
 // Unicode's directional isolates (UTF-8): left-to-right, first-strong, and their end.
 inline constexpr std::string_view kLeftToRightIsolate = "\u2066";

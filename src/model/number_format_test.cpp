@@ -44,35 +44,57 @@ TEST(FormatNumber, AValueThatRoundsToZeroIsNeverNegative) {
   EXPECT_EQ(formatNumber(-0.003, 3), "-0.003");
 }
 
-TEST(ZeroIfBelowPrecision, NoiseBecomesZeroAndEveryShownAmountStaysExact) {
-  struct Case {
-    double value;
-    int decimals;
-    double result;
-  };
+TEST(ZeroIfNoise, OnlyWhatBinaryFractionsLeaveBecomesZero) {
   const double noise = (15.35 + 0.0000000000000018) - 15.35;
   const double remainder = 15.353 - 15.35;  // 0.0030000000000001137
-  const Case cases[] = {
-      {(5.3 + 4.7 + 5.35) - 15.35, 3, 0.0},
-      {(1.1 + 2.2) - 3.3, 1, 0.0},
-      {noise, 2, 0.0},
-      {-noise, 2, 0.0},
-      {0.0049, 2, 0.0},
-      {remainder, 3, remainder},  // a real cash-rounding remainder, not rounded
-      {-remainder, 3, -remainder},
-      {0.005, 2, 0.005},  // shows as 0.01 (half a cent reads as one)
-      {0.4, 0, 0.0},
-      {0.5, 0, 0.5},
-      {0.0000004, 9, 0.0},  // decimals clamp to 6
-      {0.000001, 9, 0.000001},
-      {0.004, -1, 0.0},  // negative decimals clamp to 0
-      {2.5, 2, 2.5},
+  const struct {
+    double value;
+    double result;
+  } cases[] = {
+      {(5.3 + 4.7 + 5.35) - 15.35, 0.0},
+      {(1.1 + 2.2) - 3.3, 0.0},
+      {noise, 0.0},
+      {-noise, 0.0},
+      {0.0000004, 0.0},
+      // Real amounts of any size are kept as computed, also those that write as 0.
+      {remainder, remainder},
+      {-remainder, -remainder},
+      {10.004 - 10, 10.004 - 10},
+      {0.0049, 0.0049},
+      {0.000001, 0.000001},
+      {0.4, 0.4},
+      {2.5, 2.5},
   };
-  for (const Case& c : cases) {
-    EXPECT_EQ(zeroIfBelowPrecision(c.value, c.decimals), c.result) << c.value << " / " << c.decimals;
+  for (const auto& c : cases) EXPECT_EQ(zeroIfNoise(c.value), c.result) << c.value;
+  EXPECT_TRUE(std::isnan(zeroIfNoise(std::nan(""))));
+  EXPECT_FALSE(std::signbit(zeroIfNoise(-1e-15)));
+}
+
+// The test that decides whether an amount's row shows agrees with the text the row would
+// write: above zero exactly when the value is positive and does not write as "0".
+TEST(IsAboveZeroAt, AgreesWithTheWrittenAmountAroundHalfAUnit) {
+  const struct {
+    double value;
+    int decimals;
+  } cases[] = {
+      {0.5, 0},     {0.51, 0},     {1.5, 0},      {2.5, 0},     {0.4999, 0},
+      {0.005, 2},   {0.0050001, 2}, {0.015, 2},   {0.004, 2},   {0.0051, 2},
+      {0.0005, 3},  {0.0015, 3},   {0.0025, 3},   {0.00051, 3}, {0.0004, 3},
+      {1e-15, 2},   {-0.005, 2},   {-0.02, 2},    {0, 2},       {0.0000005, 9},
+  };
+  for (const auto& c : cases) {
+    const std::string written = formatNumber(c.value, c.decimals);
+    EXPECT_EQ(isAboveZeroAt(c.value, c.decimals), c.value > 0 && written != "0")
+        << c.value << " / " << c.decimals << " writes " << written;
   }
-  EXPECT_TRUE(std::isnan(zeroIfBelowPrecision(std::nan(""), 2)));
-  EXPECT_FALSE(std::signbit(zeroIfBelowPrecision(-1e-15, 2)));
+  // Half a unit is written rounded to even: no row for it, a row for the next half up.
+  EXPECT_FALSE(isAboveZeroAt(0.005, 2));
+  EXPECT_FALSE(isAboveZeroAt(0.5, 0));
+  EXPECT_FALSE(isAboveZeroAt(0.0005, 3));
+  EXPECT_TRUE(isAboveZeroAt(0.015, 2));
+  EXPECT_TRUE(isAboveZeroAt(1.5, 0));
+  EXPECT_TRUE(isAboveZeroAt(0.0015, 3));
+  EXPECT_FALSE(isAboveZeroAt(std::nan(""), 2));
 }
 
 TEST(FormatNumber, GroupingSeparatorIsTheEnUsComma) { EXPECT_EQ(enUSGroupingSeparator(), ","); }

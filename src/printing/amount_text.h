@@ -33,8 +33,10 @@ struct AmountParts {
 AmountParts receiptAmountParts(double value, const model::TenantSettings& settings,
                                std::string_view currency);
 
-// Whether `value` shows above zero at the settings' currency decimals. A discount that reads 0
-// there (what binary fractions leave of a rounded total, 1.8e-15) has no row on paper.
+// Whether `value` shows above zero at the settings' currency decimals, by the text the amount
+// is written with (model::isAboveZeroAt). A discount that writes as 0 there (what binary
+// fractions leave of a rounded total, a remainder under half a unit, half a unit rounded to
+// even) has no row on paper.
 bool showsAboveZero(double value, const model::TenantSettings& settings);
 
 class AmountText {

@@ -609,8 +609,11 @@ class AppState : public std::enable_shared_from_this<AppState>, public AppTaskSl
   // Cancels `order` (the store deletes it instead while its creation waits for upload) in a
   // main-executor task, whatever its status.
   void cancelOrder(const model::Order& order);
-  // Rewrites `order`'s lines, note and discount (the discount absorbing the cash rounding) in
-  // one write transaction. False, with nothing written, when the store is not ready or a line is
+  // Rewrites `order`'s lines, note and discount in one write transaction. `discount` is the
+  // rep's own discount (never the order's stored one, which also holds the old rounding
+  // remainder): the order is priced exactly as a new order of `lines` with that discount, its
+  // stored discount being net − total, and `discount` is recorded on the device as the order's
+  // rep discount (store::recordRepDiscount). False, with nothing written, when the store is not ready or a line is
   // priced below its product's minimum; true once written. A failed write is logged, toasted
   // and rethrown. Unless `skipPaymentCheck`, raises pendingPaymentAdjust when the order's latest
   // payment settled its old total exactly and the new total differs.

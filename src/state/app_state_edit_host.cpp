@@ -17,6 +17,14 @@ boost::asio::awaitable<std::map<std::string, std::string>> AppStateEditHost::ord
   co_return co_await store->orderSaleSources(std::move(orderId));
 }
 
+boost::asio::awaitable<std::optional<double>> AppStateEditHost::recordedRepDiscount(
+    std::string orderId) {
+  std::shared_ptr<store::CommerceStore> store;
+  if (const auto state = state_.lock()) store = state->store;
+  if (!store) co_return std::nullopt;
+  co_return co_await store->recordedRepDiscount(std::move(orderId));
+}
+
 const std::vector<store::InventoryCacheRow>& AppStateEditHost::inventoryCache() const {
   const auto state = state_.lock();
   return state ? state->inventoryCache.get() : noRows_;

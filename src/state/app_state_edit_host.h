@@ -9,14 +9,15 @@
 //   - inventoryCache() reads the state only while it exists (the caller is on the main
 //     executor, where the state is also released, so it cannot go during the call); after that
 //     it answers an empty list.
-//   - orderSaleSources() takes the state's store (held by shared_ptr) and awaits only the store;
-//     with the state gone it answers no sources.
+//   - orderSaleSources() and recordedRepDiscount() take the state's store (held by shared_ptr)
+//     and await only the store; with the state gone they answer no sources and no record.
 //   - editOrder() holds the state strongly from its start to its end, as the state's own tasks
 //     do while they run; with the state already gone it answers false and writes nothing.
 //
 // Main executor only, like the state.
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,8 @@ class AppStateEditHost final : public store::EditCartHost {
 
   boost::asio::any_io_executor mainExecutor() override { return main_; }
   boost::asio::awaitable<std::map<std::string, std::string>> orderSaleSources(
+      std::string orderId) override;
+  boost::asio::awaitable<std::optional<double>> recordedRepDiscount(
       std::string orderId) override;
   const std::vector<store::InventoryCacheRow>& inventoryCache() const override;
   boost::asio::awaitable<bool> editOrder(model::Order order, std::string customerId,

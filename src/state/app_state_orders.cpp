@@ -14,6 +14,7 @@
 #include "state/write_outcome.h"
 #include "state/order_texts.h"
 #include "state/order_totals.h"
+#include "store/rep_discounts.h"
 
 namespace dz::state {
 namespace asio = boost::asio;
@@ -46,14 +47,16 @@ bool editPricesAllowed(const std::vector<store::SyncedProduct>& products,
   return true;
 }
 
-// Writes the edit in one write transaction; a failure is logged, toasted and passed on.
+// Writes the edit, with the rep's own discount recorded beside the stored one, in one write
+// transaction; a failure is logged, toasted and passed on.
 asio::awaitable<void> writeEdit(AppState& state, std::string orderId,
                                 std::vector<store::OrderItemWrite> lines, std::string note,
-                                double storedDiscount) {
+                                double storedDiscount, double repDiscount) {
   try {
     co_await state.store->db()->writeTransaction(
-        [&orderId, &lines, &note, storedDiscount](engine::Transaction& transaction) {
+        [&orderId, &lines, &note, storedDiscount, repDiscount](engine::Transaction& transaction) {
           store::CommerceStore::editOrder(transaction, orderId, lines, storedDiscount, note);
+          store::recordRepDiscount(transaction, orderId, repDiscount);
         });
   } catch (...) {
     logActionFailure("editOrder");
@@ -209,7 +212,8 @@ asio::awaitable<bool> AppState::editOrder(model::Order order, std::string custom
   const EditTotals totals =
       editTotals(lines, discount, settings.roundingIncrement,
                  model::roundingModeSetting(settings.roundingMode), settings.currencyDecimals);
-  co_await writeEdit(*this, order.id, std::move(lines), std::move(note), totals.storedDiscount);
+  co_await writeEdit(*this, order.id, std::move(lines), std::move(note), totals.storedDiscount,
+                     discount);
   co_await refreshQueueCountAfterWrite(*this, /*renotifyOnFailure=*/false);
   showToast(kToastOrderEdited);
 

@@ -117,6 +117,9 @@ PlacementDecision preparePlacement(const PlacementInputs& inputs) {
       placementTotals(priced, inputs.requestedDiscount.value_or(0), tenant.roundingIncrement,
                       model::roundingModeSetting(tenant.roundingMode), tenant.currencyDecimals);
   order.discount = prepared.totals.orderDiscount;
+  // The rep's own part, kept on the device so that an edit starts from it and not from the
+  // rounding remainder that the stored discount also holds.
+  order.repDiscount = inputs.requestedDiscount.value_or(0);
 
   ReceiptSnapshot& receipt = prepared.receipt;
   receipt.workspaceName = tenant.showReceiptName ? tenant.workspaceName : std::string();

@@ -85,8 +85,9 @@ struct PlacementDecision {
 // per line in product id order (note cut to 500 bytes), the order note cut to 2000 bytes, paid
 // false, the status and mode texts, a source per line and, only when the order consumes stock
 // (a confirmed van order), one sale plan per line; its discount is the order discount of
-// placementTotals. The receipt has the lines in product id order, no order number, tax number or
-// address, and always the model::kDefaultReceiptFooter thanks.
+// placementTotals, and its rep discount the requested discount (0 when none). The receipt has
+// the lines in product id order, no order number, tax number or address, and always the
+// model::kDefaultReceiptFooter thanks.
 PlacementDecision preparePlacement(const PlacementInputs& inputs);
 
 }  // namespace dz::state

@@ -11,13 +11,8 @@
 
 namespace dz::state {
 
-// The total a customer pays for `net` after asking for `requestedDiscount`, with the tenant's
-// cash rounding (`increment` ≤ 0 rounds nothing). The discount is cut to 0 … net (a NaN counts
-// as 0) and rounded in `mode`; the rest is rounded in `mode`, never below 0 and never above net
-// rounded down to the increment, so rounding can lower a total but never raise it past what the
-// lines are worth.
-double cashRoundedTotal(double net, double requestedDiscount, double increment,
-                        model::RoundingMode mode);
+// The cash-rounded total of `net` after the rep's discount (model::cashRoundedTotal).
+using model::cashRoundedTotal;
 
 // One line of a new order: its quantity, the catalogue (list) price and the unit price charged.
 struct PricedLine {
@@ -38,10 +33,11 @@ struct PlacementTotals {
 };
 
 // The totals of `lines` (summed in the given order) with the cart's `requestedDiscount`. The
-// order and receipt discounts are exactly 0 when they read zero at `currencyDecimals` (a net
-// summed from binary fractions, 15.350000000000001, against its rounded total 15.35 leaves
-// 1.8e-15, which is no discount); any discount that shows is kept as computed, cash-rounding
-// remainder included.
+// order and receipt discounts are exactly 0 where only floating-point noise is left
+// (model::zeroIfNoise: a net summed from binary fractions, 15.350000000000001, against its
+// rounded total 15.35 leaves 1.8e-15, which is no discount); any real discount is kept as
+// computed, a cash-rounding remainder of any size included, so net − orderDiscount is the total
+// charged. `currencyDecimals` plays no part in what is kept.
 PlacementTotals placementTotals(const std::vector<PricedLine>& lines, double requestedDiscount,
                                 double increment, model::RoundingMode mode,
                                 std::int64_t currencyDecimals);
@@ -53,9 +49,11 @@ struct EditTotals {
   double storedDiscount = 0;  // subtotal − total: the discount written with the order
 };
 
-// The totals of the edited `lines` with the requested `discount`: the discount absorbs the cash
-// rounding, so subtotal − storedDiscount is the new total. A stored discount that reads zero at
-// `currencyDecimals` is exactly 0, as in placementTotals.
+// The totals of the edited `lines` with the rep's own `discount` (not the order's stored
+// discount, which also holds the old rounding remainder; see model::repDiscountOf): exactly the
+// totals of a new order of those lines with that discount. The stored discount absorbs the new
+// cash-rounding remainder, so subtotal − storedDiscount is the new total; noise is 0, as in
+// placementTotals.
 EditTotals editTotals(const std::vector<store::OrderItemWrite>& lines, double discount,
                       double increment, model::RoundingMode mode, std::int64_t currencyDecimals);
 

@@ -16,6 +16,7 @@
 #include "store/local_schema.h"
 #include "store/order_reads.h"
 #include "store/product_writes.h"
+#include "store/rep_discounts.h"
 #include "store/upgrade_steps.h"
 #include "store/upload_head.h"
 
@@ -268,6 +269,12 @@ awaitable<VanLoadResult> CommerceStore::loadVan(VanLoad load) {
 awaitable<ProductLocations> CommerceStore::orderSaleSources(std::string orderId) {
   return isolated(db_->readLock([orderId = std::move(orderId)](engine::ConnectionContext& c) {
     return readOrderSaleSources(c, orderId);
+  }));
+}
+
+awaitable<std::optional<double>> CommerceStore::recordedRepDiscount(std::string orderId) {
+  return isolated(db_->readLock([orderId = std::move(orderId)](engine::ConnectionContext& c) {
+    return readRepDiscount(c, orderId);
   }));
 }
 

@@ -204,6 +204,9 @@ class CommerceStore {
   // The source location per product of the order's recorded sale movements.
   boost::asio::awaitable<ProductLocations> orderSaleSources(std::string orderId);
 
+  // The rep's discount this device recorded for the order (see rep_discounts.h), or nullopt.
+  boost::asio::awaitable<std::optional<double>> recordedRepDiscount(std::string orderId);
+
   // ---- Order lifecycle, editing and superseding
 
   // Cancels order `orderId` with its stock given back, or deletes it with its queued changes

@@ -7,7 +7,9 @@
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/use_awaitable.hpp>
 
+#include "model/cash_rounding.h"
 #include "model/registries.h"
+#include "model/tenant_settings.h"
 #include "model/utf8_clamp.h"
 
 namespace dz::store {
@@ -51,9 +53,15 @@ EditCart::Values EditCart::valuesOf(const model::Order& order) {
     if (item.unitPrice) values.priceOverrides[item.productId] = *item.unitPrice;
     if (!item.note.empty()) values.notes[item.productId] = item.note;
   }
-  values.discount = order.discount;
+  values.discount = repDiscountOf(order, std::nullopt);
   values.orderNote = order.note;
   return values;
+}
+
+double EditCart::repDiscountOf(const model::Order& order, std::optional<double> recorded) {
+  const model::TenantSettings& tenant = model::TenantSettings::current();
+  return model::repDiscountOf(order.subtotal(), order.total(), tenant.roundingIncrement,
+                              model::roundingModeSetting(tenant.roundingMode), recorded);
 }
 
 boost::asio::awaitable<void> EditCart::loadPriorSources(std::weak_ptr<EditCart*> cart,
@@ -62,14 +70,29 @@ boost::asio::awaitable<void> EditCart::loadPriorSources(std::weak_ptr<EditCart*>
   if (cart.expired()) co_return;
   std::map<std::string, std::string> sources;
   try {
-    sources = co_await app->orderSaleSources(std::move(orderId));
+    sources = co_await app->orderSaleSources(orderId);
   } catch (...) {
     // Without the earlier sources the stock check falls back to the inventory alone.
     sources.clear();
   }
+  std::optional<double> recorded;
+  if (!cart.expired()) {
+    try {
+      recorded = co_await app->recordedRepDiscount(std::move(orderId));
+    } catch (...) {
+      // Without the record the discount stays as recovered from the order's amounts.
+      recorded.reset();
+    }
+  }
   const auto self = cart.lock();
   if (!self) co_return;
   EditCart& edit = **self;
+  if (recorded) {
+    const double discount = repDiscountOf(edit.order_, recorded);
+    // A discount the rep has already set while the record was read is theirs to keep.
+    if (edit.current_.discount == edit.initial_.discount) edit.current_.discount = discount;
+    edit.initial_.discount = discount;
+  }
   edit.priorSource_ = std::move(sources);
   edit.priorSourceLoaded_ = true;
   edit.changed_();

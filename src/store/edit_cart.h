@@ -7,9 +7,16 @@
 // An order that holds one product on several items is edited as one line whose quantity is the
 // sum of those items, so no unit is lost by the rewrite.
 //
+// The discount it starts from is the rep's own discount on the order, not the order's stored
+// discount (net − total), which also holds the cash-rounding remainder: an edit is priced as a
+// new order of its lines with that discount, so no remainder is ever carried over as a
+// discount. It is recovered from the order's amounts at once (model::repDiscountOf) and
+// replaced by the discount this device recorded for the order, when the record arrives and the
+// stored amounts bear it out.
+//
 // On construction it starts one task on the main executor that reads where the order's earlier
-// sales took their stock from; until it finishes isReady() and hasStockShortage() are
-// false. The task holds the EditCart weakly and does nothing once it is gone.
+// sales took their stock from and the recorded discount; until it finishes isReady() and
+// hasStockShortage() are false. The task holds the EditCart weakly and does nothing once it is gone.
 //
 // Thread-safety: none. Construct, use and destroy it on the main executor. `changed()` fires
 // after every change of its values, including the arrival of the earlier sources. Not copyable
@@ -97,7 +104,8 @@ class EditCart final : public CartBackend {
   // false when the host throws. Never throws. The cart's values stay as they were. The caller
   // keeps the EditCart alive until it completes.
   boost::asio::awaitable<bool> confirm() override;
-  // Returns every edited value to the order's; the earlier sources stay.
+  // Returns every edited value to the order's (the discount to the rep's); the earlier sources
+  // stay.
   void clear() override;
 
   bool isNewOrder() const override { return false; }
@@ -119,6 +127,9 @@ class EditCart final : public CartBackend {
   };
 
   static Values valuesOf(const model::Order& order);
+  // The rep's discount on `order` under the current tenant's rounding, trusting `recorded`
+  // where the order's amounts bear it out.
+  static double repDiscountOf(const model::Order& order, std::optional<double> recorded);
   static boost::asio::awaitable<void> loadPriorSources(std::weak_ptr<EditCart*> cart,
                                                        std::shared_ptr<EditCartHost> app,
                                                        std::string orderId);

@@ -5,6 +5,7 @@
 //
 // Thread-safety: none. EditCart calls every operation on the main executor.
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,13 +30,19 @@ class EditCartHost {
   virtual boost::asio::awaitable<std::map<std::string, std::string>> orderSaleSources(
       std::string orderId) = 0;
 
+  // The rep's discount this device recorded for the order when it placed or last edited it
+  // (store::readRepDiscount), or nullopt. May throw the store's or the engine's errors.
+  virtual boost::asio::awaitable<std::optional<double>> recordedRepDiscount(
+      std::string orderId) = 0;
+
   // The application state's mirror of the synced inventory cache, as last delivered by its
   // watch. The reference stays valid until the mirror is next replaced.
   virtual const std::vector<InventoryCacheRow>& inventoryCache() const = 0;
 
-  // Commits an edit of a placed order: checks the items against the minimum prices, rounds the
-  // discount, rewrites the order in one write transaction and shows its own toasts. Completes
-  // with true when the edit was saved and false when it was refused without writing (store not
+  // Commits an edit of a placed order: checks the items against the minimum prices, prices the
+  // order as a new order of `items` with `discount`, the rep's own discount, rewrites it and
+  // records that discount in one write transaction, and shows its own toasts. Completes with
+  // true when the edit was saved and false when it was refused without writing (store not
   // ready, a price below the minimum); throws when the write fails. When
   // `suppressPaymentAdjustPrompt` is false the host may offer to adjust a payment recorded
   // against the order.

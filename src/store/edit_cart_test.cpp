@@ -11,6 +11,7 @@
 
 #include "engine/async/test_main_executor.h"
 #include "model/registries.h"
+#include "model/tenant_settings.h"
 #include "store/testing/fake_edit_cart_host.h"
 
 namespace dz::store {
@@ -423,6 +424,56 @@ TEST(EditCart, ChangedFiresForEveryEditAndForTheLoadedSources) {
   cart->setPriceOverride("p-a", 2);
   cart->clear();
   EXPECT_EQ(changes, 7);
+}
+
+// An order of 1.1 + 1.13 charged 2.20 in 0.05 steps: its stored 0.03 is the rounding remainder.
+model::Order roundedOrder() {
+  model::Order order = vanOrder();
+  order.discount = (1.1 + 1.13) - 2.2;
+  order.items = {{"p-a", 1, 1.1, ""}, {"p-b", 1, 1.13, ""}};
+  return order;
+}
+
+// The edit starts from the rep's own discount: recovered from the stored amounts at once, then
+// the one this device recorded, when the amounts bear it out and the rep has not set one since.
+TEST(EditCart, StartsFromTheRepsDiscountNotTheStoredRemainder) {
+  model::TenantSettings tenant;
+  tenant.roundingIncrement = 0.05;
+  model::TenantSettings::setCurrent(tenant);
+  struct Case {
+    const char* name;
+    std::optional<double> recorded;
+    bool readFails;
+    bool repTypes;  // the rep sets 0.2 before the record arrives
+    double opening;
+    double loaded;
+  };
+  const Case cases[] = {
+      {"no record", std::nullopt, false, false, 0, 0},
+      {"a record the amounts bear out", 0.05, false, false, 0, 0.05},
+      {"a record the amounts contradict", 0.15, false, false, 0, 0},
+      {"a failed read", 0.05, true, false, 0, 0},
+      {"the rep typed first", 0.05, false, true, 0, 0.2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Harness h;
+    h.host->recordedDiscount = c.recorded;
+    h.host->recordedDiscountFails = c.readFails;
+    const auto cart = h.open(roundedOrder(), /*loadSources=*/false);
+    EXPECT_EQ(cart->discount(), c.opening);
+    if (c.repTypes) cart->setDiscount(0.2);
+    h.main.poll();
+    ASSERT_TRUE(cart->isReady());
+    EXPECT_EQ(h.host->discountReads, std::vector<std::string>{"order-1"});
+    EXPECT_EQ(cart->discount(), c.loaded);
+    // Clearing returns to the rep's discount on the order, as loaded.
+    cart->clear();
+    EXPECT_EQ(cart->discount(), c.repTypes ? 0.05 : c.loaded);
+    ASSERT_TRUE(h.confirm(*cart));
+    EXPECT_EQ(h.host->edits.back().discount, cart->discount());
+  }
+  model::TenantSettings::setCurrent(model::TenantSettings{});
 }
 
 }  // namespace

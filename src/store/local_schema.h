@@ -1,7 +1,8 @@
 #pragma once
-// The local schema: the 22 tables of the application's database as declared to the sync engine.
-// Seven of them stay on this device (carts, the legacy ledger, one-time flags, rejected uploads
-// and per-line stock sources); the other fifteen are kept in step with the server. Every table
+// The local schema: the 23 tables of the application's database as declared to the sync engine.
+// Eight of them stay on this device (carts, the legacy ledger, one-time flags, rejected uploads,
+// per-line stock sources and the rep's own order discounts); the other fifteen are kept in step
+// with the server. Every table
 // gets the engine's implicit TEXT primary key `id`; none declares it.
 #include "engine/db/schema.h"
 

@@ -51,9 +51,10 @@ TEST(LocalSchema, ListsTheTwentyTwoTablesInOrderSevenOfThemLocalOnly) {
                           "commerce_inventory_movements", "commerce_inventory_lot_consumptions",
                           "commerce_pricing_tiers", "commerce_routes", "commerce_customers",
                           "commerce_orders", "commerce_order_items", "order_line_sources",
-                          "commerce_payments", "commerce_settings"));
+                          "order_rep_discounts", "commerce_payments", "commerce_settings"));
   EXPECT_THAT(localOnly, ElementsAre("carts", "orders", "order_lines", "payments", "_meta",
-                                     "commerce_upload_deadletter", "order_line_sources"));
+                                     "commerce_upload_deadletter", "order_line_sources",
+                                     "order_rep_discounts"));
   EXPECT_THAT(schema.rawTables(), IsEmpty());
 }
 
@@ -63,7 +64,7 @@ TEST(LocalSchema, IsBuiltOnceAndIsAcceptedByTheEngine) {
   // Encoding fails when an index names an undeclared column.
   nlohmann::ordered_json json;
   EXPECT_NO_THROW(json = buildSyncSchema());
-  EXPECT_EQ(json["tables"].size(), 22u);
+  EXPECT_EQ(json["tables"].size(), 23u);
 }
 
 TEST(LocalSchema, DeclaresNoIdAndOnlyDefaultOptionsBesideLocalOnly) {

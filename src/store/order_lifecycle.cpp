@@ -126,6 +126,7 @@ std::vector<std::string> cancelOrDeleteOrder(engine::Transaction& transaction,
 
   transaction.execute("DELETE FROM commerce_order_items WHERE order_id = ?", {orderId});
   transaction.execute("DELETE FROM order_line_sources WHERE order_id = ?", {orderId});
+  transaction.execute("DELETE FROM order_rep_discounts WHERE order_id = ?", {orderId});
   transaction.execute("DELETE FROM commerce_orders WHERE id = ?", {orderId});
 
   // The server has never seen these rows: drop every queued entry of them, the pending creates

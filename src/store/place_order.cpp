@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "model/identifiers.h"
+#include "store/rep_discounts.h"
 #include "store/sale_plan.h"
 
 namespace dz::store {
@@ -11,6 +12,7 @@ void placeOrder(engine::Transaction& transaction, const NewOrder& order) {
   insertOrderRow(transaction, order);
   insertOrderItems(transaction, order.orderId, order.items);
   rewriteOrderLineSources(transaction, order.orderId, order.lineSources);
+  if (order.repDiscount) recordRepDiscount(transaction, order.orderId, *order.repDiscount);
   applySalePlan(transaction, order.salePlans, order.createdBy);
   transaction.execute("DELETE FROM carts WHERE shop_id = ?", {order.customerId});
 }

@@ -21,7 +21,10 @@ struct NewOrder {
   std::string orderDate;  // day text
   std::string status;     // "confirmed", or "pending" for a draft; written as given
   bool paid = false;
-  double discount = 0;
+  double discount = 0;  // net − total: the rep's discount with the cash-rounding remainder
+  // The discount the rep asked for, recorded on this device apart from `discount`
+  // (recordRepDiscount); none records nothing.
+  std::optional<double> repDiscount;
   std::string note;
   std::string createdBy;
   std::string fulfillmentMode;  // "delivery" is kept; any other text is written as "van"
@@ -32,8 +35,8 @@ struct NewOrder {
 
 // Writes `order` inside the caller's write transaction, in this order: the order row (number,
 // created_at, loaded location and the control columns left NULL), one item row per item in list
-// order, the line sources, the sale plans (applySalePlan with the order's created-by) and
-// finally the deletion of the customer's cart rows. Every new row gets a new id as it is
+// order, the line sources, the rep's discount when it has one, the sale plans (applySalePlan
+// with the order's created-by) and finally the deletion of the customer's cart rows. Every new row gets a new id as it is
 // inserted. Throws the engine's error or InventorySaleError::insufficientStock; the caller must
 // then roll back. Must not be called outside a transaction.
 void placeOrder(engine::Transaction& transaction, const NewOrder& order);

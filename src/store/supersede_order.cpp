@@ -2,6 +2,7 @@
 
 #include "store/order_lifecycle.h"
 #include "store/place_order.h"
+#include "store/rep_discounts.h"
 #include "store/sale_plan.h"
 #include "store/sale_sources.h"
 #include "store/stock_rule.h"
@@ -12,6 +13,8 @@ void supersedeOrder(engine::Transaction& transaction, const std::string& superse
                     const SupersedingOrder& order) {
   // Read before the old order's sale movements are reversed and, perhaps, its rows deleted.
   const ProductLocations earlier = earlierSaleSources(transaction, supersededOrderId);
+  // The replacement carries the old order's discount, so also the rep's part of it.
+  const std::optional<double> repDiscount = readRepDiscount(transaction, supersededOrderId);
   const bool heldStock = !cancelOrDeleteOrder(transaction, supersededOrderId).empty();
 
   NewOrder row;
@@ -46,6 +49,7 @@ void supersedeOrder(engine::Transaction& transaction, const std::string& superse
     if (known != earlier.end() && !known->second.empty()) sources[item.productId] = known->second;
   }
   rewriteOrderLineSources(transaction, order.orderId, sources);
+  if (repDiscount) recordRepDiscount(transaction, order.orderId, *repDiscount);
   applySalePlan(transaction, plan, order.createdBy);
 }
 

@@ -28,10 +28,11 @@ struct SupersedingOrder {
 // stock from, cancels or deletes the old order with its stock given back (cancelOrDeleteOrder),
 // inserts the new order (with supersedes_order_id = `supersededOrderId`; number, created_at,
 // delivery date and the control columns NULL) and its items in order, gives each item whose
-// product had a non-empty earlier source that source as its line source, and, when the old
-// order had consumed stock (its cancellation gave some back) or the new order consumes stock by
-// the stock rule (delivered, or confirmed outside delivery mode), and the old one had sources,
-// plans its sale from them and applies it with `order.createdBy`. So a replacement of a
+// product had a non-empty earlier source that source as its line source, carries over the
+// rep's discount recorded for the old order, and, when the old order had consumed stock (its
+// cancellation gave some back) or the new order consumes stock by the stock rule (delivered, or
+// confirmed outside delivery mode), and the old one had sources, plans its sale from them and
+// applies it with `order.createdBy`. So a replacement of a
 // delivered order keeps its goods out of stock, while a confirmed delivery-mode replacement of
 // an order that held none takes its stock when it is delivered and keeps just its line sources
 // until then. Throws the engine's error or InventorySaleError::insufficientStock;

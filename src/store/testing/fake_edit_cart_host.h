@@ -1,6 +1,6 @@
 #pragma once
-// A stand-in for the application state in EditCart's tests: canned earlier sources and
-// inventory, a scripted answer to editOrder, and a record of every call. Optionally holds the
+// A stand-in for the application state in EditCart's tests: canned earlier sources, recorded
+// discount and inventory, a scripted answer to editOrder, and a record of every call. Optionally holds the
 // sources read open until the test releases it.
 #include <map>
 #include <optional>
@@ -45,6 +45,13 @@ class FakeEditCartHost : public EditCartHost {
     co_return sources;
   }
 
+  boost::asio::awaitable<std::optional<double>> recordedRepDiscount(
+      std::string orderId) override {
+    discountReads.push_back(orderId);
+    if (recordedDiscountFails) throw std::runtime_error("disk I/O error");
+    co_return recordedDiscount;
+  }
+
   // Lets a held sources read finish; it completes when the main executor next runs.
   void releaseSourcesRead() {
     if (gate_) boost::asio::post(main_, std::move(*gate_));
@@ -68,8 +75,11 @@ class FakeEditCartHost : public EditCartHost {
   bool holdSourcesRead = false;
   std::vector<InventoryCacheRow> cache;
   EditAnswer editAnswer = EditAnswer::saved;
+  std::optional<double> recordedDiscount;
+  bool recordedDiscountFails = false;
 
   std::vector<std::string> sourceReads;
+  std::vector<std::string> discountReads;
   std::vector<EditCall> edits;
 
  private:

@@ -255,8 +255,8 @@ QVariantMap ActivityFeedModel::orderRow(const model::Order& order,
     });
   }
   QVariantList totals{totalsRow(texts::kSubtotal, subtotal, tenant, false, false)};
-  // A discount that reads zero at the tenant's decimals (what binary fractions leave of a
-  // rounded total) has no row: never "−0".
+  // A discount that writes as 0 at the tenant's decimals (noise, a remainder under half a
+  // unit, half a unit rounded to even) has no row: never "−0".
   if (model::isAboveZeroAt(order.discount, decimals)) {
     totals.append(totalsRow(texts::kOrderDiscount, -order.discount, tenant, false, true));
   }

@@ -206,10 +206,11 @@ void CartPaneModel::refresh() {
   totals_ = cartTotals(priced, discount, tenant);
   v.currency = currency;
   v.subtotalText = amount(totals_.gross);
-  v.showItemDiscount = totals_.perLine > 0;
+  // A discount row or chip shows exactly when its amount does not write as 0.
+  v.showItemDiscount = model::isAboveZeroAt(totals_.perLine, decimals);
   v.itemDiscountText = amount(-totals_.perLine);
   v.totalText = amount(totals_.total);
-  v.hasDiscount = discount > 0;
+  v.hasDiscount = model::isAboveZeroAt(discount, decimals);
   v.discountText = amount(discount);
 
   v.isNewOrder = c->isNewOrder();

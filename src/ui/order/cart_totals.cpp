@@ -6,7 +6,6 @@
 #include "model/cash_rounding.h"
 #include "model/number_format.h"
 #include "model/registries.h"
-#include "state/order_totals.h"
 
 namespace dz::ui {
 
@@ -19,12 +18,11 @@ CartTotals cartTotals(const std::vector<PricedCartLine>& lines, double discount,
     totals.perLine += std::max(line.catalog - line.effective, 0.0) * qty;
   }
   totals.net = totals.gross - totals.perLine;
-  totals.total =
-      state::cashRoundedTotal(totals.net, discount, tenant.roundingIncrement,
-                              model::roundingModeSetting(tenant.roundingMode));
-  // What floating point leaves of a net that the rounding kept whole is no discount.
-  totals.orderLevel = model::zeroIfBelowPrecision(totals.net - totals.total,
-                                                  static_cast<int>(tenant.currencyDecimals));
+  totals.total = model::cashRoundedTotal(totals.net, discount, tenant.roundingIncrement,
+                                         model::roundingModeSetting(tenant.roundingMode));
+  // What floating point leaves of a net that the rounding kept whole is no discount; a real
+  // remainder of any size is, as it is stored with the order.
+  totals.orderLevel = model::zeroIfNoise(totals.net - totals.total);
   totals.pooled = totals.perLine + totals.orderLevel;
   return totals;
 }
