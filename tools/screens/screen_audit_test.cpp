@@ -422,7 +422,8 @@ INSTANTIATE_TEST_SUITE_P(Families, ScreenAudit, ::testing::ValuesIn(ownFixtureSl
 // Tenants unlike the seed's, where amounts have the least room: "seeded-omr" (a currency in
 // Arabic letters with a full stop of its own, three decimals and a customer in debt) and
 // "seeded-long" (a currency of two words, three decimals, seven-digit prices and a debt of
-// 1,234,567.891), each wide and compact, in both directions. Every screen drawn over a seeded
+// 1,234,567.891), each wide and compact, in both directions (seeded-omr wide right to left
+// only). Every screen drawn over a seeded
 // state, drawn over the other tenant instead, is as readable and in place as over the seed.
 class AuditOtherTenant : public ::testing::TestWithParam<Slice> {};
 
@@ -441,8 +442,12 @@ std::vector<Slice> otherTenantSlices(bool amountsShared) {
   for (const Slice& slice : sweep::slicesOf(sweep::seededFamilies(), {sweep::kWide, sweep::kCompact},
                                             {QStringLiteral("seeded-omr"),
                                              QStringLiteral("seeded-long")})) {
-    const bool shared = slice.fixture == QLatin1String("seeded-omr") && slice.size == sweep::kWide &&
-                        slice.direction == Qt::RightToLeft;
+    const bool omr = slice.fixture == QLatin1String("seeded-omr");
+    const bool shared = omr && slice.size == sweep::kWide && slice.direction == Qt::RightToLeft;
+    // Wide, seeded-omr is drawn right to left only (for the amount checks, which read that
+    // drawing anyway): left to right, seeded-long's wider amounts and currency find whatever its
+    // shorter one would.
+    if (omr && slice.size == sweep::kWide && !shared) continue;
     if (shared == amountsShared) slices.push_back(slice);
   }
   return slices;
