@@ -105,16 +105,17 @@ engine::AsyncStream<std::int64_t> CommerceStore::watchPendingUploadCount() {
 namespace {
 
 awaitable<void> connectDatabase(std::shared_ptr<engine::DarireruDatabaseProtocol> db,
-                                std::shared_ptr<engine::DarireruBackendConnectorProtocol> connector) {
+                                std::shared_ptr<engine::DarireruBackendConnectorProtocol> connector,
+                                engine::ConnectOptions::Seconds crudThrottle,
+                                engine::ConnectOptions::Seconds retryDelay) {
   try {
     auto engineDb = std::dynamic_pointer_cast<engine::DarireruDatabaseImpl>(db);
     if (!engineDb) {
       throw engine::DarireruError::operationFailed(
           "This database cannot run a sync client");
     }
-    co_await engine::connect(std::move(engineDb), std::move(connector),
-                             engine::ConnectOptions::Seconds(1.0),
-                             engine::ConnectOptions::Seconds(5.0), {});
+    co_await engine::connect(std::move(engineDb), std::move(connector), crudThrottle, retryDelay,
+                             {});
   } catch (...) {
     // The caller carries on offline; the status and the log tell what went wrong.
     storeLog().notice("connect did not establish: " +
@@ -126,23 +127,30 @@ awaitable<void> connectDatabase(std::shared_ptr<engine::DarireruDatabaseProtocol
 
 awaitable<void> CommerceStore::connect(
     std::shared_ptr<engine::DarireruBackendConnectorProtocol> connector) {
-  return isolated(connectDatabase(db_, std::move(connector)));
+  return isolated(connectDatabase(db_, std::move(connector), crudThrottle_, retryDelay_));
+}
+
+void CommerceStore::setSyncPauses(engine::ConnectOptions::Seconds crudThrottle,
+                                  engine::ConnectOptions::Seconds retryDelay) {
+  crudThrottle_ = crudThrottle;
+  retryDelay_ = retryDelay;
 }
 
 awaitable<void> CommerceStore::reconnect(
     std::shared_ptr<engine::DarireruBackendConnectorProtocol> connector) {
   auto body = [](std::shared_ptr<engine::DarireruDatabaseProtocol> db,
-                 std::shared_ptr<engine::DarireruBackendConnectorProtocol> connector)
-      -> awaitable<void> {
+                 std::shared_ptr<engine::DarireruBackendConnectorProtocol> connector,
+                 engine::ConnectOptions::Seconds crudThrottle,
+                 engine::ConnectOptions::Seconds retryDelay) -> awaitable<void> {
     try {
       co_await db->disconnect();
     } catch (...) {
       storeLog().notice("reconnect: disconnect before connect failed: " +
                         engine::errorDescription(std::current_exception()));
     }
-    co_await connectDatabase(std::move(db), std::move(connector));
+    co_await connectDatabase(std::move(db), std::move(connector), crudThrottle, retryDelay);
   };
-  return isolated(body(db_, std::move(connector)));
+  return isolated(body(db_, std::move(connector), crudThrottle_, retryDelay_));
 }
 
 awaitable<void> CommerceStore::disconnect() {

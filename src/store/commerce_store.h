@@ -37,6 +37,7 @@
 
 #include "engine/async/async_stream.h"
 #include "engine/db/backend_connector.h"
+#include "engine/db/connect_options.h"
 #include "engine/db/darireru_database.h"
 #include "engine/db/darireru_error.h"
 #include "model/domain_types.h"
@@ -93,11 +94,19 @@ class CommerceStore {
   // it.
   engine::AsyncStream<std::int64_t> watchPendingUploadCount();
 
-  // Starts the sync client through `connector` (throttle 1 s, retry delay 5 s, no parameters),
+  // Starts the sync client through `connector` (throttle 1 s, retry delay 5 s unless
+  // setSyncPauses changed them, no parameters),
   // replacing the one running on the file. Never fails: an engine failure is logged "connect did
   // not establish: …" at default level.
   boost::asio::awaitable<void> connect(
       std::shared_ptr<engine::DarireruBackendConnectorProtocol> connector);
+
+  // The pauses of the sync clients that connect and reconnect start from now on: at least
+  // `crudThrottle` between two upload cycles, `retryDelay` before a failed connection is tried
+  // again. The app keeps the defaults (1 s and 5 s); tests that stand up a whole synced state
+  // shorten them so that they wait for the data, not for the pauses. Call before connecting.
+  void setSyncPauses(engine::ConnectOptions::Seconds crudThrottle,
+                     engine::ConnectOptions::Seconds retryDelay);
 
   // Stops the sync client, then connects again. Never fails: a failed stop is logged "reconnect:
   // disconnect before connect failed: …" and the connect still runs.
@@ -363,6 +372,8 @@ class CommerceStore {
   boost::asio::any_io_executor executor_;
   boost::asio::strand<boost::asio::any_io_executor> strand_;
   const std::shared_ptr<engine::DarireruDatabaseProtocol> db_;
+  engine::ConnectOptions::Seconds crudThrottle_{1.0};
+  engine::ConnectOptions::Seconds retryDelay_{5.0};
 };
 
 }  // namespace dz::store

@@ -1,13 +1,18 @@
 // The layout audit: what each of its rules sees in a small screen made to show it, and every
-// named screen over each of its fixtures, wide and compact, right to left and left to right,
-// drawn without a QML warning and found readable and in place. One test per screen family and
-// direction, so that they run side by side.
+// named screen over each of its fixtures, and over the other tenants, wide and compact, right to
+// left and left to right, drawn without a QML warning and found readable and in place. One test
+// per screen family (part), size, direction and fixture, so that they run side by side.
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "tools/screens/screen_catalog.h"
 #include "tools/screens/screen_renderer.h"
+#include "tools/screens/testing/screen_sweep.h"
 #include "ui/kit/gui_test_environment.h"
 #include "ui/kit/theme.h"
 
@@ -387,115 +392,72 @@ TEST(ScreenAuditRules, APresentationMayCoverTheScreenButNotItself) {
   EXPECT_TRUE(inside.first().contains(QStringLiteral("الخصم"))) << inside.first().toStdString();
 }
 
-struct Family {
-  const char* name;
-  void (*append)(QList<ScreenEntry>&);
-};
+// ---- The sweeps over the named screens (tools/screens/testing/screen_sweep.h)
 
-void appendKitScreens(QList<ScreenEntry>& entries) {
-  if (const auto gallery = findScreen(QStringLiteral("KitGallery"))) entries.append(*gallery);
-}
+using sweep::Slice;
 
-const Family kFamilies[] = {
-    {"Kit", appendKitScreens},           {"Shell", appendShellScreens},
-    {"Login", appendLoginScreens},       {"Catalog", appendCatalogScreens},
-    {"Scanning", appendScanningScreens}, {"Order", appendOrderScreens},
-    {"Customers", appendCustomersScreens}, {"Van", appendVanScreens},
-    {"Settings", appendSettingsScreens}, {"Admin", appendAdminScreens},
-};
+std::string nameOf(const ::testing::TestParamInfo<Slice>& info) { return sweep::sliceName(info.param); }
 
-const QSize kSizes[] = {QSize(1180, 820), QSize(390, 844)};
-
-// The audit's findings in `entry` drawn over `fixture` at `size` in `direction`, but those the
-// screens show by design, each line saying where it was drawn. The drawing itself must come out
-// without a QML warning, and one drawn in move mode leaves the app-wide accent as it found it,
-// so that the screens drawn after it keep the selling accent.
-QStringList unexpectedFindings(const ScreenEntry& entry, const QString& fixture, QSize size,
-                               Qt::LayoutDirection direction) {
-  const RenderResult result = renderEntry(entry, fixture, size, direction,
-                                          [](RenderRequest& request) { request.audit = true; });
-  const QString where = auditWhere(entry.name, fixture, size, direction);
-  EXPECT_FALSE(result.image.isNull()) << where.toStdString();
-  EXPECT_TRUE(result.warnings.isEmpty())
-      << where.toStdString() << ": " << result.warnings.join('\n').toStdString();
-  EXPECT_FALSE(ui::Theme::instance().accentMoveMode())
-      << where.toStdString() << " left the accent in move mode";
-  QStringList findings;
-  for (const QString& finding : result.findings) {
-    const QString line = where + QLatin1String(": ") + finding;
-    if (!isKnownFinding(line)) findings.append(line);
+// Every named screen over each of its own fixtures, wide and compact, right to left and left to
+// right; the kit's gallery, a sheet of samples laid out for its own size, at that size.
+std::vector<Slice> ownFixtureSlices() {
+  std::vector<Slice> slices;
+  for (const sweep::Family& family : sweep::allFamilies()) {
+    const bool gallery = std::string_view(family.name) == "Kit";
+    const QList<QSize> sizes =
+        gallery ? QList<QSize>{QSize(1000, 1400)} : QList<QSize>{sweep::kWide, sweep::kCompact};
+    for (const Slice& slice : sweep::slicesOf({family}, sizes, {QString()})) slices.push_back(slice);
   }
-  return findings;
+  return slices;
 }
 
-class ScreenAudit : public ::testing::TestWithParam<std::tuple<Family, Qt::LayoutDirection>> {};
+class ScreenAudit : public ::testing::TestWithParam<Slice> {};
 
 TEST_P(ScreenAudit, EveryScreenIsReadableAndInPlace) {
-  ASSERT_FALSE(ui::Theme::instance().accentMoveMode());
-  const auto& [family, direction] = GetParam();
-  QList<ScreenEntry> entries;
-  family.append(entries);
-  ASSERT_FALSE(entries.isEmpty());
-  QStringList findings;
-  for (const ScreenEntry& entry : entries) {
-    for (const QString& fixture : fixturesOf(entry)) {
-      // The kit gallery is a sheet of samples laid out for its own size, not a screen.
-      const bool gallery = entry.name == QLatin1String("KitGallery");
-      for (const QSize size : gallery ? QList<QSize>{QSize(1000, 1400)} : QList<QSize>(std::begin(kSizes), std::end(kSizes))) {
-        findings << unexpectedFindings(entry, fixture, size, direction);
-      }
-    }
+  sweep::sweep(GetParam(), {.audit = true});
+}
+
+INSTANTIATE_TEST_SUITE_P(Families, ScreenAudit, ::testing::ValuesIn(ownFixtureSlices()), nameOf);
+
+// Tenants unlike the seed's, where amounts have the least room: "seeded-omr" (a currency in
+// Arabic letters with a full stop of its own, three decimals and a customer in debt) and
+// "seeded-long" (a currency of two words, three decimals, seven-digit prices and a debt of
+// 1,234,567.891), each wide and compact, in both directions (seeded-omr wide right to left
+// only). Every screen drawn over a seeded
+// state, drawn over the other tenant instead, is as readable and in place as over the seed.
+class AuditOtherTenant : public ::testing::TestWithParam<Slice> {};
+
+TEST_P(AuditOtherTenant, EverySeededScreenIsReadableAndInPlace) {
+  const Slice& slice = GetParam();
+  // The wide right-to-left drawings over seeded-omr are those the amount checks read too
+  // (TenantAmounts): drawn once, read by both.
+  const bool amountsToo = slice.size == sweep::kWide && slice.direction == Qt::RightToLeft;
+  sweep::sweep(slice, {.audit = true,
+                       .amounts = amountsToo ? sweep::sweptTenant(slice.fixture) : nullptr,
+                       .seededScreensOnly = true});
+}
+
+std::vector<Slice> otherTenantSlices(bool amountsShared) {
+  std::vector<Slice> slices;
+  for (const Slice& slice : sweep::slicesOf(sweep::seededFamilies(), {sweep::kWide, sweep::kCompact},
+                                            {QStringLiteral("seeded-omr"),
+                                             QStringLiteral("seeded-long")})) {
+    const bool omr = slice.fixture == QLatin1String("seeded-omr");
+    const bool shared = omr && slice.size == sweep::kWide && slice.direction == Qt::RightToLeft;
+    // Wide, seeded-omr is drawn right to left only (for the amount checks, which read that
+    // drawing anyway): left to right, seeded-long's wider amounts and currency find whatever its
+    // shorter one would.
+    if (omr && slice.size == sweep::kWide && !shared) continue;
+    if (shared == amountsShared) slices.push_back(slice);
   }
-  EXPECT_TRUE(findings.isEmpty()) << findings.size() << " findings:\n"
-                                  << findings.join('\n').toStdString();
+  return slices;
 }
 
-std::string familyAndDirection(const ::testing::TestParamInfo<std::tuple<Family, Qt::LayoutDirection>>& info) {
-  return std::string(std::get<0>(info.param).name) +
-         (std::get<1>(info.param) == Qt::RightToLeft ? "RightToLeft" : "LeftToRight");
-}
-
-INSTANTIATE_TEST_SUITE_P(Families, ScreenAudit,
-                         ::testing::Combine(::testing::ValuesIn(kFamilies),
-                                            ::testing::Values(Qt::RightToLeft, Qt::LeftToRight)),
-                         familyAndDirection);
-
-// The families with screens drawn over a seeded state (the kit's gallery and the sign-in have
-// none).
-const Family kSeededFamilies[] = {
-    {"Shell", appendShellScreens},         {"Catalog", appendCatalogScreens},
-    {"Scanning", appendScanningScreens},   {"Order", appendOrderScreens},
-    {"Customers", appendCustomersScreens}, {"Van", appendVanScreens},
-    {"Settings", appendSettingsScreens},   {"Admin", appendAdminScreens},
-};
-
-// A tenant unlike the seed's: a currency in Arabic letters with a full stop of its own, three
-// decimals and a customer in debt ("seeded-omr"), on the phone, where amounts have the least
-// room.
-class AuditOtherTenant : public ::testing::TestWithParam<std::tuple<Family, Qt::LayoutDirection>> {};
-
-// Every screen drawn over a seeded state, drawn over the other tenant at the phone's width
-// instead, is as readable and in place as over the seed.
-TEST_P(AuditOtherTenant, EverySeededScreenIsReadableAndInPlaceOnThePhone) {
-  const auto& [family, direction] = GetParam();
-  QList<ScreenEntry> entries;
-  family.append(entries);
-  QStringList findings;
-  int drawn = 0;
-  for (const ScreenEntry& entry : entries) {
-    if (!fixturesOf(entry).contains(QStringLiteral("seeded"))) continue;
-    ++drawn;
-    findings << unexpectedFindings(entry, QStringLiteral("seeded-omr"), QSize(390, 844), direction);
-  }
-  ASSERT_GT(drawn, 0) << family.name << " has no screen over a seeded state";
-  EXPECT_TRUE(findings.isEmpty()) << findings.size() << " findings:\n"
-                                  << findings.join('\n').toStdString();
-}
-
-INSTANTIATE_TEST_SUITE_P(, AuditOtherTenant,
-                         ::testing::Combine(::testing::ValuesIn(kSeededFamilies),
-                                            ::testing::Values(Qt::RightToLeft, Qt::LeftToRight)),
-                         familyAndDirection);
+INSTANTIATE_TEST_SUITE_P(Families, AuditOtherTenant, ::testing::ValuesIn(otherTenantSlices(false)),
+                         nameOf);
+// Named for both sweeps they serve: `ctest -R TenantAmounts` selects them as well.
+INSTANTIATE_TEST_SUITE_P(TenantAmounts, AuditOtherTenant, ::testing::ValuesIn(otherTenantSlices(true)),
+                         nameOf);
 
 }  // namespace
 }  // namespace dz::screens

@@ -3,7 +3,8 @@
 // redraws them. The screens are drawn as dz-screens draws them (right to left, wide), over the
 // "seeded-usd" fixture ("$", three decimals, a rounding increment and a time zone far from UTC)
 // and over "seeded-omr" (a currency written in Arabic letters with a full stop of its own, "ر.ع.",
-// three decimals): the amounts are checked in the order they are drawn, not only in their text.
+// three decimals; that sweep shares its drawings with the audit, in screen_audit_test.cpp): the
+// amounts are checked in the order they are drawn, not only in their text.
 #include <QCoreApplication>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -24,6 +25,7 @@
 #include "tools/screens/screen_renderer.h"
 #include "tools/screens/testing/amount_reading.h"
 #include "tools/screens/testing/screen_probe.h"
+#include "tools/screens/testing/screen_sweep.h"
 #include "ui/customers/activity_feed_model.h"
 #include "ui/kit/gui_test_environment.h"
 #include "ui/settings/general_settings_model.h"
@@ -39,195 +41,38 @@ namespace fx = ui::testing;
 // The admin screens' web views need WebEngine set up before the application object exists.
 const bool kWebEngineReady = (useSoftwareRendering(), true);
 
-const QString kSeeded = QStringLiteral("seeded");
-// The tenants the screens are drawn under: the fixture, its currency, decimals and the debt of
-// its active customer (a third decimal that is not zero).
-const struct SweptTenant {
-  const char* fixture;
-  const char* currency;
-  int decimals;
-  double debt;
-} kSweptTenants[] = {
-    {"seeded-usd", fx::kForeignCurrency, fx::kForeignDecimals, fx::kForeignDebt},
-    {"seeded-omr", fx::kArabicCurrency, fx::kArabicDecimals, fx::kArabicDebt},
-};
-const QString kShekel = QString::fromUtf8("\u20AA");
+using sweep::faultsOf;
+using sweep::look;
+using sweep::Seen;
+using sweep::Slice;
 
-// True for an item of the kit's Money component.
-bool isKitMoney(const QObject* object) {
-  for (const QMetaObject* meta = object->metaObject(); meta != nullptr; meta = meta->superClass()) {
-    if (QByteArray(meta->className()).startsWith("Money_QMLTYPE")) return true;
-  }
-  return false;
-}
+// Every screen of the family drawn over a seeded state, under another tenant: no text holds the
+// seed's currency (the region presets excepted), the kit's amounts are in the tenant's currency
+// with three decimals, every amount and currency text is drawn whole (the number, one space, the
+// currency with its full stops where the tenant wrote them), and the strip and the hub draw the
+// active customer's debt alike, with its third decimal (sweep::AmountChecks). Under "seeded-omr"
+// the same drawings are audited too: those run as TenantAmounts/AuditOtherTenant.* in
+// screen_audit_test.cpp, drawn once for both.
+class TenantAmounts : public ::testing::TestWithParam<Slice> {};
 
-// True when `item` or an item above it is a row of the settings' region presets, which name
-// each preset's currency by design.
-bool inPresetRow(const QQuickItem* item) {
-  for (; item != nullptr; item = item->parentItem()) {
-    if (item->objectName().startsWith(QLatin1String("preset_"))) return true;
-  }
-  return false;
-}
-
-// What a person sees of the settled window: every text of a visible, not fully transparent item,
-// and every Money of the kit with the value it shows.
-struct Seen {
-  struct Text {
-    QString where;  // the item's objectName, or its class when it has none
-    QString text;
-  };
-  struct Amount {
-    QString name;
-    double value;
-    QString text;
-  };
-  std::vector<Text> texts;
-  std::vector<Amount> amounts;
-  std::map<QString, QString> named;  // text of each visible item with an objectName
-};
-
-Seen look(QQuickWindow& window) {
-  Seen seen;
-  std::deque<QQuickItem*> pending{window.contentItem()};
-  while (!pending.empty()) {
-    QQuickItem* item = pending.front();
-    pending.pop_front();
-    if (!item->isVisible() || item->opacity() <= 0) continue;
-    const QVariant text = item->property("text");
-    if (text.metaType() == QMetaType::fromType<QString>() && !inPresetRow(item)) {
-      const QString where = item->objectName().isEmpty()
-                                ? QString::fromLatin1(item->metaObject()->className())
-                                : item->objectName();
-      seen.texts.push_back({where, text.toString()});
-      if (!item->objectName().isEmpty()) seen.named[item->objectName()] = text.toString();
-    }
-    if (isKitMoney(item)) {
-      seen.amounts.push_back(
-          {item->objectName(), item->property("value").toDouble(), text.toString()});
-    }
-    const auto children = item->childItems();
-    pending.insert(pending.end(), children.begin(), children.end());
-  }
-  return seen;
-}
-
-QString money(double value, int decimals, const std::string& currency) {
-  return QString::fromStdString(model::formatMoney(value, decimals, currency));
-}
-
-// The faults of `seen` under a tenant showing `currency` with `decimals`: a text naming another
-// currency (`foreign`), and a kit amount not written with the tenant's currency and decimals.
-QStringList faultsOf(const Seen& seen, const QString& where, const QString& foreign,
-                     int decimals, const std::string& currency) {
-  QStringList faults;
-  for (const auto& text : seen.texts) {
-    if (text.text.contains(foreign)) {
-      faults << where + QLatin1String(": ") + text.where + QLatin1String(" shows \"") + text.text +
-                    QLatin1Char('"');
-    }
-  }
-  for (const auto& amount : seen.amounts) {
-    const QString expected = money(amount.value, decimals, currency);
-    if (amount.text != expected) {
-      faults << where + QLatin1String(": Money ") + amount.name + QLatin1String(" shows \"") +
-                    amount.text + QLatin1String("\", not \"") + expected + QLatin1Char('"');
-    }
-  }
-  return faults;
-}
-
-struct Family {
-  const char* name;
-  void (*append)(QList<ScreenEntry>&);
-};
-
-void PrintTo(const Family& family, std::ostream* out) { *out << family.name; }
-
-// The families that have screens drawn over a seeded state.
-const Family kFamilies[] = {
-    {"Shell", appendShellScreens},       {"Catalog", appendCatalogScreens},
-    {"Scanning", appendScanningScreens}, {"Order", appendOrderScreens},
-    {"Customers", appendCustomersScreens}, {"Van", appendVanScreens},
-    {"Settings", appendSettingsScreens}, {"Admin", appendAdminScreens},
-};
-
-// The active customer's debt as the fixture leaves it, on the two screens that show it: the
-// strip of the shell and the hub over it.
-const struct {
-  const char* screen;
-  const char* item;
-} kDebtShown[] = {{"MainShell", "stripBalance"}, {"MainShellCustomerHub", "hubDebtAmount"}};
-
-class TenantAmounts : public ::testing::TestWithParam<Family> {};
-
-// Every screen of the family drawn over a seeded state, under each other tenant: no text holds
-// the seed's currency (the region presets excepted), the kit's amounts are in the tenant's
-// currency with three decimals, every amount and currency text is drawn whole (the number, one
-// space, the currency with its full stops where the tenant wrote them), and the strip and the hub
-// draw the active customer's debt alike, with its third decimal.
 TEST_P(TenantAmounts, EveryAmountIsInTheTenantsCurrency) {
-  const Family& family = GetParam();
-  QList<ScreenEntry> entries;
-  family.append(entries);
-  for (const SweptTenant& tenant : kSweptTenants) {
-    SCOPED_TRACE(tenant.fixture);
-    const QString currency = QString::fromUtf8(tenant.currency);
-    QStringList faults;
-    std::map<QString, QString> debts;  // screen -> the debt it draws, left to right
-    int drawn = 0;
-    int amounts = 0;
-    int read = 0;  // amounts and currency texts whose drawing was read
-    for (const ScreenEntry& entry : entries) {
-      if (!fixturesOf(entry).contains(kSeeded)) continue;
-      ++drawn;
-      const QString where = entry.name;
-      bool looked = false;
-      const RenderResult result = renderEntry(
-          entry, QString::fromLatin1(tenant.fixture), probe::kWideWindow, Qt::RightToLeft,
-          [&](RenderRequest& request) {
-            request.inspect = [&](QQuickWindow& window, QQuickItem*) {
-              looked = true;
-              const Seen seen = look(window);
-              amounts += static_cast<int>(seen.amounts.size());
-              faults << faultsOf(seen, where, kShekel, tenant.decimals, tenant.currency);
-              faults << probe::amountReadingFaults(window.contentItem(), currency, where, &read);
-              for (const auto& shown : kDebtShown) {
-                if (where != QLatin1String(shown.screen)) continue;
-                const QQuickItem* item =
-                    probe::visibleItemNamed(window, QString::fromLatin1(shown.item));
-                debts[where] = item == nullptr ? QStringLiteral("(not shown)")
-                                               : ui::testing::drawnLeftToRight(item);
-              }
-            };
-          });
-      EXPECT_TRUE(looked) << where.toStdString();
-      EXPECT_TRUE(result.warnings.isEmpty())
-          << where.toStdString() << ": " << result.warnings.join('\n').toStdString();
-    }
-    ASSERT_GT(drawn, 0) << family.name << " has no screen over a seeded state";
-    EXPECT_TRUE(faults.isEmpty()) << faults.size() << " faults:\n"
-                                  << faults.join('\n').toStdString();
-
-    // The strip and the hub draw the active customer's debt alike, with its third decimal,
-    // the currency whole after it.
-    const QString debt = QString::fromStdString(model::formatNumber(tenant.debt, tenant.decimals)) +
-                         QLatin1Char(' ') + probe::currencyDrawn(currency);
-    ASSERT_EQ(debt.left(7), QStringLiteral("12.345 "));
-    for (const auto& [screen, text] : debts) {
-      EXPECT_EQ(text.toStdString(), debt.toStdString()) << screen.toStdString();
-    }
-    if (std::string_view(family.name) == "Shell") {
-      EXPECT_EQ(debts.size(), std::size(kDebtShown)) << "the strip and the hub were drawn";
-      EXPECT_GT(amounts, 0);
-      EXPECT_GT(read, 0);
-    }
-  }
+  const Slice& slice = GetParam();
+  const sweep::SweptTenant* tenant = sweep::sweptTenant(slice.fixture);
+  ASSERT_NE(tenant, nullptr) << slice.fixture.toStdString();
+  sweep::sweep(slice, {.amounts = tenant, .seededScreensOnly = true});
 }
 
-INSTANTIATE_TEST_SUITE_P(Families, TenantAmounts, ::testing::ValuesIn(kFamilies),
-                         [](const ::testing::TestParamInfo<Family>& info) {
-                           return std::string(info.param.name);
+std::vector<Slice> usdSlices() {
+  std::vector<Slice> slices;
+  for (const sweep::Family& family : sweep::seededFamilies()) {
+    slices.push_back({family, probe::kWideWindow, Qt::RightToLeft, QStringLiteral("seeded-usd")});
+  }
+  return slices;
+}
+
+INSTANTIATE_TEST_SUITE_P(Families, TenantAmounts, ::testing::ValuesIn(usdSlices()),
+                         [](const ::testing::TestParamInfo<Slice>& info) {
+                           return sweep::sliceName(info.param);
                          });
 
 // ---- A tenant changed while the screens are shown

@@ -99,6 +99,10 @@ ScreenFixture::ScreenFixture(bool withServer, bool withPrinter, bool decodesPict
     };
   }
   harness_ = std::make_unique<state::testing::AppHarness>(std::move(options));
+  // A fixture waits for its orders to upload and come back numbered: with the app's pauses
+  // between upload cycles (1 s) every drawing would wait a second or two for nothing.
+  harness_->store().setSyncPauses(engine::ConnectOptions::Seconds(0.02),
+                                  engine::ConnectOptions::Seconds(0.05));
   if (withPrinter) {
     printer_ = std::make_shared<printing::PrinterManager>(
         harness_->main().executor(),
