@@ -15,7 +15,9 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
@@ -231,10 +233,10 @@ TEST_F(PrintWriteFails, TheRepIsToldThePrintFailedAndNothingIsReportedAsPrinted)
   EXPECT_EQ(printer.state().get(), printing::PrinterState::ready);
   EXPECT_TRUE(card.printEnabled());
   EXPECT_FALSE(std::filesystem::exists(blocker / "printed"));
-  const auto messages = [&] { return log.messages(); };
-  for (const auto& message : messages()) EXPECT_FALSE(message.starts_with("printed ")) << message;
-  EXPECT_TRUE(std::any_of(messages().begin(), messages().end(), [](const std::string& m) {
-    return m.find("could not write a receipt") != std::string::npos;
+  const std::vector<std::string> lines = log.messages();
+  for (const auto& line : lines) EXPECT_FALSE(line.starts_with("printed ")) << line;
+  EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
+    return line.find("could not write a receipt") != std::string::npos;
   }));
 
   std::filesystem::remove(blocker);
@@ -245,7 +247,8 @@ TEST_F(PrintWriteFails, TheRepIsToldThePrintFailedAndNothingIsReportedAsPrinted)
   EXPECT_EQ(printer.lastError().get(), std::nullopt);
   const auto file = blocker / "printed" / "receipt-1.png";
   EXPECT_TRUE(std::filesystem::exists(file));
-  EXPECT_EQ(messages().back(), "printed " + file.string());
+  ASSERT_FALSE(log.messages().empty());
+  EXPECT_EQ(log.messages().back(), "printed " + file.string());
 }
 
 // The platform's camera, picture picker and document camera reach the screens through the
