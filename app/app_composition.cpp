@@ -99,8 +99,16 @@ AppComposition::AppComposition(AppCompositionOptions options)
     central = [output](boost::asio::any_io_executor executor) {
       return std::make_shared<printing::testing::SimulatedPrinterRadio>(
           executor, [output](const printing::EscPosDecodeResult& job) {
+            // A receipt that could not be written was not printed: the printer says so, and
+            // the rep is told the print failed.
             const auto file = printing::testing::writeJobImage(job, output);
-            if (file) appLog().notice("printed " + file->string());
+            if (!file) {
+              appLog().error("the simulated printer could not write a receipt into " +
+                             output.string() + ": the print failed");
+              return false;
+            }
+            appLog().notice("printed " + file->string());
+            return true;
           });
     };
   } else {

@@ -8,12 +8,16 @@
 
 #include <time.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
@@ -28,8 +32,10 @@
 #include "printing/printer_manager.h"
 #include "printing/receipt_builder.h"
 #include "state/app_state.h"
+#include "state/receipt_snapshot.h"
 #include "testing/failing_keychain.h"
 #include "testing/temp_dir.h"
+#include "ui/shell/order_confirmed_model.h"
 #include "ui/shell/root_view_model.h"
 #include "ui/testing/gui_test_main.h"
 
@@ -174,6 +180,75 @@ TEST_F(AppEntry, TheSimulatedPrinterIsFoundPairedAndWritesEachJobAsAPicture) {
   EXPECT_EQ(image.width(), printing::kReceiptWidthDots);
   EXPECT_GT(image.height(), 200);
   if (const char* keep = std::getenv("DZ_KEEP_PRINTED")) image.save(QString::fromLatin1(keep));
+}
+
+using PrintWriteFails = AppEntry;
+
+// The simulated printer of `make run` set to write its receipts where nothing can be written (the
+// folder's path runs through a regular file, which stops root too). The rep prints the confirmed
+// order's receipt from its card: the print fails as a real printer's failed print does (the
+// toast "تعذّرت الطباعة", the printer's error, the card ready for another try), nothing is
+// reported as printed, and no file appears. Once the folder can be made, the next print is
+// written and succeeds.
+TEST_F(PrintWriteFails, TheRepIsToldThePrintFailedAndNothingIsReportedAsPrinted) {
+  const auto blocker = dir.path() / "blocker";
+  std::ofstream(blocker) << "a file, not a folder";
+  auto opts = options();
+  opts.simulatedPrinterOutput = blocker / "printed";
+  platform::LogCapture log("App");
+  AppComposition composition(std::move(opts));
+  auto& state = composition.context()->app();
+  printing::PrinterManager& printer = *composition.context()->printer();
+  ASSERT_TRUE(runUntil([&] { return printer.state().get() == printing::PrinterState::disconnected; }));
+  printer.startScan();
+  ASSERT_TRUE(runUntil([&] { return !printer.discovered().get().empty(); }));
+  printer.connect(printer.discovered().get().front());
+  ASSERT_TRUE(runUntil([&] { return printer.state().get() == printing::PrinterState::ready; }));
+
+  ui::OrderConfirmedModel card;
+  card.setContext(composition.context());
+  state::ReceiptSnapshot receipt;
+  receipt.shopName = "بقالة النور";
+  receipt.dateText = "2025-06-14";
+  receipt.currency = "₪";
+  receipt.lines.push_back({.name = "زيت", .unitPrice = 10, .qty = 3, .lineTotal = 30});
+  receipt.subtotal = 30;
+  receipt.total = 30;
+  state.lastConfirmedReceipt.set(receipt);
+  state.lastPlacedOrderId.set("o1");
+  state.lastPlacedShopId.set("shop");
+  state.lastPlacedStatus.set(model::OrderStatus::confirmed);
+  ASSERT_TRUE(card.presented());
+  ASSERT_TRUE(card.printEnabled());
+
+  const auto toastTexts = [&] {
+    std::vector<std::string> texts;
+    for (const auto& toast : state.toasts.get()) texts.push_back(toast.msg);
+    return texts;
+  };
+  card.printReceipt();
+  ASSERT_TRUE(runUntil([&] { return !toastTexts().empty(); }));
+  EXPECT_EQ(toastTexts(), std::vector<std::string>{"تعذّرت الطباعة"});
+  EXPECT_EQ(printer.lastError().get(), std::optional<std::string>("تعذّرت الطباعة"));
+  EXPECT_EQ(printer.state().get(), printing::PrinterState::ready);
+  EXPECT_TRUE(card.printEnabled());
+  EXPECT_FALSE(std::filesystem::exists(blocker / "printed"));
+  const std::vector<std::string> lines = log.messages();
+  for (const auto& line : lines) EXPECT_FALSE(line.starts_with("printed ")) << line;
+  EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
+    return line.find("could not write a receipt") != std::string::npos;
+  }));
+
+  std::filesystem::remove(blocker);
+  std::optional<bool> printed;
+  printer.print(printing::receiptDataFromSnapshot(receipt), [&](bool ok) { printed = ok; });
+  ASSERT_TRUE(runUntil([&] { return printed.has_value(); }));
+  EXPECT_TRUE(*printed);
+  EXPECT_EQ(printer.lastError().get(), std::nullopt);
+  const auto file = blocker / "printed" / "receipt-1.png";
+  EXPECT_TRUE(std::filesystem::exists(file));
+  ASSERT_FALSE(log.messages().empty());
+  EXPECT_EQ(log.messages().back(), "printed " + file.string());
 }
 
 // The platform's camera, picture picker and document camera reach the screens through the

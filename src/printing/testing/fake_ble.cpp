@@ -114,7 +114,7 @@ void FakeBlePeripheral::writeValue(const std::vector<std::uint8_t>& value,
     std::optional<platform::BleError> error = std::exchange(writeError_, std::nullopt);
     if (!error) {
       writes_.push_back({value, characteristic.handle, type});
-      if (sink_) sink_(value);
+      if (sink_) error = sink_(value);
     }
     auto confirmation = [characteristic, error](platform::BlePeripheralDelegate& delegate,
                                                 FakeBlePeripheral& self) {
@@ -128,7 +128,7 @@ void FakeBlePeripheral::writeValue(const std::vector<std::uint8_t>& value,
     return;
   }
   writes_.push_back({value, characteristic.handle, type});
-  if (sink_) sink_(value);
+  if (sink_) sink_(value);  // no answer to carry an error
   if (burst_ > 0 && ++sentSinceOpen_ >= burst_) {
     canSend_ = false;
     openFlowControlLater();

@@ -60,10 +60,11 @@ class FakeBlePeripheral : public platform::BlePeripheral,
   // callback, once the queued work before it has run.
   void setWriteWithoutResponseBurst(int burst) { burst_ = burst; }
   void holdFlowControl(bool hold);
-  // Every accepted value is passed on here too (a simulated printer consumes them).
-  void setSink(std::function<void(const std::vector<std::uint8_t>&)> sink) {
-    sink_ = std::move(sink);
-  }
+  // Every accepted value is passed on here too (a simulated printer consumes them). An error the
+  // sink returns is the device's answer to that write: a write with response is confirmed with
+  // it; a write without response has no answer, so the error goes unreported, as on a real link.
+  using Sink = std::function<std::optional<platform::BleError>(const std::vector<std::uint8_t>&)>;
+  void setSink(Sink sink) { sink_ = std::move(sink); }
 
   // --- Observation ------------------------------------------------------------------------
   bool connected() const { return connected_; }
@@ -118,7 +119,7 @@ class FakeBlePeripheral : public platform::BlePeripheral,
   bool canSend_ = true;
   bool reopenQueued_ = false;
   int sentSinceOpen_ = 0;
-  std::function<void(const std::vector<std::uint8_t>&)> sink_;
+  Sink sink_;
 
   bool connected_ = false;
   bool attempting_ = false;

@@ -20,10 +20,12 @@ SimulatedPrinter::SimulatedPrinter(boost::asio::any_io_executor main,
   });
   peripheral_->setMtu(options.mtu);
   peripheral_->setWriteWithoutResponseBurst(options.burst);
-  peripheral_->setSink([this](const std::vector<std::uint8_t>& value) {
-    received_.insert(received_.end(), value.begin(), value.end());
-    if (onReceive_) onReceive_();
-  });
+  peripheral_->setSink(
+      [this](const std::vector<std::uint8_t>& value) -> std::optional<platform::BleError> {
+        received_.insert(received_.end(), value.begin(), value.end());
+        if (onReceive_) return onReceive_();
+        return std::nullopt;
+      });
 }
 
 std::vector<EscPosDecodeResult> SimulatedPrinter::jobs() const {

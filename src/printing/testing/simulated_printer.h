@@ -37,8 +37,11 @@ class SimulatedPrinter {
 
   // Every byte accepted so far, in order.
   const std::vector<std::uint8_t>& received() const { return received_; }
-  // Called after every accepted write (the bytes are in received() by then).
-  void setOnReceive(std::function<void()> onReceive) { onReceive_ = std::move(onReceive); }
+  // Called after every accepted write (the bytes are in received() by then). An error it returns
+  // is the printer's answer to that write (see FakeBlePeripheral::setSink): a write with response
+  // is confirmed with it.
+  using OnReceive = std::function<std::optional<platform::BleError>()>;
+  void setOnReceive(OnReceive onReceive) { onReceive_ = std::move(onReceive); }
   // The whole jobs received so far, decoded, in order.
   std::vector<EscPosDecodeResult> jobs() const;
   // The bytes after the last whole job, read as the start of a job: `incomplete` while a job
@@ -48,7 +51,7 @@ class SimulatedPrinter {
  private:
   std::shared_ptr<FakeBlePeripheral> peripheral_;
   std::vector<std::uint8_t> received_;
-  std::function<void()> onReceive_;
+  OnReceive onReceive_;
 };
 
 }  // namespace dz::printing::testing

@@ -51,10 +51,13 @@ SimulatedPrinterRadio::SimulatedPrinterRadio(boost::asio::any_io_executor main, 
       onJob_(std::move(onJob)) {
   SimulatedPrinterOptions options;
   options.name = name_;
+  // Writes with response, so that the printer can answer the one that completes a job with
+  // whether the job printed.
+  options.properties = platform::kBlePropertyWrite | platform::kBlePropertyWriteWithoutResponse;
   printer_ = std::make_unique<SimulatedPrinter>(main, kSimulatedPrinterId, options);
   central_->addKnown(printer_->peripheral());
   // The simulated printer's sink keeps the bytes; look for finished jobs after each write.
-  printer_->setOnReceive([this] { deliverNewJobs(); });
+  printer_->setOnReceive([this] { return deliverNewJobs(); });
 }
 
 SimulatedPrinterRadio::~SimulatedPrinterRadio() = default;
@@ -82,11 +85,14 @@ std::vector<std::shared_ptr<platform::BlePeripheral>> SimulatedPrinterRadio::ret
   return central_->retrievePeripherals(identifiers);
 }
 
-void SimulatedPrinterRadio::deliverNewJobs() {
+std::optional<platform::BleError> SimulatedPrinterRadio::deliverNewJobs() {
   const auto jobs = printer_->jobs();
+  bool printed = true;
   for (; jobsDelivered_ < jobs.size(); ++jobsDelivered_) {
-    if (onJob_) onJob_(jobs[jobsDelivered_]);
+    if (onJob_ && !onJob_(jobs[jobsDelivered_])) printed = false;
   }
+  if (printed) return std::nullopt;
+  return platform::BleError{kSimulatedPrintFailedText};
 }
 
 std::optional<std::filesystem::path> writeJobImage(const EscPosDecodeResult& job,
@@ -121,6 +127,11 @@ std::optional<std::filesystem::path> writeJobImage(const EscPosDecodeResult& job
       return std::nullopt;
     }
     if (file.write(png) != png.size() || !file.flush()) {
+      file.remove();
+      return std::nullopt;
+    }
+    file.close();
+    if (file.error() != QFileDevice::NoError) {
       file.remove();
       return std::nullopt;
     }

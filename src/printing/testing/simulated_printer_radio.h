@@ -2,7 +2,10 @@
 // A Bluetooth LE radio with one simulated thermal printer in range, for machines without
 // Bluetooth (`make run` with DZ_SIMULATED_PRINTER=1) and for screen tests: the printer is found
 // by every scan, connects, and each job it receives is decoded and handed to `onJob` (the app
-// writes it as a PNG). Everything runs on the main executor, like the fake radio it is built on.
+// writes it as a PNG). The printer answers every write (its characteristic takes writes with
+// response), so a job `onJob` could not print fails as a real printer's failed print does: the
+// write that completed it is answered with kSimulatedPrintFailedText, which the printer manager
+// reports as its error. Everything runs on the main executor, like the fake radio it is built on.
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -17,9 +20,13 @@
 
 namespace dz::printing::testing {
 
+// The simulated printer's answer to the write that completed a job it could not print.
+inline constexpr const char* kSimulatedPrintFailedText = "تعذّرت الطباعة";
+
 class SimulatedPrinterRadio final : public platform::BleCentral {
  public:
-  using JobSink = std::function<void(const EscPosDecodeResult& job)>;
+  // Prints one job; false when it could not be printed. Without one, every job prints.
+  using JobSink = std::function<bool(const EscPosDecodeResult& job)>;
 
   SimulatedPrinterRadio(boost::asio::any_io_executor main, JobSink onJob,
                         std::string name = "MTP-II Simulated");
@@ -38,7 +45,9 @@ class SimulatedPrinterRadio final : public platform::BleCentral {
       const std::vector<platform::BleUuid>& identifiers) override;
 
  private:
-  void deliverNewJobs();
+  // Hands the jobs completed since the last call to `onJob_`; the printer's failure when one of
+  // them could not be printed.
+  std::optional<platform::BleError> deliverNewJobs();
 
   std::string name_;
   std::unique_ptr<FakeBleCentral> central_;

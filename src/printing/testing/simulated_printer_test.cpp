@@ -5,6 +5,7 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -239,9 +240,11 @@ class PrinterKeepsFiles : public SimulatedPrinterTest {
     explicit Run(PrinterKeepsFiles& test)
         : radio(test.main.executor(), [this, &test](const EscPosDecodeResult& job) {
             const auto file = writeJobImage(job, test.folder);
-            ASSERT_TRUE(file) << "a receipt was not written";
+            EXPECT_TRUE(file) << "a receipt was not written";
+            if (!file) return false;
             EXPECT_EQ(file->parent_path(), test.folder);
             written.push_back(file->filename().string());
+            return true;
           }),
           main(test.main) {
       writable = test.connectAndDiscover(radio.printer(), &radio);
@@ -344,6 +347,90 @@ TEST_F(PrinterKeepsFiles, NumbersFollowTheHighestReceiptPastGapsAndOtherFiles) {
   const Folder after = contents();
   EXPECT_EQ(after.size(), before.size() + 5);
   for (const auto& [name, bytes] : before) EXPECT_EQ(after.at(name), bytes) << name;
+}
+
+// --- a receipt that cannot be written is a failed print --------------------------------------
+
+using PrintWriteFails = SimulatedPrinterTest;
+
+// Folders no receipt can be written into, not even by root (whom a folder's mode bits do not
+// stop): under a regular file, a regular file itself, and a folder of the kernel's.
+TEST_F(PrintWriteFails, NoReceiptFileWhereTheFolderCannotBeWritten) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const std::filesystem::path root(dir.path().toStdString());
+  const auto blocker = root / "blocker";
+  std::ofstream(blocker) << "a file, not a folder";
+  std::vector<std::uint8_t> raster(2 * 30, 0xA5);
+  const auto job = decodeEscPosJob(buildEscPosJob(30, 2, raster, 3));
+  ASSERT_EQ(job.status, EscPosDecodeResult::Status::complete);
+
+  const std::filesystem::path folders[] = {blocker / "printed", blocker, "/proc/self/printed"};
+  for (const auto& folder : folders) {
+    SCOPED_TRACE(folder.string());
+    EXPECT_EQ(writeJobImage(job, folder), std::nullopt);
+  }
+  // Nothing was made or changed on the way.
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(root)) {
+    names.push_back(entry.path().filename().string());
+  }
+  EXPECT_EQ(names, std::vector<std::string>{"blocker"});
+  EXPECT_TRUE(std::filesystem::is_regular_file(blocker));
+  EXPECT_EQ(std::filesystem::file_size(blocker), std::string("a file, not a folder").size());
+}
+
+// The printer answers the write that completes a job with whether the job printed: the writes
+// before it, and the jobs that print, are answered without an error.
+TEST_F(PrintWriteFails, TheSimulatedPrinterAnswersTheJobsLastWriteWithTheFailure) {
+  std::vector<bool> outcomes = {false, true};
+  std::size_t jobsSeen = 0;
+  SimulatedPrinterRadio radio(main.executor(), [&](const EscPosDecodeResult&) {
+    return outcomes.at(jobsSeen++);
+  });
+  const auto writable = connectAndDiscover(radio.printer(), &radio);
+  ASSERT_TRUE(writable.properties & platform::kBlePropertyWrite) << "the printer answers writes";
+
+  std::vector<std::uint8_t> raster(2 * 40, 0x3C);
+  const ByteBuffer job = buildEscPosJob(40, 2, raster, 3);
+  auto& peripheral = *radio.printer().peripheral();
+  struct Answer {
+    bool error;
+    std::string text;
+  };
+  std::vector<Answer> answers;
+  struct Listener : Recorder {
+    std::vector<Answer>* answers = nullptr;
+    void didWriteValue(platform::BlePeripheral&, const platform::BleCharacteristic&,
+                       const std::optional<platform::BleError>& error) override {
+      answers->push_back({error.has_value(), error ? error->localizedDescription : ""});
+    }
+  } listener;
+  listener.answers = &answers;
+  peripheral.setDelegate(&listener);
+  const auto print = [&] {
+    answers.clear();
+    for (std::size_t at = 0; at < job.size(); at += 20) {
+      peripheral.writeValue(
+          ByteBuffer(job.begin() + static_cast<long>(at),
+                     job.begin() + static_cast<long>(std::min(job.size(), at + 20))),
+          writable, BleWriteType::withResponse);
+      main.poll();
+    }
+  };
+
+  print();
+  ASSERT_GE(answers.size(), 2u);
+  for (std::size_t i = 0; i + 1 < answers.size(); ++i) EXPECT_FALSE(answers[i].error) << i;
+  EXPECT_TRUE(answers.back().error);
+  EXPECT_EQ(answers.back().text, kSimulatedPrintFailedText);
+  EXPECT_EQ(answers.back().text, "تعذّرت الطباعة");
+
+  print();  // the next job prints
+  ASSERT_GE(answers.size(), 2u);
+  for (const auto& answer : answers) EXPECT_FALSE(answer.error);
+  EXPECT_EQ(jobsSeen, 2u);
+  EXPECT_EQ(peripheral.violations(), 0);
 }
 
 }  // namespace

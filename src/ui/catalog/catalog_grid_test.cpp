@@ -3,6 +3,7 @@
 // rep would, down to the cart line in the app state.
 #include <QSignalSpy>
 #include <QTest>
+#include <QtQuickTest/quicktest.h>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -327,12 +328,14 @@ TEST(CatalogGrid, TypedQuantityDuringSyncLandsOnItsOwnProduct) {
   const std::vector<Case> cases = {
       {"a product that sorts first arrives", model::CatalogSort::nameAsc, false,
        [](ScreenFixture& fixture, int round, const std::string&) {
+         // The product and its price in one go, as a sync applies them: two separate writes
+         // could reach the catalogue as two changes, the second at any later step of the test.
          const std::string id = "p-arrival-" + std::to_string(round);
          fixture.harness().exec(
              "INSERT INTO commerce_products (id, name, category_key) VALUES ('" + id + "', '000" +
-             std::to_string(9 - round) + " وصل الآن', '')");
-         fixture.harness().exec("INSERT INTO commerce_product_prices (id, product_id, price) VALUES ('pr-" +
-                                id + "', '" + id + "', 4)");
+             std::to_string(9 - round) + " وصل الآن', ''); "
+             "INSERT INTO commerce_product_prices (id, product_id, price) VALUES ('pr-" + id +
+             "', '" + id + "', 4)");
        }},
       {"the last product's stock overtakes the rest", model::CatalogSort::stockDesc, false,
        stockOvertakes},
@@ -351,6 +354,11 @@ TEST(CatalogGrid, TypedQuantityDuringSyncLandsOnItsOwnProduct) {
     ASSERT_NE(grid, nullptr);
     ASSERT_GE(grid->visibleProducts().size(), 2u);
     const auto firstShown = [&] { return grid->visibleProducts().front()->productId; };
+    // The window has laid out what changed (the list's rows, the cards' contents): what a tap
+    // then meets is what the rep sees. Waited for, as long as it takes the machine.
+    const auto laidOut = [&] {
+      return window.waitFor([&] { return !QQuickTest::qIsPolishScheduled(&window.window()); });
+    };
 
     // The first card's product, in the cart so that its card shows the stepper; the rep types.
     const std::string typed = firstShown();
@@ -362,9 +370,14 @@ TEST(CatalogGrid, TypedQuantityDuringSyncLandsOnItsOwnProduct) {
     }));
     auto* field = window.find(stepperName)->findChild<QQuickItem*>(QStringLiteral("stepperField"));
     ASSERT_NE(field, nullptr);
+    ASSERT_TRUE(laidOut());
     window.click(field);
-    window.pump();
-    ASSERT_TRUE(field->hasActiveFocus());
+    // The field takes the keyboard and then (queued) selects its entry, which the typing replaces.
+    ASSERT_TRUE(window.waitFor([&] {
+      return field->hasActiveFocus() &&
+             field->property("selectedText").toString() == field->property("text").toString();
+    }));
+    EXPECT_EQ(field->property("text").toString(), QStringLiteral("2"));
     QTest::keyClick(&window.window(), Qt::Key_1, Qt::NoModifier);
     QTest::keyClick(&window.window(), Qt::Key_2, Qt::NoModifier);
     window.pump();
@@ -378,6 +391,7 @@ TEST(CatalogGrid, TypedQuantityDuringSyncLandsOnItsOwnProduct) {
     }
     c.sync(*fixture, 0, grid->visibleProducts().back()->productId);
     ASSERT_TRUE(window.waitFor([&] { return firstShown() != typed; }));
+    ASSERT_TRUE(laidOut());
     if (c.away) {
       QFocusEvent in(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
       QCoreApplication::sendEvent(&window.window(), &in);
@@ -398,6 +412,7 @@ TEST(CatalogGrid, TypedQuantityDuringSyncLandsOnItsOwnProduct) {
 
     // The stock sheet of the first card, open while the next sync moves the cards, keeps its
     // product.
+    ASSERT_TRUE(laidOut());
     QQuickItem* card = cardOf(window, arrived);
     ASSERT_NE(card, nullptr);
     window.click(card->findChild<QQuickItem*>(QStringLiteral("cardChips")));
@@ -406,7 +421,7 @@ TEST(CatalogGrid, TypedQuantityDuringSyncLandsOnItsOwnProduct) {
     EXPECT_EQ(sheetTitle.toStdString(), model::catalogProductIndex().at(arrived).name);
     c.sync(*fixture, 1, grid->visibleProducts().back()->productId);
     ASSERT_TRUE(window.waitFor([&] { return firstShown() != arrived; }));
-    window.pump();
+    ASSERT_TRUE(laidOut());
     EXPECT_EQ(card->property("productId").toString().toStdString(), firstShown());
     EXPECT_EQ(window.textOf(QStringLiteral("availabilityTitle")), sheetTitle);
     EXPECT_TRUE(window.warnings().isEmpty()) << window.warnings().join('\n').toStdString();
