@@ -36,6 +36,8 @@ Rectangle {
                                         + 2 * 4                                        // insets
                                         + (model.isNewOrder ? 10 - 6 : 0)
     readonly property real fullHeight: implicitHeight + (dense ? denseSaving : 0)
+    // The height at the tighter gaps, dense or not.
+    readonly property real denseHeight: fullHeight - denseSaving
     // The pinned commit buttons' height: the least a host gives the footer.
     readonly property real commitHeight: commit.implicitHeight + edgeGap
 

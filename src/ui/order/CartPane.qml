@@ -173,10 +173,34 @@ Rectangle {
             visible: !paneModel.isEmpty
             Layout.fillWidth: true
             Layout.fillHeight: true
-            // A cart of three lines or more keeps three in view, and the footer's rows scroll
-            // beneath them; a shorter cart keeps one, so that the footer shows whole.
-            Layout.minimumHeight: (count >= 3 ? 3 : Math.min(count, 1)) * contentHeight
-                                  / Math.max(1, count) + topMargin + bottomMargin
+            // The list keeps its first three lines whole in view while the footer still fits
+            // whole (at its tighter gaps) beneath them, else its first two: never fewer than
+            // two whole lines in a cart of two or more, whatever the amounts, the banner or the
+            // source button take.
+            readonly property real spare: pane.height - y - footer.denseHeight
+            readonly property int keptLines: Math.min(count, leadHeights[2] + topMargin + bottomMargin <= spare ? 3 : 2)
+            Layout.minimumHeight: (keptLines > 0 ? leadHeights[keptLines - 1] : 0) + topMargin + bottomMargin
+            // The heights of the first one, two and three lines together, as laid out (a line
+            // not yet made counts the average).
+            property var leadHeights: [0, 0, 0]
+            function measureLead() {
+                const average = contentHeight / Math.max(1, count);
+                const heights = [];
+                let sum = 0;
+                for (let i = 0; i < 3; ++i) {
+                    if (i < count) {
+                        const line = itemAtIndex(i);
+                        sum += line ? line.height : average;
+                    }
+                    heights.push(sum);
+                }
+                if (heights[0] !== leadHeights[0] || heights[1] !== leadHeights[1]
+                        || heights[2] !== leadHeights[2]) {
+                    leadHeights = heights;
+                }
+            }
+            onCountChanged: Qt.callLater(measureLead)
+            onContentHeightChanged: Qt.callLater(measureLead)
             clip: true
             topMargin: 8
             bottomMargin: 8
@@ -185,6 +209,7 @@ Rectangle {
                 width: lineList.width
                 context: pane.context
                 paneModel: pane.model
+                onHeightChanged: if (index < 3) Qt.callLater(lineList.measureLead)
             }
         }
 
