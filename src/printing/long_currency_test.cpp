@@ -132,7 +132,8 @@ TEST_F(LongCurrency, NamesBreakBetweenWordsAndEveryAmountIsDrawnWhole) {
   // whole (beside its number or under it).
   const QString currency = qs(kTwoWordCurrency);
   const std::vector<double> amounts = {
-      1234567.891, 1234567.891 * 12, 2345678.891, 2345678.891 * 3, -1234.567, 9876543.219,
+      1234567.891, 1234567.891 * 12, 2345678.891, 2345678.891 * 3, -1234.567,
+      9876543.219, 9876543.219,  // the price and the total of one piece
       data.subtotal, -data.discount, data.total};
   for (const double value : amounts) {
     EXPECT_NE(findTextRun(list, number(value)), nullptr) << number(value).toStdString();

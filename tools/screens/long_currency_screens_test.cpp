@@ -114,9 +114,17 @@ TEST(LongCurrencyScreens, ACartLineKeepsItsPricePackAndNoteClearOfTheStepper) {
     for (const Qt::LayoutDirection direction : kDirections) {
       drawLong("OrderCart", size, direction, [&](QQuickWindow& window) {
         const QRectF windowArea(QPointF(0, 0), QSizeF(window.size()));
-        const auto lines = probe::visibleItemsNamed(window, [](const QString& name) {
-          return name.startsWith(QLatin1String("cartLine_"));
-        });
+        // The lines the list shows whole.
+        QQuickItem* list = probe::visibleItemNamed(window, QStringLiteral("cartLines"));
+        ASSERT_NE(list, nullptr) << where(size, direction);
+        std::vector<QQuickItem*> lines;
+        for (QQuickItem* line : probe::visibleItemsNamed(window, [](const QString& name) {
+               return name.startsWith(QLatin1String("cartLine_"));
+             })) {
+          if (probe::liesWithin(probe::windowRect(list), probe::windowRect(line))) {
+            lines.push_back(line);
+          }
+        }
         ASSERT_GE(lines.size(), 2u) << where(size, direction);
         int priced = 0;
         for (QQuickItem* line : lines) {

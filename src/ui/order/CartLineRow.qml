@@ -99,8 +99,8 @@ Item {
                     font: Theme.font(13, Font.DemiBold)
                     color: Theme.ink
                 }
-                // The price button, the pack and the note button, 7 apart, on as many lines as
-                // the column needs: they never run past it into the line total and the stepper.
+                // The price button, the pack, the note button and the line's stock source, 7
+                // apart, on as many lines as the column needs: they never run past it into the line total and the stepper.
                 // A price too wide for the column puts its currency under its number; a pack
                 // too wide for it is cut at its tail.
                 Flow {
@@ -204,60 +204,60 @@ Item {
                             }
                         }
                     }
-                }
-
-                // The line's stock source.
-                T.AbstractButton {
-                    objectName: "lineChangeSource_" + row.productId
-                    anchors.left: parent.left  // the leading edge (anchors mirror)
-                    visible: row.showSourceControl && !row.ownSource
-                    implicitWidth: changeLabel.implicitWidth
-                    implicitHeight: changeLabel.implicitHeight + 4
-                    onClicked: row.paneModel.openLineSource(row.productId)
-                    contentItem: Text {
-                        id: changeLabel
-                        text: OrderTexts.changeSource
-                        font: Theme.font(10.5, Font.DemiBold)
-                        color: Theme.ink3
-                    }
-                }
-                Rectangle {
-                    objectName: "lineSourceChip_" + row.productId
-                    visible: row.showSourceControl && row.ownSource
-                    implicitWidth: chipRow.implicitWidth + 16
-                    implicitHeight: chipRow.implicitHeight + 6
-                    width: Math.min(implicitWidth, parent.width)
-                    height: implicitHeight
-                    radius: height / 2
-                    color: Theme.accentTint(0.94, 0.035, Theme.accentMoveMode)
-                    Row {
-                        id: chipRow
-                        anchors.centerIn: parent
-                        spacing: 4
-                        Text {
-                            objectName: "lineSourceChipText"
-                            anchors.verticalCenter: parent.verticalCenter
-                            text: row.sourceChipText
+                    // The line's stock source.
+                    T.AbstractButton {
+                        objectName: "lineChangeSource_" + row.productId
+                        visible: row.showSourceControl && !row.ownSource
+                        implicitWidth: changeLabel.implicitWidth
+                        implicitHeight: Math.max(changeLabel.implicitHeight + 4, chips.chipHeight)
+                        onClicked: row.paneModel.openLineSource(row.productId)
+                        contentItem: Text {
+                            id: changeLabel
+                            verticalAlignment: Text.AlignVCenter
+                            text: OrderTexts.changeSource
                             font: Theme.font(10.5, Font.DemiBold)
-                            color: row.accentText
+                            color: Theme.ink3
                         }
-                        T.AbstractButton {
-                            objectName: "lineSourceClear_" + row.productId
-                            anchors.verticalCenter: parent.verticalCenter
-                            implicitWidth: 16
-                            implicitHeight: 16
-                            onClicked: row.paneModel.clearLineSource(row.productId)
-                            contentItem: Item {
-                                Icon {
-                                    anchors.centerIn: parent
-                                    name: "x"
-                                    size: 11
-                                    color: Theme.ink3
+                    }
+                    Rectangle {
+                        objectName: "lineSourceChip_" + row.productId
+                        visible: row.showSourceControl && row.ownSource
+                        implicitWidth: chipRow.implicitWidth + 16
+                        implicitHeight: chipRow.implicitHeight + 6
+                        width: Math.min(implicitWidth, chips.width)
+                        height: Math.max(implicitHeight, chips.chipHeight)
+                        radius: height / 2
+                        color: Theme.accentTint(0.94, 0.035, Theme.accentMoveMode)
+                        Row {
+                            id: chipRow
+                            anchors.centerIn: parent
+                            spacing: 4
+                            Text {
+                                objectName: "lineSourceChipText"
+                                anchors.verticalCenter: parent.verticalCenter
+                                text: row.sourceChipText
+                                font: Theme.font(10.5, Font.DemiBold)
+                                color: row.accentText
+                            }
+                            T.AbstractButton {
+                                objectName: "lineSourceClear_" + row.productId
+                                anchors.verticalCenter: parent.verticalCenter
+                                implicitWidth: 16
+                                implicitHeight: 16
+                                onClicked: row.paneModel.clearLineSource(row.productId)
+                                contentItem: Item {
+                                    Icon {
+                                        anchors.centerIn: parent
+                                        name: "x"
+                                        size: 11
+                                        color: Theme.ink3
+                                    }
                                 }
                             }
                         }
                     }
                 }
+
             }
 
             Column {
