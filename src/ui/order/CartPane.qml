@@ -179,7 +179,10 @@ Rectangle {
             // source button take.
             readonly property real spare: pane.height - y - footer.denseHeight
             readonly property int keptLines: Math.min(count, leadHeights[2] + topMargin + bottomMargin <= spare ? 3 : 2)
-            Layout.minimumHeight: (keptLines > 0 ? leadHeights[keptLines - 1] : 0) + topMargin + bottomMargin
+            // Should the pane be too short for both, the footer's total comes first.
+            Layout.minimumHeight: Math.max(0, Math.min((keptLines > 0 ? leadHeights[keptLines - 1] : 0)
+                                                       + topMargin + bottomMargin,
+                                                       pane.height - y - footer.totalHeight))
             // The heights of the first one, two and three lines together, as laid out (a line
             // not yet made counts the average).
             property var leadHeights: [0, 0, 0]
@@ -215,14 +218,14 @@ Rectangle {
 
         // The footer whole while the pane has room for it beside the lines' minimum, with
         // tighter gaps where only those make it fit; else its rows scroll above its commit
-        // buttons, which always show.
+        // buttons, which always show, and never so far that the buttons cut the total.
         CartFooter {
             id: footer
             objectName: "cartFooter"
             readonly property real room: pane.height - lineList.y - lineList.Layout.minimumHeight
             visible: !paneModel.isEmpty
             Layout.fillWidth: true
-            Layout.preferredHeight: Math.min(implicitHeight, Math.max(commitHeight, room))
+            Layout.preferredHeight: Math.min(implicitHeight, Math.max(totalHeight, room))
             // Set after the change that asks for it, not bound: the gaps it picks change the
             // heights it is decided on.
             function fit() { dense = fullHeight > room }
