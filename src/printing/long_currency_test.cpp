@@ -5,6 +5,7 @@
 // whole the same way.
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 
 #include <QFontMetricsF>
 #include <QRegularExpression>
@@ -171,6 +172,11 @@ TEST_F(LongCurrency, TheRasterHasNoInkInTheSideMargins) {
   for (const int width : {kThermalReceiptWidth, 384}) {
     const QImage image = renderReceiptImage(longReceipt(), width, settings);
     ASSERT_FALSE(image.isNull());
+    // For a person to look at.
+    image.save(QString::fromStdString(
+        (std::filesystem::path(DZ_PRINTING_TEST_OUTPUT_DIR) /
+         ("long_currency_receipt_" + std::to_string(width) + ".png"))
+            .string()));
     const QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
     const int margin = static_cast<int>(kSidePadding) - 6;
     int inked = 0;

@@ -171,12 +171,10 @@ TEST(LongCurrencyScreens, ACartLineKeepsItsPricePackAndNoteClearOfTheStepper) {
   }
 }
 
-// The wide cart under the overdue banner: at least two whole lines in the list, and the footer
-// whole: its total row inside the footer's rows, above the confirm button, not scrolled away.
-// The screen's own cart (12 lines, a line note, a discount and an order note: count 0) has more
-// footer than the pane holds beside two lines; its rows scroll, the total whole above the
-// buttons.
-TEST(LongCurrencyScreens, TheWideCartShowsTwoWholeLinesAndItsWholeFooter) {
+// The wide cart under the overdue banner: at least two whole lines in the list, and the footer's
+// total row whole inside the footer's rows, above the confirm button, not scrolled away (the
+// rows below the total may scroll; count 0: the screen's own cart of 12 lines with its notes).
+TEST(LongCurrencyScreens, TheWideCartShowsTwoWholeLinesAndItsWholeTotal) {
   for (const int count : {2, 4, 6, 12, 0}) {
     for (const Qt::LayoutDirection direction : kDirections) {
       const std::string at = where(probe::kWideWindow, direction) + ", " +
@@ -205,10 +203,6 @@ TEST(LongCurrencyScreens, TheWideCartShowsTwoWholeLinesAndItsWholeFooter) {
             ASSERT_NE(total, nullptr) << at;
             ASSERT_NE(confirm, nullptr) << at;
             EXPECT_DOUBLE_EQ(rows->property("contentY").toDouble(), 0.0) << at;
-            if (count > 0) {
-              EXPECT_GE(rows->height() + 0.5, rows->property("contentHeight").toDouble())
-                  << at << ": the footer's rows scroll";
-            }
             EXPECT_TRUE(probe::liesWithin(probe::windowRect(rows), probe::windowRect(total)))
                 << at << ": " << describe(total) << " cut by " << describe(rows);
             EXPECT_FALSE(overlaps(total, confirm)) << at;

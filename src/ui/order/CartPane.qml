@@ -173,19 +173,27 @@ Rectangle {
             visible: !paneModel.isEmpty
             Layout.fillWidth: true
             Layout.fillHeight: true
-            // The list keeps its first three lines whole in view while the footer still fits
-            // whole (at its tighter gaps) beneath them, else its first two: never fewer than
-            // two whole lines in a cart of two or more, whatever the amounts, the banner or the
-            // source button take.
-            readonly property real spare: pane.height - y - footer.denseHeight
-            readonly property int keptLines: Math.min(count, leadHeights[2] + topMargin + bottomMargin <= spare ? 3 : 2)
-            // Should the pane be too short for both, the footer's total comes first.
-            Layout.minimumHeight: Math.max(0, Math.min((keptLines > 0 ? leadHeights[keptLines - 1] : 0)
-                                                       + topMargin + bottomMargin,
-                                                       pane.height - y - footer.totalHeight))
+            // A cart of three lines or more keeps its first three whole in view, and the
+            // footer's rows scroll beneath them; a shorter cart keeps its lines whole as far as
+            // the whole footer (at its tighter gaps) leaves room, and at least one. Either way
+            // the footer keeps its rows down to the total above its commit buttons.
+            readonly property real spare: pane.height - y - cartFooter.denseHeight
+            readonly property real margins: topMargin + bottomMargin
+            Layout.minimumHeight: count === 0 ? 0 : Math.max(0, Math.min(
+                count >= 3 ? leadHeights[2] + margins
+                           : Math.max(leadHeights[0] + margins,
+                                      Math.min(leadHeights[count - 1] + margins, spare)),
+                pane.height - y - cartFooter.totalHeight))
             // The heights of the first one, two and three lines together, as laid out (a line
-            // not yet made counts the average).
+            // not yet made counts the average); measured as soon as a line changes, so the
+            // first frame after a change already keeps the lines it should.
             property var leadHeights: [0, 0, 0]
+            // Measured at once, and again once the lines just made have their heights. (The
+            // footer is `cartFooter`: inside the list, `footer` is the list's own.)
+            function remeasureLead() {
+                measureLead();
+                Qt.callLater(measureLead);
+            }
             function measureLead() {
                 const average = contentHeight / Math.max(1, count);
                 const heights = [];
@@ -202,8 +210,8 @@ Rectangle {
                     leadHeights = heights;
                 }
             }
-            onCountChanged: Qt.callLater(measureLead)
-            onContentHeightChanged: Qt.callLater(measureLead)
+            onCountChanged: remeasureLead()
+            onContentHeightChanged: remeasureLead()
             clip: true
             topMargin: 8
             bottomMargin: 8
@@ -212,7 +220,7 @@ Rectangle {
                 width: lineList.width
                 context: pane.context
                 paneModel: pane.model
-                onHeightChanged: if (index < 3) Qt.callLater(lineList.measureLead)
+                onHeightChanged: if (index < 3) lineList.remeasureLead()
             }
         }
 
@@ -220,7 +228,7 @@ Rectangle {
         // tighter gaps where only those make it fit; else its rows scroll above its commit
         // buttons, which always show, and never so far that the buttons cut the total.
         CartFooter {
-            id: footer
+            id: cartFooter
             objectName: "cartFooter"
             readonly property real room: pane.height - lineList.y - lineList.Layout.minimumHeight
             visible: !paneModel.isEmpty
