@@ -429,10 +429,17 @@ class A4Layout {
       TextBlock label;
       AmountText value;
     };
+    // The label keeps its width; an amount too wide for the rest of the block puts its currency
+    // under its number.
     auto makeRow = [&](const char* label, double value, const QFont& font) {
-      AmountText amountText(amount(value), font, black());
+      const QString labelString = QString::fromUtf8(label);
+      const AmountParts parts = amount(value);
+      const double amountRoom = blockWidth - widestWordWidth(labelString, font) - pt(12) -
+                                2 * pt(kDefaultSpacing);
+      AmountText amountText(parts, font, black(),
+                            std::max(amountRoom, AmountText::stackedWidth(parts, font)));
       TextBlock labelText(
-          QString::fromUtf8(label), font, black(), Qt::RightToLeft,
+          labelString, font, black(), Qt::RightToLeft,
           std::max(1.0, blockWidth - amountText.width() - pt(12) - 2 * pt(kDefaultSpacing)));
       return TotalsRow{std::move(labelText), std::move(amountText)};
     };

@@ -43,9 +43,13 @@ class AmountText {
  public:
   // The number is broken into lines only when it alone is wider than `maxWidth`; the currency
   // follows its last line, one space on, or starts a line of its own under it when it does not
-  // fit beside it.
+  // fit beside it (broken by words, as a text, when it alone is wider than `maxWidth`).
   AmountText(const AmountParts& parts, const QFont& font, QColor color,
              double maxWidth = std::numeric_limits<double>::infinity());
+
+  // The width of the amount with the currency on its own line under the number, neither broken:
+  // the least `maxWidth` that puts the currency under its number without breaking a text.
+  static double stackedWidth(const AmountParts& parts, const QFont& font);
 
   double width() const { return width_; }
   double height() const { return height_; }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
+#include <optional>
 
 #include "printing/amount_text.h"
 #include "printing/layout_support.h"
@@ -129,10 +131,16 @@ class ThermalLayout {
   }
 
   // Label at the right, amount (left to right) at the left, with at least a 12-wide spacer
-  // between them.
+  // between them. The label keeps its width; an amount too wide for the rest puts its currency
+  // under its number.
   void totalsRow(const char* label, double amountValue, const QFont& font) {
-    const AmountText value(amount(amountValue), font, black());
-    const TextBlock name(QString::fromUtf8(label), font, black(), Qt::RightToLeft,
+    const QString labelText = QString::fromUtf8(label);
+    const double amountRoom =
+        columnWidth_ - widestWordWidth(labelText, font) - 12 - 2 * kDefaultRowSpacing;
+    const AmountParts parts = amount(amountValue);
+    const AmountText value(parts, font, black(),
+                           std::max(amountRoom, AmountText::stackedWidth(parts, font)));
+    const TextBlock name(labelText, font, black(), Qt::RightToLeft,
                          std::max(1.0, columnWidth_ - value.width() - 12 - 2 * kDefaultRowSpacing));
     const double height = std::max(name.height(), value.height());
     name.placeLeading(list_, QPointF(right() - name.width(), y_ + (height - name.height()) / 2));
@@ -140,41 +148,96 @@ class ThermalLayout {
     y_ += height;
   }
 
-  // Name and pack at the right; unit price over "× qty", then the line total in a frame at
-  // least 120 wide at the left; an optional discount sub-line under them.
-  void lineRow(const ReceiptLine& line) {
-    const AmountText total(amount(line.lineTotal), mono(26, QFont::Bold), black());
-    const double totalFrame = std::max(kAmountFrameMinWidth, total.width());
-    const AmountText price(amount(line.unitPrice), mono(22, QFont::Medium), black());
-    const TextBlock qty(QStringLiteral("\u00D7 ") + QString::number(line.qty),
-                        mono(22, QFont::Medium), black(0.6), Qt::LeftToRight);
-    const double priceWidth = std::max(price.width(), qty.width());
-    const double priceHeight = price.height() + 4 + qty.height();
+  // The figures of a line row: the unit price over "× qty", and the line total in its frame.
+  struct LineFigures {
+    AmountText price;
+    TextBlock qty;
+    AmountText total;
+    double totalFrame;  // at least 120 wide
+    double priceWidth;  // of the price and the quantity under it
 
-    // What is left beside the figures, the three 14-wide gaps and the 10-wide spacer.
-    const double nameRoom = std::max(1.0, columnWidth_ - totalFrame - priceWidth - 3 * 14 - 10);
-    const TextBlock name(qs(line.name), sans(27, QFont::DemiBold), black(), Qt::RightToLeft,
-                         nameRoom);
+    // The figures side by side, 14 apart.
+    double width() const { return totalFrame + 14 + priceWidth; }
+  };
+
+  // The figures with each amount at most `priceMax` and `totalMax` wide.
+  LineFigures lineFigures(const ReceiptLine& line, double priceMax, double totalMax) const {
+    AmountText price(amount(line.unitPrice), mono(22, QFont::Medium), black(), priceMax);
+    TextBlock qty(QStringLiteral("\u00D7 ") + QString::number(line.qty), mono(22, QFont::Medium),
+                  black(0.6), Qt::LeftToRight);
+    AmountText total(amount(line.lineTotal), mono(26, QFont::Bold), black(), totalMax);
+    const double totalFrame = std::max(kAmountFrameMinWidth, total.width());
+    const double priceWidth = std::max(price.width(), qty.width());
+    return LineFigures{std::move(price), std::move(qty), std::move(total), totalFrame, priceWidth};
+  }
+
+  // The figures fitted into `room`: currencies beside their numbers when that fits, else under
+  // them; else, when `mayBreak`, each amount broken within its share of the room, or none.
+  std::optional<LineFigures> fittedFigures(const ReceiptLine& line, double room,
+                                           bool mayBreak) const {
+    constexpr double kUnbounded = std::numeric_limits<double>::infinity();
+    LineFigures beside = lineFigures(line, kUnbounded, kUnbounded);
+    if (beside.width() <= room) return beside;
+    const double priceStacked =
+        AmountText::stackedWidth(amount(line.unitPrice), mono(22, QFont::Medium));
+    const double totalStacked =
+        AmountText::stackedWidth(amount(line.lineTotal), mono(26, QFont::Bold));
+    LineFigures stacked = lineFigures(line, priceStacked, totalStacked);
+    if (stacked.width() <= room) return stacked;
+    if (!mayBreak) return std::nullopt;
+    const double shared = std::max(2.0, room - 14);
+    const double totalShare = shared * totalStacked / (totalStacked + priceStacked);
+    return lineFigures(line, std::max(1.0, shared - totalShare), std::max(1.0, totalShare));
+  }
+
+  // Name and pack at the right; unit price over "× qty", then the line total in a frame at
+  // least 120 wide at the left; an optional discount sub-line under them. When the figures
+  // leave the name too little room to break only between words (or under a quarter of the
+  // column), the name and pack take the whole column and the figures go on the row under them.
+  void lineRow(const ReceiptLine& line) {
+    const QFont nameFont = sans(27, QFont::DemiBold);
+    const QFont packFont = sans(20, QFont::Medium);
+    const double nameLeast = std::min(
+        columnWidth_, std::max({columnWidth_ / 4, widestWordWidth(qs(line.name), nameFont),
+                                widestWordWidth(qs(line.pack), packFont)}));
+    // Beside the name: the three 14-wide gaps and the 10-wide spacer.
+    constexpr double kBesideName = 3 * 14 + 10;
+    std::optional<LineFigures> beside =
+        fittedFigures(line, columnWidth_ - kBesideName - nameLeast, false);
+    const bool figuresBeside = beside.has_value();
+    const LineFigures figures =
+        figuresBeside ? std::move(*beside) : *fittedFigures(line, columnWidth_, true);
+    const double nameRoom =
+        figuresBeside ? columnWidth_ - figures.width() - kBesideName : columnWidth_;
+
+    const TextBlock name(qs(line.name), nameFont, black(), Qt::RightToLeft, nameRoom);
     double nameHeight = name.height();
     name.placeLeading(list_, QPointF(right() - name.width(), y_));
     if (!line.pack.empty()) {
-      const TextBlock pack(qs(line.pack), sans(20, QFont::Medium), black(0.6), Qt::RightToLeft,
-                           nameRoom);
+      const TextBlock pack(qs(line.pack), packFont, black(0.6), Qt::RightToLeft, nameRoom);
       pack.placeLeading(list_, QPointF(right() - pack.width(), y_ + nameHeight + 4));
       nameHeight += 4 + pack.height();
     }
+    if (!figuresBeside) y_ += nameHeight + 6;
 
-    const double priceLeft = left_ + totalFrame + 14;
-    price.place(list_, QPointF(priceLeft, y_));
-    qty.placeLeading(list_, QPointF(priceLeft, y_ + price.height() + 4));
-    total.place(list_, QPointF(left_, y_));
-    y_ += std::max({nameHeight, priceHeight, total.height()});
+    const double priceLeft = left_ + figures.totalFrame + 14;
+    figures.price.place(list_, QPointF(priceLeft, y_));
+    figures.qty.placeLeading(list_, QPointF(priceLeft, y_ + figures.price.height() + 4));
+    figures.total.place(list_, QPointF(left_, y_));
+    const double figuresHeight =
+        std::max(figures.price.height() + 4 + figures.qty.height(), figures.total.height());
+    y_ += figuresBeside ? std::max(nameHeight, figuresHeight) : figuresHeight;
 
     if (showsAboveZero(line.discount, settings_)) {
       y_ += 6;
-      const AmountText value(amount(-line.discount), mono(22, QFont::Medium), black(0.6));
+      const QFont amountFont = mono(22, QFont::Medium);
       const TextBlock label(QStringLiteral("خصم"), sans(22, QFont::Medium), black(0.6),
                             Qt::RightToLeft);
+      const AmountParts parts = amount(-line.discount);
+      const AmountText value(
+          parts, amountFont, black(0.6),
+          std::max(columnWidth_ - label.width() - 2 * 14 - 10,
+                   AmountText::stackedWidth(parts, amountFont)));
       const double height = std::max(value.height(), label.height());
       label.placeLeading(list_, QPointF(right() - label.width(), y_ + (height - label.height()) / 2));
       value.place(list_, QPointF(left_, y_ + (height - value.height()) / 2));

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include <QFontMetricsF>
+#include <QRegularExpression>
 #include <QTextLayout>
 #include <QTextOption>
 
@@ -71,6 +72,16 @@ void TextBlock::place(DisplayList& list, QPointF topLeft, Qt::Alignment alignmen
 
 void TextBlock::placeLeading(DisplayList& list, QPointF topLeft) const {
   place(list, topLeft, direction_ == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft);
+}
+
+double widestWordWidth(const QString& text, const QFont& font) {
+  const QFontMetricsF metrics(font);
+  double widest = 0;
+  for (const QString& word : text.split(QRegularExpression(QStringLiteral("\\s+")),
+                                        Qt::SkipEmptyParts)) {
+    widest = std::max(widest, metrics.horizontalAdvance(word));
+  }
+  return widest;
 }
 
 }  // namespace dz::printing

@@ -47,4 +47,8 @@ class TextBlock {
   double height_ = 0;
 };
 
+// The advance of the widest word of `text` in `font` (words split at white space): the least
+// width in which the text wraps by words alone.
+double widestWordWidth(const QString& text, const QFont& font);
+
 }  // namespace dz::printing

@@ -211,10 +211,18 @@ Column {
                                         anchors.centerIn: parent
                                         spacing: 6
                                         Icon {
+                                            visible: !share.busy
                                             anchors.verticalCenter: parent.verticalCenter
                                             name: "share"
                                             size: 15
                                             color: root.accentInk
+                                        }
+                                        ShareBusyMark {
+                                            objectName: "shareBusy"
+                                            visible: share.busy
+                                            anchors.verticalCenter: parent.verticalCenter
+                                            size: 15
+                                            ink: root.accentInk
                                         }
                                         Text {
                                             anchors.verticalCenter: parent.verticalCenter

@@ -11,6 +11,10 @@ import Dz.Kit
 //   currency: string        default the tenant's (ViewKit.currency); "" shows the number alone
 //   font, color             the number's, as Num's
 //   currencyFont, currencyColor   the currency's; default Theme.font(10.5) in Theme.ink3
+//   stacked: bool           the currency on a line of its own under the number (for a place
+//                           narrower than besideWidth); both lines at the unit's left edge
+//   besideWidth: real       (read only) the unit's width with the currency beside the number,
+//                           whether stacked or not, for a host deciding to stack it
 Item {
     id: root
     property string number
@@ -19,30 +23,44 @@ Item {
     property alias color: numberPart.color
     property font currencyFont: Theme.font(10.5)
     property color currencyColor: Theme.ink3
+    property bool stacked: false
+    readonly property real besideWidth: Math.ceil(numberMetrics.advanceWidth
+                                                  + (root.currency !== "" ? besideMetrics.advanceWidth : 0))
 
     implicitWidth: unit.implicitWidth
     implicitHeight: unit.implicitHeight
     // The number's baseline, for texts set beside the amount.
     baselineOffset: unit.y + numberPart.y + numberPart.baselineOffset
 
-    Row {
+    TextMetrics {
+        id: numberMetrics
+        font: numberPart.font
+        text: root.number
+    }
+    TextMetrics {
+        id: besideMetrics
+        font: root.currencyFont
+        text: ViewKit.currencyPart(root.currency)
+    }
+
+    Grid {
         id: unit
         x: root.LayoutMirroring.enabled ? root.width - width : 0
         anchors.verticalCenter: parent.verticalCenter
         LayoutMirroring.enabled: false
         LayoutMirroring.childrenInherit: true
+        columns: root.stacked ? 1 : 2
+        verticalItemAlignment: Grid.AlignVCenter
 
         Num {
             id: numberPart
             objectName: "moneyNumber"
-            anchors.verticalCenter: parent.verticalCenter
             text: root.number
         }
         Text {
             objectName: "moneyCurrency"
             visible: root.currency !== ""
-            anchors.verticalCenter: parent.verticalCenter
-            text: ViewKit.currencyPart(root.currency)
+            text: root.stacked ? root.currency : ViewKit.currencyPart(root.currency)
             font: root.currencyFont
             color: root.currencyColor
         }

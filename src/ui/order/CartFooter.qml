@@ -36,8 +36,14 @@ Rectangle {
                                         + 2 * 4                                        // insets
                                         + (model.isNewOrder ? 10 - 6 : 0)
     readonly property real fullHeight: implicitHeight + (dense ? denseSaving : 0)
-    // The pinned commit buttons' height: the least a host gives the footer.
+    // The height at the tighter gaps, dense or not.
+    readonly property real denseHeight: fullHeight - denseSaving
+    // The pinned commit buttons' height.
     readonly property real commitHeight: commit.implicitHeight + edgeGap
+    // The least a host gives the footer: the rows down to the total whole above the commit
+    // buttons, so that they never cut the total.
+    readonly property real totalHeight: column.y + totalRow.y + totalRow.height + rowGap + blockGap
+                                        + commitHeight
 
     implicitHeight: rows.implicitHeight + commitHeight
     color: Theme.surface
@@ -271,6 +277,7 @@ Rectangle {
             opacity: 0.6
         }
         RowLayout {
+            id: totalRow
             Layout.fillWidth: true
             Text {
                 text: OrderTexts.total

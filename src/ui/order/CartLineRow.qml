@@ -11,6 +11,7 @@ import Dz.Order
 Item {
     id: row
     required property QtObject context
+    required property int index
     required property CartPaneModel paneModel
     required property string productId
     required property bool inCatalog
@@ -98,15 +99,28 @@ Item {
                     font: Theme.font(13, Font.DemiBold)
                     color: Theme.ink
                 }
-                Row {
-                    anchors.left: parent.left  // the leading edge (anchors mirror)
+                // The price button, the pack, the note button and the line's stock source, 7
+                // apart, on as many lines as the column needs: they never run past it into the line total and the stepper.
+                // A price too wide for the column puts its currency under its number; a pack
+                // too wide for it is cut at its tail.
+                Flow {
+                    id: chips
+                    objectName: "lineChips"
+                    width: parent.width
                     spacing: 7
+                    // The height the pieces of a line of the flow share, centred on it.
+                    readonly property real chipHeight: row.inCatalog ? priceButton.implicitHeight : 22
 
                     // Price button (catalogue products).
                     T.AbstractButton {
+                        id: priceButton
                         objectName: "linePrice_" + row.productId
                         visible: row.inCatalog
-                        anchors.verticalCenter: parent.verticalCenter
+                        // Beside: the struck price, the price, the icon and the gaps and insets.
+                        readonly property real besideWidth: (row.lowered ? struck.implicitWidth + 5 : 0)
+                                                            + priceText.besideWidth + 5 + 10 + 18
+                        readonly property bool stacked: besideWidth > chips.width
+                        width: Math.min(implicitWidth, chips.width)
                         implicitWidth: priceRow.implicitWidth + 18
                         implicitHeight: priceRow.implicitHeight + 10
                         Accessible.name: row.priceA11y
@@ -124,6 +138,7 @@ Item {
                                 anchors.centerIn: parent
                                 spacing: 5
                                 Num {
+                                    id: struck
                                     visible: row.lowered
                                     anchors.verticalCenter: parent.verticalCenter
                                     text: row.catalogPriceText
@@ -131,10 +146,12 @@ Item {
                                     color: Theme.ink4
                                 }
                                 StyledMoney {
+                                    id: priceText
                                     objectName: "linePriceText"
                                     anchors.verticalCenter: parent.verticalCenter
                                     number: row.priceText
                                     currency: row.paneModel.currency
+                                    stacked: priceButton.stacked
                                     font: Theme.font(12, row.lowered ? Font.Bold : Font.DemiBold)
                                     color: row.lowered ? row.accentText : Theme.ink
                                 }
@@ -148,21 +165,25 @@ Item {
                         }
                     }
                     // The own price of a line whose product left the catalogue.
-                    Row {
+                    StyledMoney {
+                        objectName: "lineOwnPrice"
                         visible: !row.inCatalog && row.showPrice
-                        anchors.verticalCenter: parent.verticalCenter
-                        spacing: 4
-                        StyledMoney {
-                            objectName: "lineOwnPrice"
-                            number: row.priceText
-                            currency: row.paneModel.currency
-                            font: Theme.font(12, Font.DemiBold)
-                            color: Theme.ink
-                        }
+                        height: Math.max(implicitHeight, chips.chipHeight)
+                        stacked: besideWidth > chips.width
+                        number: row.priceText
+                        currency: row.paneModel.currency
+                        font: Theme.font(12, Font.DemiBold)
+                        color: Theme.ink
                     }
                     Text {
                         objectName: "linePack_" + row.productId
-                        anchors.verticalCenter: parent.verticalCenter
+                        // The pack is one line, cut at its tail where the column is narrower.
+                        property bool mayElide: true
+                        visible: text !== ""
+                        width: Math.min(implicitWidth, chips.width)
+                        height: chips.chipHeight
+                        verticalAlignment: Text.AlignVCenter
+                        elide: Text.ElideRight
                         text: row.inCatalog ? ViewKit.readingOrder(row.pack, row.LayoutMirroring.enabled)
                                             : row.productId
                         font: Theme.font(11)
@@ -170,9 +191,8 @@ Item {
                     }
                     T.AbstractButton {
                         objectName: "lineNoteButton_" + row.productId
-                        anchors.verticalCenter: parent.verticalCenter
                         implicitWidth: 22
-                        implicitHeight: 22
+                        implicitHeight: chips.chipHeight
                         Accessible.name: row.noteA11y
                         onClicked: row.paneModel.toggleNote(row.productId)
                         contentItem: Item {
@@ -184,60 +204,60 @@ Item {
                             }
                         }
                     }
-                }
-
-                // The line's stock source.
-                T.AbstractButton {
-                    objectName: "lineChangeSource_" + row.productId
-                    anchors.left: parent.left  // the leading edge (anchors mirror)
-                    visible: row.showSourceControl && !row.ownSource
-                    implicitWidth: changeLabel.implicitWidth
-                    implicitHeight: changeLabel.implicitHeight + 4
-                    onClicked: row.paneModel.openLineSource(row.productId)
-                    contentItem: Text {
-                        id: changeLabel
-                        text: OrderTexts.changeSource
-                        font: Theme.font(10.5, Font.DemiBold)
-                        color: Theme.ink3
-                    }
-                }
-                Rectangle {
-                    objectName: "lineSourceChip_" + row.productId
-                    visible: row.showSourceControl && row.ownSource
-                    implicitWidth: chipRow.implicitWidth + 16
-                    implicitHeight: chipRow.implicitHeight + 6
-                    width: Math.min(implicitWidth, parent.width)
-                    height: implicitHeight
-                    radius: height / 2
-                    color: Theme.accentTint(0.94, 0.035, Theme.accentMoveMode)
-                    Row {
-                        id: chipRow
-                        anchors.centerIn: parent
-                        spacing: 4
-                        Text {
-                            objectName: "lineSourceChipText"
-                            anchors.verticalCenter: parent.verticalCenter
-                            text: row.sourceChipText
+                    // The line's stock source.
+                    T.AbstractButton {
+                        objectName: "lineChangeSource_" + row.productId
+                        visible: row.showSourceControl && !row.ownSource
+                        implicitWidth: changeLabel.implicitWidth
+                        implicitHeight: Math.max(changeLabel.implicitHeight + 4, chips.chipHeight)
+                        onClicked: row.paneModel.openLineSource(row.productId)
+                        contentItem: Text {
+                            id: changeLabel
+                            verticalAlignment: Text.AlignVCenter
+                            text: OrderTexts.changeSource
                             font: Theme.font(10.5, Font.DemiBold)
-                            color: row.accentText
+                            color: Theme.ink3
                         }
-                        T.AbstractButton {
-                            objectName: "lineSourceClear_" + row.productId
-                            anchors.verticalCenter: parent.verticalCenter
-                            implicitWidth: 16
-                            implicitHeight: 16
-                            onClicked: row.paneModel.clearLineSource(row.productId)
-                            contentItem: Item {
-                                Icon {
-                                    anchors.centerIn: parent
-                                    name: "x"
-                                    size: 11
-                                    color: Theme.ink3
+                    }
+                    Rectangle {
+                        objectName: "lineSourceChip_" + row.productId
+                        visible: row.showSourceControl && row.ownSource
+                        implicitWidth: chipRow.implicitWidth + 16
+                        implicitHeight: chipRow.implicitHeight + 6
+                        width: Math.min(implicitWidth, chips.width)
+                        height: Math.max(implicitHeight, chips.chipHeight)
+                        radius: height / 2
+                        color: Theme.accentTint(0.94, 0.035, Theme.accentMoveMode)
+                        Row {
+                            id: chipRow
+                            anchors.centerIn: parent
+                            spacing: 4
+                            Text {
+                                objectName: "lineSourceChipText"
+                                anchors.verticalCenter: parent.verticalCenter
+                                text: row.sourceChipText
+                                font: Theme.font(10.5, Font.DemiBold)
+                                color: row.accentText
+                            }
+                            T.AbstractButton {
+                                objectName: "lineSourceClear_" + row.productId
+                                anchors.verticalCenter: parent.verticalCenter
+                                implicitWidth: 16
+                                implicitHeight: 16
+                                onClicked: row.paneModel.clearLineSource(row.productId)
+                                contentItem: Item {
+                                    Icon {
+                                        anchors.centerIn: parent
+                                        name: "x"
+                                        size: 11
+                                        color: Theme.ink3
+                                    }
                                 }
                             }
                         }
                     }
                 }
+
             }
 
             Column {
@@ -253,6 +273,9 @@ Item {
                 }
                 Stepper {
                     objectName: "lineStepper_" + row.productId
+                    // The column's trailing edge, under the line total, as the total stands.
+                    property bool trailsByDesign: true
+                    anchors.right: parent.right
                     qty: row.qty
                     large: false
                     onChangeRequested: (qty) => row.paneModel.setQty(row.productId, qty)

@@ -173,10 +173,45 @@ Rectangle {
             visible: !paneModel.isEmpty
             Layout.fillWidth: true
             Layout.fillHeight: true
-            // A cart of three lines or more keeps three in view, and the footer's rows scroll
-            // beneath them; a shorter cart keeps one, so that the footer shows whole.
-            Layout.minimumHeight: (count >= 3 ? 3 : Math.min(count, 1)) * contentHeight
-                                  / Math.max(1, count) + topMargin + bottomMargin
+            // A cart of three lines or more keeps its first three whole in view, and the
+            // footer's rows scroll beneath them; a shorter cart keeps its lines whole as far as
+            // the whole footer (at its tighter gaps) leaves room, and at least one. Either way
+            // the footer keeps its rows down to the total above its commit buttons.
+            readonly property real spare: pane.height - y - cartFooter.denseHeight
+            readonly property real margins: topMargin + bottomMargin
+            Layout.minimumHeight: count === 0 ? 0 : Math.max(0, Math.min(
+                count >= 3 ? leadHeights[2] + margins
+                           : Math.max(leadHeights[0] + margins,
+                                      Math.min(leadHeights[count - 1] + margins, spare)),
+                pane.height - y - cartFooter.totalHeight))
+            // The heights of the first one, two and three lines together, as laid out (a line
+            // not yet made counts the average); measured as soon as a line changes, so the
+            // first frame after a change already keeps the lines it should.
+            property var leadHeights: [0, 0, 0]
+            // Measured at once, and again once the lines just made have their heights. (The
+            // footer is `cartFooter`: inside the list, `footer` is the list's own.)
+            function remeasureLead() {
+                measureLead();
+                Qt.callLater(measureLead);
+            }
+            function measureLead() {
+                const average = contentHeight / Math.max(1, count);
+                const heights = [];
+                let sum = 0;
+                for (let i = 0; i < 3; ++i) {
+                    if (i < count) {
+                        const line = itemAtIndex(i);
+                        sum += line ? line.height : average;
+                    }
+                    heights.push(sum);
+                }
+                if (heights[0] !== leadHeights[0] || heights[1] !== leadHeights[1]
+                        || heights[2] !== leadHeights[2]) {
+                    leadHeights = heights;
+                }
+            }
+            onCountChanged: remeasureLead()
+            onContentHeightChanged: remeasureLead()
             clip: true
             topMargin: 8
             bottomMargin: 8
@@ -185,19 +220,20 @@ Rectangle {
                 width: lineList.width
                 context: pane.context
                 paneModel: pane.model
+                onHeightChanged: if (index < 3) lineList.remeasureLead()
             }
         }
 
         // The footer whole while the pane has room for it beside the lines' minimum, with
         // tighter gaps where only those make it fit; else its rows scroll above its commit
-        // buttons, which always show.
+        // buttons, which always show, and never so far that the buttons cut the total.
         CartFooter {
-            id: footer
+            id: cartFooter
             objectName: "cartFooter"
             readonly property real room: pane.height - lineList.y - lineList.Layout.minimumHeight
             visible: !paneModel.isEmpty
             Layout.fillWidth: true
-            Layout.preferredHeight: Math.min(implicitHeight, Math.max(commitHeight, room))
+            Layout.preferredHeight: Math.min(implicitHeight, Math.max(totalHeight, room))
             // Set after the change that asks for it, not bound: the gaps it picks change the
             // heights it is decided on.
             function fit() { dense = fullHeight > room }

@@ -6,7 +6,9 @@ import Dz.Order
 // Exports a receipt as a PDF and offers it in a small popup anchored on the button: open it in
 // the desktop's PDF viewer, or save a copy where the rep chooses in the desktop's save dialog. The caller gives the label (the default property),
 // the object holding the receipt (`source`) and the format (ReceiptFormat.Thermal80 or .A4).
-// While the export runs the label is dimmed under a busy indicator and taps do nothing.
+// While the export runs (and while its popup is open) the label is dimmed, taps do nothing and
+// `busy` is true: the label shows a ShareBusyMark in place of its icon, beside its text and never
+// over it.
 T.AbstractButton {
     id: control
     property QtObject context
@@ -15,6 +17,7 @@ T.AbstractButton {
     property string accessibleName
     default property alias labelContent: labelHolder.data
     readonly property alias model: share
+    readonly property bool busy: share.exporting
 
     ShareReceiptModel {
         id: share
@@ -36,31 +39,6 @@ T.AbstractButton {
             id: labelHolder
             anchors.fill: parent
             opacity: share.labelOpacity
-        }
-        Rectangle {
-            objectName: "shareBusy"
-            visible: share.exporting
-            anchors.centerIn: parent
-            width: 18
-            height: 18
-            radius: 9
-            color: "transparent"
-            border.width: 2
-            border.color: Theme.ink3
-            RotationAnimator on rotation {
-                running: share.exporting
-                from: 0
-                to: 360
-                duration: 900
-                loops: Animation.Infinite
-            }
-            Rectangle {
-                width: 6
-                height: 6
-                radius: 3
-                color: Theme.ink3
-                anchors.horizontalCenter: parent.horizontalCenter
-            }
         }
     }
     background: Item {}

@@ -1,14 +1,17 @@
 import QtQuick
 import Dz.Kit
+import Dz.Order as Order
 
 // The label of the order-confirmed card's action buttons: an icon and a bold title centred on
 // a rounded fill, tinted with the accent (light fill, dark accent ink) or, when `solid`, on the
-// accent itself with near-white ink.
+// accent itself with near-white ink. While `busy` (a share button exporting) a turning ring
+// takes the icon's place.
 Rectangle {
     id: label
     property string title
     property string iconName
     property bool solid: false
+    property bool busy: false
     readonly property color ink: solid ? Theme.oklch(0.99, 0.003, 80)
                                        : Theme.accentTint(0.46, 0.10, Theme.accentMoveMode)
 
@@ -23,10 +26,18 @@ Rectangle {
         anchors.centerIn: parent
         spacing: 8
         Icon {
+            visible: !label.busy
             anchors.verticalCenter: parent.verticalCenter
             name: label.iconName
             size: 18
             color: label.ink
+        }
+        Order.ShareBusyMark {
+            objectName: "shareBusy"
+            visible: label.busy
+            anchors.verticalCenter: parent.verticalCenter
+            size: 18
+            ink: label.ink
         }
         Text {
             anchors.verticalCenter: parent.verticalCenter

@@ -168,6 +168,7 @@ Item {
                         onClicked: confirmed.printReceipt()
                     }
                     Order.ShareReceiptButton {
+                        id: shareThermalButton
                         objectName: "confirmedShareThermal"
                         width: actions.buttonWidth
                         height: 48
@@ -179,9 +180,11 @@ Item {
                             anchors.fill: parent
                             title: confirmed.texts.shareThermal
                             iconName: "share"
+                            busy: shareThermalButton.busy
                         }
                     }
                     Order.ShareReceiptButton {
+                        id: shareA4Button
                         objectName: "confirmedShareA4"
                         width: actions.buttonWidth
                         height: 48
@@ -193,6 +196,7 @@ Item {
                             anchors.fill: parent
                             title: confirmed.texts.shareA4
                             iconName: "share"
+                            busy: shareA4Button.busy
                         }
                     }
                     ConfirmedActionButton {
