@@ -169,7 +169,7 @@ void ScreenFixture::useTenant(const Tenant& tenant) {
     // One transaction for the whole price list (the data's lock is recursive).
     data.inTransaction([&] {
       for (int n = 1;; ++n) {
-        char id[16];
+        char id[24];  // "price-" and any int
         std::snprintf(id, sizeof id, "price-%04d", n);
         auto price = data.row("commerce_product_prices", id);
         if (!price) break;
