@@ -52,7 +52,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Case{"PrinterSettingsFound", "seeded", "simulated printer"},
                       Case{"PrinterSettingsConnected", "seeded-long", "simulated printer"},
                       Case{"PrinterSettingsConnected", "empty", "simulated printer"},
-                      Case{"SettingsConsolePrinters", "seeded", "simulated printer"},
+                      Case{"PrinterSettings", "seeded-long", nullptr},
                       Case{"OrderConfirmedModalPrinter", "seeded", "printer"},
                       Case{"AdminReportsFailed", "empty", "development server"},
                       Case{"AdminReports", "printer", "development server"},

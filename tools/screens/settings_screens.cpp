@@ -34,8 +34,8 @@ ScreenEntry settingsScreen(const char* name, const char* file, const char* fixtu
           QString::fromLatin1(fixture), std::move(arrange)};
 }
 
-// The printer entries scan for, list and connect the simulated printer: a fixture without it
-// (any but "printer") is refused.
+// The printer entries that scan for, list or connect the simulated printer: a fixture without
+// it (any but "printer") is refused.
 ScreenEntry withPrinter(ScreenEntry entry) {
   entry.refuses = [](ui::testing::ScreenFixture& fixture) {
     return fixture.printerRadio() == nullptr || fixture.context()->printer() == nullptr
@@ -94,8 +94,8 @@ void localMode(ui::testing::ScreenFixture& fixture) {
 
 void appendSettingsScreens(QList<ScreenEntry>& entries) {
   entries.append(settingsScreen("SettingsConsole", "SettingsConsole.qml", "seeded"));
-  entries.append(withPrinter(settingsScreen("SettingsConsolePrinters", "SettingsConsole.qml",
-                                            "printer", consoleOn("printers"))));
+  entries.append(settingsScreen("SettingsConsolePrinters", "SettingsConsole.qml", "printer",
+                                consoleOn("printers")));
   entries.append(settingsScreen("SettingsConsoleCategories", "SettingsConsole.qml", "seeded",
                                 consoleOn("categories")));
   entries.append(settingsScreen("SettingsConsoleStores", "SettingsConsole.qml", "seeded",
@@ -139,8 +139,8 @@ void appendSettingsScreens(QList<ScreenEntry>& entries) {
   entries.append(settingsScreen("LocationsList", "StoresSettingsView.qml", "seeded"));
   entries.append(settingsScreen("LocationsListEmpty", "StoresSettingsView.qml", "empty"));
 
-  entries.append(
-      withPrinter(settingsScreen("PrinterSettings", "PrinterSettingsView.qml", "printer")));
+  // Idle, the page draws over any fixture (without a printer it waits for Bluetooth).
+  entries.append(settingsScreen("PrinterSettings", "PrinterSettingsView.qml", "printer"));
   entries.append(withPrinter(settingsScreen(
       "PrinterSettingsFound", "PrinterSettingsView.qml", "printer",
       [](ui::testing::ScreenFixture& fixture, QObject*) {
