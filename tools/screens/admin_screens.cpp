@@ -34,7 +34,14 @@ ScreenEntry adminScreen(const char* name, const char* qml,
   return {QString::fromLatin1(name),
           QUrl(QStringLiteral("qrc:/qt/qml/Dz/Admin/%1.qml").arg(QLatin1String(qml))),
           [](QQmlEngine& engine) { ui::prepareAdminEngine(engine); }, QStringLiteral("seeded"),
-          std::move(arrange)};
+          std::move(arrange),
+          // The pages come from the fixture's development server.
+          [](ui::testing::ScreenFixture& fixture) {
+            return fixture.server() == nullptr
+                       ? QStringLiteral("its page comes from the development server, which "
+                                        "this fixture has not (draw it over \"seeded\")")
+                       : QString();
+          }};
 }
 
 }  // namespace

@@ -125,6 +125,12 @@ RenderResult renderEntry(const ScreenEntry& entry, const QString& fixtureName, Q
   if (!fixtureName.isEmpty()) {
     fixture = ui::testing::ScreenFixture::make(fixtureName.toStdString());
     if (!fixture) return {};
+    if (const QString why = entry.refuses ? entry.refuses(*fixture) : QString(); !why.isEmpty()) {
+      RenderResult refused;
+      refused.warnings << QStringLiteral("%1 cannot be drawn over the fixture %2: %3")
+                              .arg(entry.name, fixtureName, why);
+      return refused;
+    }
     if (direction == Qt::LeftToRight) {
       model::TenantSettings tenant = fixture->app().tenant.get();
       tenant.localeIdentifier = "en_US";

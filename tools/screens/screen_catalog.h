@@ -29,6 +29,10 @@ struct ScreenEntry {
   QString defaultFixture;
   // Runs on the fixture (and the created screen) before the frame is taken; may be empty.
   std::function<void(ui::testing::ScreenFixture&, QObject* screen)> arrange;
+  // Why the fixture cannot carry the screen (what `arrange` needs of it: a printer, the seeded
+  // shops ...), or empty when it can; may be empty: every fixture can. A screen is not drawn
+  // over a fixture it refuses.
+  std::function<QString(ui::testing::ScreenFixture&)> refuses;
 };
 
 // Each screen family appends its named screens (tools/screens/<family>_screens.cpp).
@@ -76,7 +80,7 @@ bool isKnownFinding(const QString& line);
 // Draws `entry` over the named fixture (none when empty) at `size`, laid out in `direction`:
 // the app's tenant writes in that direction too (a left-to-right tenant is en_US), as the root
 // view follows the tenant. `finish` may complete the request (audit, inspect). The result's
-// image is null when the fixture is unknown.
+// image is null when the fixture is unknown or the entry refuses it (a warning says why).
 RenderResult renderEntry(const ScreenEntry& entry, const QString& fixture, QSize size,
                          Qt::LayoutDirection direction,
                          const std::function<void(RenderRequest&)>& finish = {});

@@ -34,6 +34,17 @@ ScreenEntry settingsScreen(const char* name, const char* file, const char* fixtu
           QString::fromLatin1(fixture), std::move(arrange)};
 }
 
+// The printer entries that scan for, list or connect the simulated printer: a fixture without
+// it (any but "printer") is refused.
+ScreenEntry withPrinter(ScreenEntry entry) {
+  entry.refuses = [](ui::testing::ScreenFixture& fixture) {
+    return fixture.printerRadio() == nullptr || fixture.context()->printer() == nullptr
+               ? QStringLiteral("it needs the simulated printer (the fixture \"printer\")")
+               : QString();
+  };
+  return entry;
+}
+
 // Shows `section` in the console: beside the sidebar when wide, pushed when compact.
 Arrange consoleOn(const char* section) {
   return [section](ui::testing::ScreenFixture&, QObject* screen) {
@@ -128,17 +139,19 @@ void appendSettingsScreens(QList<ScreenEntry>& entries) {
   entries.append(settingsScreen("LocationsList", "StoresSettingsView.qml", "seeded"));
   entries.append(settingsScreen("LocationsListEmpty", "StoresSettingsView.qml", "empty"));
 
+  // Idle, the page draws over any fixture (without a printer it waits for Bluetooth).
   entries.append(settingsScreen("PrinterSettings", "PrinterSettingsView.qml", "printer"));
-  entries.append(settingsScreen(
+  entries.append(withPrinter(settingsScreen(
       "PrinterSettingsFound", "PrinterSettingsView.qml", "printer",
       [](ui::testing::ScreenFixture& fixture, QObject*) {
         // The second printer stays alive with the manager's discovered list.
         ui::testing::showTwoPrinters(fixture);
-      }));
-  entries.append(settingsScreen("PrinterSettingsConnected", "PrinterSettingsView.qml", "printer",
-                                [](ui::testing::ScreenFixture& fixture, QObject*) {
-                                  ui::testing::connectSimulatedPrinter(fixture);
-                                }));
+      })));
+  entries.append(withPrinter(settingsScreen("PrinterSettingsConnected", "PrinterSettingsView.qml",
+                                            "printer",
+                                            [](ui::testing::ScreenFixture& fixture, QObject*) {
+                                              ui::testing::connectSimulatedPrinter(fixture);
+                                            })));
 }
 
 }  // namespace dz::screens

@@ -231,6 +231,13 @@ void appendShellScreens(QList<ScreenEntry>& entries) {
                     connectPrinter(fixture);
                     presentReceipt(fixture);
                     showCard(fixture, screen);
+                  },
+                  // The print button shows only with the simulated printer connected.
+                  [](ui::testing::ScreenFixture& fixture) {
+                    return fixture.context()->printer() == nullptr
+                               ? QStringLiteral("it needs a printer to connect (the fixture "
+                                                "\"printer\")")
+                               : QString();
                   }});
   // The shell's covers over the seeded shell: the active customer's hub, a new product and a new
   // customer.

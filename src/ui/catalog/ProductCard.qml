@@ -240,9 +240,18 @@ Item {
             }
         }
 
-        RowLayout {
+        GridLayout {
+            id: priceRow
             Layout.fillWidth: true
-            spacing: 6
+            columnSpacing: 6
+            rowSpacing: 6
+            // The price beside the add button or the stepper while its number fits there at the
+            // smallest scale; above it otherwise (the button or stepper then at the trailing
+            // edge of a line of its own), so that a long price is never cut.
+            readonly property real controlWidth: card.inCart ? stepper.implicitWidth : 40
+            readonly property bool priceBeside:
+                Math.ceil(numberMetrics.advanceWidth) * 0.8 <= width - controlWidth - columnSpacing
+            columns: priceBeside ? 2 : 1
             // The price in bold with its currency small and muted (one amount, read left to
             // right), then " / <pack>" small and muted in the layout's reading order, on one
             // line at the leading edge. It shrinks to 0.8 of its size at most to fit; past that
@@ -262,8 +271,10 @@ Item {
                 readonly property bool showsPack: showsCurrency
                     && Math.ceil(numberMetrics.advanceWidth + currencyMetrics.advanceWidth
                                  + packMetrics.advanceWidth) <= room
-                readonly property real fit: Math.max(0.8, Math.min(1, width
-                    / Math.max(1, priceLine.implicitWidth)))
+                // Below 0.8 only where the number alone would not fit even on a line of its own.
+                readonly property real fit: Math.min(
+                    Math.max(0.8, Math.min(1, width / Math.max(1, priceLine.implicitWidth))),
+                    width / Math.max(1, Math.ceil(numberMetrics.advanceWidth)))
                 TextMetrics {
                     id: numberMetrics
                     font: priceAmount.font
@@ -310,6 +321,7 @@ Item {
             }
             T.AbstractButton {
                 objectName: "cardAdd_" + root.productId
+                Layout.alignment: Qt.AlignRight | Qt.AlignVCenter
                 visible: !card.inCart
                 implicitWidth: 40
                 implicitHeight: 36
@@ -332,6 +344,7 @@ Item {
             Stepper {
                 id: stepper
                 objectName: "cardStepper_" + root.productId
+                Layout.alignment: Qt.AlignRight | Qt.AlignVCenter
                 visible: card.inCart
                 qty: root.qty
                 onChangeRequested: (qty) => root.qtyRequested(qty)

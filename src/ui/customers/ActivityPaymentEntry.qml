@@ -17,6 +17,7 @@ Column {
     readonly property color accentInk: Theme.accentTint(0.46, 0.10, Theme.accentMoveMode)
 
     T.AbstractButton {
+        id: summary
         objectName: root.objectName + "_summary"
         width: root.width
         height: summaryRow.implicitHeight + 30
@@ -24,13 +25,25 @@ Column {
         Accessible.description: root.entry.accessibleHint || ""
         onClicked: root.feed.toggle(root.entry.rawId)
         contentItem: Item {}
-        RowLayout {
+        // The amount keeps its whole width. Beside the texts while they keep the room they need
+        // (the title, the pending pill, the number); on a line of its own under them, at the
+        // trailing edge, where it would leave them less (a narrow window, a long amount).
+        readonly property real besideRoom: summaryRow.width - 50 - 34 - 17
+            - 4 * summaryRow.columnSpacing - 8 - amount.implicitWidth
+        readonly property real textsNeed: Math.max(titleText.implicitWidth,
+            pendingPill.visible ? pendingPill.implicitWidth : 0, numberText.implicitWidth)
+        readonly property bool amountBelow: besideRoom < textsNeed
+        GridLayout {
             id: summaryRow
             x: 18
             y: 15
             width: parent.width - 36
-            spacing: 14
+            columns: 5
+            columnSpacing: 14
+            rowSpacing: 6
             Column {
+                Layout.row: 0
+                Layout.column: 0
                 Layout.preferredWidth: 50
                 Layout.alignment: Qt.AlignVCenter
                 spacing: 3
@@ -48,6 +61,8 @@ Column {
                 }
             }
             Rectangle {
+                Layout.row: 0
+                Layout.column: 1
                 Layout.preferredWidth: 34
                 Layout.preferredHeight: 34
                 Layout.alignment: Qt.AlignVCenter
@@ -61,13 +76,17 @@ Column {
                 }
             }
             Column {
+                Layout.row: 0
+                Layout.column: 2
                 Layout.fillWidth: true
+                Layout.minimumWidth: 0
                 Layout.alignment: Qt.AlignVCenter
                 spacing: 2
                 Flow {
                     width: parent.width
                     spacing: 8
                     Text {
+                        id: titleText
                         objectName: root.objectName + "_title"
                         height: Math.max(implicitHeight, pendingPill.implicitHeight)
                         verticalAlignment: Text.AlignVCenter
@@ -86,6 +105,7 @@ Column {
                 }
                 // Left to right in itself, at the leading edge of the column.
                 Text {
+                    id: numberText
                     objectName: root.objectName + "_number"
                     anchors.left: parent.left
                     text: root.entry.number || ""
@@ -95,14 +115,20 @@ Column {
                 }
             }
             Num {
+                id: amount
                 objectName: root.objectName + "_amount"
-                Layout.leftMargin: 8
-                Layout.alignment: Qt.AlignVCenter
+                Layout.row: summary.amountBelow ? 1 : 0
+                Layout.column: summary.amountBelow ? 1 : 3
+                Layout.columnSpan: summary.amountBelow ? 4 : 1
+                Layout.leftMargin: summary.amountBelow ? 0 : 8
+                Layout.alignment: Qt.AlignVCenter | Qt.AlignRight
                 text: CustomersText.t.minus + (root.entry.amount || "")
                 font: Theme.font(14, Font.Bold)
                 color: Theme.ok
             }
             Icon {
+                Layout.row: 0
+                Layout.column: 4
                 Layout.alignment: Qt.AlignVCenter
                 name: "chevronDown"
                 size: 17

@@ -16,7 +16,7 @@ T.AbstractButton {
     required property var mark
 
     objectName: "pickerRow_" + shopId
-    implicitHeight: 68
+    implicitHeight: Math.max(68, texts.implicitHeight + 24)
     Accessible.name: name
 
     background: Rectangle {
@@ -33,6 +33,7 @@ T.AbstractButton {
             shop: row.mark
         }
         Column {
+            id: texts
             anchors.left: markItem.right
             anchors.leftMargin: 13
             anchors.right: trailing.left
@@ -43,7 +44,8 @@ T.AbstractButton {
                 objectName: "pickerRowName"
                 width: parent.width
                 horizontalAlignment: Text.AlignLeft
-                elide: Text.ElideRight
+                // The whole name, on a second line where a long balance leaves it little room.
+                wrapMode: Text.Wrap
                 text: row.name
                 font: Theme.font(14, Font.Bold)
                 color: Theme.ink
@@ -59,6 +61,8 @@ T.AbstractButton {
                 }
                 Text {
                     objectName: "pickerSummary"
+                    // One line at most: area, tier and last order, cut short when the row is narrow.
+                    property bool mayElide: true
                     width: parent.width - 17
                     horizontalAlignment: Text.AlignLeft
                     elide: Text.ElideRight

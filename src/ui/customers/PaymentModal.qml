@@ -63,7 +63,7 @@ Item {
                 id: body
                 width: parent.width
                 height: Math.min(form.implicitHeight + 40,
-                                 Math.max(120, scrim.height - 48 - header.implicitHeight - 77))
+                                 Math.max(120, scrim.height - 48 - header.implicitHeight - footer.height - 1))
                 contentHeight: form.implicitHeight + 40
                 clip: true
                 boundsBehavior: Flickable.StopAtBounds
@@ -254,17 +254,21 @@ Item {
                 color: Theme.lineSoft
             }
 
+            // The confirm button at its own width, then the cancel button: beside it while both
+            // fit in the card, under it when a long amount leaves no room.
             Item {
                 id: footer
                 width: parent.width
-                height: 76
-                Row {
-                    anchors.left: parent.left
-                    anchors.leftMargin: 20
-                    anchors.verticalCenter: parent.verticalCenter
+                height: footerButtons.height + 28
+                Flow {
+                    id: footerButtons
+                    x: 20
+                    y: 14
+                    width: parent.width - 40
                     spacing: 10
                     PrimaryButton {
                         objectName: "paymentConfirm"
+                        width: Math.min(implicitWidth, footerButtons.width)
                         height: 48
                         title: payment.confirmTitle
                         iconName: "checkCircle"

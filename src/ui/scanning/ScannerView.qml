@@ -150,12 +150,26 @@ Rectangle {
             Behavior on y { NumberAnimation { duration: 250; easing.type: Easing.OutCubic } }
             Behavior on opacity { NumberAnimation { duration: 250 } }
 
-            Row {
+            // The thumbnail, then the name, the brand with the price and the code, then the
+            // confirmation at the trailing edge. Where the confirmation beside the texts would
+            // leave the price no room (a narrow window, a long amount), it stands under them.
+            Item {
                 id: cardRow
                 anchors { left: parent.left; right: parent.right; verticalCenter: parent.verticalCenter
                           margins: 14 }
-                spacing: 12
+                readonly property real spacing: 12
+                readonly property bool addedBelow: width - 48 - 2 * spacing - added.implicitWidth
+                    < Math.ceil(priceMetrics.advanceWidth)
+                implicitHeight: Math.max(48, texts.implicitHeight
+                    + (addedBelow ? 8 + added.implicitHeight : 0), added.implicitHeight)
+                TextMetrics {
+                    id: priceMetrics
+                    font: foundPrice.font
+                    text: foundPrice.text
+                }
                 ProductThumb {
+                    id: thumb
+                    anchors.left: parent.left
                     anchors.verticalCenter: parent.verticalCenter
                     context: root.context
                     productId: scanner.foundId
@@ -168,8 +182,12 @@ Rectangle {
                     radius: 6
                 }
                 Column {
-                    anchors.verticalCenter: parent.verticalCenter
-                    width: cardRow.width - 48 - added.width - 2 * cardRow.spacing
+                    id: texts
+                    anchors.left: thumb.right
+                    anchors.leftMargin: cardRow.spacing
+                    width: cardRow.width - 48 - cardRow.spacing
+                        - (cardRow.addedBelow ? 0 : added.implicitWidth + cardRow.spacing)
+                    y: cardRow.addedBelow ? 0 : (cardRow.height - height) / 2
                     spacing: 2
                     Text {
                         objectName: "foundName"
@@ -181,14 +199,30 @@ Rectangle {
                         font: Theme.font(14, Font.Bold)
                         color: Theme.oklch(0.18, 0.008, 80)
                     }
-                    Text {
+                    // The brand and " · ", cut short where the price needs the room, then the
+                    // price whole.
+                    Row {
                         objectName: "foundDetail"
-                        horizontalAlignment: Text.AlignLeft
                         width: parent.width
-                        text: scanner.foundDetail
-                        elide: Text.ElideRight
-                        font: Theme.font(12)
-                        color: Theme.oklch(0.50, 0.013, 80)
+                        Text {
+                            objectName: "foundBrand"
+                            property bool mayElide: true
+                            width: Math.min(implicitWidth, Math.max(0, parent.width - foundPrice.implicitWidth))
+                            // In the layout's reading order, so that " · " stands between
+                            // the brand and the price in either direction.
+                            text: ViewKit.readingOrder(scanner.foundBrandPart,
+                                                       cardRow.LayoutMirroring.enabled)
+                            elide: Text.ElideRight
+                            font: Theme.font(12)
+                            color: Theme.oklch(0.50, 0.013, 80)
+                        }
+                        Text {
+                            id: foundPrice
+                            objectName: "foundPrice"
+                            text: scanner.foundPrice
+                            font: Theme.font(12)
+                            color: Theme.oklch(0.50, 0.013, 80)
+                        }
                     }
                     Text {
                         objectName: "foundBarcode"
@@ -204,7 +238,12 @@ Rectangle {
                 }
                 Row {
                     id: added
-                    anchors.verticalCenter: parent.verticalCenter
+                    // From the leading edge: past the thumbnail under the texts, else at the end.
+                    readonly property real leadingOffset: cardRow.addedBelow
+                        ? 48 + cardRow.spacing : cardRow.width - implicitWidth
+                    x: cardRow.LayoutMirroring.enabled ? cardRow.width - leadingOffset - implicitWidth
+                                                       : leadingOffset
+                    y: cardRow.addedBelow ? texts.height + 8 : (cardRow.height - height) / 2
                     spacing: 6
                     Icon { name: "checkCircle"; size: 18; color: Theme.oklch(0.50, 0.10, 145) }
                     Text {

@@ -75,11 +75,17 @@ QString ScannerModel::foundImagePath() const { return found_ ? qs(found_->imageP
 QString ScannerModel::foundCategory() const { return found_ ? qs(found_->cat) : QString(); }
 QString ScannerModel::foundPack() const { return found_ ? qs(found_->pack) : QString(); }
 
-QString ScannerModel::foundDetail() const {
+QString ScannerModel::foundDetail() const { return foundBrandPart() + foundPrice(); }
+
+QString ScannerModel::foundBrandPart() const {
+  if (!found_ || !appContext()) return {};
+  return qs(found_->brand + t::kBrandSeparator);
+}
+
+QString ScannerModel::foundPrice() const {
   if (!found_ || !appContext()) return {};
   const auto& tenant = appContext()->app().tenant.get();
-  return qs(found_->brand + t::kBrandSeparator +
-            model::formatMoney(found_->price, static_cast<int>(tenant.currencyDecimals),
+  return qs(model::formatMoney(found_->price, static_cast<int>(tenant.currencyDecimals),
                                tenant.currency));
 }
 

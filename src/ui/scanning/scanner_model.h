@@ -46,6 +46,10 @@ class ScannerModel : public ViewModel {
   Q_PROPERTY(QString foundName READ foundName NOTIFY foundChanged)
   // brand, " · ", the price with the tenant's decimals and currency.
   Q_PROPERTY(QString foundDetail READ foundDetail NOTIFY foundChanged)
+  // foundDetail in its two parts, drawn apart so that a narrow card cuts the brand, never the
+  // price: the brand with " · " after it, and the price with the tenant's decimals and currency.
+  Q_PROPERTY(QString foundBrandPart READ foundBrandPart NOTIFY foundChanged)
+  Q_PROPERTY(QString foundPrice READ foundPrice NOTIFY foundChanged)
   Q_PROPERTY(QString foundBarcode READ foundBarcode NOTIFY foundChanged)
   Q_PROPERTY(QString foundAbbr READ foundAbbr NOTIFY foundChanged)
   Q_PROPERTY(QString foundImagePath READ foundImagePath NOTIFY foundChanged)
@@ -81,6 +85,8 @@ class ScannerModel : public ViewModel {
   QString foundId() const;
   QString foundName() const;
   QString foundDetail() const;
+  QString foundBrandPart() const;
+  QString foundPrice() const;
   QString foundBarcode() const;
   QString foundAbbr() const;
   QString foundImagePath() const;

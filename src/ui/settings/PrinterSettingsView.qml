@@ -92,6 +92,8 @@ Rectangle {
                 visible: printer.section === "hint"
                 width: parent.width
                 wrapMode: Text.Wrap
+                // At the leading edge in both directions (Arabic words alone would align right).
+                horizontalAlignment: Text.AlignLeft
                 text: printer.hint
                 font: Theme.font(13)
                 color: Theme.ink3

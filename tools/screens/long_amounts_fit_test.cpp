@@ -1,0 +1,460 @@
+// Long amounts fit the screens: over the "seeded-long" fixture (a currency of two words, three
+// decimals, seven-digit prices and a seven-digit debt) every amount looked at here is drawn whole
+// (its full text, neither elided nor clipped) and inside its place (its row, tile, card or
+// button, clear of the texts beside it), at the phone's and the tablet's size, right to left and
+// left to right: the feed's payments waiting for sync, the hub's figure tiles (also after the
+// tenant's direction changes with the hub open), the product cards beside their steppers, the
+// payment modal's buttons, the scanner's found card and the client picker's row of the current
+// customer.
+#include <QCoreApplication>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "model/number_format.h"
+#include "state/app_state.h"
+#include "tools/screens/screen_catalog.h"
+#include "tools/screens/screen_renderer.h"
+#include "tools/screens/testing/amount_reading.h"
+#include "tools/screens/testing/screen_probe.h"
+#include "ui/customers/activity_feed_model.h"
+#include "ui/customers/client_picker_model.h"
+#include "ui/kit/gui_test_environment.h"
+#include "ui/testing/drawn_text.h"
+#include "ui/testing/screen_audit.h"
+#include "ui/testing/screen_fixture.h"
+
+// A namespace of its own: the test programs are built as one unit.
+namespace dz::screens::long_amounts_fit {
+namespace {
+
+namespace fx = ui::testing;
+
+const bool kWebEngineReady = (useSoftwareRendering(), true);
+
+const QString kFixture = QStringLiteral("seeded-long");
+const QString kCurrency = QString::fromUtf8(fx::kLongCurrency);
+
+using Arrange = std::function<void(fx::ScreenFixture&, QObject*)>;
+using Look = std::function<void(QQuickWindow&, fx::ScreenFixture&)>;
+
+// The currency as drawn whole, read from left to right.
+QString currencyWhole() { return probe::currencyDrawn(kCurrency); }
+
+// An amount of the tenant as it reads whole: the number, one space, the currency.
+QString amountDrawn(double value) {
+  return QString::fromStdString(model::formatNumber(value, fx::kLongDecimals)) +
+         QLatin1Char(' ') + currencyWhole();
+}
+
+// The amount a text holds as the kit writes it (the number, a space and the currency, as one
+// left-to-right unit), as it reads drawn whole.
+QString amountIn(const QString& text) {
+  const QString number = text.section(QChar(0x2066), 1).section(QLatin1Char(' '), 0, 0);
+  return number + QLatin1Char(' ') + currencyWhole();
+}
+
+bool isUnder(const QQuickItem* item, const QQuickItem* ancestor) {
+  for (const QQuickItem* at = item; at != nullptr; at = at->parentItem()) {
+    if (at == ancestor) return true;
+  }
+  return false;
+}
+
+// Every visible Text under `root` (itself included) that draws something.
+std::vector<const QQuickItem*> textsUnder(const QQuickItem* root) {
+  std::vector<const QQuickItem*> texts;
+  std::deque<const QQuickItem*> pending{root};
+  while (!pending.empty()) {
+    const QQuickItem* item = pending.front();
+    pending.pop_front();
+    if (!item->isVisible() || item->opacity() <= 0) continue;
+    if (probe::isTextItem(item) && !item->property("text").toString().trimmed().isEmpty()) {
+      texts.push_back(item);
+    }
+    const auto children = item->childItems();
+    pending.insert(pending.end(), children.begin(), children.end());
+  }
+  return texts;
+}
+
+// Where a Text's glyphs are drawn in the window (its alignment, scale and mirroring included).
+QRectF paintedRect(const QQuickItem* text) {
+  return text->mapRectToScene(text->boundingRect());
+}
+
+// Where the texts of `item` are drawn in the window, together.
+QRectF paintedRectOfTexts(const QQuickItem* item) {
+  QRectF painted;
+  for (const QQuickItem* text : textsUnder(item)) painted |= paintedRect(text);
+  return painted;
+}
+
+bool overlaps(const QRectF& a, const QRectF& b) {
+  const QRectF common = a.intersected(b);
+  return common.width() > 0.5 && common.height() > 0.5;
+}
+
+QString describe(const QRectF& rect) {
+  return QStringLiteral("[%1..%2 x %3..%4]")
+      .arg(rect.left(), 0, 'f', 1)
+      .arg(rect.right(), 0, 'f', 1)
+      .arg(rect.top(), 0, 'f', 1)
+      .arg(rect.bottom(), 0, 'f', 1);
+}
+
+// What keeps `amount` from reading whole: one of its texts elided or cut to fewer lines, drawn
+// past its own width or past a clipping ancestor; its drawing (read from left to right) without
+// `wanted`.
+QStringList wholeFaults(const QQuickItem* amount, const QString& wanted) {
+  QStringList faults;
+  const QString name = probe::describe(amount);
+  const auto texts = textsUnder(amount);
+  if (texts.empty()) return {name + QLatin1String(" draws no text")};
+  for (const QQuickItem* text : texts) {
+    const QString shown = text->property("text").toString();
+    if (text->property("truncated").toBool()) {
+      faults << name + QLatin1String(" cuts \"") + shown + QLatin1Char('"');
+    }
+    const QRectF painted = paintedRect(text);
+    if (painted.width() > probe::windowRect(text).width() + 0.5) {
+      faults << name + QLatin1String(" draws \"") + shown + QLatin1String("\" wider than itself");
+    }
+    for (const QQuickItem* up = text->parentItem(); up != nullptr; up = up->parentItem()) {
+      if (up->clip() && !probe::liesWithin(probe::windowRect(up), painted)) {
+        faults << name + QLatin1String(" is clipped by ") + probe::describe(up) + QLatin1Char(' ') +
+                      describe(painted) + QLatin1String(" in ") + describe(probe::windowRect(up));
+      }
+    }
+  }
+  const QString drawn = fx::drawnLeftToRight(amount);
+  if (!drawn.contains(wanted)) {
+    faults << name + QLatin1String(" reads \"") + drawn + QLatin1String("\", not \"") + wanted +
+                  QLatin1Char('"');
+  }
+  return faults;
+}
+
+// What puts `amount` out of its place: drawn past `place` (less `inset` at its sides), or over a
+// text of the place that is not its own, or over one of `neighbours`.
+QStringList placeFaults(const QQuickItem* amount, const QQuickItem* place, double inset = 0,
+                        const std::vector<const QQuickItem*>& neighbours = {}) {
+  QStringList faults;
+  const QString name = probe::describe(amount);
+  const QRectF painted = paintedRectOfTexts(amount);
+  const QRectF room = probe::windowRect(place).adjusted(inset, 0, -inset, 0);
+  if (!probe::liesWithin(room, painted)) {
+    faults << name + QLatin1String(" stands out of ") + probe::describe(place) + QLatin1Char(' ') +
+                  describe(painted) + QLatin1String(" in ") + describe(room);
+  }
+  for (const QQuickItem* text : textsUnder(place)) {
+    if (isUnder(text, amount) || isUnder(amount, text)) continue;
+    if (overlaps(painted, paintedRect(text))) {
+      faults << name + QLatin1String(" is drawn over \"") + text->property("text").toString() +
+                    QLatin1Char('"');
+    }
+  }
+  for (const QQuickItem* neighbour : neighbours) {
+    if (neighbour->isVisible() && overlaps(painted, probe::windowRect(neighbour))) {
+      faults << name + QLatin1String(" is drawn over ") + probe::describe(neighbour);
+    }
+  }
+  return faults;
+}
+
+// The first visible item named `name` under `root`, or null.
+QQuickItem* namedUnder(QQuickItem* root, const QString& name) {
+  std::deque<QQuickItem*> pending{root};
+  while (!pending.empty()) {
+    QQuickItem* item = pending.front();
+    pending.pop_front();
+    if (!item->isVisible()) continue;
+    if (item->objectName() == name) return item;
+    const auto children = item->childItems();
+    pending.insert(pending.end(), children.begin(), children.end());
+  }
+  return nullptr;
+}
+
+// Lets a change of the app state reach the window and lays the window out again.
+void settle(fx::ScreenFixture& fixture, QQuickWindow& window) {
+  runFor(fixture, 300);
+  window.grabWindow();  // polishes what the change moved
+}
+
+struct Drawing {
+  QSize size;
+  Qt::LayoutDirection direction;
+};
+
+std::string drawingName(const Drawing& drawing) {
+  return std::to_string(drawing.size.width()) + "x" + std::to_string(drawing.size.height()) +
+         "_" + probe::directionName(drawing.direction);
+}
+
+class LongAmountsFit : public ::testing::TestWithParam<Drawing> {
+ protected:
+  bool compact() const { return GetParam().size.width() < 600; }
+  bool rtl() const { return GetParam().direction == Qt::RightToLeft; }
+  std::string where() const { return drawingName(GetParam()); }
+
+  // Draws the named screen over seeded-long as dz-screens does (its own arrangement, then
+  // `extra`), and runs `look` in the settled window with the fixture it was drawn over.
+  void draw(const char* screen, const Look& look, const Arrange& extra = {}) {
+    const auto entry = findScreen(QString::fromLatin1(screen));
+    ASSERT_TRUE(entry) << screen;
+    ScreenEntry drawn = *entry;
+    fx::ScreenFixture* fixture = nullptr;
+    drawn.arrange = [&, own = entry->arrange](fx::ScreenFixture& arranged, QObject* root) {
+      fixture = &arranged;
+      if (own) own(arranged, root);
+      if (extra) extra(arranged, root);
+    };
+    bool looked = false;
+    const RenderResult result = renderEntry(
+        drawn, kFixture, GetParam().size, GetParam().direction, [&](RenderRequest& request) {
+          request.inspect = [&](QQuickWindow& window, QQuickItem*) {
+            looked = true;
+            ASSERT_NE(fixture, nullptr);
+            look(window, *fixture);
+          };
+        });
+    EXPECT_TRUE(looked) << screen << " " << where();
+    EXPECT_TRUE(result.warnings.isEmpty()) << result.warnings.join('\n').toStdString();
+  }
+
+  void expectNone(const QStringList& faults, const char* what) {
+    EXPECT_TRUE(faults.isEmpty()) << what << " " << where() << ":\n"
+                                  << faults.join('\n').toStdString();
+  }
+};
+
+// The feed of a customer with two payments recorded and not yet synced, one of the whole debt and
+// one of 20: each summary row keeps its amount whole after the minus sign, beside or under its
+// title and its pending pill, never over them, and the pill stays in its column.
+TEST_P(LongAmountsFit, TheFeedsPendingPaymentsKeepTheirAmountsWholeBesideTheirPills) {
+  draw(
+      "ActivityFeed",
+      [&](QQuickWindow& window, fx::ScreenFixture&) {
+        const auto pills = probe::visibleItemsNamed(window, [](const QString& name) {
+          return name.startsWith(QLatin1String("paymentEntry_")) &&
+                 name.endsWith(QLatin1String("_pending"));
+        });
+        ASSERT_GE(pills.size(), 2u) << "the pending payments " << where();
+        QStringList amounts;
+        for (QQuickItem* pill : pills) {
+          const QString entry = pill->objectName().chopped(int(qstrlen("_pending")));
+          QQuickItem* row = probe::visibleItemNamed(window, entry + QLatin1String("_summary"));
+          QQuickItem* amount = probe::visibleItemNamed(window, entry + QLatin1String("_amount"));
+          ASSERT_NE(row, nullptr) << entry.toStdString();
+          ASSERT_NE(amount, nullptr) << entry.toStdString();
+          const QString drawn = fx::drawnLeftToRight(amount);
+          amounts << drawn;
+          // The amount is the minus sign, then the number and the currency whole.
+          expectNone(wholeFaults(amount, QStringLiteral("\u2212") +
+                                             amountIn(amount->property("text").toString())),
+                     "pending amount");
+          expectNone(placeFaults(amount, row, 18, {pill}), "pending amount");
+          // The pill and the title stand inside the texts' column, whole.
+          QQuickItem* column = pill->parentItem()->parentItem();
+          EXPECT_TRUE(probe::liesWithin(probe::windowRect(column), probe::windowRect(pill)))
+              << "the pill spills out of its column " << where();
+          expectNone(wholeFaults(pill, QString()), "pending pill");
+          QQuickItem* title = probe::visibleItemNamed(window, entry + QLatin1String("_title"));
+          ASSERT_NE(title, nullptr);
+          EXPECT_FALSE(title->property("truncated").toBool()) << where();
+        }
+        EXPECT_TRUE(amounts.join('\n').contains(amountDrawn(fx::kLongDebt)))
+            << amounts.join('\n').toStdString();
+        EXPECT_TRUE(amounts.join('\n').contains(amountDrawn(20)))
+            << amounts.join('\n').toStdString();
+      },
+      [](fx::ScreenFixture& fixture, QObject* screen) {
+        auto& app = fixture.app();
+        const std::string shop = screen->property("shopId").toString().toStdString();
+        ASSERT_FALSE(shop.empty());
+        // Recorded as the payment modal records them; the feed shows them until the sync.
+        int n = 0;
+        for (const double amount : {fx::kLongDebt, 20.0}) {
+          fixture.harness().run(app.recordPayment("long-pay-" + std::to_string(++n), shop, amount,
+                                                  "نقدًا", "", std::nullopt, std::nullopt));
+        }
+        // Every entry closed: the pending ones stand at the top of the feed.
+        if (auto* feed = screen->findChild<ui::ActivityFeedModel*>();
+            feed != nullptr && !feed->openId().isEmpty()) {
+          feed->toggle(feed->openId());
+        }
+        runFor(fixture, 400);
+      });
+}
+
+// The hub's three figures on one line each, whole, inside their tiles' padding, from the leading
+// edge; and again after the tenant's direction turns with the hub open.
+TEST_P(LongAmountsFit, TheHubsFiguresStayWholeInTheirTilesAndFollowTheDirection) {
+  draw("MainShellCustomerHub", [&](QQuickWindow& window, fx::ScreenFixture& fixture) {
+    const auto lookAtTiles = [&](bool rightToLeft, const char* when) {
+      int tiles = 0;
+      for (QQuickItem* tile : probe::visibleItemsNamed(window, [](const QString& name) {
+             return name.startsWith(QLatin1String("overviewFigure")) &&
+                    name != QLatin1String("overviewFigureValue");
+           })) {
+        ++tiles;
+        QQuickItem* value = namedUnder(tile, QStringLiteral("overviewFigureValue"));
+        ASSERT_NE(value, nullptr);
+        const QVariantMap figure = tile->property("modelData").toMap();
+        const QString wanted =
+            figure.value(QStringLiteral("value")).toString() +
+            (figure.value(QStringLiteral("unit")).toString().isEmpty()
+                 ? QString()
+                 : QLatin1Char(' ') + currencyWhole());
+        expectNone(wholeFaults(value, wanted), when);
+        expectNone(placeFaults(value, tile, 16), when);
+        // One line, from the leading edge of the tile's padding.
+        const QRectF painted = paintedRectOfTexts(value);
+        const QRectF box = probe::windowRect(tile);
+        EXPECT_LT(painted.height(), 40) << when << " " << where();
+        if (rightToLeft) {
+          EXPECT_NEAR(painted.right(), box.right() - 16, 2) << when << " " << where();
+        } else {
+          EXPECT_NEAR(painted.left(), box.left() + 16, 2) << when << " " << where();
+        }
+      }
+      EXPECT_EQ(tiles, 3) << when << " " << where();
+    };
+    lookAtTiles(rtl(), "as opened");
+    auto tenant = fixture.app().tenant.get();
+    tenant.rtl = !rtl();
+    tenant.localeIdentifier = rtl() ? "en_US" : "ar";
+    fixture.app().tenant.set(tenant);
+    settle(fixture, window);
+    lookAtTiles(!rtl(), "after the direction turned");
+  });
+}
+
+// The rep adds the first products in view to the cart: each card then shows its stepper, and
+// keeps its price whole inside the card and clear of the stepper: beside it while it fits, above
+// it when it does not.
+TEST_P(LongAmountsFit, ACardInTheCartKeepsItsPriceWhole) {
+  draw("OrderCart", [&](QQuickWindow& window, fx::ScreenFixture& fixture) {
+    // The rep adds the first cards in view: each shows its stepper in place of its add button.
+    int added = 0;
+    for (QQuickItem* add : probe::visibleItemsNamed(window, [](const QString& name) {
+           return name.startsWith(QLatin1String("cardAdd_"));
+         })) {
+      if (++added > 4) break;
+      QMetaObject::invokeMethod(add, "clicked");
+    }
+    settle(fixture, window);
+    const auto steppers = probe::visibleItemsNamed(window, [](const QString& name) {
+      return name.startsWith(QLatin1String("cardStepper_"));
+    });
+    if (!compact()) {
+      ASSERT_FALSE(steppers.empty()) << "no card beside its stepper " << where();
+    }
+    for (QQuickItem* stepper : steppers) {
+      QQuickItem* card = stepper;
+      while (card != nullptr && !card->property("productId").isValid()) card = card->parentItem();
+      ASSERT_NE(card, nullptr);
+      QQuickItem* price = namedUnder(card, QStringLiteral("cardPriceAmount"));
+      ASSERT_NE(price, nullptr);
+      const QString number = price->property("number").toString();
+      const QString shown = price->property("currency").toString();
+      const QString wanted =
+          shown.isEmpty() ? number : number + QLatin1Char(' ') + probe::currencyDrawn(shown);
+      EXPECT_GE(number.length(), QStringLiteral("1,234,567.891").length()) << number.toStdString();
+      expectNone(wholeFaults(price, wanted), "card price");
+      expectNone(placeFaults(price, card, 0, {stepper}), "card price");
+    }
+  });
+}
+
+// The payment of the whole debt: the confirm button reads its amount whole, and both buttons stay
+// in the modal's card, clear of each other.
+TEST_P(LongAmountsFit, ThePaymentModalKeepsItsButtonsInItsCard) {
+  draw("PaymentModal", [&](QQuickWindow& window, fx::ScreenFixture&) {
+    QQuickItem* card = probe::visibleItemNamed(window, QStringLiteral("modalCard"));
+    QQuickItem* confirm = probe::visibleItemNamed(window, QStringLiteral("paymentConfirm"));
+    QQuickItem* cancel = probe::visibleItemNamed(window, QStringLiteral("paymentCancel"));
+    ASSERT_NE(card, nullptr);
+    ASSERT_NE(confirm, nullptr);
+    ASSERT_NE(cancel, nullptr);
+    expectNone(wholeFaults(confirm, amountIn(confirm->property("title").toString())),
+               "confirm button");
+    expectNone(placeFaults(confirm, confirm), "confirm label");
+    for (QQuickItem* button : {confirm, cancel}) {
+      EXPECT_TRUE(probe::liesWithin(probe::windowRect(card), probe::windowRect(button)))
+          << probe::describe(button).toStdString() << " out of the card " << where();
+    }
+    EXPECT_FALSE(overlaps(probe::windowRect(confirm), probe::windowRect(cancel))) << where();
+    expectNone(probe::amountReadingFaults(confirm, kCurrency, QStringLiteral("PaymentModal")),
+               "confirm button");
+  });
+}
+
+// The scanner's card of a product at a seven-digit price: the price whole with its currency,
+// inside the card, clear of the name, the brand, the code and the confirmation.
+TEST_P(LongAmountsFit, TheScannersFoundCardKeepsThePriceWithItsCurrency) {
+  draw("ScannerFoundCard", [&](QQuickWindow& window, fx::ScreenFixture&) {
+    QQuickItem* card = probe::visibleItemNamed(window, QStringLiteral("confirmationCard"));
+    QQuickItem* price = probe::visibleItemNamed(window, QStringLiteral("foundPrice"));
+    ASSERT_NE(card, nullptr);
+    ASSERT_NE(price, nullptr);
+    const QString text = price->property("text").toString();
+    EXPECT_TRUE(text.contains(kCurrency)) << text.toStdString();
+    expectNone(probe::amountReadingFaults(price, kCurrency, QStringLiteral("found card")),
+               "found price");
+    expectNone(wholeFaults(price, amountIn(text)), "found price");
+    expectNone(placeFaults(price, card, 14), "found price");
+  });
+}
+
+// The picker's row of the current customer, searched by its name so that it is in view: its
+// debt whole in its pill, inside the row and clear of the name and the summary; what the row
+// cuts short it cuts by design.
+TEST_P(LongAmountsFit, ThePickersCurrentRowKeepsTheDebtWhole) {
+  std::string current;
+  draw(
+      "MainShellClientPicker",
+      [&](QQuickWindow& window, fx::ScreenFixture&) {
+        QQuickItem* row = probe::visibleItemNamed(
+            window, QStringLiteral("pickerRow_") + QString::fromStdString(current));
+        ASSERT_NE(row, nullptr) << current;
+        QQuickItem* pill = namedUnder(row, QStringLiteral("pickerBalance"));
+        ASSERT_NE(pill, nullptr);
+        expectNone(wholeFaults(pill, amountDrawn(fx::kLongDebt)), "picker balance");
+        expectNone(placeFaults(pill, row, 0), "picker balance");
+        QStringList cut;
+        for (const auto& finding : fx::auditWindow(window, GetParam().direction)) {
+          if (finding.rule == QLatin1String("truncated") &&
+              finding.path.contains(QLatin1String("pickerRow_"))) {
+            cut << finding.toString();
+          }
+        }
+        expectNone(cut, "picker row");
+      },
+      [&](fx::ScreenFixture& fixture, QObject* root) {
+        const auto shop = fixture.app().activeShop();
+        ASSERT_TRUE(shop);
+        current = shop->id;
+        if (auto* picker = root->findChild<ui::ClientPickerModel*>()) {
+          picker->setQuery(QString::fromStdString(shop->name));
+        }
+        runFor(fixture, 300);
+      });
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Drawings, LongAmountsFit,
+    ::testing::Values(Drawing{probe::kCompactWindow, Qt::RightToLeft},
+                      Drawing{probe::kCompactWindow, Qt::LeftToRight},
+                      Drawing{probe::kWideWindow, Qt::RightToLeft},
+                      Drawing{probe::kWideWindow, Qt::LeftToRight}),
+    [](const ::testing::TestParamInfo<Drawing>& info) { return drawingName(info.param); });
+
+}  // namespace
+}  // namespace dz::screens::long_amounts_fit
