@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "devserver/dev_server.h"
 #include "model/number_format.h"
 #include "state/app_state.h"
 #include "tools/screens/screen_catalog.h"
@@ -278,7 +279,11 @@ TEST_P(LongAmountsFit, TheFeedsPendingPaymentsKeepTheirAmountsWholeBesideTheirPi
         auto& app = fixture.app();
         const std::string shop = screen->property("shopId").toString().toStdString();
         ASSERT_FALSE(shop.empty());
-        // Recorded as the payment modal records them; the feed shows them until the sync.
+        // Recorded as the payment modal records them; the feed shows them until their upload
+        // goes through, which the development server refuses here, so that they stay pending
+        // however long the drawing takes.
+        ASSERT_NE(fixture.server(), nullptr);
+        fixture.server()->faults().set("mutations", devserver::Fault::serverError);
         int n = 0;
         for (const double amount : {fx::kLongDebt, 20.0}) {
           fixture.harness().run(app.recordPayment("long-pay-" + std::to_string(++n), shop, amount,
