@@ -45,20 +45,7 @@ const QString kCurrencyWhole = QString::fromUtf8("." "\u0639" "." "\u0631");
 void drawOmr(const char* screen, Qt::LayoutDirection direction,
              const std::function<void(QQuickWindow&)>& look,
              const std::function<void(fx::ScreenFixture&, QObject*)>& arrange = {}) {
-  const auto entry = findScreen(QString::fromLatin1(screen));
-  ASSERT_TRUE(entry) << screen;
-  ScreenEntry drawn = *entry;
-  if (arrange) drawn.arrange = arrange;
-  bool looked = false;
-  const RenderResult result = renderEntry(
-      drawn, kFixture, probe::kWideWindow, direction, [&](RenderRequest& request) {
-        request.inspect = [&](QQuickWindow& window, QQuickItem*) {
-          looked = true;
-          look(window);
-        };
-      });
-  EXPECT_TRUE(looked) << screen;
-  EXPECT_TRUE(result.warnings.isEmpty()) << result.warnings.join('\n').toStdString();
+  probe::lookAt(QString::fromLatin1(screen), kFixture, probe::kWideWindow, direction, look, arrange);
 }
 
 QString omrMoney(double value) {

@@ -89,20 +89,7 @@ void arrangeLines(fx::ScreenFixture& fixture, QObject* screen, int lines) {
 void drawLong(const char* screen, QSize size, Qt::LayoutDirection direction,
               const std::function<void(QQuickWindow&)>& look,
               const std::function<void(fx::ScreenFixture&, QObject*)>& arrange = {}) {
-  const auto entry = findScreen(QString::fromLatin1(screen));
-  ASSERT_TRUE(entry) << screen;
-  ScreenEntry drawn = *entry;
-  if (arrange) drawn.arrange = arrange;
-  bool looked = false;
-  const RenderResult result =
-      renderEntry(drawn, kFixture, size, direction, [&](RenderRequest& request) {
-        request.inspect = [&](QQuickWindow& window, QQuickItem*) {
-          looked = true;
-          look(window);
-        };
-      });
-  EXPECT_TRUE(looked) << screen;
-  EXPECT_TRUE(result.warnings.isEmpty()) << result.warnings.join('\n').toStdString();
+  probe::lookAt(QString::fromLatin1(screen), kFixture, size, direction, look, arrange);
 }
 
 constexpr Qt::LayoutDirection kDirections[] = {Qt::RightToLeft, Qt::LeftToRight};

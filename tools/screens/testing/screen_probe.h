@@ -52,16 +52,19 @@ inline bool liesWithin(const QRectF& outer, const QRectF& inner) {
          inner.top() >= outer.top() - 0.5 && inner.bottom() <= outer.bottom() + 0.5;
 }
 
-// Draws the named screen over its default fixture at `size` in `direction` and runs `look` in
-// its settled window. Fails the test when the screen is unknown, was never looked at, or Qt
-// warned while drawing it.
-inline void lookAt(const QString& screen, QSize size, Qt::LayoutDirection direction,
-                   const std::function<void(QQuickWindow&)>& look) {
+// Draws the named screen over `fixture` at `size` in `direction` (arranged by `arrange` when
+// given, else by the screen's own arrangement) and runs `look` in its settled window. Fails the
+// test when the screen is unknown, was never looked at, or Qt warned while drawing it.
+inline void lookAt(const QString& screen, const QString& fixture, QSize size,
+                   Qt::LayoutDirection direction, const std::function<void(QQuickWindow&)>& look,
+                   const std::function<void(ui::testing::ScreenFixture&, QObject*)>& arrange = {}) {
   const auto entry = findScreen(screen);
   ASSERT_TRUE(entry) << screen.toStdString();
+  ScreenEntry drawn = *entry;
+  if (arrange) drawn.arrange = arrange;
   bool looked = false;
   const RenderResult result =
-      renderEntry(*entry, entry->defaultFixture, size, direction, [&](RenderRequest& request) {
+      renderEntry(drawn, fixture, size, direction, [&](RenderRequest& request) {
         request.inspect = [&](QQuickWindow& window, QQuickItem*) {
           looked = true;
           look(window);
@@ -69,6 +72,14 @@ inline void lookAt(const QString& screen, QSize size, Qt::LayoutDirection direct
       });
   EXPECT_TRUE(looked) << screen.toStdString();
   EXPECT_TRUE(result.warnings.isEmpty()) << result.warnings.join('\n').toStdString();
+}
+
+// The same over the screen's default fixture.
+inline void lookAt(const QString& screen, QSize size, Qt::LayoutDirection direction,
+                   const std::function<void(QQuickWindow&)>& look) {
+  const auto entry = findScreen(screen);
+  ASSERT_TRUE(entry) << screen.toStdString();
+  lookAt(screen, entry->defaultFixture, size, direction, look);
 }
 
 // "rtl" or "ltr", for test messages.
