@@ -120,12 +120,22 @@ Rectangle {
                             font: Theme.font(11, Font.DemiBold)
                             color: tile.modelData.labelInk
                         }
+                        // A long amount stays whole inside its tile: its currency goes under
+                        // the number, and a number wider than the tile comes down in size.
+                        TextMetrics {
+                            id: tileNumber
+                            font: Theme.font(16, Font.Bold)
+                            text: tile.modelData.amount
+                        }
                         StyledMoney {
                             objectName: "tileAmount"
                             anchors.left: parent.left
                             number: tile.modelData.amount
                             currency: price.currency
-                            font: Theme.font(16, Font.Bold)
+                            stacked: besideWidth > tileColumn.width
+                            font: tileNumber.advanceWidth > tileColumn.width && tileColumn.width > 0
+                                  ? Theme.font(Math.max(9, Math.floor(16 * tileColumn.width / tileNumber.advanceWidth)), Font.Bold)
+                                  : Theme.font(16, Font.Bold)
                             color: tile.modelData.ink
                             currencyFont: Theme.font(12)
                             currencyColor: Qt.rgba(tile.modelData.ink.r, tile.modelData.ink.g, tile.modelData.ink.b, 0.7)

@@ -125,14 +125,18 @@ Rectangle {
                             ColumnLayout {
                                 Layout.fillWidth: true
                                 spacing: 3
-                                Row {
+                                // The total keeps the room it needs: where the name and the
+                                // order's number do not fit beside it, the number goes under the
+                                // name and the name wraps.
+                                Flow {
                                     Layout.fillWidth: true
                                     spacing: 6
                                     Text {
+                                        width: Math.min(implicitWidth, parent.width)
                                         text: rowItem.customer
                                         font: Theme.font(14, Font.DemiBold)
                                         color: Theme.ink
-                                        maximumLineCount: 1
+                                        wrapMode: Text.Wrap
                                     }
                                     Text {
                                         visible: rowItem.number !== ""
