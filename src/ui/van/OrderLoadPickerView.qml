@@ -131,8 +131,13 @@ Rectangle {
                                 Flow {
                                     Layout.fillWidth: true
                                     spacing: 6
+                                    TextMetrics {
+                                        id: customerMetrics
+                                        font: Theme.font(14, Font.DemiBold)
+                                        text: rowItem.customer
+                                    }
                                     Text {
-                                        width: Math.min(implicitWidth, parent.width)
+                                        width: Math.min(Math.ceil(customerMetrics.advanceWidth) + 1, parent.width)
                                         text: rowItem.customer
                                         font: Theme.font(14, Font.DemiBold)
                                         color: Theme.ink
