@@ -135,7 +135,10 @@ function(dz_add_sanitizer_suppressions)
 endfunction()
 
 function(dz_module target)
-  cmake_parse_arguments(ARG "" "" "DEPS;TEST_DEPS" ${ARGN})
+  # TEST_COST: ctest's cost of each of the module's tests, for a program whose tests are the
+  # suite's longest: without the timings of an earlier run (a fresh clone), ctest starts tests
+  # in the order of their cost, so these start first instead of trailing at the end of the run.
+  cmake_parse_arguments(ARG "" "TEST_COST" "DEPS;TEST_DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   list(FILTER sources EXCLUDE REGEX "_(test|bench)\\.cpp$")
   file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
@@ -162,8 +165,12 @@ function(dz_module target)
     target_link_libraries(${target}_tests PRIVATE ${target} ${ARG_TEST_DEPS} dz_testing
                           GTest::gmock GTest::gtest_main)
     math(EXPR timeout "300 * ${DZ_TEST_TIMEOUT_SCALE}")
+    set(cost)
+    if(ARG_TEST_COST)
+      set(cost COST ${ARG_TEST_COST})
+    endif()
     gtest_discover_tests(${target}_tests DISCOVERY_TIMEOUT 120
-                         PROPERTIES TIMEOUT ${timeout} LABELS ${target}_tests
+                         PROPERTIES TIMEOUT ${timeout} LABELS ${target}_tests ${cost}
                          ENVIRONMENT "QT_QPA_PLATFORM=offscreen" ${dz_test_environment})
     dz_test_program(${target}_tests)
   endif()

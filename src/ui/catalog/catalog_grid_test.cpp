@@ -8,6 +8,8 @@
 
 #include <functional>
 
+#include "devserver/dev_server.h"
+#include "devserver/server_data.h"
 #include "model/registries.h"
 #include "state/app_state.h"
 #include "state/testing/app_harness.h"
@@ -318,24 +320,39 @@ TEST(CatalogGrid, TypedQuantityDuringSyncLandsOnItsOwnProduct) {
     bool away;
     std::function<void(ScreenFixture&, int round, const std::string& last)> sync;
   };
-  const auto stockOvertakes = [](ScreenFixture& fixture, int round, const std::string& id) {
-    auto& app = fixture.app();
-    fixture.harness().exec(
-        "INSERT INTO commerce_inventory (id, product_id, location_id, qty) VALUES ('inv-sync-" +
-        std::to_string(round) + "', '" + id + "', '" + app.storeLocationId() + "', " +
-        std::to_string(100000 * (round + 1)) + ")");
+  // What the sync brings comes from the development server, as a sync brings it: rows written
+  // into the local file would be local changes, uploaded and then undone by the server's next
+  // checkpoint at some later step of the test.
+  const auto fromServer = [](ScreenFixture& fixture,
+                             const std::function<void(devserver::ServerData&)>& writes) {
+    auto& data = fixture.server()->data();
+    data.inTransaction([&] { writes(data); });
+    fixture.server()->notifyChanged();
+  };
+  const auto stockOvertakes = [fromServer](ScreenFixture& fixture, int round,
+                                           const std::string& id) {
+    const std::string location = fixture.app().storeLocationId();
+    fromServer(fixture, [&](devserver::ServerData& data) {
+      data.putRow("commerce_inventory", {{"id", "inv-sync-" + std::to_string(round)},
+                                         {"product_id", id},
+                                         {"location_id", location},
+                                         {"qty", 100000 * (round + 1)}});
+    });
   };
   const std::vector<Case> cases = {
       {"a product that sorts first arrives", model::CatalogSort::nameAsc, false,
-       [](ScreenFixture& fixture, int round, const std::string&) {
-         // The product and its price in one go, as a sync applies them: two separate writes
-         // could reach the catalogue as two changes, the second at any later step of the test.
+       [fromServer](ScreenFixture& fixture, int round, const std::string&) {
+         // The product and its price in one checkpoint, as a sync applies them: two separate
+         // changes could reach the catalogue apart, the second at any later step of the test.
          const std::string id = "p-arrival-" + std::to_string(round);
-         fixture.harness().exec(
-             "INSERT INTO commerce_products (id, name, category_key) VALUES ('" + id + "', '000" +
-             std::to_string(9 - round) + " وصل الآن', ''); "
-             "INSERT INTO commerce_product_prices (id, product_id, price) VALUES ('pr-" + id +
-             "', '" + id + "', 4)");
+         fromServer(fixture, [&](devserver::ServerData& data) {
+           data.putRow("commerce_products",
+                       {{"id", id},
+                        {"name", "000" + std::to_string(9 - round) + " وصل الآن"},
+                        {"category_key", ""}});
+           data.putRow("commerce_product_prices",
+                       {{"id", "pr-" + id}, {"product_id", id}, {"price", 4}});
+         });
        }},
       {"the last product's stock overtakes the rest", model::CatalogSort::stockDesc, false,
        stockOvertakes},
