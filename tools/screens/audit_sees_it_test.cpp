@@ -3,13 +3,12 @@
 // another, an amount whose currency stands on the wrong side of its number, whatever draws it;
 // and it leaves what is laid out so by design. Each rule's measurements alone, as tables, then
 // small screens that plant each fault (and mend it) in a real window.
-#include <QFile>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
 #include "tools/screens/screen_renderer.h"
+#include "tools/screens/testing/audit_sample.h"
 #include "ui/testing/screen_audit.h"
 
 namespace dz::screens::audit_sees_it {
@@ -17,27 +16,7 @@ namespace {
 
 namespace rules = ui::testing::audit_rules;
 
-// What the audit finds in `body` (the content of an Item filling a 400x300 window), but where the
-// page itself holds its samples (the samples stand where each case puts them).
-QStringList auditOf(const QByteArray& body, Qt::LayoutDirection direction = Qt::RightToLeft) {
-  QTemporaryDir dir;
-  const QString path = dir.filePath(QStringLiteral("Audited.qml"));
-  QFile file(path);
-  EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write("import QtQuick\nimport QtQuick.Layouts\nimport Dz.Kit\nimport Dz.Customers\n"
-             "Item {\nobjectName: 'samplePage'\n" +
-             body + "\n}\n");
-  file.close();
-  RenderRequest request{QUrl::fromLocalFile(path), QSize(400, 300), direction};
-  request.audit = true;
-  const RenderResult result = renderScreen(request);
-  EXPECT_TRUE(result.warnings.isEmpty()) << result.warnings.join('\n').toStdString();
-  QStringList findings = result.findings;
-  findings.removeIf([](const QString& finding) {
-    return finding.startsWith(QStringLiteral("leading: Audited#samplePage — "));
-  });
-  return findings;
-}
+using audit_sample::auditOf;
 
 // formatMoney's shape around a number and a currency, and currencyAfterNumber's (a currency drawn
 // apart from its number, in a style of its own).

@@ -2,8 +2,6 @@
 // named screen over each of its fixtures, and over the other tenants, wide and compact, right to
 // left and left to right, drawn without a QML warning and found readable and in place. One test
 // per screen family (part), size, direction and fixture, so that they run side by side.
-#include <QFile>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -12,6 +10,7 @@
 
 #include "tools/screens/screen_catalog.h"
 #include "tools/screens/screen_renderer.h"
+#include "tools/screens/testing/audit_sample.h"
 #include "tools/screens/testing/screen_sweep.h"
 #include "ui/kit/gui_test_environment.h"
 #include "ui/kit/theme.h"
@@ -22,25 +21,7 @@ namespace {
 // The admin screens' web views need WebEngine set up before the application object exists.
 const bool kAuditWebEngineReady = (useSoftwareRendering(), true);
 
-// What the audit finds in `body` (the content of an Item filling a 400x300 window). The samples
-// stand where each case puts them on that page: where the page holds them is not looked at.
-QStringList auditOf(const QByteArray& body, Qt::LayoutDirection direction = Qt::RightToLeft) {
-  QTemporaryDir dir;
-  const QString path = dir.filePath(QStringLiteral("Audited.qml"));
-  QFile file(path);
-  EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write("import QtQuick\nimport QtQuick.Layouts\nimport Dz.Kit\nItem {\nobjectName: 'samplePage'\n" + body + "\n}\n");
-  file.close();
-  RenderRequest request{QUrl::fromLocalFile(path), QSize(400, 300), direction};
-  request.audit = true;
-  const RenderResult result = renderScreen(request);
-  EXPECT_TRUE(result.warnings.isEmpty()) << result.warnings.join('\n').toStdString();
-  QStringList findings = result.findings;
-  findings.removeIf([](const QString& finding) {
-    return finding.startsWith(QStringLiteral("leading: Audited#samplePage — "));
-  });
-  return findings;
-}
+using audit_sample::auditOf;
 
 // The kit's menu row with its tick moved to the trailing edge and its label's margins swapped
 // to leave the tick's column there: the label's words still stand at the leading edge.
