@@ -1171,14 +1171,6 @@ QStringList sidesPast(const QRectF& inner, const QRectF& outer) {
   return sides;
 }
 
-QString rectText(const QRectF& rect) {
-  return QStringLiteral("[%1,%2 %3x%4]")
-      .arg(rect.x(), 0, 'f', 0)
-      .arg(rect.y(), 0, 'f', 0)
-      .arg(rect.width(), 0, 'f', 0)
-      .arg(rect.height(), 0, 'f', 0);
-}
-
 double areaOf(const QRectF& rect) { return std::max(0.0, rect.width()) * std::max(0.0, rect.height()); }
 
 }  // namespace
@@ -1187,7 +1179,7 @@ std::optional<QString> pastScrollableEnd(const QRectF& item, const QRectF& reach
   const QStringList sides = sidesPast(item, reachable);
   if (sides.isEmpty()) return std::nullopt;
   return QStringLiteral("lies at %1 of its content, past the %2 of what scrolling reaches %3")
-      .arg(rectText(item), sides.join(QLatin1String(", ")), rectText(reachable));
+      .arg(sceneText(item), sides.join(QLatin1String(", ")), sceneText(reachable));
 }
 
 std::optional<QString> laidPastBound(const QRectF& item, const QRectF& parent, const QRectF& bound) {
@@ -1199,7 +1191,7 @@ std::optional<QString> laidPastBound(const QRectF& item, const QRectF& parent, c
   const QStringList sides = sidesPast(item, bound);
   if (sides.isEmpty()) return std::nullopt;
   return QStringLiteral("lies at %1, past the %2 of the page that shows its parent %3")
-      .arg(rectText(item), sides.join(QLatin1String(", ")), rectText(bound));
+      .arg(sceneText(item), sides.join(QLatin1String(", ")), sceneText(bound));
 }
 
 std::optional<QString> acrossCardBorder(const QRectF& painted, const QRectF& card) {
@@ -1207,7 +1199,7 @@ std::optional<QString> acrossCardBorder(const QRectF& painted, const QRectF& car
   if (inside.width() <= kSlack || inside.height() <= kSlack) return std::nullopt;
   const QStringList sides = sidesPast(painted, card);
   if (sides.isEmpty()) return std::nullopt;
-  return QStringLiteral("draws %1 across the %2 border").arg(rectText(painted), sides.join(QLatin1String(", ")));
+  return QStringLiteral("draws %1 across the %2 border").arg(sceneText(painted), sides.join(QLatin1String(", ")));
 }
 
 bool controlsCollide(const QRectF& a, const QRectF& b, const QRectF& window) {
