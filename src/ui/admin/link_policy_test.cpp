@@ -130,6 +130,24 @@ constexpr int kBlankTop = 420;  // an empty place of the panel, before every lin
 
 std::string helpUrl(const std::string& path) { return "https://help.example.org/" + path; }
 
+// The app's web view over `controller`, configured to start at `url` and open links through
+// `opener`, in a window of its own pumped by `main`.
+std::unique_ptr<ScreenWindow> openPlatformWebView(PlatformWebViewController& controller,
+                                                  platform::FakeUrlOpener& opener,
+                                                  engine::TestMainExecutor& main,
+                                                  const std::string& url) {
+  PlatformWebViewController::Options options;
+  options.url = QUrl(QString::fromStdString(url));
+  options.urlOpener = &opener;
+  controller.configure(std::move(options));
+  ScreenOptions screen;
+  screen.source = QUrl(QStringLiteral("qrc:/qt/qml/Dz/Admin/PlatformWebView.qml"));
+  screen.prepareEngine = [](QQmlEngine& engine) { prepareAdminEngine(engine); };
+  screen.initialProperties = {{"controller", QVariant::fromValue<QObject*>(&controller)}};
+  screen.pump = [&main] { main.poll(); };
+  return std::make_unique<ScreenWindow>(screen);
+}
+
 class LinkPolicyEveryFrame : public ::testing::Test {
  protected:
   LinkPolicyEveryFrame() {
@@ -146,16 +164,7 @@ class LinkPolicyEveryFrame : public ::testing::Test {
     serve(start, "/links/frame", replaced(""));
     serve(otherPort, "/links/frame", replaced(""));
 
-    PlatformWebViewController::Options options;
-    options.url = QUrl(QString::fromStdString(start.baseUrl() + "/links/top"));
-    options.urlOpener = &opener;
-    controller.configure(std::move(options));
-    ScreenOptions screen;
-    screen.source = QUrl(QStringLiteral("qrc:/qt/qml/Dz/Admin/PlatformWebView.qml"));
-    screen.prepareEngine = [](QQmlEngine& engine) { prepareAdminEngine(engine); };
-    screen.initialProperties = {{"controller", QVariant::fromValue<QObject*>(&controller)}};
-    screen.pump = [this] { main.poll(); };
-    window = std::make_unique<ScreenWindow>(screen);
+    window = openPlatformWebView(controller, opener, main, start.baseUrl() + "/links/top");
     view = window->find(QStringLiteral("platformWebEngineView"));
     probe = std::make_unique<WebPageProbe>(*window, view);
   }
@@ -315,16 +324,7 @@ TEST_F(LinkPolicyEveryFrame, EachLinkTheRepActivatesOpensOnceAndNothingElseDoes)
 class LinkPage : public ::testing::Test {
  protected:
   LinkPage() {
-    PlatformWebViewController::Options options;
-    options.url = QUrl(QString::fromStdString(start.baseUrl() + "/links/start"));
-    options.urlOpener = &opener;
-    controller.configure(std::move(options));
-    ScreenOptions screen;
-    screen.source = QUrl(QStringLiteral("qrc:/qt/qml/Dz/Admin/PlatformWebView.qml"));
-    screen.prepareEngine = [](QQmlEngine& engine) { prepareAdminEngine(engine); };
-    screen.initialProperties = {{"controller", QVariant::fromValue<QObject*>(&controller)}};
-    screen.pump = [this] { main.poll(); };
-    window = std::make_unique<ScreenWindow>(screen);
+    window = openPlatformWebView(controller, opener, main, start.baseUrl() + "/links/start");
     view = window->find(QStringLiteral("platformWebEngineView"));
     probe = std::make_unique<WebPageProbe>(*window, view);
   }
