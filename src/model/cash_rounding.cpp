@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "model/text_units.h"
 #include "model/unicode_text.h"
@@ -25,7 +26,19 @@ double roundToIncrement(RoundingMode mode, double value, double increment) {
   // would turn every amount into NaN.
   if (!(increment > 0) || !std::isfinite(increment) || !std::isfinite(value)) return value;
   const double q = value / increment;
-  const double tolerance = (std::fabs(q) + 1) * 0.000000001;
+  // A value a billionth of (|q| + 1) steps from a multiple counts as that multiple: decimal
+  // steps are not exact in binary, and this absorbs what they leave of the division. That
+  // tolerance grows with the amount, though, and reaches a whole step at a billion steps
+  // (10,000,000 in 0.01 steps), where it would move an amount already on its step and lower an
+  // amount in "up" (raise it in "down"). So it is held below half a thousandth, both of a step
+  // and of the currency: an amount of up to three decimals that is off its step is at least a
+  // thousandth away. Past about 10^12 steps the division itself errs by more, and the tolerance
+  // follows its error (a few units in the last place of q). Below about 500,000 steps the bound
+  // does not bind, so the amounts of an ordinary till round exactly as they always have.
+  const double bound = 0.0005 * std::min(1.0, 1 / increment);
+  const double divisionError = std::fabs(q) * 2 * std::numeric_limits<double>::epsilon();
+  const double tolerance =
+      std::min((std::fabs(q) + 1) * 0.000000001, std::max(bound, divisionError));
   double steps;
   switch (mode) {
     case RoundingMode::nearest:
@@ -40,8 +53,9 @@ double roundToIncrement(RoundingMode mode, double value, double increment) {
   }
   const double multiple = increment * steps;
   const double scaled = multiple * 1000000;
-  // Past about 1e302 the scaling overflows; such a multiple has no fraction left to cut.
-  if (!std::isfinite(scaled)) return multiple;
+  // From 2^52 on, a double holds no fraction of a millionth to cut, and dividing back could only
+  // move the multiple by a unit in its last place (past about 1e302 the scaling overflows).
+  if (!(std::fabs(scaled) < 0x1p52)) return multiple;
   return std::round(scaled) / 1000000;
 }
 
@@ -67,11 +81,14 @@ bool sameTotal(double a, double b) { return std::fabs(a - b) < kTotalsMatch; }
 }  // namespace
 
 double repDiscountOf(double net, double total, double increment, RoundingMode mode,
-                     std::optional<double> recorded) {
+                     std::optional<double> recorded, std::optional<OrderAmounts> writeOff) {
   if (!(net > 0) || !std::isfinite(net) || !std::isfinite(total)) return 0;
-  if (recorded && std::isfinite(*recorded) && *recorded >= 0 &&
-      sameTotal(cashRoundedTotal(net, *recorded, increment, mode), total)) {
-    return *recorded;
+  if (recorded && std::isfinite(*recorded) && *recorded >= 0) {
+    const bool leftByWriteOff =
+        writeOff && sameTotal(writeOff->net, net) && sameTotal(writeOff->total, total);
+    if (leftByWriteOff || sameTotal(cashRoundedTotal(net, *recorded, increment, mode), total)) {
+      return *recorded;
+    }
   }
   if (!(increment > 0) || !std::isfinite(increment)) {
     const double given = net - total;

@@ -25,9 +25,10 @@ RoundingMode roundingModeSetting(std::string_view setting);
 
 // `value` rounded to a multiple of `increment` in the given direction (nearest: halves away
 // from zero; up: ceiling; down and any other mode: floor). A value within (|q| + 1) · 1e-9 steps
-// of a multiple is treated as that multiple, so decimal steps never move a value that already
-// lies on one. The result is cut to 6 decimals (halves away from zero) to drop the noise of the
-// final multiplication. A non-positive, NaN or infinite increment, or a non-finite value,
+// of a multiple, but never more than half a thousandth of a step or of the currency (past
+// about 10^12 steps, a few units in the last place of q), is treated as that multiple, so
+// decimal steps never move a value that already lies on one, however large. The result is cut to 6 decimals (halves away from zero)
+// to drop the noise of the final multiplication. A non-positive, NaN or infinite increment, or a non-finite value,
 // returns `value` unchanged. Never fails.
 double roundToIncrement(RoundingMode mode, double value, double increment);
 
@@ -40,6 +41,20 @@ double roundToIncrement(RoundingMode mode, double value, double increment);
 double cashRoundedTotal(double net, double requestedDiscount, double increment,
                         RoundingMode mode);
 
+// An order's lines' worth and the total charged for them.
+struct OrderAmounts {
+  double net = 0;
+  double total = 0;
+};
+
+// What a device recorded of the rep's discount on an order (the local table
+// `order_rep_discounts`): the discount and, when a write-off wrote the record, the amounts the
+// write-off left the order with (see repDiscountOf).
+struct RecordedRepDiscount {
+  double discount = 0;
+  std::optional<OrderAmounts> writeOff;
+};
+
 // The discount the rep gave on an order whose lines are worth `net` and whose stored total is
 // `total` (net − its stored discount), so that an edit starts from the rep's own discount and
 // not from the rounding remainder the stored discount also holds.
@@ -47,7 +62,12 @@ double cashRoundedTotal(double net, double requestedDiscount, double increment,
 // `recorded`, the discount this device wrote for the order when it placed or last edited it,
 // is taken as it is when it still gives `total` under today's rounding; a record the stored
 // amounts contradict (the order was changed elsewhere, the rounding setting changed) is not
-// trusted. Otherwise the discount is recovered from the amounts alone:
+// trusted. A record written by a write-off (a payment's unpaid remainder forgiven) comes with
+// `writeOff`, the amounts the write-off left: it lowered the total by exactly what was forgiven,
+// which a new order with the rep's discount need not charge (rounding up, 151.307 less 3.3 is
+// charged 148.01 in 0.005 steps, where 151.305 less a forgiven 3.3 leaves 148.005), so such a
+// record is taken while the order still holds those amounts, and checked as any other once it
+// does not. Otherwise the discount is recovered from the amounts alone:
 // - without rounding, the stored discount is all the rep's (net − total, never below 0);
 // - with rounding, a discount only matters in whole increments, and the stored amounts cannot
 //   tell apart the discounts that lead to the same total (on a net of 2.23 in 0.05 steps, none
@@ -58,6 +78,7 @@ double cashRoundedTotal(double net, double requestedDiscount, double increment,
 //   takes off more than the stored order did.
 // Never negative; 0 for a net that is not above 0 or amounts that are not finite.
 double repDiscountOf(double net, double total, double increment, RoundingMode mode,
-                     std::optional<double> recorded = std::nullopt);
+                     std::optional<double> recorded = std::nullopt,
+                     std::optional<OrderAmounts> writeOff = std::nullopt);
 
 }  // namespace dz::model
