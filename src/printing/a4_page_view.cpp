@@ -390,6 +390,8 @@ class A4Layout {
       block.placeLeading(list_, QPointF(right_ - block.width(), y_ + nameHeight + pt(2)));
       nameHeight += pt(2) + block.height();
     }
+    // Each amount keeps to its column: the currency under the number when the two do not fit
+    // side by side, a smaller size when the number alone does not fit.
     const AmountText price(amount(line.unitPrice), mono(12), black(), pt(page_.priceColumn));
     const TextBlock qty(QString::number(line.qty), mono(12), black(), Qt::LeftToRight,
                         pt(page_.qtyColumn));
@@ -406,14 +408,16 @@ class A4Layout {
       const QFont labelFont = sans(10.5);
       const QFont amountFont = mono(10.5);
       const TextBlock label(QStringLiteral("خصم"), labelFont, black(0.55), Qt::RightToLeft);
-      const AmountText value(amount(-line.discount), amountFont, black(0.55));
+      const AmountText value(amount(-line.discount), amountFont, black(0.55),
+                             width() - label.width() - pt(8));
       const QFontMetricsF labelMetrics(labelFont);
-      const QFontMetricsF amountMetrics(amountFont);
+      const QFontMetricsF amountMetrics(value.font());
       const double ascent = std::max(labelMetrics.ascent(), amountMetrics.ascent());
       label.placeLeading(list_, QPointF(right_ - label.width(), y_ + ascent - labelMetrics.ascent()));
       value.place(list_, QPointF(right_ - label.width() - pt(8) - value.width(),
                                  y_ + ascent - amountMetrics.ascent()));
-      y_ += ascent + std::max(labelMetrics.descent(), amountMetrics.descent());
+      y_ += std::max(ascent + labelMetrics.descent(),
+                     ascent - amountMetrics.ascent() + value.height());
     }
     y_ += pt(3);
     rule(left_, width(), 0.5, 0.15);
@@ -429,15 +433,13 @@ class A4Layout {
       TextBlock label;
       AmountText value;
     };
-    // The label keeps its width; an amount too wide for the rest of the block puts its currency
-    // under its number.
+    // The label keeps its words whole; an amount too wide for the rest of the block puts its
+    // currency under its number, and comes down in size when it still does not fit.
     auto makeRow = [&](const char* label, double value, const QFont& font) {
       const QString labelString = QString::fromUtf8(label);
-      const AmountParts parts = amount(value);
       const double amountRoom = blockWidth - widestWordWidth(labelString, font) - pt(12) -
                                 2 * pt(kDefaultSpacing);
-      AmountText amountText(parts, font, black(),
-                            std::max(amountRoom, AmountText::stackedWidth(parts, font)));
+      AmountText amountText(amount(value), font, black(), amountRoom);
       TextBlock labelText(
           labelString, font, black(), Qt::RightToLeft,
           std::max(1.0, blockWidth - amountText.width() - pt(12) - 2 * pt(kDefaultSpacing)));

@@ -17,6 +17,37 @@ int decimalsOf(const model::TenantSettings& settings) {
   return static_cast<int>(std::clamp<std::int64_t>(settings.currencyDecimals, 0, 6));
 }
 
+// The widest of the amount's two texts, each on one line.
+double widestText(const AmountParts& parts, const QFont& font) {
+  const QFontMetricsF metrics(font);
+  return std::max(metrics.horizontalAdvance(parts.number),
+                  parts.currency.isEmpty() ? 0.0 : metrics.horizontalAdvance(parts.currency));
+}
+
+// `font`, or a smaller size of it when the number or the currency would not fit `maxWidth` on
+// one line: the largest whole size (in its own unit, pixels or points) in which both fit, at
+// least 1. Advances are not quite proportional to the size (hinting), so the size the ratio
+// gives is a first guess, checked from one size above it downwards.
+QFont fittingFont(const AmountParts& parts, QFont font, double maxWidth) {
+  if (!std::isfinite(maxWidth)) return font;
+  const double needed = widestText(parts, font);
+  if (needed <= maxWidth) return font;
+  const bool pixels = font.pixelSize() > 0;
+  const int size = pixels ? font.pixelSize() : static_cast<int>(std::floor(font.pointSizeF()));
+  auto setSize = [&](int value) {
+    if (pixels) {
+      font.setPixelSize(value);
+    } else {
+      font.setPointSize(value);
+    }
+  };
+  const int guess = static_cast<int>(std::floor(size * std::max(maxWidth, 0.0) / needed));
+  int candidate = std::clamp(guess + 1, 1, std::max(1, size - 1));
+  setSize(candidate);
+  while (candidate > 1 && widestText(parts, font) > maxWidth) setSize(--candidate);
+  return font;
+}
+
 }  // namespace
 
 AmountParts receiptAmountParts(double value, const model::TenantSettings& settings,
@@ -33,36 +64,27 @@ bool showsAboveZero(double value, const model::TenantSettings& settings) {
 
 AmountText::AmountText(const AmountParts& parts, const QFont& font, QColor color,
                        double maxWidth)
-    : number_(parts.number, font, color, Qt::LeftToRight, maxWidth),
-      currency_(parts.currency, font, color, parts.currencyDirection, maxWidth),
+    : font_(fittingFont(parts, font, maxWidth)),
+      number_(parts.number, font_, color, Qt::LeftToRight),
+      currency_(parts.currency, font_, color, parts.currencyDirection),
       hasCurrency_(!parts.currency.isEmpty()) {
-  const QFontMetricsF metrics(font);
-  const double lastLine = metrics.horizontalAdvance(number_.lines().back());
-  const double lastLineTop = metrics.lineSpacing() * double(number_.lines().size() - 1);
   width_ = number_.width();
   height_ = number_.height();
   if (!hasCurrency_) return;
-  const double beside = lastLine + metrics.horizontalAdvance(QLatin1Char(' '));
-  // Beside the number only unbroken: a currency the width broke into lines goes under it.
-  if (currency_.lines().size() == 1 &&
-      (!std::isfinite(maxWidth) || beside + currency_.width() <= maxWidth)) {
-    currencyOffset_ = QPointF(beside, lastLineTop);
-    width_ = std::max(width_, beside + currency_.width());
+  const QFontMetricsF metrics(font_);
+  const double beside = number_.width() + metrics.horizontalAdvance(QLatin1Char(' '));
+  if (!std::isfinite(maxWidth) || beside + currency_.width() <= maxWidth) {
+    currencyOffset_ = QPointF(beside, 0);
+    width_ = beside + currency_.width();
   } else {
-    currencyOffset_ = QPointF(0, lastLineTop + metrics.lineSpacing());
+    currencyOffset_ = QPointF(0, metrics.lineSpacing());
     width_ = std::max(width_, currency_.width());
     height_ = currencyOffset_.y() + currency_.height();
   }
 }
 
 double AmountText::stackedWidth(const AmountParts& parts, const QFont& font) {
-  // Rounded up and a point over: the line breaker measures shaped runs, which may come out a
-  // fraction wider than the advance.
-  const QFontMetricsF metrics(font);
-  return std::ceil(std::max(metrics.horizontalAdvance(parts.number),
-                            parts.currency.isEmpty() ? 0.0
-                                                     : metrics.horizontalAdvance(parts.currency))) +
-         1.0;
+  return widestText(parts, font);
 }
 
 void AmountText::place(DisplayList& list, QPointF topLeft) const {

@@ -41,24 +41,30 @@ bool showsAboveZero(double value, const model::TenantSettings& settings);
 
 class AmountText {
  public:
-  // The number is broken into lines only when it alone is wider than `maxWidth`; the currency
-  // follows its last line, one space on, or starts a line of its own under it when it does not
-  // fit beside it (broken by words, as a text, when it alone is wider than `maxWidth`).
+  // The number and the currency each stay whole on one line. The currency follows the number,
+  // one space on, when the two fit in `maxWidth` side by side, and otherwise starts a line of
+  // its own under it at the same left edge. When the number or the currency alone is wider than
+  // `maxWidth`, the amount is drawn in a smaller size of `font`, the largest in which each fits
+  // (at least one unit: a room too narrow for that gets the smallest size, still whole).
   AmountText(const AmountParts& parts, const QFont& font, QColor color,
              double maxWidth = std::numeric_limits<double>::infinity());
 
-  // The width of the amount with the currency on its own line under the number, neither broken:
-  // the least `maxWidth` that puts the currency under its number without breaking a text.
+  // The width of the amount with the currency on its own line under the number: the least
+  // `maxWidth` that keeps the amount at the size of `font`.
   static double stackedWidth(const AmountParts& parts, const QFont& font);
 
   double width() const { return width_; }
   double height() const { return height_; }
+
+  // The font the amount is drawn in: the one given, or a smaller size of it.
+  const QFont& font() const { return font_; }
 
   // Appends the runs, the amount's top-left corner at `topLeft`, its lines against its left
   // edge.
   void place(DisplayList& list, QPointF topLeft) const;
 
  private:
+  QFont font_;
   TextBlock number_;
   TextBlock currency_;
   bool hasCurrency_ = false;

@@ -131,15 +131,13 @@ class ThermalLayout {
   }
 
   // Label at the right, amount (left to right) at the left, with at least a 12-wide spacer
-  // between them. The label keeps its width; an amount too wide for the rest puts its currency
-  // under its number.
+  // between them. The label keeps its words whole; an amount too wide for the rest puts its
+  // currency under its number, and comes down in size when it still does not fit.
   void totalsRow(const char* label, double amountValue, const QFont& font) {
     const QString labelText = QString::fromUtf8(label);
     const double amountRoom =
         columnWidth_ - widestWordWidth(labelText, font) - 12 - 2 * kDefaultRowSpacing;
-    const AmountParts parts = amount(amountValue);
-    const AmountText value(parts, font, black(),
-                           std::max(amountRoom, AmountText::stackedWidth(parts, font)));
+    const AmountText value(amount(amountValue), font, black(), amountRoom);
     const TextBlock name(labelText, font, black(), Qt::RightToLeft,
                          std::max(1.0, columnWidth_ - value.width() - 12 - 2 * kDefaultRowSpacing));
     const double height = std::max(name.height(), value.height());
@@ -172,9 +170,10 @@ class ThermalLayout {
   }
 
   // The figures fitted into `room`: currencies beside their numbers when that fits, else under
-  // them; else, when `mayBreak`, each amount broken within its share of the room, or none.
+  // them; else, when `mayShrink`, each amount brought down in size to its share of the room, or
+  // none.
   std::optional<LineFigures> fittedFigures(const ReceiptLine& line, double room,
-                                           bool mayBreak) const {
+                                           bool mayShrink) const {
     constexpr double kUnbounded = std::numeric_limits<double>::infinity();
     LineFigures beside = lineFigures(line, kUnbounded, kUnbounded);
     if (beside.width() <= room) return beside;
@@ -184,7 +183,7 @@ class ThermalLayout {
         AmountText::stackedWidth(amount(line.lineTotal), mono(26, QFont::Bold));
     LineFigures stacked = lineFigures(line, priceStacked, totalStacked);
     if (stacked.width() <= room) return stacked;
-    if (!mayBreak) return std::nullopt;
+    if (!mayShrink) return std::nullopt;
     const double shared = std::max(2.0, room - 14);
     const double totalShare = shared * totalStacked / (totalStacked + priceStacked);
     return lineFigures(line, std::max(1.0, shared - totalShare), std::max(1.0, totalShare));
@@ -233,11 +232,8 @@ class ThermalLayout {
       const QFont amountFont = mono(22, QFont::Medium);
       const TextBlock label(QStringLiteral("خصم"), sans(22, QFont::Medium), black(0.6),
                             Qt::RightToLeft);
-      const AmountParts parts = amount(-line.discount);
-      const AmountText value(
-          parts, amountFont, black(0.6),
-          std::max(columnWidth_ - label.width() - 2 * 14 - 10,
-                   AmountText::stackedWidth(parts, amountFont)));
+      const AmountText value(amount(-line.discount), amountFont, black(0.6),
+                             columnWidth_ - label.width() - 2 * 14 - 10);
       const double height = std::max(value.height(), label.height());
       label.placeLeading(list_, QPointF(right() - label.width(), y_ + (height - label.height()) / 2));
       value.place(list_, QPointF(left_, y_ + (height - value.height()) / 2));
