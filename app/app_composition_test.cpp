@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -33,7 +34,9 @@
 #include "printing/receipt_builder.h"
 #include "state/app_state.h"
 #include "state/receipt_snapshot.h"
+#include "testing/exit_with_failures.h"
 #include "testing/failing_keychain.h"
+#include "testing/file_size_limit.h"
 #include "testing/temp_dir.h"
 #include "ui/shell/order_confirmed_model.h"
 #include "ui/shell/root_view_model.h"
@@ -249,6 +252,104 @@ TEST_F(PrintWriteFails, TheRepIsToldThePrintFailedAndNothingIsReportedAsPrinted)
   EXPECT_TRUE(std::filesystem::exists(file));
   ASSERT_FALSE(log.messages().empty());
   EXPECT_EQ(log.messages().back(), "printed " + file.string());
+}
+
+// The folder of the simulated printer of `make run` fills up part-way through the receipt the rep
+// prints from the confirmed order's card (a file size limit stands in for the full disk, in a
+// process of its own, as the limit is the whole process's). The rep is told the print failed as
+// any failed print is, nothing is reported as printed, and no part of the receipt is left in the
+// folder; once there is room, the same receipt prints whole and takes the number after the last
+// receipt there, passed over what a run that crashed while writing one left.
+void repPrintsWhileTheDiskFills() {
+  constexpr std::uintmax_t kRoomLeft = 4096;
+  const dz::testing::TempDir dir;
+  const auto folder = dir.path() / "printed";
+  std::filesystem::create_directories(folder);
+  std::ofstream(folder / "receipt-4.png") << "an earlier run's receipt";
+  std::ofstream(folder / ".receipt-part-1-0") << "half a receipt";
+  const auto folderNames = [&] {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+      names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  const std::vector<std::string> before = folderNames();
+
+  AppCompositionOptions options;
+  options.preferences = std::make_shared<platform::MemoryPreferences>();
+  options.paths = platform::AppPaths(dir.path());
+  options.keychain = std::make_shared<platform::MemoryKeychain>();
+  options.simulatedPrinterOutput = folder;
+  platform::LogCapture log("App");
+  AppComposition composition(std::move(options));
+  auto& state = composition.context()->app();
+  printing::PrinterManager& printer = *composition.context()->printer();
+  ASSERT_TRUE(runUntil([&] { return printer.state().get() == printing::PrinterState::disconnected; }));
+  printer.startScan();
+  ASSERT_TRUE(runUntil([&] { return !printer.discovered().get().empty(); }));
+  printer.connect(printer.discovered().get().front());
+  ASSERT_TRUE(runUntil([&] { return printer.state().get() == printing::PrinterState::ready; }));
+  ASSERT_TRUE(runUntil([&] { return state.isStoreReady.get(); }));
+
+  ui::OrderConfirmedModel card;
+  card.setContext(composition.context());
+  state::ReceiptSnapshot receipt;
+  receipt.shopName = "بقالة النور";
+  receipt.dateText = "2025-06-14";
+  receipt.currency = "₪";
+  receipt.lines.push_back({.name = "زيت", .unitPrice = 10, .qty = 3, .lineTotal = 30});
+  receipt.lines.push_back({.name = "أرز", .unitPrice = 25, .qty = 2, .lineTotal = 50});
+  receipt.subtotal = 80;
+  receipt.total = 80;
+  state.lastConfirmedReceipt.set(receipt);
+  state.lastPlacedOrderId.set("o1");
+  state.lastPlacedShopId.set("shop");
+  state.lastPlacedStatus.set(model::OrderStatus::confirmed);
+  ASSERT_TRUE(card.presented());
+  ASSERT_TRUE(card.printEnabled());
+
+  const auto toastTexts = [&] {
+    std::vector<std::string> texts;
+    for (const auto& toast : state.toasts.get()) texts.push_back(toast.msg);
+    return texts;
+  };
+  bool toldTheRep = false;
+  {
+    const dz::testing::FileSizeLimit diskFull(kRoomLeft);
+    card.printReceipt();
+    toldTheRep = runUntil([&] { return !toastTexts().empty(); });
+  }
+  ASSERT_TRUE(toldTheRep);
+  EXPECT_EQ(toastTexts(), std::vector<std::string>{"تعذّرت الطباعة"});
+  EXPECT_EQ(printer.lastError().get(), std::optional<std::string>("تعذّرت الطباعة"));
+  EXPECT_EQ(printer.state().get(), printing::PrinterState::ready);
+  EXPECT_TRUE(card.printEnabled());
+  EXPECT_EQ(folderNames(), before);
+  const std::vector<std::string> lines = log.messages();
+  for (const auto& line : lines) EXPECT_FALSE(line.starts_with("printed ")) << line;
+  EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
+    return line.find("could not write a receipt") != std::string::npos;
+  }));
+
+  std::optional<bool> printed;
+  printer.print(printing::receiptDataFromSnapshot(receipt), [&](bool ok) { printed = ok; });
+  ASSERT_TRUE(runUntil([&] { return printed.has_value(); }));
+  EXPECT_TRUE(*printed);
+  EXPECT_EQ(printer.lastError().get(), std::nullopt);
+  const auto file = folder / "receipt-5.png";
+  ASSERT_FALSE(log.messages().empty());
+  EXPECT_EQ(log.messages().back(), "printed " + file.string());
+  EXPECT_EQ(folderNames(), (std::vector<std::string>{before[0], before[1], "receipt-5.png"}));
+  // The receipt whole is larger than the room there was: the failed write was cut part-way.
+  EXPECT_GT(std::filesystem::file_size(file), kRoomLeft);
+  EXPECT_EQ(QImage(QString::fromStdString(file.string())).width(), printing::kReceiptWidthDots);
+}
+
+TEST(PrintCutShort, TheRepIsToldThePrintFailedAndNoPartOfTheReceiptIsLeft) {
+  EXPECT_EXIT(dz::testing::exitWithFailures(repPrintsWhileTheDiskFills),
+              ::testing::ExitedWithCode(0), "");
 }
 
 // The platform's camera, picture picker and document camera reach the screens through the

@@ -2,12 +2,16 @@
 
 #include <QBuffer>
 #include <QByteArray>
-#include <QFile>
 #include <QImage>
-#include <QString>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
 #include <charconv>
 #include <cstdint>
+#include <cstdio>
 #include <string_view>
 #include <system_error>
 
@@ -41,6 +45,79 @@ std::uint64_t highestReceiptNumber(const std::filesystem::path& directory) {
   }
   return highest;
 }
+
+// A receipt being written: a file beside the receipts under a hidden name of its own, which the
+// numbering passes over (it neither starts with "receipt-" nor ends with ".png"). It is removed
+// when this goes, unless it was moved into place; one left by a crash stays, and is never counted
+// as a receipt.
+class PartFile {
+ public:
+  explicit PartFile(const std::filesystem::path& directory) {
+    static std::atomic<unsigned> made{0};
+    // The process id and a counter make the name; a leftover of an earlier process that had
+    // the same id only moves this one on to the next count.
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      auto path = directory / (".receipt-part-" + std::to_string(::getpid()) + "-" +
+                               std::to_string(made.fetch_add(1)));
+      fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+      if (fd_ >= 0) {
+        path_ = std::move(path);
+        return;
+      }
+      if (errno != EEXIST) return;
+    }
+  }
+  ~PartFile() {
+    if (fd_ >= 0) ::close(fd_);
+    if (!path_.empty()) ::unlink(path_.c_str());
+  }
+  PartFile(const PartFile&) = delete;
+  PartFile& operator=(const PartFile&) = delete;
+
+  bool isOpen() const { return fd_ >= 0; }
+
+  // Writes all of `bytes`, then flushes the file to the disk and closes it; false when any of
+  // it failed (a full disk, a file size limit), and the file can then only be removed.
+  bool writeWhole(const QByteArray& bytes) {
+    std::size_t done = 0;
+    const auto size = static_cast<std::size_t>(bytes.size());
+    while (done < size) {
+      const auto n = ::write(fd_, bytes.constData() + done, size - done);
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        return false;
+      }
+      done += static_cast<std::size_t>(n);
+    }
+    const bool synced = ::fsync(fd_) == 0;
+    const bool closed = ::close(fd_) == 0;
+    fd_ = -1;
+    return synced && closed;
+  }
+
+  enum class Move { moved, taken, failed };
+  // Gives the whole file the name `target` when no file has it yet; `taken` when one has.
+  Move moveTo(const std::filesystem::path& target) {
+    if (::renameat2(AT_FDCWD, path_.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) {
+      path_.clear();
+      return Move::moved;
+    }
+    if (errno == EEXIST) return Move::taken;
+    // A file system that cannot rename without replacing: a second link under the new name,
+    // which is refused just the same when the name is taken.
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return Move::failed;
+    if (::link(path_.c_str(), target.c_str()) != 0) {
+      return errno == EEXIST ? Move::taken : Move::failed;
+    }
+    ::unlink(path_.c_str());
+    path_.clear();
+    return Move::moved;
+  }
+
+ private:
+  std::filesystem::path path_;
+  int fd_ = -1;
+};
 
 }  // namespace
 
@@ -116,26 +193,23 @@ std::optional<std::filesystem::path> writeJobImage(const EscPosDecodeResult& job
 
   std::error_code error;
   std::filesystem::create_directories(directory, error);
-  // The name is taken only when no file has it (the system creates the file only if it does not
-  // exist): a printer of another run writing into the same folder between the look and the
-  // write makes this one move on to the next number instead of writing over its receipt.
+  // The receipt is written whole under a name of its own first and only then takes its number,
+  // so a write cut short (a full disk) leaves no part of a receipt behind and takes no number.
+  PartFile part(directory);
+  if (!part.isOpen() || !part.writeWhole(png)) return std::nullopt;
+  // The number is taken only when no file has it: a printer of another run writing into the
+  // same folder between the look and the move makes this one move on to the next number
+  // instead of writing over its receipt.
   for (std::uint64_t number = highestReceiptNumber(directory) + 1;; ++number) {
     const auto path = directory / ("receipt-" + std::to_string(number) + ".png");
-    QFile file(QString::fromStdString(path.string()));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-      if (file.exists()) continue;
-      return std::nullopt;
+    switch (part.moveTo(path)) {
+      case PartFile::Move::moved:
+        return path;
+      case PartFile::Move::taken:
+        continue;
+      case PartFile::Move::failed:
+        return std::nullopt;
     }
-    if (file.write(png) != png.size() || !file.flush()) {
-      file.remove();
-      return std::nullopt;
-    }
-    file.close();
-    if (file.error() != QFileDevice::NoError) {
-      file.remove();
-      return std::nullopt;
-    }
-    return path;
   }
 }
 

@@ -59,7 +59,9 @@ class SimulatedPrinterRadio final : public platform::BleCentral {
 // Writes a decoded job's raster as a PNG named "receipt-<n>.png" in `directory` (made when
 // missing), <n> one more than the highest number such a file in the folder already has, so that
 // receipts of earlier runs (or of another printer writing there) are never overwritten; returns
-// the file written, nothing when it could not be written.
+// the file written, nothing when it could not be written. A receipt appears under its name only
+// once it is whole and on the disk: a write that fails part-way (a full disk) leaves no file
+// behind and takes no number.
 std::optional<std::filesystem::path> writeJobImage(const EscPosDecodeResult& job,
                                                    const std::filesystem::path& directory);
 
