@@ -345,5 +345,175 @@ TEST(AuditSeesIt, LeavesWhatIsLaidOutSoByDesign) {
   }
 }
 
+// Rows that a clip above their list hides, where scrolling cannot bring them in: each side of a
+// row against the clip, scrolling moving the row as far as the lists between them reach.
+TEST(AuditSeesClippedRows, WhatAClipAboveAListHidesIsMeasured) {
+  using Reach = rules::ScrollReach;
+  const QRectF page(0, 0, 400, 200);
+  const QRectF list(0, 0, 400, 300);
+  const struct {
+    const char* what;
+    QRectF item;
+    Reach reach;
+    bool hidden;
+    QRectF list = QRectF(0, 0, 400, 300);
+    QRectF clip = QRectF(0, 0, 400, 200);
+  } cases[] = {
+      {"a row inside the page, the list not scrolling", QRectF(0, 100, 400, 50), {}, false},
+      {"a row wholly past the page's end, the list not scrolling", QRectF(0, 250, 400, 50), {},
+       true},
+      {"a row across the page's end, the list not scrolling", QRectF(0, 180, 400, 50), {}, true},
+      {"a rounding's worth past the page's end", QRectF(0, 150.6, 400, 50), {}, false},
+      {"a row past the page's end, the list scrolling it in", QRectF(0, 250, 400, 50),
+       {0, 0, 100, 0}, false},
+      {"the last row of a list that scrolls, the page cutting its viewport",
+       QRectF(0, 550, 400, 50), {0, 0, 300, 0}, true},
+      {"a row above the page, the list scrolled past it", QRectF(0, -80, 400, 40), {0, 0, 0, 100},
+       false},
+      {"a row above the page, the list at its start", QRectF(0, -80, 400, 40), {}, true},
+      {"a chip past the page's side, the row of chips scrolling sideways",
+       QRectF(380, 10, 60, 30), {50, 0, 0, 0}, false},
+      {"a chip past the page's side, the list scrolling only up and down",
+       QRectF(380, 10, 60, 30), {0, 0, 100, 0}, true},
+      {"a row of a list in a sheet parked below the window", QRectF(0, 320, 400, 40), {}, false,
+       QRectF(0, 300, 400, 300), QRectF(0, 0, 400, 300)},
+      {"a row of a list in a folded section", QRectF(0, 120, 400, 40), {}, false,
+       QRectF(0, 100, 400, 300), QRectF(0, 100, 400, 0)},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(rules::hiddenByClip(c.item, c.list, c.clip, c.reach).has_value(), c.hidden) << c.what;
+  }
+  // The finding names each side that stays hidden.
+  const auto both = rules::hiddenByClip(QRectF(380, 250, 60, 50), list, page, {});
+  ASSERT_TRUE(both.has_value());
+  EXPECT_TRUE(both->contains(QStringLiteral("right, bottom"))) << both->toStdString();
+}
+
+// A list on a page (`page`: its type and anything more it sets) that clips at 200 px; `list` gives
+// the list's height and rows.
+#define DZ_CLIPPED_LIST(page, list)                                                         \
+  page " x: 20; y: 20; width: 160; height: 200; clip: true;"                                \
+  "  ListView { objectName: 'clippedList'; width: 160; " list ";"                           \
+  "    delegate: Rectangle { width: 160; height: 50; color: index % 2 ? 'white' : 'beige';" \
+  "      Text { anchors.centerIn: parent; text: 'صف ' + index } } } }"
+
+// The list its page clips is found, the list that fits its page beside it is not.
+TEST(AuditSeesClippedRows, FindsTheListItsPageClipsAndNotTheOneThatFits) {
+  const QStringList findings = auditOf(
+      DZ_CLIPPED_LIST("Item {", "height: 300; model: 6")
+      "Item { x: 220; y: 20; width: 160; height: 200; clip: true;"
+      "  ListView { objectName: 'fittingList'; width: 160; height: 200; model: 4;"
+      "    delegate: Rectangle { width: 160; height: 50; color: 'beige';"
+      "      Text { anchors.centerIn: parent; text: 'صف ' + index } } } }");
+  EXPECT_TRUE(std::any_of(findings.begin(), findings.end(), [](const QString& finding) {
+    return finding.startsWith(QLatin1String("unreachable: ")) &&
+           finding.contains(QLatin1String("clippedList/"));
+  })) << findings.join('\n').toStdString();
+  for (const QString& finding : findings) {
+    EXPECT_TRUE(finding.contains(QLatin1String("clippedList/"))) << finding.toStdString();
+  }
+}
+
+// Rows a clip above their list hides, planted; then the same screen mended (the list scrolls, or
+// the page does, or it has room), found clean.
+TEST(AuditSeesClippedRows, ReportsRowsNoScrollingBringsIntoTheClip) {
+  const struct {
+    const char* what;
+    QByteArray faulty;
+    QByteArray mended;
+  } cases[] = {
+      {"a list that does not scroll, its page made to scroll",
+       DZ_CLIPPED_LIST("Item {", "height: 300; model: 6"),
+       DZ_CLIPPED_LIST("Flickable { contentHeight: 300;", "height: 300; model: 6")},
+      {"a list that does not scroll, made to scroll within its page",
+       DZ_CLIPPED_LIST("Item {", "height: 300; model: 6"),
+       DZ_CLIPPED_LIST("Item {", "height: 200; model: 6")},
+      {"a list that does not scroll, its page given room",
+       DZ_CLIPPED_LIST("Item {", "height: 300; model: 6"),
+       "Item { x: 20; y: 0; width: 160; height: 300; clip: true;"
+       "  ListView { width: 160; height: 300; model: 6;"
+       "    delegate: Rectangle { width: 160; height: 50; color: 'beige' } } }"},
+      {"a list scrolling its content, its viewport cut by its page",
+       DZ_CLIPPED_LIST("Item {", "height: 250; cacheBuffer: 400; model: 6"),
+       DZ_CLIPPED_LIST("Item {", "height: 200; cacheBuffer: 400; model: 6")},
+      {"a long list, its last rows not made yet, its viewport cut by its page",
+       DZ_CLIPPED_LIST("Item {", "height: 250; model: 40"),
+       DZ_CLIPPED_LIST("Item {", "height: 200; model: 40")},
+      {"a long list whose bottom margin its page cuts away, its last row above it only when the "
+       "margin is as tall as the cut",
+       DZ_CLIPPED_LIST("Item {", "height: 250; model: 40; bottomMargin: 30"),
+       DZ_CLIPPED_LIST("Item {", "height: 250; model: 40; bottomMargin: 50")},
+      {"a list in a page that scrolls only sideways",
+       "Flickable { x: 20; y: 20; width: 160; height: 200; clip: true; contentWidth: 320;"
+       "  contentHeight: 200; contentX: 160; flickableDirection: Flickable.HorizontalFlick;"
+       "  ListView { width: 320; height: 300; model: 6;"
+       "    delegate: Rectangle { width: 320; height: 50; color: 'beige' } } }",
+       "Flickable { x: 20; y: 20; width: 160; height: 200; clip: true; contentWidth: 320;"
+       "  contentHeight: 300; contentX: 160;"
+       "  flickableDirection: Flickable.HorizontalAndVerticalFlick;"
+       "  ListView { width: 320; height: 300; model: 6;"
+       "    delegate: Rectangle { width: 320; height: 50; color: 'beige' } } }"},
+      {"a list past the window's end, not scrolling",
+       "ListView { x: 20; y: 120; width: 160; height: 300; model: 6;"
+       "  delegate: Rectangle { width: 160; height: 50; color: 'beige' } }",
+       "ListView { x: 20; y: 120; width: 160; height: 180; model: 6;"
+       "  delegate: Rectangle { width: 160; height: 50; color: 'beige' } }"},
+      {"a list under its heading in a sheet shorter than the two",
+       "BottomSheet { anchors.fill: parent; open: true;"
+       "  Column { Text { width: 400; height: 60; text: 'العنوان' }"
+       "  ListView { width: 400; height: 300; model: 6;"
+       "    delegate: Rectangle { width: 400; height: 50; color: 'beige' } } } }",
+       "BottomSheet { anchors.fill: parent; open: true;"
+       "  Column { Text { width: 400; height: 60; text: 'العنوان' }"
+       "  ListView { width: 400; height: parent.height - 60; model: 6;"
+       "    delegate: Rectangle { width: 400; height: 50; color: 'beige' } } } }"},
+      {"a column on a page that clips it",
+       "Item { x: 20; y: 20; width: 160; height: 200; clip: true;"
+       "  Column { Repeater { model: 6;"
+       "    Rectangle { width: 160; height: 50; color: 'beige' } } } }",
+       "Flickable { x: 20; y: 20; width: 160; height: 200; clip: true; contentHeight: 300;"
+       "  Column { Repeater { model: 6;"
+       "    Rectangle { width: 160; height: 50; color: 'beige' } } } }"},
+  };
+  for (const auto& c : cases) {
+    const QStringList faulty = auditOf(c.faulty);
+    EXPECT_TRUE(std::any_of(faulty.begin(), faulty.end(),
+                            [](const QString& finding) {
+                              return finding.startsWith(QLatin1String("unreachable: "));
+                            }))
+        << c.what << ": not found in:\n" << faulty.join('\n').toStdString();
+    const QStringList mended = auditOf(c.mended);
+    EXPECT_TRUE(mended.isEmpty()) << c.what << ", mended:\n" << mended.join('\n').toStdString();
+  }
+}
+
+// Lists a clip hides on purpose, or holds whole out of sight: none is a finding.
+TEST(AuditSeesClippedRows, LeavesListsHiddenWholeOrCroppedByDesign) {
+  const struct {
+    const char* what;
+    QByteArray body;
+  } cases[] = {
+      {"a sheet parked below the window, holding a list",
+       "Rectangle { y: parent.height; width: parent.width; height: 300; color: 'white';"
+       "  ListView { width: 400; height: 300; model: 6;"
+       "    delegate: Rectangle { width: 400; height: 50; color: 'beige' } } }"},
+      {"a folded section holding a list",
+       "Item { x: 20; y: 20; width: 160; height: 0; clip: true;"
+       "  ListView { width: 160; height: 300; model: 6;"
+       "    delegate: Rectangle { width: 160; height: 50; color: 'beige' } } }"},
+      {"a preview that shows the first rows of its list by design",
+       "Item { x: 20; y: 20; width: 160; height: 200; clip: true;"
+       "  readonly property bool cropsByDesign: true;"
+       "  ListView { width: 160; height: 300; model: 6;"
+       "    delegate: Rectangle { width: 160; height: 50; color: 'beige' } } }"},
+  };
+  for (const auto& c : cases) {
+    const QStringList findings = auditOf(c.body);
+    EXPECT_TRUE(findings.isEmpty()) << c.what << ":\n" << findings.join('\n').toStdString();
+  }
+}
+
+#undef DZ_CLIPPED_LIST
+
 }  // namespace
 }  // namespace dz::screens::audit_sees_it

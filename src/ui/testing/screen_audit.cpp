@@ -16,6 +16,7 @@
 #include <initializer_list>
 #include <map>
 #include <optional>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -210,6 +211,9 @@ class Audit {
       } else {
         checkMirrored(node);
       }
+    }
+    for (const Node& node : nodes_) {
+      if (isFlickable(node.item)) checkContentEnds(node);
     }
     checkCovered();
     checkOverlap();
@@ -966,7 +970,9 @@ class Audit {
               inContent, QRectF(QPointF(left, top), QPointF(right, bottom)))) {
         unreachable_.push_back(item);
         report("unreachable", item, *past);
+        return;
       }
+      checkHiddenByClip(node, shown, item->parentItem());
       return;
     }
     const QQuickItem* parent = item->parentItem();
@@ -984,6 +990,127 @@ class Audit {
       unreachable_.push_back(item);
       report("unreachable", item, *past);
     }
+  }
+
+  // How far scrolling `flickable` can move what it holds from where it stands now, along the
+  // ways it scrolls: from its content's start less its leading margins to its content's end and
+  // trailing margins.
+  static audit_rules::ScrollReach reachOf(const QQuickItem* flickable) {
+    audit_rules::ScrollReach reach;
+    const auto [sideways, upDown] = scrollsAlong(flickable);
+    const auto range = [&](const char* position, const char* origin, const char* size,
+                           const char* lead, const char* trail, double own) {
+      const double start = number(flickable, origin) - number(flickable, lead);
+      double length = number(flickable, size);
+      if (length < 0) length = own;
+      const double end = std::max(number(flickable, origin) + length + number(flickable, trail),
+                                  start + own);
+      const double at = number(flickable, position);
+      // Towards its start the content moves forward (down, right), towards its end back.
+      return std::pair{std::max(0.0, at - start), std::max(0.0, end - own - at)};
+    };
+    if (sideways) {
+      std::tie(reach.right, reach.left) = range("contentX", "originX", "contentWidth",
+                                                "leftMargin", "rightMargin", flickable->width());
+    }
+    if (upDown) {
+      std::tie(reach.down, reach.up) = range("contentY", "originY", "contentHeight", "topMargin",
+                                             "bottomMargin", flickable->height());
+    }
+    return reach;
+  }
+
+  // What a Flickable holds (`shown`, the part its content's own clips show, in the window)
+  // against each clip above that Flickable: a box that clips, an outer Flickable that clips, the
+  // window. Scrolling any Flickable between the item and that clip, or the clip itself when it
+  // scrolls, may bring the item in; a list the clip shows nothing of is put there whole (a
+  // parked sheet). A clip that shows part of what it holds on purpose says so
+  // (`cropsByDesign`). The walk starts at `from` (the item's parent; a Flickable itself for its
+  // content's ends) and `what` opens the finding's detail.
+  void checkHiddenByClip(const Node& node, const QRectF& shown, const QQuickItem* from,
+                         const QString& what = QString()) {
+    const QQuickItem* item = node.item;
+    if (node.presentation != nullptr && node.presentation != item) {
+      // A presentation's card slides in from off screen: where it stands as it moves is not cut.
+      const QRectF card = node.presentation->mapRectToScene(
+          QRectF(0, 0, node.presentation->width(), node.presentation->height()));
+      if (!window_.contains(card.adjusted(kSlack, kSlack, -kSlack, -kSlack))) return;
+    }
+    audit_rules::ScrollReach reach;
+    const QQuickItem* list = nullptr;  // the outermost Flickable passed on the way up
+    for (const QQuickItem* up = from; up != nullptr; up = up->parentItem()) {
+      const bool flickable = isFlickable(up);
+      if (flickable) {
+        const audit_rules::ScrollReach own = reachOf(up);
+        reach.left += own.left;
+        reach.right += own.right;
+        reach.up += own.up;
+        reach.down += own.down;
+      }
+      const bool clips = up->clip() || up->parentItem() == nullptr;  // the window's root
+      if (clips && list != nullptr) {
+        // What a clip hides on purpose, or hides whole with its list (a folded section), is
+        // not looked at against the clips above it.
+        if (up->property("cropsByDesign").toBool()) return;
+        const QRectF clip = up->parentItem() == nullptr
+                                ? window_
+                                : up->mapRectToScene(QRectF(0, 0, up->width(), up->height()));
+        const QRectF viewport = list->mapRectToScene(QRectF(0, 0, list->width(), list->height()));
+        if (const auto hidden = audit_rules::hiddenByClip(shown, viewport, clip, reach)) {
+          unreachable_.push_back(item);
+          report("unreachable", item,
+                 QStringLiteral("%1%2 (%3)").arg(what, *hidden, up->parentItem() == nullptr
+                                                                    ? QStringLiteral("the window")
+                                                                    : auditPath(up)));
+          return;
+        }
+        const QRectF listShown = viewport.intersected(clip);
+        if (listShown.width() <= kSlack || listShown.height() <= kSlack) return;
+      }
+      if (flickable) list = up;
+    }
+  }
+
+  // A Flickable's rows that are not made yet (a long list's last ones) stand within its
+  // content: its content's ends, from its origin to its content's size (its margins are room
+  // scrolling adds), are looked at as its rows are, along the ways it scrolls, when none of the
+  // rows it made was found cut or hidden already.
+  void checkContentEnds(const Node& node) {
+    const QQuickItem* flickable = node.item;
+    if (!showsAnything(flickable) || isPresentation(flickable)) return;
+    if (within(unreachable_, flickable) || within(cut_, flickable) || within(outside_, flickable)) {
+      return;
+    }
+    const auto holds = [&](const std::vector<const QQuickItem*>& reported) {
+      return std::any_of(reported.begin(), reported.end(), [&](const QQuickItem* item) {
+        return flickable->isAncestorOf(item);
+      });
+    };
+    if (holds(unreachable_) || holds(cut_) || holds(outside_)) return;
+    const auto* content = flickable->property("contentItem").value<QQuickItem*>();
+    if (content == nullptr) return;
+    const auto [sideways, upDown] = scrollsAlong(flickable);
+    if (!sideways && !upDown) return;
+    const auto span = [&](const char* origin, const char* size, double own) {
+      double length = number(flickable, size);
+      if (length < 0) length = own;
+      return std::pair{number(flickable, origin), number(flickable, origin) + length};
+    };
+    const auto [left, right] = span("originX", "contentWidth", flickable->width());
+    const auto [top, bottom] = span("originY", "contentHeight", flickable->height());
+    QRectF ends = content->mapRectToScene(QRectF(QPointF(left, top), QPointF(right, bottom)));
+    // Across the way it does not scroll its rows are cut, not hidden: "clipped" looks at them.
+    const QRectF shown = node.scene.intersected(node.hardClip).intersected(window_);
+    if (shown.width() <= kSlack || shown.height() <= kSlack) return;
+    if (!sideways) {
+      ends.setLeft(shown.left());
+      ends.setRight(shown.right());
+    }
+    if (!upDown) {
+      ends.setTop(shown.top());
+      ends.setBottom(shown.bottom());
+    }
+    checkHiddenByClip(node, ends, flickable, QStringLiteral("its content "));
   }
 
   // A text drawn across the border of the card that holds it: its nearest ancestor Rectangle
@@ -1180,6 +1307,21 @@ std::optional<QString> pastScrollableEnd(const QRectF& item, const QRectF& reach
   if (sides.isEmpty()) return std::nullopt;
   return QStringLiteral("lies at %1 of its content, past the %2 of what scrolling reaches %3")
       .arg(sceneText(item), sides.join(QLatin1String(", ")), sceneText(reachable));
+}
+
+std::optional<QString> hiddenByClip(const QRectF& item, const QRectF& list, const QRectF& clip,
+                                    const ScrollReach& reach) {
+  const QRectF listShown = list.intersected(clip);
+  if (listShown.width() <= kSlack || listShown.height() <= kSlack) return std::nullopt;
+  // Each side of the item comes into view when scrolling can carry it within the clip's side.
+  QStringList sides;
+  if (clip.left() - (item.left() + reach.right) > kSlack) sides << QStringLiteral("left");
+  if ((item.right() - reach.left) - clip.right() > kSlack) sides << QStringLiteral("right");
+  if (clip.top() - (item.top() + reach.down) > kSlack) sides << QStringLiteral("top");
+  if ((item.bottom() - reach.up) - clip.bottom() > kSlack) sides << QStringLiteral("bottom");
+  if (sides.isEmpty()) return std::nullopt;
+  return QStringLiteral("lies at %1, its %2 past a clip %3 that no scrolling brings it within")
+      .arg(sceneText(item), sides.join(QLatin1String(", ")), sceneText(clip));
 }
 
 std::optional<QString> laidPastBound(const QRectF& item, const QRectF& parent, const QRectF& bound) {

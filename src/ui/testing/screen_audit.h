@@ -60,7 +60,14 @@
 //                does not scroll), or an item laid wholly past the end of the page that holds it
 //                (the window, or a box that clips) while that page shows the rest of its
 //                siblings, where nothing scrolls it into view; one that lies partly past is
-//                "clipped" or "outside";
+//                "clipped" or "outside"; and what a Flickable holds that a clip above it (a
+//                box that clips, an outer Flickable's viewport, a popup that clips, the window)
+//                hides wholly or in part, where no scrolling of the Flickables between them (nor
+//                of that clip itself) brings it into view: the last rows of a list that does
+//                not scroll, on a page that clips the list shorter than it is (and of a long
+//                list whose last rows are not made yet, its content's end, its margins aside);
+//                unless that clip shows part of what it holds on purpose (`cropsByDesign` on
+//                it);
 //   "border"     a Text drawn across the border of the card that holds it (its nearest bordered
 //                or rounded Rectangle, which does not clip it);
 //   "control"    a control (a button, a tap area, a field) drawn over another control, neither
@@ -132,6 +139,23 @@ bool isNumbersOwnRun(const std::vector<RowPiece>& pieces);
 // scrolling can bring into view (from its origin less its leading margins to its content's end
 // and trailing margins, at least its own size). Nothing when all of `item` lies within.
 std::optional<QString> pastScrollableEnd(const QRectF& item, const QRectF& reachable);
+
+// How far scrolling can move an item from where it is drawn now, toward each side of the window:
+// what the Flickables between it and a clip add up to, each along the way it scrolls.
+struct ScrollReach {
+  double left = 0;
+  double right = 0;
+  double up = 0;
+  double down = 0;
+};
+
+// "unreachable", inside a Flickable: `item` (drawn in the window) against the `clip` of an
+// ancestor above that Flickable, where scrolling moves it by `reach`; `list` is the viewport of
+// the outermost Flickable between them. Nothing when scrolling can bring every part of `item`
+// within the clip, or when the clip shows nothing of `list` (a sheet parked off screen, a folded
+// section: put there as a whole, not cut).
+std::optional<QString> hiddenByClip(const QRectF& item, const QRectF& list, const QRectF& clip,
+                                    const ScrollReach& reach);
 
 // "unreachable", outside a Flickable: an item (`item`) wholly past the `bound` of the page that
 // holds it (the window, a box that clips) while its parent (`parent`) shows partly within it:
