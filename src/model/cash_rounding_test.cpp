@@ -95,8 +95,8 @@ TEST(CashRoundedTotal, NeverAboveTheNetRoundedDownNorBelowZero) {
 // stored total again, and is never more than the rep gave; the recorded discount is kept.
 TEST(RepDiscountOf, ChargesTheStoredTotalAgainAndNeverMoreThanGiven) {
   const double nets[] = {1.1 + 1.13, 2.125 + 1.002, 10.004, 10.7, 60, 0.03, 12.345 + 3.005,
-                         1234567.891};
-  const double increments[] = {0, 0.05, 0.005, 0.25, 1};
+                         1234567.891, 2850000.37 + 17520000.37, 3730000.891 + 1234567.891};
+  const double increments[] = {0, 0.05, 0.005, 0.25, 1, 0.01, 0.001};
   for (RoundingMode mode : {RoundingMode::nearest, RoundingMode::up, RoundingMode::down}) {
     for (double increment : increments) {
       for (double net : nets) {
@@ -144,6 +144,25 @@ TEST(RepDiscountOf, ARecordTheAmountsContradictIsNotTrusted) {
   EXPECT_EQ(repDiscountOf(0, 0, 0.5, RoundingMode::nearest, 3), 0);
   EXPECT_EQ(repDiscountOf(kNaN, 0, 0.5, RoundingMode::nearest), 0);
   EXPECT_EQ(repDiscountOf(10, kInf, 0.5, RoundingMode::nearest), 0);
+}
+
+// A write-off lowers the total by exactly what was forgiven, which a new order with the rep's
+// discount need not charge: its record is taken while the order holds the amounts it left.
+TEST(RepDiscountOf, AWriteOffsRecordIsTrustedWhileTheOrderHoldsItsAmounts) {
+  // 28.502 + 122.805 is charged 151.305 rounding up to 0.005; 3.3 forgiven leaves 148.005, where
+  // a new order less 3.3 would charge 148.01.
+  const double net = 28.502 + 122.805;
+  const OrderAmounts left{net, 148.005};
+  ASSERT_EQ(cashRoundedTotal(net, 3.3, 0.005, RoundingMode::up), 148.01);
+  EXPECT_EQ(repDiscountOf(net, 148.005, 0.005, RoundingMode::up, 3.3, left), 3.3);
+  // Without the amounts the record is checked as any other (and fails).
+  EXPECT_EQ(repDiscountOf(net, 148.005, 0.005, RoundingMode::up, 3.3), 3.305);
+  // The order changed elsewhere since: another total, or other lines.
+  EXPECT_EQ(repDiscountOf(net, 148.0, 0.005, RoundingMode::up, 3.3, left), 3.31);
+  EXPECT_EQ(repDiscountOf(net + 1, 148.005, 0.005, RoundingMode::up, 3.3, left),
+            repDiscountOf(net + 1, 148.005, 0.005, RoundingMode::up));
+  // A meaningless discount is not taken whatever amounts come with it.
+  EXPECT_EQ(repDiscountOf(net, 148.005, 0.005, RoundingMode::up, -1, left), 3.305);
 }
 
 TEST(RepDiscountOf, ATotalOffTheStepsNeverGetsMoreTakenOff) {

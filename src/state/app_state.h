@@ -621,6 +621,16 @@ class AppState : public std::enable_shared_from_this<AppState>, public AppTaskSl
                                          std::vector<store::OrderItemWrite> lines,
                                          std::string note, bool skipPaymentCheck,
                                          double discount);
+  // Writes `residual`, the unpaid remainder of a payment the rep forgave, off `order`: its
+  // `lines` and note rewritten, its total lowered by exactly `residual` with no cash rounding,
+  // and the rep's discount recorded as the rep's discount before (model::repDiscountOf over
+  // this device's record) plus `residual`, together with the amounts the write-off left, so
+  // that a later edit prices the order as a new order of its lines with that discount
+  // (order_totals.h: writeOffTotals). Refuses, toasts and fails as editOrder does; never raises
+  // pendingPaymentAdjust.
+  boost::asio::awaitable<bool> writeOffResidual(model::Order order,
+                                                std::vector<store::OrderItemWrite> lines,
+                                                double residual);
   // The customer's payment linked to `orderId` with the greatest date, then the greatest id.
   std::optional<model::Payment> latestPaymentForOrder(const std::string& orderId,
                                                       const std::string& customerId) const;

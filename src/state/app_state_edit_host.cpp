@@ -17,7 +17,8 @@ boost::asio::awaitable<std::map<std::string, std::string>> AppStateEditHost::ord
   co_return co_await store->orderSaleSources(std::move(orderId));
 }
 
-boost::asio::awaitable<std::optional<double>> AppStateEditHost::recordedRepDiscount(
+boost::asio::awaitable<std::optional<model::RecordedRepDiscount>>
+AppStateEditHost::recordedRepDiscount(
     std::string orderId) {
   std::shared_ptr<store::CommerceStore> store;
   if (const auto state = state_.lock()) store = state->store;

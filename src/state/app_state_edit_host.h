@@ -37,7 +37,7 @@ class AppStateEditHost final : public store::EditCartHost {
   boost::asio::any_io_executor mainExecutor() override { return main_; }
   boost::asio::awaitable<std::map<std::string, std::string>> orderSaleSources(
       std::string orderId) override;
-  boost::asio::awaitable<std::optional<double>> recordedRepDiscount(
+  boost::asio::awaitable<std::optional<model::RecordedRepDiscount>> recordedRepDiscount(
       std::string orderId) override;
   const std::vector<store::InventoryCacheRow>& inventoryCache() const override;
   boost::asio::awaitable<bool> editOrder(model::Order order, std::string customerId,

@@ -8,6 +8,8 @@
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
 
+#include "engine/async/cancellation.h"
+#include "model/cash_rounding.h"
 #include "model/day_text.h"
 #include "state/action_support.h"
 #include "state/app_state.h"
@@ -47,17 +49,20 @@ bool editPricesAllowed(const std::vector<store::SyncedProduct>& products,
   return true;
 }
 
-// Writes the edit, with the rep's own discount recorded beside the stored one, in one write
-// transaction; a failure is logged, toasted and passed on.
+// Writes the edit, with the rep's own discount recorded beside the stored one (and the amounts
+// a write-off left, for a write-off), in one write transaction; a failure is logged, toasted
+// and passed on.
 asio::awaitable<void> writeEdit(AppState& state, std::string orderId,
                                 std::vector<store::OrderItemWrite> lines, std::string note,
-                                double storedDiscount, double repDiscount) {
+                                double storedDiscount, double repDiscount,
+                                std::optional<model::OrderAmounts> writeOff = std::nullopt) {
   try {
-    co_await state.store->db()->writeTransaction(
-        [&orderId, &lines, &note, storedDiscount, repDiscount](engine::Transaction& transaction) {
-          store::CommerceStore::editOrder(transaction, orderId, lines, storedDiscount, note);
-          store::recordRepDiscount(transaction, orderId, repDiscount);
-        });
+    co_await state.store->db()->writeTransaction([&orderId, &lines, &note, storedDiscount,
+                                                  repDiscount,
+                                                  &writeOff](engine::Transaction& transaction) {
+      store::CommerceStore::editOrder(transaction, orderId, lines, storedDiscount, note);
+      store::recordRepDiscount(transaction, orderId, repDiscount, writeOff);
+    });
   } catch (...) {
     logActionFailure("editOrder");
     state.showToast(kToastEditFailed);
@@ -225,6 +230,32 @@ asio::awaitable<bool> AppState::editOrder(model::Order order, std::string custom
           PaymentAdjustPrompt{model::randomUuid(), *payment, customerId, totals.total});
     }
   }
+  co_return true;
+}
+
+asio::awaitable<bool> AppState::writeOffResidual(model::Order order,
+                                                  std::vector<store::OrderItemWrite> lines,
+                                                  double residual) {
+  const bool allowed = isStoreReady.get() && editPricesAllowed(syncedProducts.get(), lines);
+  if (!allowed) {
+    if (isStoreReady.get()) showToast(kToastBelowMinimumPrice);
+    co_return false;
+  }
+  std::optional<model::RecordedRepDiscount> recorded;
+  try {
+    recorded = co_await store->recordedRepDiscount(order.id);
+  } catch (...) {
+    if (engine::isCancellation(std::current_exception())) throw;
+    // Without the record the rep's discount is recovered from the order's amounts alone.
+    recorded.reset();
+  }
+  const WriteOffTotals totals =
+      writeOffTotals(lines, order.total(), store::repDiscountOn(order, recorded), residual);
+  co_await writeEdit(*this, order.id, std::move(lines), std::move(order.note),
+                     totals.storedDiscount, totals.repDiscount,
+                     model::OrderAmounts{.net = totals.subtotal, .total = totals.total});
+  co_await refreshQueueCountAfterWrite(*this, /*renotifyOnFailure=*/false);
+  showToast(kToastOrderEdited);
   co_return true;
 }
 

@@ -128,14 +128,13 @@ asio::awaitable<void> AppState::checkForgiveness(std::string orderId, std::strin
 void AppState::resolveForgiveness(const ForgivenessPrompt& prompt) {
   auto lines = forgivenessLines(prompt.order);
   if (!isStoreReady.get()) return;
-  // The remainder is written off as extra discount; the edit reports its own outcome.
+  // The remainder is written off as extra discount; the write reports its own outcome.
   auto forgive = [](std::shared_ptr<AppState> self, ForgivenessPrompt prompt,
                     std::vector<store::OrderItemWrite> lines) -> asio::awaitable<void> {
     try {
-      co_await self->editOrder(prompt.order, prompt.shopId, std::move(lines), prompt.order.note,
-                               /*skipPaymentCheck=*/true, prompt.order.discount + prompt.residual);
+      co_await self->writeOffResidual(std::move(prompt.order), std::move(lines), prompt.residual);
     } catch (...) {
-      // editOrder has logged the failure and shown its toast.
+      // writeOffResidual has logged the failure and shown its toast.
     }
   };
   asio::co_spawn(mainExecutor(), forgive(shared_from_this(), prompt, std::move(lines)),

@@ -238,6 +238,10 @@ TEST_F(Forgiveness, ForgivingWritesTheRemainderOffAsDiscount) {
                       "commerce_order_items WHERE order_id = 'o1'"),
             Texts{"p 10 10.0"});
   EXPECT_FALSE(state().pendingPaymentAdjust.get());  // the payment check is off
+  // The rep's discount is what it was (none) plus what was forgiven, with the amounts left.
+  EXPECT_EQ(app.texts("SELECT discount || ' ' || write_off_net || ' ' || write_off_total FROM "
+                      "order_rep_discounts WHERE order_id = 'o1'"),
+            Texts{"4.0 100.0 96.0"});
 
   // Before the store is ready nothing is forgiven.
   state().isStoreReady.set(false);

@@ -35,6 +35,30 @@ EditTotals editTotals(const std::vector<store::OrderItemWrite>& lines, double di
   return totals;
 }
 
+namespace {
+
+// `value` cut to six decimals, halves away from zero; a value too large to hold a sixth decimal
+// passes unchanged.
+double toMillionths(double value) {
+  const double scaled = value * 1000000;
+  if (!(std::fabs(scaled) < 0x1p52)) return value;
+  return std::round(scaled) / 1000000;
+}
+
+}  // namespace
+
+WriteOffTotals writeOffTotals(const std::vector<store::OrderItemWrite>& lines, double total,
+                              double repDiscount, double residual) {
+  WriteOffTotals totals;
+  for (const store::OrderItemWrite& line : lines) {
+    totals.subtotal += line.unitPrice * static_cast<double>(line.qty);
+  }
+  totals.total = std::clamp(toMillionths(total - residual), 0.0, std::max(totals.subtotal, 0.0));
+  totals.storedDiscount = model::zeroIfNoise(totals.subtotal - totals.total);
+  totals.repDiscount = std::max(toMillionths(repDiscount + residual), 0.0);
+  return totals;
+}
+
 bool editCallsForPaymentAdjust(double paidAmount, double oldTotal, double newTotal) {
   return std::fabs(paidAmount - oldTotal) <= kPaymentMatchTolerance &&
          std::fabs(newTotal - paidAmount) > kPaymentMatchTolerance;

@@ -57,6 +57,24 @@ struct EditTotals {
 EditTotals editTotals(const std::vector<store::OrderItemWrite>& lines, double discount,
                       double increment, model::RoundingMode mode, std::int64_t currencyDecimals);
 
+// The totals of a write-off: `residual`, the unpaid remainder of a payment the rep forgave,
+// taken off an order whose total is `total` and on which the rep's own discount is
+// `repDiscount`.
+struct WriteOffTotals {
+  double subtotal = 0;        // Σ unitPrice × qty
+  double total = 0;           // the old total less exactly the residual
+  double storedDiscount = 0;  // subtotal − total: the discount written with the order
+  double repDiscount = 0;     // the rep's discount from now on: the old one plus the residual
+};
+
+// The totals of writing `residual` off the order of `lines`. No cash rounding: the customer owes
+// exactly the residual less than before, whatever the rounding would make of a new order of
+// those lines with the new rep discount. The total is kept within 0 … subtotal; the total and
+// the rep's discount are cut to six decimals (the finest the app keeps), so what binary fractions
+// leave of `total` − `residual` is not stored; noise is 0, as in placementTotals.
+WriteOffTotals writeOffTotals(const std::vector<store::OrderItemWrite>& lines, double total,
+                              double repDiscount, double residual);
+
 // How far two amounts may differ and still count as the same payment.
 inline constexpr double kPaymentMatchTolerance = 0.0001;
 

@@ -104,6 +104,35 @@ TEST(EditOrderStateRounding, TableOfEdits) {
   }
 }
 
+// A write-off takes exactly the residual off the total, with no rounding, and adds it to the
+// rep's discount; binary noise is not kept, and the total stays within 0 … subtotal.
+TEST(WriteOffTotals, TheResidualComesOffExactly) {
+  struct Case {
+    const char* name;
+    std::vector<store::OrderItemWrite> lines;
+    double total;
+    double repDiscount;
+    double residual;
+    double writtenTotal;
+    double storedDiscount;
+    double writtenRepDiscount;
+  };
+  const Case cases[] = {
+      {"151.307 charged 151.305, 3.3 forgiven", {line(1, 28.502), line(1, 122.805)}, 151.305, 0,
+       151.305 - 148.005, 148.005, 3.302, 3.3},
+      {"off the step, onto a discount", {line(2, 10)}, 19.5, 0.5, 1.003, 18.497, 1.503, 1.503},
+      {"more than the total", {line(1, 4)}, 3, 0, 5, 0, 4, 5},
+      {"a total above the lines", {line(1, 4)}, 6, 0, 1, 4, 0, 1},
+  };
+  for (const Case& c : cases) {
+    const WriteOffTotals totals = writeOffTotals(c.lines, c.total, c.repDiscount, c.residual);
+    EXPECT_EQ(totals.total, c.writtenTotal) << c.name;
+    EXPECT_NEAR(totals.storedDiscount, c.storedDiscount, 1e-9) << c.name;
+    EXPECT_EQ(totals.repDiscount, c.writtenRepDiscount) << c.name;
+    EXPECT_NEAR(totals.subtotal - totals.storedDiscount, totals.total, 1e-9) << c.name;
+  }
+}
+
 TEST(EditOrderStatePaymentAdjust, RaisedOnlyWhenAnExactPaymentNoLongerMatches) {
   struct Case {
     double paid;

@@ -280,7 +280,8 @@ awaitable<ProductLocations> CommerceStore::orderSaleSources(std::string orderId)
   }));
 }
 
-awaitable<std::optional<double>> CommerceStore::recordedRepDiscount(std::string orderId) {
+awaitable<std::optional<model::RecordedRepDiscount>> CommerceStore::recordedRepDiscount(
+    std::string orderId) {
   return isolated(db_->readLock([orderId = std::move(orderId)](engine::ConnectionContext& c) {
     return readRepDiscount(c, orderId);
   }));

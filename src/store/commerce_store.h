@@ -40,6 +40,7 @@
 #include "engine/db/connect_options.h"
 #include "engine/db/darireru_database.h"
 #include "engine/db/darireru_error.h"
+#include "model/cash_rounding.h"
 #include "model/domain_types.h"
 #include "platform/app_paths.h"
 #include "store/carts.h"
@@ -214,7 +215,8 @@ class CommerceStore {
   boost::asio::awaitable<ProductLocations> orderSaleSources(std::string orderId);
 
   // The rep's discount this device recorded for the order (see rep_discounts.h), or nullopt.
-  boost::asio::awaitable<std::optional<double>> recordedRepDiscount(std::string orderId);
+  boost::asio::awaitable<std::optional<model::RecordedRepDiscount>> recordedRepDiscount(
+      std::string orderId);
 
   // ---- Order lifecycle, editing and superseding
 

@@ -9,8 +9,8 @@
 
 #include "model/cash_rounding.h"
 #include "model/registries.h"
-#include "model/tenant_settings.h"
 #include "model/utf8_clamp.h"
+#include "store/rep_discounts.h"
 
 namespace dz::store {
 
@@ -53,15 +53,9 @@ EditCart::Values EditCart::valuesOf(const model::Order& order) {
     if (item.unitPrice) values.priceOverrides[item.productId] = *item.unitPrice;
     if (!item.note.empty()) values.notes[item.productId] = item.note;
   }
-  values.discount = repDiscountOf(order, std::nullopt);
+  values.discount = repDiscountOn(order, std::nullopt);
   values.orderNote = order.note;
   return values;
-}
-
-double EditCart::repDiscountOf(const model::Order& order, std::optional<double> recorded) {
-  const model::TenantSettings& tenant = model::TenantSettings::current();
-  return model::repDiscountOf(order.subtotal(), order.total(), tenant.roundingIncrement,
-                              model::roundingModeSetting(tenant.roundingMode), recorded);
 }
 
 boost::asio::awaitable<void> EditCart::loadPriorSources(std::weak_ptr<EditCart*> cart,
@@ -75,7 +69,7 @@ boost::asio::awaitable<void> EditCart::loadPriorSources(std::weak_ptr<EditCart*>
     // Without the earlier sources the stock check falls back to the inventory alone.
     sources.clear();
   }
-  std::optional<double> recorded;
+  std::optional<model::RecordedRepDiscount> recorded;
   if (!cart.expired()) {
     try {
       recorded = co_await app->recordedRepDiscount(std::move(orderId));
@@ -88,7 +82,7 @@ boost::asio::awaitable<void> EditCart::loadPriorSources(std::weak_ptr<EditCart*>
   if (!self) co_return;
   EditCart& edit = **self;
   if (recorded) {
-    const double discount = repDiscountOf(edit.order_, recorded);
+    const double discount = repDiscountOn(edit.order_, recorded);
     // A discount the rep has already set while the record was read is theirs to keep.
     if (edit.current_.discount == edit.initial_.discount) edit.current_.discount = discount;
     edit.initial_.discount = discount;

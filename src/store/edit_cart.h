@@ -127,9 +127,6 @@ class EditCart final : public CartBackend {
   };
 
   static Values valuesOf(const model::Order& order);
-  // The rep's discount on `order` under the current tenant's rounding, trusting `recorded`
-  // where the order's amounts bear it out.
-  static double repDiscountOf(const model::Order& order, std::optional<double> recorded);
   static boost::asio::awaitable<void> loadPriorSources(std::weak_ptr<EditCart*> cart,
                                                        std::shared_ptr<EditCartHost> app,
                                                        std::string orderId);

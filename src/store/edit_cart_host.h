@@ -12,6 +12,7 @@
 #include <boost/asio/any_io_executor.hpp>
 #include <boost/asio/awaitable.hpp>
 
+#include "model/cash_rounding.h"
 #include "model/domain_types.h"
 #include "store/stock_records.h"
 #include "store/write_inputs.h"
@@ -30,9 +31,10 @@ class EditCartHost {
   virtual boost::asio::awaitable<std::map<std::string, std::string>> orderSaleSources(
       std::string orderId) = 0;
 
-  // The rep's discount this device recorded for the order when it placed or last edited it
-  // (store::readRepDiscount), or nullopt. May throw the store's or the engine's errors.
-  virtual boost::asio::awaitable<std::optional<double>> recordedRepDiscount(
+  // The rep's discount this device recorded for the order when it placed, last edited or wrote
+  // off part of it (store::readRepDiscount), or nullopt. May throw the store's or the engine's
+  // errors.
+  virtual boost::asio::awaitable<std::optional<model::RecordedRepDiscount>> recordedRepDiscount(
       std::string orderId) = 0;
 
   // The application state's mirror of the synced inventory cache, as last delivered by its

@@ -447,6 +447,7 @@ TEST(EditCart, StartsFromTheRepsDiscountNotTheStoredRemainder) {
     bool repTypes;  // the rep sets 0.2 before the record arrives
     double opening;
     double loaded;
+    std::optional<model::OrderAmounts> writeOff = std::nullopt;  // recorded with the discount
   };
   const Case cases[] = {
       {"no record", std::nullopt, false, false, 0, 0},
@@ -454,12 +455,19 @@ TEST(EditCart, StartsFromTheRepsDiscountNotTheStoredRemainder) {
       {"a record the amounts contradict", 0.15, false, false, 0, 0},
       {"a failed read", 0.05, true, false, 0, 0},
       {"the rep typed first", 0.05, false, true, 0, 0.2},
+      // A write-off's record is taken while the order holds the amounts it left, though a new
+      // order with that discount would charge 2.10, and checked as any other once it does not.
+      {"a write-off's record", 0.15, false, false, 0, 0.15, model::OrderAmounts{1.1 + 1.13, 2.2}},
+      {"a write-off the order has moved on from", 0.15, false, false, 0, 0,
+       model::OrderAmounts{1.1 + 1.13, 2.1}},
+      {"a write-off on other lines", 0.15, false, false, 0, 0, model::OrderAmounts{2.33, 2.2}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Harness h;
     h.host->recordedDiscount = c.recorded;
     h.host->recordedDiscountFails = c.readFails;
+    h.host->recordedWriteOff = c.writeOff;
     const auto cart = h.open(roundedOrder(), /*loadSources=*/false);
     EXPECT_EQ(cart->discount(), c.opening);
     if (c.repTypes) cart->setDiscount(0.2);

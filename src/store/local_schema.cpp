@@ -115,8 +115,11 @@ engine::Schema makeSchema() {
       "order_line_sources", {C::text("order_id"), C::text("product_id"), C::text("location_id")},
       {Index::ascending("order_line_sources_order", "order_id")}));
   // The discount the rep gave on each order placed or edited here, apart from the rounding
-  // remainder that the order's stored discount also holds.
-  tables.emplace_back(localTable("order_rep_discounts", {C::text("order_id"), C::real("discount")},
+  // remainder that the order's stored discount also holds; a write-off's record also keeps the
+  // net and total it left (null otherwise).
+  tables.emplace_back(localTable("order_rep_discounts",
+                                 {C::text("order_id"), C::real("discount"),
+                                  C::real("write_off_net"), C::real("write_off_total")},
                                  {Index::ascending("order_rep_discounts_order", "order_id")}));
   // Payments and the single store settings row.
   tables.emplace_back(syncedTable(

@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <optional>
 
 #include "store/order_lifecycle.h"
@@ -30,8 +31,13 @@ class RepDiscounts : public ::testing::Test {
     db.write([&](engine::Transaction& tx) { placeOrder(tx, order); });
   }
 
-  std::optional<double> recorded(const std::string& id) {
+  std::optional<model::RecordedRepDiscount> record(const std::string& id) {
     return db.read([&](engine::ConnectionContext& c) { return readRepDiscount(c, id); });
+  }
+
+  std::optional<double> recorded(const std::string& id) {
+    const auto found = record(id);
+    return found ? std::optional<double>(found->discount) : std::nullopt;
   }
 
   test::StoreDatabase db;
@@ -52,6 +58,26 @@ TEST_F(RepDiscounts, FollowTheOrderOnTheDeviceOnly) {
   db.write([](engine::Transaction& tx) { recordRepDiscount(tx, "o1", -2); });
   EXPECT_EQ(recorded("o1"), 0.0);
   db.write([](engine::Transaction& tx) { recordRepDiscount(tx, "o1", 0.1); });
+  EXPECT_EQ(record("o1")->writeOff, std::nullopt);
+
+  // A write-off's record keeps the amounts it left; a later plain record drops them, and
+  // amounts that are not numbers are not kept.
+  db.write([](engine::Transaction& tx) {
+    recordRepDiscount(tx, "o1", 3.3, model::OrderAmounts{.net = 151.307, .total = 148.005});
+  });
+  ASSERT_TRUE(record("o1")->writeOff);
+  EXPECT_EQ(record("o1")->discount, 3.3);
+  EXPECT_EQ(record("o1")->writeOff->net, 151.307);
+  EXPECT_EQ(record("o1")->writeOff->total, 148.005);
+  db.write([](engine::Transaction& tx) { recordRepDiscount(tx, "o1", 0.1); });
+  EXPECT_EQ(record("o1")->writeOff, std::nullopt);
+  db.write([](engine::Transaction& tx) {
+    recordRepDiscount(tx, "o1", 0.1, model::OrderAmounts{.net = 2.23, .total = std::numeric_limits<double>::quiet_NaN()});
+  });
+  EXPECT_EQ(record("o1")->writeOff, std::nullopt);
+  db.write([](engine::Transaction& tx) {
+    recordRepDiscount(tx, "o1", 0.1, model::OrderAmounts{.net = 2.23, .total = 2.13});
+  });
 
   // The replacement of a refused edit carries the rep's discount; the old order, never seen by
   // the server, is deleted with its record.
@@ -65,6 +91,8 @@ TEST_F(RepDiscounts, FollowTheOrderOnTheDeviceOnly) {
   replacement.items = {{"p", 1, 1.1, ""}, {"q", 1, 1.13, ""}};
   db.write([&](engine::Transaction& tx) { supersedeOrder(tx, "o1", replacement); });
   EXPECT_EQ(recorded("o2"), 0.1);
+  ASSERT_TRUE(record("o2")->writeOff);
+  EXPECT_EQ(record("o2")->writeOff->total, 2.13);
   EXPECT_EQ(recorded("o1"), std::nullopt);
 }
 

@@ -14,7 +14,8 @@ void supersedeOrder(engine::Transaction& transaction, const std::string& superse
   // Read before the old order's sale movements are reversed and, perhaps, its rows deleted.
   const ProductLocations earlier = earlierSaleSources(transaction, supersededOrderId);
   // The replacement carries the old order's discount, so also the rep's part of it.
-  const std::optional<double> repDiscount = readRepDiscount(transaction, supersededOrderId);
+  const std::optional<model::RecordedRepDiscount> repDiscount =
+      readRepDiscount(transaction, supersededOrderId);
   const bool heldStock = !cancelOrDeleteOrder(transaction, supersededOrderId).empty();
 
   NewOrder row;
@@ -49,7 +50,9 @@ void supersedeOrder(engine::Transaction& transaction, const std::string& superse
     if (known != earlier.end() && !known->second.empty()) sources[item.productId] = known->second;
   }
   rewriteOrderLineSources(transaction, order.orderId, sources);
-  if (repDiscount) recordRepDiscount(transaction, order.orderId, *repDiscount);
+  if (repDiscount) {
+    recordRepDiscount(transaction, order.orderId, repDiscount->discount, repDiscount->writeOff);
+  }
   applySalePlan(transaction, plan, order.createdBy);
 }
 

@@ -45,11 +45,13 @@ class FakeEditCartHost : public EditCartHost {
     co_return sources;
   }
 
-  boost::asio::awaitable<std::optional<double>> recordedRepDiscount(
+  boost::asio::awaitable<std::optional<model::RecordedRepDiscount>> recordedRepDiscount(
       std::string orderId) override {
     discountReads.push_back(orderId);
     if (recordedDiscountFails) throw std::runtime_error("disk I/O error");
-    co_return recordedDiscount;
+    if (!recordedDiscount) co_return std::nullopt;
+    co_return model::RecordedRepDiscount{.discount = *recordedDiscount,
+                                         .writeOff = recordedWriteOff};
   }
 
   // Lets a held sources read finish; it completes when the main executor next runs.
@@ -76,6 +78,8 @@ class FakeEditCartHost : public EditCartHost {
   std::vector<InventoryCacheRow> cache;
   EditAnswer editAnswer = EditAnswer::saved;
   std::optional<double> recordedDiscount;
+  // The amounts a write-off left, recorded with recordedDiscount.
+  std::optional<model::OrderAmounts> recordedWriteOff;
   bool recordedDiscountFails = false;
 
   std::vector<std::string> sourceReads;

@@ -8,6 +8,8 @@
 
 #include <QCoreApplication>
 
+#include <cmath>
+#include <iomanip>
 #include <map>
 #include <memory>
 #include <optional>
@@ -15,6 +17,7 @@
 #include <vector>
 
 #include "model/cash_rounding.h"
+#include "model/identifiers.h"
 #include "model/number_format.h"
 #include "model/registries.h"
 #include "printing/a4_page_view.h"
@@ -26,6 +29,7 @@
 #include "store/edit_cart.h"
 #include "ui/bridge/app_context.h"
 #include "ui/customers/activity_feed_model.h"
+#include "ui/customers/payment_modal_model.h"
 #include "ui/customers/testing/customers_fixture.h"
 #include "ui/testing/gui_test_main.h"
 
@@ -34,10 +38,12 @@ namespace {
 
 using Quantities = std::map<std::string, std::int64_t>;
 
-// The two products every order here is made of.
+// The two products every order here is made of ("a" and "b"), and a third ("c") that some
+// edits add.
 struct Prices {
   double first = 0;
   double second = 0;
+  double third = 0;  // 0: no third product
 };
 
 class EditKeepsTotals : public state::test::ShopFixture {
@@ -51,11 +57,15 @@ class EditKeepsTotals : public state::test::ShopFixture {
     model::setCatalogProducts({});
   }
 
-  // Makes "a" and "b" the catalogue at `prices` under `tenant`, as the catalogue watch does.
+  // Makes "a", "b" (and "c" when priced) the catalogue at `prices` under `tenant`, as the
+  // catalogue watch does.
   void useCatalogue(const model::TenantSettings& tenant, const Prices& prices) {
     state().tenant.set(tenant);
-    state().applyCatalogRows({syncedProduct("a", "زيت", "", prices.first, std::nullopt),
-                              syncedProduct("b", "أرز", "", prices.second, std::nullopt)});
+    std::vector<store::SyncedProduct> rows = {
+        syncedProduct("a", "زيت", "", prices.first, std::nullopt),
+        syncedProduct("b", "أرز", "", prices.second, std::nullopt)};
+    if (prices.third > 0) rows.push_back(syncedProduct("c", "سكر", "", prices.third, std::nullopt));
+    state().applyCatalogRows(std::move(rows));
   }
 
   // Places a delivery order of `lines` from the cart with the rep's `discount` typed in its
@@ -144,6 +154,25 @@ class EditKeepsTotals : public state::test::ShopFixture {
     EXPECT_NEAR(a.subtotal() - a.discount, a.total(), 1e-9);  // the stored total is charged
     EXPECT_EQ(feedTotals(edited), feedTotals(fresh));
     EXPECT_EQ(receiptTexts(edited, tenant), receiptTexts(fresh, tenant));
+  }
+
+  // Records a cash payment of `amount` for order `id` as the payment modal does (the order as
+  // the customer's mirror holds it), and answers the forgiveness prompt it raises, if any.
+  std::optional<state::AppState::ForgivenessPrompt> pay(const std::string& id, double amount) {
+    state::AppState::mutate(state().sessionOrders, [&](auto& m) { m["shop"] = {order(id)}; });
+    state().pendingForgiveness.set(std::nullopt);
+    app.run(state().recordPayment(model::uuidV7String(), "shop", amount, "نقدًا", "", id,
+                                  std::nullopt));
+    return state().pendingForgiveness.get();
+  }
+
+  // Forgives what `prompt` offers and waits until the order's discount has changed.
+  bool forgive(const state::AppState::ForgivenessPrompt& prompt) {
+    const std::string discount =
+        "SELECT discount FROM commerce_orders WHERE id = '" + prompt.order.id + "'";
+    const std::vector<std::string> before = app.texts(discount);
+    state().resolveForgiveness(prompt);
+    return app.waitUntil([&] { return app.texts(discount) != before; });
   }
 
   model::Shop shop;
@@ -243,6 +272,183 @@ TEST_F(EditKeepsTotals, AnOrderFromElsewhereStartsFromTheDiscountItsAmountsShow)
            "', 0.05)");
   // 2.23 charged 1.70: 0.50 would charge 1.75, so 0.55 is the least that charges it.
   EXPECT_EQ(openEdit(plain)->discount(), 0.55);
+}
+
+// Forgiving a payment's unpaid remainder writes it off: the order then charges exactly what was
+// paid, and the rep's own discount becomes what it was plus what was forgiven, never the old
+// rounding remainder. Every later edit is priced as a new order of its lines with that discount.
+using ForgivenEditTotals = EditKeepsTotals;
+
+TEST_F(ForgivenEditTotals, EditsAfterAForgivenessArePricedAsANewOrderWithTheForgivenDiscount) {
+  struct Workspace {
+    std::int64_t decimals;
+    double increment;
+    Prices prices;
+    double typedDiscount;  // a multiple of the increment, as the footer rounds it
+  };
+  const Workspace workspaces[] = {
+      {3, 0.005, {28.502, 122.805, 40.003}, 0.015},
+      {2, 0.25, {12.37, 35.9, 7.13}, 0.5},
+  };
+  const std::vector<Quantities> edits = {{{"a", 1}, {"b", 1}, {"c", 1}}, {{"b", 1}, {"c", 2}}};
+  for (const Workspace& w : workspaces) {
+    for (const char* mode : {"nearest", "up", "down"}) {
+      const model::TenantSettings tenant = tenantOf(w.decimals, w.increment, mode);
+      useCatalogue(tenant, w.prices);
+      for (const double discount : {0.0, w.typedDiscount}) {
+        for (const bool onStep : {true, false}) {
+          // 3.3 short in 0.005 steps (the issue's payment), 3.25 in 0.25 steps; off the step,
+          // a payment with a last digit the step does not have.
+          const double shortBy = onStep ? w.increment * std::round(3.3 / w.increment)
+                                        : 3.3 + w.increment / 5;
+          SCOPED_TRACE(::testing::Message() << w.increment << " steps, " << mode
+                                            << ", discount " << discount << ", paid "
+                                            << shortBy << " short");
+          const std::string id = placeFromCart({{"a", 1}, {"b", 1}}, discount);
+          ASSERT_FALSE(id.empty());
+          const double charged = order(id).total();
+          const double paid = charged - shortBy;
+          const auto prompt = pay(id, paid);
+          ASSERT_TRUE(prompt);
+          EXPECT_NEAR(prompt->residual, shortBy, 1e-9);
+          ASSERT_TRUE(forgive(*prompt));
+          // Nothing is left to pay, and nothing was rounded away from what was paid.
+          EXPECT_NEAR(order(id).total(), paid, 1e-9);
+          EXPECT_NEAR(order(id).discount, order(id).subtotal() - paid, 1e-9);
+
+          for (const Quantities& lines : edits) {
+            const auto cart = openEdit(id);
+            EXPECT_NEAR(cart->discount(), discount + shortBy, 1e-9);
+            ASSERT_TRUE(saveEdit(*cart, lines));
+            const std::string fresh = placeFromCart(lines, discount + shortBy);
+            ASSERT_FALSE(fresh.empty());
+            expectSameAsNewOrder(id, fresh, tenant);
+          }
+        }
+      }
+    }
+  }
+}
+
+// The issue's figures: 28.502 + 122.805 = 151.307 is charged 151.305 rounding up to 0.005; a
+// payment of 148.005 and 3.3 forgiven. The edit opens with 3.3 (not 3.302, a discount the
+// editor's 0.005 steps cannot make) and, with one more line of 40.003, charges what a new order
+// of those lines less 3.3 does: 188.01, not 188.005.
+TEST_F(ForgivenEditTotals, TheIssuesFiguresRoundingUp) {
+  const model::TenantSettings tenant = tenantOf(3, 0.005, "up");
+  useCatalogue(tenant, {28.502, 122.805, 40.003});
+  const std::string id = placeFromCart({{"a", 1}, {"b", 1}}, 0);
+  ASSERT_FALSE(id.empty());
+  EXPECT_NEAR(order(id).total(), 151.305, 1e-9);
+  const auto prompt = pay(id, 148.005);
+  ASSERT_TRUE(prompt);
+  EXPECT_NEAR(prompt->residual, 3.3, 1e-9);
+  ASSERT_TRUE(forgive(*prompt));
+  EXPECT_NEAR(order(id).total(), 148.005, 1e-9);
+
+  const auto cart = openEdit(id);
+  EXPECT_NEAR(cart->discount(), 3.3, 1e-9);
+  ASSERT_TRUE(saveEdit(*cart, {{"a", 1}, {"b", 1}, {"c", 1}}));
+  EXPECT_NEAR(order(id).total(), 188.01, 1e-9);
+  const std::string fresh = placeFromCart({{"a", 1}, {"b", 1}, {"c", 1}}, 3.3);
+  ASSERT_FALSE(fresh.empty());
+  EXPECT_NEAR(order(fresh).total(), 188.01, 1e-9);
+  expectSameAsNewOrder(id, fresh, tenant);
+
+  // A second forgiveness adds to the first: 3.3 + 1.01.
+  const auto second = pay(id, 187);
+  ASSERT_TRUE(second);
+  ASSERT_TRUE(forgive(*second));
+  EXPECT_NEAR(order(id).total(), 187, 1e-9);
+  EXPECT_NEAR(openEdit(id)->discount(), 4.31, 1e-9);
+}
+
+// An order written off here and then changed elsewhere (another total) no longer holds what the
+// write-off left: its edit starts from the discount its stored amounts show.
+TEST_F(ForgivenEditTotals, AWriteOffTheOrderHasMovedOnFromIsNotTrusted) {
+  const model::TenantSettings tenant = tenantOf(3, 0.005, "up");
+  useCatalogue(tenant, {28.502, 122.805, 40.003});
+  const std::string id = placeFromCart({{"a", 1}, {"b", 1}}, 0);
+  ASSERT_FALSE(id.empty());
+  const auto prompt = pay(id, 148.005);
+  ASSERT_TRUE(prompt);
+  ASSERT_TRUE(forgive(*prompt));
+  // Charged 148.0 elsewhere: 151.307 less 3.31 is the least that charges it.
+  app.exec("UPDATE commerce_orders SET discount = 3.307 WHERE id = '" + id + "'");
+  EXPECT_NEAR(openEdit(id)->discount(), 3.31, 1e-9);
+}
+
+// Orders of seven- and eight-digit prices, placed and edited through the app state: an amount
+// already on the cash step is charged exactly its lines (no discount stored, nothing owed
+// beyond it, the full-amount chip offering all of it and a payment of it leaving nothing to
+// forgive); one off the step is charged the step below, the most the lines allow.
+using LargeAmountRoundingOrders = EditKeepsTotals;
+
+TEST_F(LargeAmountRoundingOrders, ChargedExactlyTheirLinesOnTheStepAndRoundedOffIt) {
+  struct Case {
+    std::int64_t decimals;
+    double increment;
+    const char* mode;
+    Prices prices;
+    double placed;  // the total of one of each
+    double edited;  // the total of two of the first and one of the second
+  };
+  const Case cases[] = {
+      {2, 0.01, "nearest", {2850000.37, 17520000.37}, 20370000.74, 23220001.11},
+      {2, 0.01, "up", {2850000.37, 17520000.37}, 20370000.74, 23220001.11},
+      {2, 0.01, "down", {2850000.37, 17520000.37}, 20370000.74, 23220001.11},
+      {2, 0.25, "nearest", {2850000.37, 17520000.37}, 20370000.5, 23220001},
+      {2, 0.25, "up", {2850000.37, 17520000.37}, 20370000.5, 23220001},
+      {2, 0.25, "down", {2850000.37, 17520000.37}, 20370000.5, 23220001},
+      {2, 0.25, "up", {2850000.25, 17520000.5}, 20370000.75, 23220001},
+      {3, 0.001, "up", {3730000.891, 1234567.891}, 4964568.782, 8694569.673},
+      {3, 0.001, "down", {3730000.891, 1234567.891}, 4964568.782, 8694569.673},
+      {3, 0.005, "nearest", {3730000.891, 1234567.891}, 4964568.78, 8694569.67},
+      {3, 0.005, "up", {3730000.891, 1234567.891}, 4964568.78, 8694569.67},
+      {3, 0.005, "down", {3730000.891, 1234567.891}, 4964568.78, 8694569.67},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.increment << " steps, " << c.mode << ", "
+                                      << std::setprecision(12) << c.prices.first << " + "
+                                      << c.prices.second);
+    const model::TenantSettings tenant = tenantOf(c.decimals, c.increment, c.mode);
+    useCatalogue(tenant, c.prices);
+    const std::string id = placeFromCart({{"a", 1}, {"b", 1}}, 0);
+    ASSERT_FALSE(id.empty());
+    const model::Order placed = order(id);
+    EXPECT_NEAR(placed.total(), c.placed, 1e-6);
+    const bool onStep = std::fabs(placed.subtotal() - c.placed) < 1e-6;
+    if (onStep) {
+      EXPECT_EQ(placed.discount, 0);
+      const std::string amount = model::formatNumber(c.placed, static_cast<int>(c.decimals));
+      EXPECT_EQ(feedTotals(id), "المجموع الفرعي=" + amount + "|الإجمالي=" + amount);
+    }
+
+    // What the customer owes, what the payment modal offers for it, and what paying it leaves.
+    state::AppState::mutate(state().sessionOrders, [&](auto& m) { m["shop"] = {placed}; });
+    state().sessionPayments.set({});
+    EXPECT_NEAR(state().balance("shop"), c.placed, 1e-6);
+    const std::vector<QuickAmount> chips = quickAmounts(state().balance("shop"), tenant);
+    ASSERT_FALSE(chips.empty());
+    EXPECT_EQ(chips.front().label.toStdString(), "كامل المبلغ");
+    EXPECT_NEAR(chips.front().value, c.placed, 1e-6);
+    EXPECT_FALSE(pay(id, chips.front().value));
+    const auto shortByOne = pay(id, c.placed - 1);
+    ASSERT_TRUE(shortByOne);
+    EXPECT_NEAR(shortByOne->residual, 1, 1e-6);
+
+    // An edit starts from no discount and is charged as a new order of its lines.
+    const auto cart = openEdit(id);
+    EXPECT_EQ(cart->discount(), 0);
+    ASSERT_TRUE(saveEdit(*cart, {{"a", 2}, {"b", 1}}));
+    EXPECT_NEAR(order(id).total(), c.edited, 1e-6);
+    if (std::fabs(order(id).subtotal() - c.edited) < 1e-6) {
+      EXPECT_EQ(order(id).discount, 0);
+    }
+    const std::string fresh = placeFromCart({{"a", 2}, {"b", 1}}, 0);
+    ASSERT_FALSE(fresh.empty());
+    expectSameAsNewOrder(id, fresh, tenant);
+  }
 }
 
 }  // namespace

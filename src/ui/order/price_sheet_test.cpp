@@ -139,5 +139,44 @@ TEST_F(PriceSheet, TheLastSalePriceIsTheCustomersAndNeverShownForAnEditedOrder) 
   h.poll();
 }
 
+// Seven-digit prices on a fine step: a typed price already on its step is saved exactly, in
+// every mode, and one off its step goes to the neighbour its mode names, never a step further.
+using LargeAmountRoundingPriceSheet = PriceSheet;
+
+TEST_F(LargeAmountRoundingPriceSheet, ATypedSevenDigitPriceIsSavedAsTyped) {
+  app().setQty("q", 1);
+  struct Case {
+    double increment;
+    const char* mode;
+    const char* typed;
+    double saved;
+    const char* placeholder;  // the line's price, as the field's placeholder shows it after
+    const char* message;
+  };
+  const Case cases[] = {
+      {0.001, "up", "3,730,000.891", 3730000.891, "3730000.891", ""},
+      {0.001, "down", "3730000.891", 3730000.891, "3730000.891", ""},
+      {0.001, "nearest", "1,234,567.891", 1234567.891, "1234567.891", ""},
+      {0.01, "up", "17,520,000.37", 17520000.37, "17520000.37", ""},
+      {0.01, "down", "2,850,000.37", 2850000.37, "2850000.37", ""},
+      {0.25, "up", "2,850,000.37", 2850000.5, "2850000.5",
+       "سيُحفظ السعر كـ \u20662,850,000.5 \u2068₪\u2069\u2069"},
+      {0.25, "down", "2,850,000.37", 2850000.25, "2850000.25",
+       "سيُحفظ السعر كـ \u20662,850,000.25 \u2068₪\u2069\u2069"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.typed << " in " << c.increment << " steps " << c.mode);
+    rounding(c.increment, c.mode);
+    sheet.setProductId("q");
+    sheet.setText(q(c.typed));
+    EXPECT_EQ(sheet.messageText(), q(c.message));
+    ASSERT_TRUE(sheet.canSave());
+    sheet.save();
+    EXPECT_EQ(app().priceOverride("q"), c.saved);
+    sheet.setText(QString());
+    EXPECT_EQ(sheet.currentPriceText(), q(c.placeholder));
+  }
+}
+
 }  // namespace
 }  // namespace dz::ui
