@@ -1,9 +1,9 @@
 // The order screens under a tenant whose amounts run long ("seeded-long": a currency of two
 // words, three decimals, seven-digit prices, a customer owing 1,234,567.891), drawn right to
-// left and left to right as the app wires them. A cart line keeps its price, pack and note
-// button inside its middle column, clear of the line total and the stepper, at both widths; the
-// wide cart with the overdue banner keeps at least two whole lines in view and its footer whole,
-// the total row clear of the pinned confirm button, for a short and a long cart; a share
+// left and left to right. A cart line keeps its price, pack and note button inside its middle
+// column, clear of the line total and the stepper, at both widths; the order workspace alone,
+// its wide cart under the overdue banner, keeps at least two whole lines in view and its footer
+// whole, the total row clear of the pinned confirm button, for a short and a long cart; a share
 // button's busy mark stands beside its label, never over it.
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -158,10 +158,12 @@ TEST(LongCurrencyScreens, ACartLineKeepsItsPricePackAndNoteClearOfTheStepper) {
   }
 }
 
-// The wide cart under the overdue banner: at least two whole lines in the list, and the footer's
-// total row whole inside the footer's rows, above the confirm button, not scrolled away (the
-// rows below the total may scroll; count 0: the screen's own cart of 12 lines with its notes).
-TEST(LongCurrencyScreens, TheWideCartShowsTwoWholeLinesAndItsWholeTotal) {
+// The order workspace alone in a 1180x820 window (not the shell: WideCartInShell draws the cart
+// where the rep meets it), its cart under the overdue banner: at least two whole lines in the
+// list, and the footer's total row whole inside the footer's rows, above the confirm button, not
+// scrolled away (the rows below the total may scroll; count 0: the screen's own cart of 12 lines
+// with its notes).
+TEST(LongCurrencyScreens, TheWideCartWorkspaceAloneShowsTwoWholeLinesAndItsWholeTotal) {
   for (const int count : {2, 4, 6, 12, 0}) {
     for (const Qt::LayoutDirection direction : kDirections) {
       const std::string at = where(probe::kWideWindow, direction) + ", " +

@@ -64,10 +64,10 @@ void measure(const char* screen, QSize size, Qt::LayoutDirection direction,
   probe::lookAt(QString::fromLatin1(screen), size, direction, look);
 }
 
-// At 1180x820, with a discount and an order note, the cart of 12 lines shows at least three
-// whole lines above its footer, the footer's last row can be scrolled into view, and its commit
-// buttons show whole all the while.
-TEST(ScreenLayout, TheWideCartShowsThreeLinesAndItsWholeFooter) {
+// The order workspace alone in a 1180x820 window (not the shell), with a discount and an order
+// note: the cart of 12 lines shows at least three whole lines above its footer, the footer's
+// last row can be scrolled into view, and its commit buttons show whole all the while.
+TEST(ScreenLayout, TheWideCartWorkspaceAloneShowsThreeLinesAndItsWholeFooter) {
   measure("OrderCart", kWide, Qt::RightToLeft, [](QQuickWindow& window) {
     QQuickItem* list = itemNamed(window, QStringLiteral("cartLines"));
     ASSERT_NE(list, nullptr);

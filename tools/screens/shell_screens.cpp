@@ -10,6 +10,7 @@
 #include <tuple>
 #include <utility>
 
+#include "model/registries.h"
 #include "printing/printer_manager.h"
 #include "state/app_state.h"
 #include "tools/screens/screen_catalog.h"
@@ -113,6 +114,20 @@ void presentReceipt(ui::testing::ScreenFixture& fixture) {
   state.lastPlacedStatus.set(model::OrderStatus::confirmed);
 }
 
+// The active customer owes (the overdue banner shows), the fixture's own customer when it does,
+// else the seed's customer with a confirmed order larger than its payment; the cart holds the
+// first `lines` catalogue products.
+void showDebtorsCart(ui::testing::ScreenFixture& fixture, int lines) {
+  state::AppState& app = fixture.app();
+  if (app.balance(app.activeTab.get()) <= 0) app.selectCustomer("cus-0003");
+  for (const auto& line : app.activeCart()) app.setQty(line.first, 0);
+  const auto& products = model::catalogProducts();
+  for (int i = 0; i < lines && i < static_cast<int>(products.size()); ++i) {
+    app.setQty(products[static_cast<std::size_t>(i)].productId, i % 4 + 1);
+  }
+  fixture.pump();
+}
+
 // Raises one of the shell's covers through its flag and waits until the screen named `screen`
 // has risen to the top of the window.
 void openCover(ui::testing::ScreenFixture& fixture, QObject* root,
@@ -141,6 +156,15 @@ void appendShellScreens(QList<ScreenEntry>& entries) {
   // The signed-in shell: a customer with a cart is active.
   entries.append({QStringLiteral("MainShell"), kRootView, prepareShellScreen, QStringLiteral("seeded"),
                   [](ui::testing::ScreenFixture& fixture, QObject*) { clearToasts(fixture); }});
+  // The cart of a customer who owes, six lines under the overdue banner: beside the catalogue
+  // (wide), or the cart page the shell lays over it (compact).
+  entries.append({QStringLiteral("MainShellCart"), kRootView, prepareShellScreen,
+                  QStringLiteral("seeded"), [](ui::testing::ScreenFixture& fixture, QObject* root) {
+                    clearToasts(fixture);
+                    showDebtorsCart(fixture, 6);
+                    auto* shell = shellOf(root);
+                    if (shell != nullptr && shell->compact()) shell->openCart();
+                  }});
   entries.append({QStringLiteral("MainShellMoveStock"), kRootView, prepareShellScreen,
                   QStringLiteral("seeded"), [](ui::testing::ScreenFixture& fixture, QObject*) {
                     clearToasts(fixture);

@@ -280,6 +280,7 @@ Rectangle {
             id: totalRow
             Layout.fillWidth: true
             Text {
+                objectName: "footerTotalCaption"
                 text: OrderTexts.total
                 font: Theme.font(17, Font.Bold)
                 color: Theme.ink

@@ -57,13 +57,26 @@ Rectangle {
         z: 1
     }
 
+    // A pane too short for its first two lines beside the footer's rows down to the total (the
+    // shell's header and customer strip above an 820-point window, the overdue banner shown)
+    // tightens the gaps of its header, banner and stock-source button. Decided on their heights
+    // at the usual gaps, so that tightening them never feeds back into the decision.
+    readonly property real roomyChrome: cartHeader.roomyHeight
+        + (paneModel.showBanner ? bannerRow.implicitHeight + 20 + 12 : 0)
+        + (paneModel.showSourceButton ? sourceRow.implicitHeight + 20 + 10 : 0)
+    readonly property bool tight: lineList.count > 0
+        && roomyChrome + lineList.leadHeights[Math.min(lineList.count, 2) - 1] + lineList.margins
+           + cartFooter.totalHeight > pane.height
+
     ColumnLayout {
         anchors.fill: parent
         spacing: 0
 
         CartHeader {
+            id: cartHeader
             Layout.fillWidth: true
             model: paneModel
+            tight: pane.tight
         }
 
         // Overdue balance.
@@ -71,19 +84,19 @@ Rectangle {
             objectName: "overdueBanner"
             visible: paneModel.showBanner
             Layout.fillWidth: true
-            implicitHeight: banner.implicitHeight + 12
+            implicitHeight: banner.implicitHeight + banner.y
             Rectangle {
                 id: banner
                 x: 16
-                y: 12
+                y: pane.tight ? 6 : 12
                 width: parent.width - 32
-                implicitHeight: bannerRow.implicitHeight + 20
+                implicitHeight: bannerRow.implicitHeight + 2 * bannerRow.y
                 radius: 6
                 color: Theme.warnSoft
                 Row {
                     id: bannerRow
                     x: 12
-                    y: 10
+                    y: pane.tight ? 6 : 10
                     width: parent.width - 24
                     spacing: 9
                     Icon {
@@ -113,8 +126,8 @@ Rectangle {
             Layout.fillWidth: true
             Layout.leftMargin: 12
             Layout.rightMargin: 12
-            Layout.topMargin: 10
-            implicitHeight: sourceRow.implicitHeight + 20
+            Layout.topMargin: pane.tight ? 6 : 10
+            implicitHeight: sourceRow.implicitHeight + (pane.tight ? 12 : 20)
             onClicked: paneModel.openSourcePicker()
             background: Rectangle {
                 radius: 8
@@ -173,16 +186,13 @@ Rectangle {
             visible: !paneModel.isEmpty
             Layout.fillWidth: true
             Layout.fillHeight: true
-            // A cart of three lines or more keeps its first three whole in view, and the
-            // footer's rows scroll beneath them; a shorter cart keeps its lines whole as far as
-            // the whole footer (at its tighter gaps) leaves room, and at least one. Either way
-            // the footer keeps its rows down to the total above its commit buttons.
-            readonly property real spare: pane.height - y - cartFooter.denseHeight
+            // The first lines of the cart, up to three, stay whole in view, and the footer's
+            // rows below its total (date, mode, note) scroll beneath them where the pane is too
+            // short for both; the footer always keeps its rows down to the total above its
+            // commit buttons, and the lines give way first to that.
             readonly property real margins: topMargin + bottomMargin
             Layout.minimumHeight: count === 0 ? 0 : Math.max(0, Math.min(
-                count >= 3 ? leadHeights[2] + margins
-                           : Math.max(leadHeights[0] + margins,
-                                      Math.min(leadHeights[count - 1] + margins, spare)),
+                leadHeights[Math.min(count, 3) - 1] + margins,
                 pane.height - y - cartFooter.totalHeight))
             // The heights of the first one, two and three lines together, as laid out (a line
             // not yet made counts the average); measured as soon as a line changes, so the

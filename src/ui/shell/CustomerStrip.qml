@@ -71,6 +71,7 @@ Rectangle {
                         }
                         Text {
                             Layout.fillWidth: true
+                            horizontalAlignment: Text.AlignLeft
                             text: strip.model.shopDetail
                             elide: Text.ElideRight
                             maximumLineCount: 1

@@ -1,6 +1,7 @@
 // The cart pane as the shell shows it with a full footer (two lines, one at a lowered price, an
 // order discount and a note): the wide pane beside the catalogue and the compact cart page. The
-// rep sees both buttons whole without scrolling, and no control of the footer is cut.
+// rep sees both buttons and the rows down to the total whole without scrolling, and every other
+// control of the footer whole, scrolled into view where the pane is too short for it.
 #include <QQuickItem>
 #include <gtest/gtest.h>
 
@@ -53,15 +54,20 @@ std::string describe(const QRectF& r) {
          std::to_string(r.width()) + "x" + std::to_string(r.height());
 }
 
-TEST(WideCartFooterWhole, BothButtonsAndEveryFooterControlShowWithoutScrolling) {
+// Wide, the cart's two lines stay whole above the footer, and the footer's rows below the total
+// (date, mode, note) scroll where the pane cannot hold them beside the lines; the compact page
+// holds the whole footer.
+TEST(WideCartFooterWhole, BothButtonsAndEveryFooterControlShowWhole) {
   struct Case {
     const char* name;
     QSize size;
     bool compact;
+    bool lowerRowsMayScroll;
+    int wholeLines;
   };
   const Case cases[] = {
-      {"wide, beside the catalogue", {1180, 820}, false},
-      {"compact cart page", {390, 844}, true},
+      {"wide, beside the catalogue", {1180, 820}, false, true, 2},
+      {"compact cart page", {390, 844}, true, false, 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -85,39 +91,51 @@ TEST(WideCartFooterWhole, BothButtonsAndEveryFooterControlShowWithoutScrolling) 
     QQuickItem* scroller = window.find(QStringLiteral("cartFooterScroller"));
     ASSERT_NE(scroller, nullptr);
     EXPECT_EQ(scroller->property("contentY").toReal(), 0);
-    EXPECT_LE(scroller->property("contentHeight").toReal(), scroller->height() + 0.5)
-        << "the footer's rows scroll";
+    const qreal hidden = scroller->property("contentHeight").toReal() - scroller->height();
+    if (!c.lowerRowsMayScroll) {
+      EXPECT_LE(hidden, 0.5) << "the footer's rows scroll";
+    }
     const QRectF footer = window.geometryOf(QStringLiteral("cartFooter"));
     const QRectF rows = window.geometryOf(QStringLiteral("cartFooterScroller"));
     EXPECT_TRUE(within(footer, screen)) << describe(footer);
-    // The rows show within the footer's scrolling part, the buttons beneath it.
+    // The rows down to the total show within the footer's scrolling part without scrolling, the
+    // buttons beneath it; the rows below the total show there too once scrolled to their end.
     struct Control {
       const char* name;
       bool scrolls;
+      bool belowTotal;
     };
-    for (const Control control :
-         {Control{"discountChip", true}, Control{"footerItemDiscount", true},
-          Control{"footerTotal", true}, Control{"orderDatePicker", true},
-          Control{"modeOption_van", true}, Control{"modeOption_delivery", true},
-          Control{"orderNoteField", true}, Control{"confirmOrderButton", false},
-          Control{"saveDraftButton", false}}) {
-      QQuickItem* item = window.find(QString::fromLatin1(control.name), false);
-      ASSERT_NE(item, nullptr) << control.name;
-      EXPECT_TRUE(item->isVisible()) << control.name;
-      const QRectF at = window.geometryOf(QString::fromLatin1(control.name));
-      EXPECT_TRUE(within(at, control.scrolls ? rows : footer) && within(at, screen))
-          << control.name << " at " << describe(at) << ", the footer shows " << describe(footer)
-          << ", its rows " << describe(rows);
-    }
-    // The lines keep room for at least one whole line above the footer.
+    const Control controls[] = {
+        {"discountChip", true, false},       {"footerItemDiscount", true, false},
+        {"footerTotal", true, false},        {"confirmOrderButton", false, false},
+        {"saveDraftButton", false, false},   {"orderDatePicker", true, true},
+        {"modeOption_van", true, true},      {"modeOption_delivery", true, true},
+        {"orderNoteField", true, true}};
+    const auto check = [&](bool belowTotal) {
+      for (const Control& control : controls) {
+        if (control.belowTotal != belowTotal) continue;
+        QQuickItem* item = window.find(QString::fromLatin1(control.name), false);
+        ASSERT_NE(item, nullptr) << control.name;
+        EXPECT_TRUE(item->isVisible()) << control.name;
+        const QRectF at = window.geometryOf(QString::fromLatin1(control.name));
+        EXPECT_TRUE(within(at, control.scrolls ? rows : footer) && within(at, screen))
+            << control.name << " at " << describe(at) << ", the footer shows " << describe(footer)
+            << ", its rows " << describe(rows);
+      }
+    };
+    check(false);
+    // The lines keep their whole lines above the footer.
     const QRectF lines = window.geometryOf(QStringLiteral("cartLines"));
-    const QRectF firstLine = window.geometryOf(
-        QStringLiteral("cartLine_") +
-        QString::fromStdString(state::AppStateCart(fixture->context()->appPtr())
-                                   .lines()
-                                   .front()
-                                   .productId));
-    EXPECT_TRUE(within(firstLine, lines)) << describe(firstLine) << " in " << describe(lines);
+    int whole = 0;
+    for (const auto& line : state::AppStateCart(fixture->context()->appPtr()).lines()) {
+      const QRectF at =
+          window.geometryOf(QStringLiteral("cartLine_") + QString::fromStdString(line.productId));
+      whole += within(at, lines) ? 1 : 0;
+    }
+    EXPECT_GE(whole, c.wholeLines) << "in " << describe(lines);
+    if (hidden > 0) scroller->setProperty("contentY", hidden);
+    window.pump();
+    check(true);
     EXPECT_TRUE(window.warnings().isEmpty()) << window.warnings().join('\n').toStdString();
   }
 }

@@ -1,0 +1,257 @@
+// The cart as the rep finds it in the app: the main shell (its header, the customer strip and the
+// selling console) over a customer who owes, so that the overdue banner stands above the lines.
+// At 1180x820 the cart beside the catalogue keeps at least two whole lines in view (whole inside
+// the list and clipped by nothing above it) and its whole total row, "الإجمالي" and its amount,
+// clear of the confirm button and above it; at 390x844 the cart page still shows a whole line,
+// its total and its confirm button. Over the ordinary seed and over "seeded-long" (seven-digit
+// prices, a currency of two words), right to left and left to right.
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "model/registries.h"
+#include "state/app_state.h"
+#include "state/app_state_cart.h"
+#include "tools/screens/screen_catalog.h"
+#include "tools/screens/screen_renderer.h"
+#include "tools/screens/testing/screen_probe.h"
+#include "ui/bridge/app_context.h"
+#include "ui/testing/screen_fixture.h"
+
+// A namespace of its own: the test programs are built as one unit.
+namespace dz::screens::wide_cart_in_shell {
+namespace {
+
+namespace fx = ui::testing;
+
+using Drawing = std::tuple<std::string, Qt::LayoutDirection>;
+
+std::string describe(const QQuickItem* item) {
+  const QRectF r = probe::windowRect(item);
+  char box[128];
+  std::snprintf(box, sizeof box, " [%.1f, %.1f %.1fx%.1f]", r.x(), r.y(), r.width(), r.height());
+  return item->objectName().toStdString() + box;
+}
+
+// What of the window an item can show: the window cut by every ancestor that clips.
+QRectF shownArea(const QQuickItem* item, const QQuickWindow& window) {
+  QRectF area(QPointF(0, 0), QSizeF(window.size()));
+  for (const QQuickItem* above = item->parentItem(); above != nullptr;
+       above = above->parentItem()) {
+    if (above->clip()) area = area.intersected(probe::windowRect(above));
+  }
+  return area;
+}
+
+// The item shows whole: nothing that clips cuts it, and it lies inside the window.
+bool showsWhole(const QQuickItem* item, const QQuickWindow& window) {
+  return probe::liesWithin(shownArea(item, window), probe::windowRect(item));
+}
+
+bool overlaps(const QQuickItem* a, const QQuickItem* b) {
+  const QRectF shared = probe::windowRect(a).intersected(probe::windowRect(b));
+  return shared.width() > 0.5 && shared.height() > 0.5;
+}
+
+// The first visible item named `name` inside `within`.
+QQuickItem* childNamed(QQuickItem* within, const QString& name) {
+  for (QQuickItem* child : within->childItems()) {
+    if (!child->isVisible()) continue;
+    if (child->objectName() == name) return child;
+    if (QQuickItem* found = childNamed(child, name)) return found;
+  }
+  return nullptr;
+}
+
+// The shown pane's cart: the drawer's page when compact, the pane beside the catalogue when wide.
+QQuickItem* shownPane(QQuickWindow& window) {
+  for (QQuickItem* pane : probe::visibleItemsNamed(
+           window, [](const QString& name) { return name == QLatin1String("cartPane"); })) {
+    if (probe::windowRect(pane).intersects(QRectF(QPointF(0, 0), QSizeF(window.size())))) {
+      return pane;
+    }
+  }
+  return nullptr;
+}
+
+// The lines of the pane that show whole.
+int wholeLines(QQuickItem* pane, QQuickWindow& window) {
+  QQuickItem* list = childNamed(pane, QStringLiteral("cartLines"));
+  if (list == nullptr) return 0;
+  int whole = 0;
+  std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
+    for (QQuickItem* child : item->childItems()) {
+      if (!child->isVisible()) continue;
+      if (child->objectName().startsWith(QLatin1String("cartLine_"))) {
+        whole += showsWhole(child, window) ? 1 : 0;
+      } else {
+        walk(child);
+      }
+    }
+  };
+  walk(list);
+  return whole;
+}
+
+// What the rep sees of the cart, for one check and its message.
+struct CartView {
+  int lines = 0;
+  int wholeLines = 0;
+  bool banner = false;
+  bool totalWhole = false;
+  bool confirmWhole = false;
+  std::string why;
+};
+
+CartView look(QQuickWindow& window) {
+  CartView view;
+  QQuickItem* pane = shownPane(window);
+  if (pane == nullptr) {
+    view.why = "no cart pane shows";
+    return view;
+  }
+  QQuickItem* list = childNamed(pane, QStringLiteral("cartLines"));
+  view.lines = list != nullptr ? list->property("count").toInt() : 0;
+  view.wholeLines = wholeLines(pane, window);
+  view.banner = childNamed(pane, QStringLiteral("overdueBanner")) != nullptr;
+  QQuickItem* caption = childNamed(pane, QStringLiteral("footerTotalCaption"));
+  QQuickItem* total = childNamed(pane, QStringLiteral("footerTotal"));
+  QQuickItem* confirm = childNamed(pane, QStringLiteral("confirmOrderButton"));
+  if (caption == nullptr || total == nullptr || confirm == nullptr) {
+    view.why = "the total row or the confirm button is missing";
+    return view;
+  }
+  view.confirmWhole = showsWhole(confirm, window);
+  view.totalWhole = true;
+  for (QQuickItem* piece : {caption, total}) {
+    const bool whole = showsWhole(piece, window) && !overlaps(piece, confirm) &&
+                       probe::windowRect(piece).bottom() <= probe::windowRect(confirm).top() + 0.5;
+    if (!whole) {
+      view.totalWhole = false;
+      view.why += describe(piece) + " in " + std::to_string(shownArea(piece, window).height()) +
+                  " shown, above " + describe(confirm) + "; ";
+    }
+  }
+  view.why += std::to_string(view.wholeLines) + " whole lines in " +
+              (list != nullptr ? describe(list) : std::string("no list"));
+  return view;
+}
+
+// Turns the event loop and the fixture until `done` or 20 s have passed.
+bool settleUntil(fx::ScreenFixture& fixture, const std::function<bool()>& done) {
+  QElapsedTimer timer;
+  timer.start();
+  while (!done() && timer.elapsed() < 20000) {
+    QCoreApplication::processEvents();
+    fixture.pump();
+  }
+  return done();
+}
+
+// The active cart made of the first `count` catalogue products, as the rep adds and removes them;
+// `extras`: the second at a lowered price (the item-discount row), an order discount (its chip),
+// a note on the first line and a three-line order note, else none of them.
+void fillCart(fx::ScreenFixture& fixture, int count, bool extras) {
+  state::AppState& app = fixture.app();
+  state::AppStateCart cart(fixture.context()->appPtr());
+  for (const auto& line : app.activeCart()) app.setQty(line.first, 0);
+  const auto& products = model::catalogProducts();
+  for (int i = 0; i < count && i < static_cast<int>(products.size()); ++i) {
+    app.setQty(products[static_cast<std::size_t>(i)].productId, i % 4 + 1);
+  }
+  const model::Product& lowered = products[1];
+  const double floor = app.minPrice(lowered.productId).value_or(0);
+  cart.setPriceOverride(lowered.productId, extras ? std::optional<double>(std::max(
+                                                        floor, lowered.price - 1))
+                                                  : std::nullopt);
+  cart.setDiscount(extras ? 5 : 0);
+  cart.setLineNote(products[0].productId, extras ? "التسليم مع الطلبية القادمة" : "");
+  cart.setOrderNote(extras ? "التسليم صباحًا قبل العاشرة\nالباب الخلفي للمستودع\nالاتصال قبل الوصول"
+                           : "");
+  fixture.pump();
+}
+
+// Draws the shell's cart screen (a customer who owes, the cart beside the catalogue or as the
+// page over it) over `fixtureName` at `size` in `direction`, and runs `check` in its settled
+// window with the fixture.
+void drawShellCart(const std::string& fixtureName, QSize size, Qt::LayoutDirection direction,
+                   const std::function<void(QQuickWindow&, fx::ScreenFixture&)>& check) {
+  const auto entry = findScreen(QStringLiteral("MainShellCart"));
+  ASSERT_TRUE(entry);
+  const auto arrange = entry->arrange;
+  fx::ScreenFixture* used = nullptr;
+  probe::lookAt(
+      entry->name, QString::fromStdString(fixtureName), size, direction,
+      [&](QQuickWindow& window) {
+        ASSERT_NE(used, nullptr);
+        check(window, *used);
+      },
+      [&](fx::ScreenFixture& fixture, QObject* root) {
+        used = &fixture;
+        arrange(fixture, root);
+      });
+}
+
+// Draws the shell's cart at `size` and, for each count of lines, with or without the extras, in
+// turn (the cart changed as the rep changes it), waits for the cart to show at least `wholeLines`
+// whole lines and its whole total row above a whole confirm button; fails with what it shows when
+// it does not.
+void expectEachCartShows(const Drawing& drawing, QSize size,
+                         std::initializer_list<std::pair<int, bool>> cases, int wholeLines) {
+  const auto [fixtureName, direction] = drawing;
+  drawShellCart(fixtureName, size, direction,
+                [&](QQuickWindow& window, fx::ScreenFixture& fixture) {
+    for (const auto& [count, extras] : cases) {
+      SCOPED_TRACE(std::to_string(count) + " lines" +
+                   (extras ? ", with a lowered price, a discount and notes" : ""));
+      fillCart(fixture, count, extras);
+      const auto shows = [&](const CartView& view) {
+        return view.lines == count && view.banner && view.wholeLines >= wholeLines &&
+               view.totalWhole && view.confirmWhole;
+      };
+      settleUntil(fixture, [&] { return shows(look(window)); });
+      const CartView view = look(window);
+      ASSERT_EQ(view.lines, count) << view.why;
+      EXPECT_TRUE(view.banner) << "no overdue banner";
+      EXPECT_GE(view.wholeLines, wholeLines) << view.why;
+      EXPECT_TRUE(view.totalWhole) << view.why;
+      EXPECT_TRUE(view.confirmWhole) << view.why;
+    }
+  });
+}
+
+class WideCartInShell : public ::testing::TestWithParam<Drawing> {};
+
+TEST_P(WideCartInShell, TwoWholeLinesAndTheWholeTotalUnderTheBanner) {
+  expectEachCartShows(GetParam(), probe::kWideWindow,
+                      {{2, false}, {3, false}, {6, false}, {2, true}, {3, true}, {6, true}}, 2);
+}
+
+TEST_P(WideCartInShell, TheCompactCartPageStillShowsALineAndItsTotal) {
+  expectEachCartShows(GetParam(), probe::kCompactWindow, {{2, false}, {6, true}}, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tenants, WideCartInShell,
+    ::testing::Combine(::testing::Values(std::string("seeded"), std::string("seeded-long")),
+                       ::testing::Values(Qt::RightToLeft, Qt::LeftToRight)),
+    [](const ::testing::TestParamInfo<Drawing>& info) {
+      std::string name = std::get<0>(info.param);
+      for (char& c : name) c = c == '-' ? '_' : c;
+      return name + (std::get<1>(info.param) == Qt::RightToLeft ? "_rtl" : "_ltr");
+    });
+
+}  // namespace
+}  // namespace dz::screens::wide_cart_in_shell
