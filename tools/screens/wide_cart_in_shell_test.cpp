@@ -243,6 +243,50 @@ TEST_P(WideCartInShell, TheCompactCartPageStillShowsALineAndItsTotal) {
   expectEachCartShows(GetParam(), probe::kCompactWindow, {{2, false}, {6, true}}, 1);
 }
 
+// A lowered price shows its struck catalogue price, its own price and its pencil inside the
+// price button's border, and the button inside the line's column, at both sizes: with seven-digit
+// prices the struck price goes above the price rather than past the border.
+TEST_P(WideCartInShell, ALoweredPriceStaysInsideItsButton) {
+  const auto [fixtureName, direction] = GetParam();
+  for (const QSize size : {probe::kWideWindow, probe::kCompactWindow}) {
+    SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()));
+    drawShellCart(fixtureName, size, direction,
+                  [&](QQuickWindow& window, fx::ScreenFixture& fixture) {
+      fillCart(fixture, 2, true);
+      const QString name =
+          QStringLiteral("linePrice_") +
+          QString::fromStdString(model::catalogProducts()[1].productId);
+      QQuickItem* button = nullptr;
+      QQuickItem* struck = nullptr;
+      QQuickItem* price = nullptr;
+      const auto inside = [&] {
+        const QRectF border = probe::windowRect(button);
+        return probe::liesWithin(border, probe::windowRect(struck)) &&
+               probe::liesWithin(border, probe::windowRect(price)) &&
+               probe::liesWithin(probe::windowRect(button->parentItem()), border);
+      };
+      // The layout settles over a few frames after the cart changes: wait for it, then look.
+      settleUntil(fixture, [&] {
+        QQuickItem* pane = shownPane(window);
+        button = pane != nullptr ? childNamed(pane, name) : nullptr;
+        struck = button ? childNamed(button, QStringLiteral("lineStruckPrice")) : nullptr;
+        price = button ? childNamed(button, QStringLiteral("linePriceText")) : nullptr;
+        return struck != nullptr && price != nullptr && inside();
+      });
+      ASSERT_NE(struck, nullptr) << "no lowered price drawn";
+      ASSERT_NE(price, nullptr);
+      const QRectF border = probe::windowRect(button);
+      for (const QQuickItem* part : {struck, price}) {
+        EXPECT_TRUE(probe::liesWithin(border, probe::windowRect(part)))
+            << describe(part) << " runs past " << describe(button);
+      }
+      const QQuickItem* column = button->parentItem();
+      EXPECT_TRUE(probe::liesWithin(probe::windowRect(column), border))
+          << describe(button) << " runs past its column " << describe(column);
+    });
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Tenants, WideCartInShell,
     ::testing::Combine(::testing::Values(std::string("seeded"), std::string("seeded-long")),

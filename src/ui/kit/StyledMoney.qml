@@ -15,6 +15,8 @@ import Dz.Kit
 //                           narrower than besideWidth); both lines at the unit's left edge
 //   besideWidth: real       (read only) the unit's width with the currency beside the number,
 //                           whether stacked or not, for a host deciding to stack it
+//   numberWidth, currencyWidth: real   (read only) each part's own width; stacked, the unit is
+//                           as wide as the larger
 Item {
     id: root
     property string number
@@ -26,6 +28,9 @@ Item {
     property bool stacked: false
     readonly property real besideWidth: Math.ceil(numberMetrics.advanceWidth
                                                   + (root.currency !== "" ? besideMetrics.advanceWidth : 0))
+    // The number's and the currency's own widths: the unit's width once stacked is the larger.
+    readonly property real numberWidth: Math.ceil(numberMetrics.advanceWidth)
+    readonly property real currencyWidth: root.currency !== "" ? currencyOnItsLine.implicitWidth : 0
 
     implicitWidth: unit.implicitWidth
     implicitHeight: unit.implicitHeight
@@ -36,6 +41,12 @@ Item {
         id: numberMetrics
         font: numberPart.font
         text: root.number
+    }
+    Text {
+        id: currencyOnItsLine
+        visible: false
+        text: root.currency
+        font: root.currencyFont
     }
     TextMetrics {
         id: besideMetrics

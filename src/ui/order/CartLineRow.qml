@@ -120,6 +120,12 @@ Item {
                         readonly property real besideWidth: (row.lowered ? struck.implicitWidth + 5 : 0)
                                                             + priceText.besideWidth + 5 + 10 + 18
                         readonly property bool stacked: besideWidth > chips.width
+                        // Stacked and still too wide with the struck price beside it: the struck
+                        // price goes above the price, so nothing runs past the button's border.
+                        readonly property bool struckAbove: row.lowered && stacked
+                            && struck.implicitWidth + 5 + Math.max(priceText.numberWidth,
+                                                                   priceText.currencyWidth)
+                               + 5 + 10 + 18 > chips.width
                         width: Math.min(implicitWidth, chips.width)
                         implicitWidth: priceRow.implicitWidth + 18
                         implicitHeight: priceRow.implicitHeight + 10
@@ -137,23 +143,28 @@ Item {
                                 id: priceRow
                                 anchors.centerIn: parent
                                 spacing: 5
-                                Num {
-                                    id: struck
-                                    visible: row.lowered
+                                Grid {
                                     anchors.verticalCenter: parent.verticalCenter
-                                    text: row.catalogPriceText
-                                    font: { const f = Theme.font(10.5); f.strikeout = true; return f; }
-                                    color: Theme.ink4
-                                }
-                                StyledMoney {
-                                    id: priceText
-                                    objectName: "linePriceText"
-                                    anchors.verticalCenter: parent.verticalCenter
-                                    number: row.priceText
-                                    currency: row.paneModel.currency
-                                    stacked: priceButton.stacked
-                                    font: Theme.font(12, row.lowered ? Font.Bold : Font.DemiBold)
-                                    color: row.lowered ? row.accentText : Theme.ink
+                                    columns: priceButton.struckAbove ? 1 : 2
+                                    spacing: priceButton.struckAbove ? 2 : 5
+                                    verticalItemAlignment: Grid.AlignVCenter
+                                    Num {
+                                        id: struck
+                                        objectName: "lineStruckPrice"
+                                        visible: row.lowered
+                                        text: row.catalogPriceText
+                                        font: { const f = Theme.font(10.5); f.strikeout = true; return f; }
+                                        color: Theme.ink4
+                                    }
+                                    StyledMoney {
+                                        id: priceText
+                                        objectName: "linePriceText"
+                                        number: row.priceText
+                                        currency: row.paneModel.currency
+                                        stacked: priceButton.stacked
+                                        font: Theme.font(12, row.lowered ? Font.Bold : Font.DemiBold)
+                                        color: row.lowered ? row.accentText : Theme.ink
+                                    }
                                 }
                                 Icon {
                                     anchors.verticalCenter: parent.verticalCenter
