@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 
+#include <boost/asio/detail/scheduler.hpp>
+
 // ThreadSanitizer cannot see the locks inside Qt's event queue, which is not built with it: a
 // function handed to the GUI thread there would look like a race between the thread that made
 // it and the thread that runs it. Thread builds mark the hand-off itself, on the event.
@@ -46,8 +48,16 @@ QtMainContext::QtMainContext() : receiver_(std::make_unique<Receiver>()) {
 }
 
 QtMainContext::~QtMainContext() {
-  // Stop Asio's services (and the timer thread behind them) before the receiver goes, so that
-  // nothing is submitted to a receiver that no longer exists.
+  // Asio serves this context's timers from a reactor run by a thread of its own, and its
+  // shutdown collects the reactor's timers before it stops that thread, which may still be
+  // reading the same timer queue: a data race at every exit with a timer pending. Stopping and
+  // joining the thread first leaves the reactor to this thread alone (the second shutdown of
+  // that service, below, finds nothing left to do).
+  if (boost::asio::has_service<boost::asio::detail::scheduler>(*this)) {
+    boost::asio::use_service<boost::asio::detail::scheduler>(*this).shutdown();
+  }
+  // Stop Asio's services before the receiver goes, so that nothing is submitted to a receiver
+  // that no longer exists.
   shutdown();
   receiver_.reset();
 }
