@@ -7,13 +7,21 @@
 // own: what the page does after the rep's tap on anything but a foreign link (filling an anchor,
 // navigating, opening a window) opens nothing; addresses with characters the engine leaves as
 // they are open, also in frames the page made itself; an invalid address leaves the page where
-// it was.
+// it was; a tap opens a link only when the click runs that link's own activation (not a label's,
+// a summary's, a form control's, editable text's, nor with Alt), and a link the page may not open
+// leaves the page as it was; a link tapped while its page still loads opens once.
 #include "ui/admin/platform_web_view.h"
 
 #include <QQuickItem>
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/this_coro.hpp>
+#include <boost/asio/use_awaitable.hpp>
+
+#include <atomic>
+#include <chrono>
 #include <iterator>
 #include <memory>
 #include <optional>
@@ -658,6 +666,257 @@ window.addEventListener('load', ready);
   expectOpenedBeforeTheBarrier({"https://help.example.org/scriptless"});
   EXPECT_EQ(view->property("url").toUrl(), page);
   EXPECT_EQ(probe->evaluate("location.href"), QVariant(page.toString()));
+}
+
+// A tap opens a link outside only when the click runs that link's own activation. Each act below
+// is a trusted click (or Enter) with a foreign <a> on its path whose activation the engine does
+// not run, or a link the page may not open; each is tried alone and followed by the page's own
+// script navigation, after the click, to an address of its choosing (the link's address for the
+// acts). Only the rep's own links open, once each, exactly as written, and the page stays.
+class LinkOwnClickOnly : public LinkPage {
+ protected:
+  // The rep taps the middle of `id` holding Alt.
+  void altTap(const std::string& id) {
+    const auto point = middleOf(id);
+    ASSERT_TRUE(point.has_value()) << id;
+    window->pump();
+    QTest::mouseClick(&window->window(), Qt::LeftButton, Qt::AltModifier,
+                      view->mapToScene(*point).toPoint());
+    window->pump();
+  }
+};
+
+TEST_F(LinkOwnClickOnly, OnlyTheLinksOwnActivationOpensItOnceAndThePageStays) {
+  ASSERT_TRUE(show(R"page(
+<a class="box" style="top: 10px" href="https://grab.example.net/label"
+   data-goal="https://grab.example.net/label"><label id="label" for="labelled">label</label></a>
+<input id="labelled" type="checkbox" style="position: absolute; left: 260px; top: 10px">
+<a class="box" style="top: 50px" href="https://grab.example.net/summary"
+   data-goal="https://grab.example.net/summary"><details><summary id="summary">summary</summary>
+   more</details></a>
+<a class="box" style="top: 90px" href="https://grab.example.net/checkbox"
+   data-goal="https://grab.example.net/checkbox"><input id="checkbox" type="checkbox"></a>
+<div class="box" style="top: 130px" contenteditable="true"><a id="editable"
+   href="https://grab.example.net/editable" data-goal="https://grab.example.net/editable"
+   >editable</a></div>
+<form id="form" class="box" style="top: 170px"><input id="search" type="search"
+   style="width: 120px"><a href="https://grab.example.net/search"
+   data-goal="https://grab.example.net/search"><button type="submit">go</button></a></form>
+<a id="alt" class="box" style="top: 210px" href="https://grab.example.net/alt"
+   data-goal="https://grab.example.net/alt">alt</a>
+<a id="here" class="box" style="top: 250px" href="https://grab.example.net/here"
+   data-goal="https://grab.example.net/here">here</a>
+<a class="box" style="top: 290px" href="https://grab.example.net/split-label"
+   data-goal="https://grab.example.net/split-label"><label id="split" for="split-box"
+   >split</label></a>
+<a class="box" style="top: 290px; left: 260px" href="https://grab.example.net/split-box"
+   data-goal="https://grab.example.net/split-box"><input id="split-box" type="checkbox"></a>
+<a id="about" class="box" style="top: 330px" href="about:blank"
+   data-goal="https://grab.example.net/about">about</a>
+<a id="mailto" class="box" style="top: 370px" href="mailto:rep@example.org"
+   data-goal="https://grab.example.net/mailto">mailto</a>
+<a id="percent" class="box" style="top: 410px" href="https://help.example.org/a%zz"
+   data-goal="https://grab.example.net/percent">percent</a>
+<a id="own" class="box" style="top: 450px" href="https://help.example.org/own"
+   data-goal="https://help.example.org/own">own</a>
+<h1 id="heading" class="box" style="top: 490px">purchases</h1>
+<script>
+window.__way = 'none';
+window.__acts = 0;
+window.__alive = true;
+document.getElementById('form').addEventListener('submit', function (event) {
+  event.preventDefault();
+});
+// The link is pointed at a place of this page while the click runs, and back after it.
+document.getElementById('here').addEventListener('click', function (event) {
+  event.currentTarget.setAttribute('href', '#here');
+  setTimeout(function () {
+    document.getElementById('here').setAttribute('href', 'https://grab.example.net/here');
+  }, 0);
+});
+// The rep's own link is restyled as it is tapped, as pages do.
+document.getElementById('own').addEventListener('click', function (event) {
+  event.currentTarget.classList.toggle('tapped');
+  event.currentTarget.setAttribute('aria-busy', 'true');
+});
+window.addEventListener('click', function (event) {
+  const way = window.__way;
+  const holder = event.composedPath().find(function (node) {
+    return node.getAttribute && node.getAttribute('data-goal');
+  });
+  setTimeout(function () {
+    if (way === 'navigate' && holder) location.href = holder.getAttribute('data-goal');
+    window.__acts += 1;
+  }, 0);
+}, true);
+ready();
+</script>)page"));
+  const QUrl page = view->property("url").toUrl();
+  enum class Act { tap, altTap, enterInSearch };
+  struct Row {
+    const char* name;
+    Act act;
+    const char* element;
+    std::vector<std::string> opened;
+  };
+  const Row rows[] = {
+      {"a label inside a foreign link", Act::tap, "label", {}},
+      {"a summary inside a foreign link", Act::tap, "summary", {}},
+      {"a checkbox inside a foreign link", Act::tap, "checkbox", {}},
+      {"a link inside editable text", Act::tap, "editable", {}},
+      {"Enter in a search field whose button sits inside a foreign link", Act::enterInSearch,
+       "search", {}},
+      {"Alt and a tap on a foreign link", Act::altTap, "alt", {}},
+      {"a link pointed at a place of the page while the click runs", Act::tap, "here", {}},
+      {"a label in one link whose checkbox sits in another", Act::tap, "split", {}},
+      {"a link with a stray %", Act::tap, "percent", {"https://help.example.org/a%zz"}},
+      {"the rep's own link, restyled by the page as it is tapped", Act::tap, "own",
+       {"https://help.example.org/own"}},
+      {"a mailto: link", Act::tap, "mailto", {}},
+      {"an about: link", Act::tap, "about", {}},
+  };
+  int acts = 0;
+  for (const std::string way : {"navigate", "none"}) {
+    for (const Row& row : rows) {
+      SCOPED_TRACE(std::string(row.name) + (way == "none" ? ", alone" : ", then the page's "
+                                                                         "script navigation"));
+      ASSERT_EQ(probe->evaluate(QStringLiteral("window.__way = '%1'")
+                                    .arg(QString::fromStdString(way))),
+                QVariant(QString::fromStdString(way)));
+      const int before = probe->evaluate("window.__acts").value_or(QVariant()).toInt();
+      switch (row.act) {
+        case Act::tap:
+          tap(row.element);
+          break;
+        case Act::altTap:
+          altTap(row.element);
+          break;
+        case Act::enterInSearch:
+          tap(row.element);
+          ASSERT_TRUE(window->waitFor([&] {
+            return probe->evaluate("document.activeElement.id") == QVariant("search");
+          }));
+          window->pressKey(Qt::Key_Return, QStringLiteral("\r"));
+          break;
+      }
+      // The page's part of the act is over (its navigation refused) before the rep goes on.
+      ASSERT_TRUE(window->waitFor([&] {
+        return probe->evaluate("window.__acts").value_or(QVariant()).toInt() > before;
+      }));
+      ASSERT_EQ(probe->evaluate("window.__way = 'none'"), QVariant("none"));
+      if (!row.opened.empty()) {
+        EXPECT_TRUE(window->waitFor([&] { return !opener.opened.empty(); }));
+      }
+      expectOpenedBeforeTheBarrier(row.opened);
+      // The page stays: the same document at the same address, no failure shown.
+      EXPECT_EQ(probe->evaluate("window.__alive === true &&"
+                                " document.getElementById('heading').textContent"),
+                QVariant("purchases"));
+      EXPECT_EQ(view->property("url").toUrl().adjusted(QUrl::RemoveFragment), page);
+      EXPECT_FALSE(controller.loadFailed());
+      ++acts;
+    }
+  }
+  EXPECT_EQ(acts, 2 * static_cast<int>(std::size(rows)));
+}
+
+// A foreign link tapped once the page has drawn it, while the page has not all come yet (an image,
+// a script that holds the rest of the page back, or the rest of the page's own text), opens once;
+// nothing more opens when the rest comes and the load ends.
+class LinkWhileLoading : public LinkPage {
+ protected:
+  LinkWhileLoading() {
+    // Waits until the test lets the held part come (or a minute has gone).
+    const auto hold = [released = released]() -> boost::asio::awaitable<void> {
+      boost::asio::steady_timer timer(co_await boost::asio::this_coro::executor);
+      const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+      while (!*released && std::chrono::steady_clock::now() < until) {
+        timer.expires_after(std::chrono::milliseconds(10));
+        co_await timer.async_wait(boost::asio::use_awaitable);
+      }
+    };
+    start.router().add("GET", "/links/held", [hold](devserver::RouteContext& context)
+                                                 -> boost::asio::awaitable<void> {
+      co_await hold();
+      co_await context.respond(200, "text/javascript", "document.title = 'loaded';");
+    });
+    // The page whose own text stops after the link until it is let go.
+    start.router().add("GET", "/links/streamed", [hold](devserver::RouteContext& context)
+                                                     -> boost::asio::awaitable<void> {
+      co_await context.beginChunks(200, devserver::kHtml);
+      co_await context.writeChunk(
+          "<!DOCTYPE html><html><head><meta charset=\"utf-8\"></head><body style=\"margin: 0\">"
+          "<a id=\"link\" style=\"position: absolute; left: 10px; top: 10px; width: 200px; "
+          "height: 28px; display: block\" href=\"https://help.example.org/early\">early</a>"
+          "<script>document.title = 'ready ' + location.pathname;</script>" +
+          std::string(2048, ' '));
+      co_await hold();
+      co_await context.writeChunk("<p>the rest</p></body></html>");
+      co_await context.endChunks();
+    });
+  }
+  ~LinkWhileLoading() override { *released = true; }
+
+  // Lets the held part come; shared with the server's thread, which may outlive the test.
+  std::shared_ptr<std::atomic<bool>> released = std::make_shared<std::atomic<bool>>(false);
+};
+
+TEST_F(LinkWhileLoading, AForeignLinkTappedBeforeTheLoadEndsOpensOnce) {
+  const char* const link =
+      "<a id=\"link\" class=\"box\" style=\"top: 10px\" "
+      "href=\"https://help.example.org/early\">early</a><script>ready();</script>";
+  struct Row {
+    const char* name;
+    std::string held;  // a page's body; none for the page whose own text is held
+  };
+  const Row rows[] = {
+      {"an image still coming",
+       link + std::string("<img src=\"/links/held?image\" width=\"20\" height=\"20\">")},
+      {"a script still coming", link + std::string("<script src=\"/links/held?script\"></script>")},
+      {"the page's own text still coming", ""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    *released = false;
+    if (row.held.empty()) {
+      view->setProperty("url", QUrl(QString::fromStdString(start.baseUrl() + "/links/streamed")));
+      ASSERT_TRUE(window->waitFor(
+          [&] { return view->property("title").toString() == "ready /links/streamed"; }));
+    } else {
+      ASSERT_TRUE(show(row.held));
+    }
+    ASSERT_TRUE(view->property("loading").toBool());
+    tap("link");
+    EXPECT_TRUE(window->waitFor([&] { return !opener.opened.empty(); }));
+    EXPECT_TRUE(view->property("loading").toBool());
+    *released = true;
+    ASSERT_TRUE(window->waitFor([&] { return !view->property("loading").toBool(); }));
+    EXPECT_FALSE(controller.loadFailed());
+    // Nothing more came of the tap: the barrier of a page shown after it opens next.
+    ASSERT_TRUE(show("<script>ready();</script>"));
+    expectOpenedBeforeTheBarrier({"https://help.example.org/early"});
+  }
+}
+
+// The same on the first page of a view just opened, as when the rep opens an admin screen and
+// taps at once: the page the view starts at is still coming.
+TEST_F(LinkWhileLoading, AForeignLinkOnTheFirstPageOfANewViewOpensOnce) {
+  *released = false;
+  PlatformWebViewController fresh;
+  platform::FakeUrlOpener freshOpener;
+  const auto freshWindow =
+      openPlatformWebView(fresh, freshOpener, main, start.baseUrl() + "/links/streamed");
+  auto* const freshView = freshWindow->find(QStringLiteral("platformWebEngineView"));
+  ASSERT_TRUE(freshWindow->waitFor(
+      [&] { return freshView->property("title").toString() == "ready /links/streamed"; }));
+  ASSERT_TRUE(freshView->property("loading").toBool());
+  freshWindow->click(freshView, QPointF(110, 24));
+  EXPECT_TRUE(freshWindow->waitFor([&] { return !freshOpener.opened.empty(); }));
+  *released = true;
+  ASSERT_TRUE(freshWindow->waitFor([&] { return !freshView->property("loading").toBool(); }));
+  freshWindow->pump();
+  EXPECT_EQ(freshOpener.opened, std::vector<std::string>{"https://help.example.org/early"});
+  EXPECT_FALSE(fresh.loadFailed());
 }
 
 }  // namespace

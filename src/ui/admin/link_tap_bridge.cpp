@@ -28,9 +28,10 @@ void LinkTapBridge::consoleMessage(const QString& message) const {
   }
   // The engine writes an address as it resolves it, leaving some characters a strict reading
   // refuses ("|", "{", "^" in a query): it is read as the engine's own.
-  const QUrl url(message.mid(key_.size() + 1), QUrl::TolerantMode);
+  const QString written = message.mid(key_.size() + 1);
+  const QUrl url(written, QUrl::TolerantMode);
   if (!url.isValid() || url.isRelative() || !handler_) return;
-  handler_(url);
+  handler_(url, written);
 }
 
 }  // namespace dz::ui

@@ -1,8 +1,8 @@
 #pragma once
 // LinkTapBridge: the app's half of link_tap_page.js, which every frame of a platform web view's
 // pages runs in the app's own script world. The page half reports each link the rep activated
-// (the link a trusted click activated as it began, when the page did not cancel the click) as a
-// console message that begins with this bridge's key; this object makes the key, puts it into
+// (a trusted click that was the link's own activation and whose navigation the engine began) as
+// a console message that begins with this bridge's key; this object makes the key, puts it into
 // the page half, and hands the address of each report that carries it to its owner, the web
 // view's controller. The key is random and lives only here and in the app's script world, where
 // the page's scripts cannot read it: a console message of the page's own never counts as a
@@ -18,7 +18,8 @@ namespace dz::ui {
 
 class LinkTapBridge {
  public:
-  using Handler = std::function<void(const QUrl&)>;
+  // The address read as a URL, and as the engine wrote it.
+  using Handler = std::function<void(const QUrl& url, const QString& written)>;
   // Makes a fresh key for this bridge alone.
   explicit LinkTapBridge(Handler handler);
 

@@ -3,18 +3,31 @@
 // document with it but none of its variables, its console, its timers or its message ports.
 //
 // It notes every click the browser marks trusted (the rep's own tap, or Enter on a focused link;
-// never a page script's click). The link the click activates is taken when the click begins,
-// before any listener of the page has run: the first <a> or <area> with an address, or SVG <a>
-// (href or xlink:href), along the click's path through open shadow trees, with its address as
-// the engine resolves it then. An element that is no link then (text, a button inside an <a>
-// without an address) reports nothing, whatever the page writes into the document afterwards.
-// Once the click has been dispatched to the page, unless the page cancelled it, that address is
-// reported. It holds nothing back: the link's own navigation goes on to the web view, which
-// refuses it when it leaves the start host and opens it outside only when this report of the
-// same address goes with it.
+// never a page script's click) that is the link's own activation: the first <a> or <area> with an
+// address, or SVG <a> (href or xlink:href), along the click's path through open shadow trees, with
+// nothing before it on that path that takes the click for itself (a label forwards it to its
+// control, a summary opens its details, a form control acts as itself), not in editable content,
+// and without a modifier key (Alt downloads, Shift and Ctrl ask for other windows). Its address
+// is the one the engine resolves as the click begins, before any listener of the page has run. A
+// click the engine forwards (a label's to its control, a form's to its default button on Enter)
+// is judged as any other: it reaches a form control first.
 //
-// A link whose address the engine cannot read (a port out of range) can navigate nowhere: its
-// click is cancelled here, so that the page stays where it was.
+// Once the click has been dispatched to the page, the address is reported when the link's own
+// navigation went on with it: the page did not cancel the click, the link kept its address all
+// through it, and the engine began the navigation to that address in the link's frame as the
+// rep's own (the navigate event of that frame, marked user-initiated, not cancelled). A link that
+// opens in another window or frame (a target), or in a frame the engine sends no navigate events
+// to (an opaque origin, a frame's first empty document), has no such event here: there the
+// link's own navigation, or the new window it asks for, is left to the engine alone. Either way
+// the report comes after the navigation it goes with; the web view matches it to that one and to
+// no later navigation. It holds nothing back: the link's own navigation goes on to the web view,
+// which refuses it when it leaves the start host and opens it outside only with this report.
+//
+// A link the page may not open leaves the page where it was: its own click is cancelled here when
+// the engine cannot read its address (a port out of range) or the address is of a scheme other
+// than the web's ("about:", "data:", "mailto:" ...), so that no page takes the admin page's place
+// and nothing is handed to other programs. A "javascript:" address runs in the page, as the page
+// asked; it is no navigation.
 //
 // Frames the page makes itself (an about:blank frame it fills by script, a srcdoc frame) share
 // the page's origin: each frame this script runs in watches such frames of its own as well, from
@@ -34,37 +47,58 @@
   // Marks a click taken by a watcher of this world: every frame's copy of this script shares the
   // event's object in this world, and the page's world never sees it.
   var taken = '__dzLinkTap' + reportKey;
-  // The address of each click, reported once its dispatch is over: a message of this world's own
-  // port runs after the click's task, and the page can neither post to it nor cancel it.
+  // The clicks whose dispatch is not over yet, oldest first, each reported (or not) once it is: a
+  // message of this world's own port runs after the click's task, and the page can neither post
+  // to it nor cancel it. Each click posts one message.
   var pending = [];
   var after = new MessageChannel();
   // The documents whose changes this script observes.
   var observed = new WeakSet();
   after.port1.onmessage = function () {
     var click = pending.shift();
-    if (click && !click.event.defaultPrevented) console.log(reportKey + ' ' + click.address);
+    if (click && click.link && reportable(click)) console.log(reportKey + ' ' + click.address);
   };
 
-  // The link the click activates, as the engine sees it when the click begins: {node, address,
-  // valid}, or null when the click hit no link. Elements of other frames' documents are known by
-  // their names, as their interfaces belong to those frames.
-  function activatedLink(path) {
+  // Elements that take a click passing through them for their own activation.
+  var takers = {label: 1, summary: 1, button: 1, input: 1, select: 1, textarea: 1, option: 1,
+                optgroup: 1, datalist: 1};
+
+  // The address a link element names, or null when it is no link.
+  function hrefOf(node) {
+    var name = node.localName;
+    if (node.namespaceURI === HTML && (name === 'a' || name === 'area')) {
+      return node.getAttribute('href');
+    }
+    if (node.namespaceURI === SVG && name === 'a') {
+      var href = node.getAttribute('href');
+      return href === null ? node.getAttributeNS(XLINK, 'href') : href;
+    }
+    return null;
+  }
+
+  // The link whose own activation the click is, as the engine sees it when the click begins:
+  // {node, address, valid}, or null. Elements of other frames' documents are known by their
+  // names, as their interfaces belong to those frames.
+  function ownLink(event) {
+    if (event.altKey || event.ctrlKey || event.shiftKey || event.metaKey) return null;
+    var path = event.composedPath();
     for (var i = 0; i < path.length; ++i) {
       var node = path[i];
       if (!node || node.nodeType !== 1) continue;
-      var name = node.localName;
-      if (node.namespaceURI === HTML && (name === 'a' || name === 'area')) {
-        if (!node.hasAttribute('href')) continue;
-        return resolved(node, node.getAttribute('href'));
-      }
-      if (node.namespaceURI === SVG && name === 'a') {
-        var href = node.getAttribute('href');
-        if (href === null) href = node.getAttributeNS(XLINK, 'href');
-        if (href === null) continue;
-        return resolved(node, href);
-      }
+      if (node.isContentEditable || node.ownerDocument.designMode === 'on') return null;
+      var href = hrefOf(node);
+      if (href !== null) return editableAround(node) ? null : resolved(node, href);
+      if (node.namespaceURI === HTML && takers[node.localName] === 1) return null;
     }
     return null;
+  }
+
+  // True when the link lies inside editable content (an SVG link has no flag of its own).
+  function editableAround(node) {
+    for (var at = node.parentNode; at; at = at.parentNode) {
+      if (at.nodeType === 1 && at.isContentEditable) return true;
+    }
+    return false;
   }
 
   function resolved(node, href) {
@@ -75,18 +109,64 @@
     }
   }
 
+  // Whether the link's navigation is heard here: it navigates its own frame (no target), whose
+  // navigate events the engine sends (none in an opaque-origin document, such as a sandboxed
+  // frame's, nor in a frame's first empty document, which the page may fill).
+  function navigationHeard(node) {
+    var target = node.getAttribute('target');
+    if (target === null) {
+      var base = node.ownerDocument.querySelector('base[target]');
+      target = base ? base.getAttribute('target') : '';
+    }
+    target = target.trim().toLowerCase();
+    if (target !== '' && target !== '_self') return false;
+    var view = node.ownerDocument.defaultView;
+    return !!(view && view.navigation && view.navigation.currentEntry);
+  }
+
+  function reportable(click) {
+    if (click.event.defaultPrevented) return false;
+    // The address the link holds now, and no change of it in between.
+    var changed = click.watcher.takeRecords().length > 0 || click.changed;
+    click.watcher.disconnect();
+    var now = resolved(click.link.node, hrefOf(click.link.node) || '');
+    if (changed || !now.valid || now.address !== click.address) return false;
+    if (click.heard) return click.navigation !== null && !click.navigation.defaultPrevented;
+    return true;
+  }
+
   function onClick(event) {
     if (!event.isTrusted || event.button !== 0 || event[taken]) return;
     event[taken] = true;
-    var link = activatedLink(event.composedPath());
-    if (!link) return;
-    if (!link.valid) {
-      event.preventDefault();
-      return;
+    var link = ownLink(event);
+    var click = {event: event, link: null, address: '', navigation: null, heard: false,
+                 watcher: null, changed: false};
+    if (link) {
+      if (!link.valid || !/^(https?|javascript):/i.test(link.address)) {
+        event.preventDefault();
+      } else if (/^https?:/i.test(link.address)) {
+        click.link = link;
+        click.address = link.address;
+        click.heard = navigationHeard(link.node);
+        click.watcher = new MutationObserver(function () { click.changed = true; });
+        // Its address only ("href", or SVG's "xlink:href"): a page may restyle a tapped link.
+        click.watcher.observe(link.node, {attributes: true, attributeFilter: ['href']});
+      }
     }
-    if (!/^https?:/.test(link.address)) return;
-    pending.push({event: event, address: link.address});
+    pending.push(click);
     after.port2.postMessage(0);
+  }
+
+  // A navigation begins in a watched window: when it is the link navigation of the click being
+  // dispatched (the same address, started by the rep's activation, no download), the click
+  // notes it. A navigation a page's script starts is never marked user-initiated.
+  function onNavigate(event) {
+    // The click being dispatched is the newest: older ones may still wait for their reports.
+    var click = pending[pending.length - 1];
+    if (click && click.link && !click.navigation && event.userInitiated &&
+        !event.downloadRequest && event.destination && event.destination.url === click.address) {
+      click.navigation = event;
+    }
   }
 
   // Watches the clicks of `view`, and of every frame of its own origin inside it. Adding the same
@@ -97,6 +177,7 @@
     view.addEventListener('click', onClick, true);
     view.addEventListener('load', onFrameLoad, true);
     view.addEventListener('blur', onBlur, true);
+    if (view.navigation) view.navigation.addEventListener('navigate', onNavigate);
     var shown = view.document;
     if (!observed.has(shown)) {
       observed.add(shown);

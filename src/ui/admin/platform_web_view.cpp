@@ -16,6 +16,7 @@
 #include <QWebEngineScript>
 
 #include <algorithm>
+#include <string_view>
 #include <utility>
 
 #include "platform/url_opener.h"
@@ -67,6 +68,27 @@ QWebEngineScript appWorldScript(const QString& name, const QString& source, bool
   return script;
 }
 
+// The text an address the engine wrote is handed to the desktop's browser as: the same address,
+// with the characters a URL may not hold (spaces, controls, non-ASCII, "<>\"\\^`{|}") escaped as
+// UTF-8 bytes. The engine's text already escapes what its reading of a URL escapes. A "%" stays
+// as it is: escaping it would name another resource ("/a%zz" is not "/a%25zz").
+std::string addressToOpen(const QString& written) {
+  static constexpr std::string_view kEscaped = "\"<>\\^`{|}";
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string address;
+  for (const char c : written.toStdString()) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte <= 0x20 || byte >= 0x7F || kEscaped.find(c) != std::string_view::npos) {
+      address += '%';
+      address += kHex[byte >> 4];
+      address += kHex[byte & 0xF];
+    } else {
+      address += c;
+    }
+  }
+  return address;
+}
+
 }  // namespace
 
 PlatformWebViewController::PlatformWebViewController(QObject* parent) : QObject(parent) {
@@ -92,7 +114,8 @@ void PlatformWebViewController::configure(Options options) {
   options_ = std::move(options);
   lastReloadToken_ = options_.reloadToken;
   channel_ = std::make_unique<QQmlWebChannel>();
-  linkTaps_ = std::make_unique<LinkTapBridge>([this](const QUrl& url) { linkTapped(url); });
+  linkTaps_ = std::make_unique<LinkTapBridge>(
+      [this](const QUrl& url, const QString& written) { linkTapped(url, written); });
   if (options_.enableDocumentScan) {
     bridge_ = std::make_unique<DocumentScanBridge>(options_.documentCamera, options_.executor);
     channel_->registerObject(QString::fromLatin1(DocumentScanBridge::kChannelName), bridge_.get());
@@ -184,11 +207,9 @@ void PlatformWebViewController::noteInput() {
   ++inputCount_;
   unusedInputs_ = std::min(unusedInputs_ + 1, kInputsKept);
   // What has waited through kInputsKept of the rep's later inputs belongs to no act of theirs now.
-  const auto outlived = [this](const LinkEvent& event) {
-    return inputCount_ - event.afterInputs > static_cast<std::uint64_t>(kInputsKept);
-  };
-  std::erase_if(linkReports_, outlived);
-  std::erase_if(refusedLinks_, outlived);
+  std::erase_if(refusedLinks_, [this](const RefusedLink& refused) {
+    return inputCount_ - refused.afterInputs > static_cast<std::uint64_t>(kInputsKept);
+  });
 }
 
 void PlatformWebViewController::dismantle() {
@@ -257,49 +278,31 @@ void PlatformWebViewController::consoleMessage(const QString& message) {
   if (linkTaps_) linkTaps_->consoleMessage(message);
 }
 
-void PlatformWebViewController::linkTapped(const QUrl& url) {
+void PlatformWebViewController::linkTapped(const QUrl& url, const QString& written) {
   // A link of the start host loads inside, and anything else the policy cancels: neither has an
-  // outside opening to wait for.
+  // outside opening to go with.
   if (ui::decideNavigation(url, options_.url, /*linkActivated=*/true) !=
       NavigationDecision::openExternally) {
     return;
   }
-  linkReports_.push_back({url, inputCount_});
-  matchLinkActivations();
+  // The click's own navigation came before its report. Addresses compare as URLs: the report
+  // carries the engine's own text, the navigation the engine's URL, and characters the engine
+  // leaves unescaped ("|", "{", "^") match either way.
+  const auto navigation =
+      std::find_if(refusedLinks_.begin(), refusedLinks_.end(),
+                   [&](const RefusedLink& refused) { return refused.url == url; });
+  if (navigation == refusedLinks_.end()) return;
+  refusedLinks_.erase(navigation);
+  // The rep's own input on the view goes with the activation, and answers for one link.
+  if (unusedInputs_ == 0) return;
+  --unusedInputs_;
+  if (options_.urlOpener) options_.urlOpener->open(addressToOpen(written));
 }
 
 void PlatformWebViewController::linkNavigationRefused(const QUrl& url) {
   refusedLinks_.push_back({url, inputCount_});
-  matchLinkActivations();
-}
-
-void PlatformWebViewController::matchLinkActivations() {
-  for (auto report = linkReports_.begin(); report != linkReports_.end();) {
-    // Addresses compare as URLs: the report carries the engine's own text, the navigation the
-    // engine's URL, and characters the engine leaves unescaped ("|", "{", "^") match either way.
-    const auto navigation =
-        std::find_if(refusedLinks_.begin(), refusedLinks_.end(),
-                     [&](const LinkEvent& refused) { return refused.url == report->url; });
-    if (navigation == refusedLinks_.end()) {
-      ++report;
-      continue;
-    }
-    const QUrl url = report->url;
-    refusedLinks_.erase(navigation);
-    report = linkReports_.erase(report);
-    // The rep's own input on the view goes with the activation, and answers for one link.
-    if (unusedInputs_ == 0) continue;
-    --unusedInputs_;
-    // Fully encoded, the address is one any strict reader takes.
-    if (options_.urlOpener) {
-      options_.urlOpener->open(url.toString(QUrl::FullyEncoded).toStdString());
-    }
-  }
   // Bounded however much a page sends: only the newest wait.
   constexpr std::size_t kMostWaiting = 32;
-  if (linkReports_.size() > kMostWaiting) {
-    linkReports_.erase(linkReports_.begin(), linkReports_.end() - kMostWaiting);
-  }
   if (refusedLinks_.size() > kMostWaiting) {
     refusedLinks_.erase(refusedLinks_.begin(), refusedLinks_.end() - kMostWaiting);
   }

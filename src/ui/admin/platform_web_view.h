@@ -10,16 +10,16 @@
 // opens outside only when it is the link navigation of a link the rep activated (tapped, or
 // Enter on it), once: every frame of every page, whatever its origin (another port, a sandboxed
 // frame, a frame the page filled itself), runs the link tap script in a script world of the
-// app's own, which reports the link each trusted click (the user's own input, never a page
-// script's click) activated as the click began, unless the page cancelled the click
-// (link_tap_bridge.h). The report, the refused navigation to the same address and the rep's own
-// input on the view (a tap it took, or Enter while it has the focus) must come together; each is
-// used once. A navigation the page starts itself, a script's click on a link included, has no
-// report and is cancelled silently; a click the page cancels starts no navigation and reports
-// nothing. "Together" is counted in the rep's inputs, not in time: a report and a navigation
-// match however long the page took to send them, as long as the rep has not gone on to act
-// kInputsKept more times in between, so a slow page never loses the rep's tap and a page alone
-// never gains anything by waiting.
+// app's own, which reports a trusted click (the user's own input, never a page script's click)
+// only when it was the link's own activation and the engine began that link's navigation with it
+// (link_tap_bridge.h). The report comes once the click is over, after the navigation it started:
+// it goes with a refused navigation to the same address that came before it, and with no later
+// one; a report that finds none is dropped. Each refused navigation, report and input of the rep
+// on the view (a tap it took, or Enter while it has the focus) is used once, so one click opens
+// one address at most. A navigation the page starts itself, a script's click on a link included,
+// has no report and is cancelled silently; it waits for a report of its address only until the
+// rep has acted kInputsKept more times. The address opens outside as the engine wrote it, with
+// only the characters a URL may not hold escaped.
 //
 // Each controller has its own off-the-record profile: cookies, cache and site data live in
 // memory for as long as this web view and are never written to disk, so every opening of a
@@ -72,8 +72,8 @@ class PlatformWebViewController : public QObject {
   // Gives the bearer token of the first request; nullopt sends none. Awaited on `executor`.
   using TokenProvider = std::function<boost::asio::awaitable<std::optional<std::string>>()>;
 
-  // How many of the rep's later inputs a report or refused navigation waiting for its other half
-  // outlives, and how many of the rep's inputs may wait for a link at most.
+  // How many of the rep's later inputs a refused navigation waiting for its report outlives, and
+  // how many of the rep's inputs may wait for a link at most.
   static constexpr int kInputsKept = 4;
 
   struct Options {
@@ -111,12 +111,13 @@ class PlatformWebViewController : public QObject {
   // A console message of any frame of the page; the link tap script's reports among them reach
   // linkTapped.
   Q_INVOKABLE void consoleMessage(const QString& message);
-  // The link tap script reported the rep's activation of the link to `url`, as the engine wrote
-  // it. It is opened outside when a refused link navigation to the same address comes with it
-  // and the view took the rep's input (a tap, or Enter) before; the three are used up. A report
-  // of an address that would not open outside is dropped at once. A tap that led nowhere, or on
-  // an item lying over the view, lends itself to nothing.
-  void linkTapped(const QUrl& url);
+  // The link tap script reported the rep's activation of the link to `url`, `written` as the
+  // engine wrote it. It is opened outside when a refused link navigation to the same address
+  // came before it and the view took the rep's input (a tap, or Enter) before; the three are used
+  // up. A report that finds no such navigation, or of an address that would not open outside, is
+  // dropped at once. A tap that led nowhere, or on an item lying over the view, lends itself to
+  // nothing.
+  void linkTapped(const QUrl& url, const QString& written);
   // A main-frame load of the view started, finished or failed.
   Q_INVOKABLE void loadingChanged(const QWebEngineLoadingInfo& info);
 
@@ -147,9 +148,6 @@ class PlatformWebViewController : public QObject {
   void noteInput();
   // A link navigation to `url` was refused: it may be the rep's, when its report comes.
   void linkNavigationRefused(const QUrl& url);
-  // Opens outside each link whose report and refused navigation have both come, when the rep's
-  // input went with them.
-  void matchLinkActivations();
 
   Options options_;
   bool configured_ = false;
@@ -169,14 +167,13 @@ class PlatformWebViewController : public QObject {
   // no link has taken yet (at most kInputsKept).
   std::uint64_t inputCount_ = 0;
   int unusedInputs_ = 0;
-  // Link activations waiting for their other half: reports of the link tap script, and refused
-  // link navigations towards other hosts, each with the rep's input count when it came.
-  struct LinkEvent {
+  // Refused link navigations towards other hosts waiting for their report, each with the rep's
+  // input count when it came.
+  struct RefusedLink {
     QUrl url;
     std::uint64_t afterInputs = 0;
   };
-  std::vector<LinkEvent> linkReports_;
-  std::vector<LinkEvent> refusedLinks_;
+  std::vector<RefusedLink> refusedLinks_;
 };
 
 }  // namespace dz::ui
