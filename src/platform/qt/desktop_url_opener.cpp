@@ -12,10 +12,34 @@
 
 namespace dz::platform {
 
+namespace {
+
+// A web address that QUrl holds only by changing it: a "%" that starts no escape ("/a%zz"), which
+// browsers keep as it stands but QUrl rewrites as "%25" (another resource) or refuses. Anything
+// else QUrl refuses stays refused: a scheme other than http(s), no host, or a character no
+// address holds (a space, a control, a non-ASCII letter: the web engine escapes those itself).
+bool isWebAddressWithStrayPercent(const std::string& url) {
+  for (const char c : url) {
+    if (c < 0x21 || c > 0x7e) return false;
+  }
+  const QUrl tolerant(QString::fromStdString(url), QUrl::TolerantMode);
+  const QString scheme = tolerant.scheme();
+  return tolerant.isValid() && !tolerant.host().isEmpty() &&
+         (scheme == QLatin1String("https") || scheme == QLatin1String("http")) &&
+         url.find('%') != std::string::npos;
+}
+
+}  // namespace
+
 bool DesktopUrlOpener::open(const std::string& url) {
   const QUrl link(QString::fromStdString(url), QUrl::StrictMode);
-  if (!link.isValid()) return false;
-  return QDesktopServices::openUrl(link);
+  if (link.isValid()) return QDesktopServices::openUrl(link);
+  if (!isWebAddressWithStrayPercent(url)) return false;
+  // QDesktopServices takes only a QUrl, which cannot hold this address as it stands: the
+  // desktop's launcher gets the text itself, as one argument (no shell reads it).
+  const QString launcher = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+  return !launcher.isEmpty() &&
+         QProcess::startDetached(launcher, {QString::fromStdString(url)});
 }
 
 void DesktopUrlOpener::openChecked(const std::string& url, std::function<void(bool)> done) {

@@ -96,5 +96,38 @@ TEST(OpenFileWithoutViewer, AFileCountsAsOpenedOnlyWhenTheLauncherFoundAnApp) {
   }
 }
 
+// A web address opens as the page wrote it, a "%" that starts no escape included ("/a%zz" is
+// not "/a%25zz", another resource); what is no web address stays refused.
+TEST(OpenWebAddress, AStrayPercentReachesTheLauncherAsItStands) {
+  int argc = 1;
+  char name[] = "desktop_url_opener_test";
+  char* argv[] = {name, nullptr};
+  QGuiApplication app(argc, argv);
+  const struct {
+    const char* url;
+    bool opened;
+  } cases[] = {
+      {"https://example.test/a%zz", true},
+      {"http://example.test/a%2?q=%zz#%", true},
+      {"https://example.test/a b%zz", false},  // a space: no address the engine writes
+      {"ftp://example.test/a%zz", false},
+      {"https:///a%zz", false},                 // no host
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.url);
+    LauncherOnPath launcher(0, "");
+    DesktopUrlOpener opener;
+    EXPECT_EQ(opener.open(c.url), c.opened);
+    if (!c.opened) continue;
+    // The launcher runs on its own: wait for it to note what it was asked.
+    QEventLoop loop;
+    for (int i = 0; i < 300 && launcher.asked().isEmpty(); ++i) {
+      QTimer::singleShot(20ms, &loop, &QEventLoop::quit);
+      loop.exec();
+    }
+    EXPECT_EQ(launcher.asked().toStdString(), c.url);
+  }
+}
+
 }  // namespace
 }  // namespace dz::platform
