@@ -58,6 +58,42 @@ bool runUntil(const std::function<bool()>& done) {
   return true;
 }
 
+// Scans for the composition's simulated printer, connects to the first found and waits until
+// it is ready.
+::testing::AssertionResult pairSimulatedPrinter(printing::PrinterManager& printer) {
+  printer.startScan();
+  if (!runUntil([&] { return !printer.discovered().get().empty(); })) {
+    return ::testing::AssertionFailure() << "no printer found";
+  }
+  printer.connect(printer.discovered().get().front());
+  if (!runUntil([&] { return printer.state().get() == printing::PrinterState::ready; })) {
+    return ::testing::AssertionFailure() << "the printer never became ready";
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// Sets `lines` as the receipt of an order just placed and confirmed, as placing one does, so
+// that the order-confirmed card shows it.
+void placeReceipt(state::AppState& state, std::vector<state::ReceiptSnapshotLine> lines) {
+  state::ReceiptSnapshot receipt;
+  receipt.shopName = "بقالة النور";
+  receipt.dateText = "2025-06-14";
+  receipt.currency = "₪";
+  for (const auto& line : lines) receipt.subtotal += line.lineTotal;
+  receipt.total = receipt.subtotal;
+  receipt.lines = std::move(lines);
+  state.lastConfirmedReceipt.set(receipt);
+  state.lastPlacedOrderId.set("o1");
+  state.lastPlacedShopId.set("shop");
+  state.lastPlacedStatus.set(model::OrderStatus::confirmed);
+}
+
+std::vector<std::string> toastTexts(const state::AppState& state) {
+  std::vector<std::string> texts;
+  for (const auto& toast : state.toasts.get()) texts.push_back(toast.msg);
+  return texts;
+}
+
 class AppEntry : public ::testing::Test {
  protected:
   AppCompositionOptions options() {
@@ -203,35 +239,16 @@ TEST_F(PrintWriteFails, TheRepIsToldThePrintFailedAndNothingIsReportedAsPrinted)
   auto& state = composition.context()->app();
   printing::PrinterManager& printer = *composition.context()->printer();
   ASSERT_TRUE(runUntil([&] { return printer.state().get() == printing::PrinterState::disconnected; }));
-  printer.startScan();
-  ASSERT_TRUE(runUntil([&] { return !printer.discovered().get().empty(); }));
-  printer.connect(printer.discovered().get().front());
-  ASSERT_TRUE(runUntil([&] { return printer.state().get() == printing::PrinterState::ready; }));
+  ASSERT_TRUE(pairSimulatedPrinter(printer));
 
   ui::OrderConfirmedModel card;
   card.setContext(composition.context());
-  state::ReceiptSnapshot receipt;
-  receipt.shopName = "بقالة النور";
-  receipt.dateText = "2025-06-14";
-  receipt.currency = "₪";
-  receipt.lines.push_back({.name = "زيت", .unitPrice = 10, .qty = 3, .lineTotal = 30});
-  receipt.subtotal = 30;
-  receipt.total = 30;
-  state.lastConfirmedReceipt.set(receipt);
-  state.lastPlacedOrderId.set("o1");
-  state.lastPlacedShopId.set("shop");
-  state.lastPlacedStatus.set(model::OrderStatus::confirmed);
+  placeReceipt(state, {{.name = "زيت", .unitPrice = 10, .qty = 3, .lineTotal = 30}});
   ASSERT_TRUE(card.presented());
   ASSERT_TRUE(card.printEnabled());
-
-  const auto toastTexts = [&] {
-    std::vector<std::string> texts;
-    for (const auto& toast : state.toasts.get()) texts.push_back(toast.msg);
-    return texts;
-  };
   card.printReceipt();
-  ASSERT_TRUE(runUntil([&] { return !toastTexts().empty(); }));
-  EXPECT_EQ(toastTexts(), std::vector<std::string>{"تعذّرت الطباعة"});
+  ASSERT_TRUE(runUntil([&] { return !toastTexts(state).empty(); }));
+  EXPECT_EQ(toastTexts(state), std::vector<std::string>{"تعذّرت الطباعة"});
   EXPECT_EQ(printer.lastError().get(), std::optional<std::string>("تعذّرت الطباعة"));
   EXPECT_EQ(printer.state().get(), printing::PrinterState::ready);
   EXPECT_TRUE(card.printEnabled());
@@ -244,7 +261,7 @@ TEST_F(PrintWriteFails, TheRepIsToldThePrintFailedAndNothingIsReportedAsPrinted)
 
   std::filesystem::remove(blocker);
   std::optional<bool> printed;
-  printer.print(printing::receiptDataFromSnapshot(receipt), [&](bool ok) { printed = ok; });
+  printer.print(printing::receiptDataFromSnapshot(*state.lastConfirmedReceipt.get()), [&](bool ok) { printed = ok; });
   ASSERT_TRUE(runUntil([&] { return printed.has_value(); }));
   EXPECT_TRUE(*printed);
   EXPECT_EQ(printer.lastError().get(), std::nullopt);
@@ -287,42 +304,23 @@ void repPrintsWhileTheDiskFills() {
   auto& state = composition.context()->app();
   printing::PrinterManager& printer = *composition.context()->printer();
   ASSERT_TRUE(runUntil([&] { return printer.state().get() == printing::PrinterState::disconnected; }));
-  printer.startScan();
-  ASSERT_TRUE(runUntil([&] { return !printer.discovered().get().empty(); }));
-  printer.connect(printer.discovered().get().front());
-  ASSERT_TRUE(runUntil([&] { return printer.state().get() == printing::PrinterState::ready; }));
+  ASSERT_TRUE(pairSimulatedPrinter(printer));
   ASSERT_TRUE(runUntil([&] { return state.isStoreReady.get(); }));
 
   ui::OrderConfirmedModel card;
   card.setContext(composition.context());
-  state::ReceiptSnapshot receipt;
-  receipt.shopName = "بقالة النور";
-  receipt.dateText = "2025-06-14";
-  receipt.currency = "₪";
-  receipt.lines.push_back({.name = "زيت", .unitPrice = 10, .qty = 3, .lineTotal = 30});
-  receipt.lines.push_back({.name = "أرز", .unitPrice = 25, .qty = 2, .lineTotal = 50});
-  receipt.subtotal = 80;
-  receipt.total = 80;
-  state.lastConfirmedReceipt.set(receipt);
-  state.lastPlacedOrderId.set("o1");
-  state.lastPlacedShopId.set("shop");
-  state.lastPlacedStatus.set(model::OrderStatus::confirmed);
+  placeReceipt(state, {{.name = "زيت", .unitPrice = 10, .qty = 3, .lineTotal = 30},
+                       {.name = "أرز", .unitPrice = 25, .qty = 2, .lineTotal = 50}});
   ASSERT_TRUE(card.presented());
   ASSERT_TRUE(card.printEnabled());
-
-  const auto toastTexts = [&] {
-    std::vector<std::string> texts;
-    for (const auto& toast : state.toasts.get()) texts.push_back(toast.msg);
-    return texts;
-  };
   bool toldTheRep = false;
   {
     const dz::testing::FileSizeLimit diskFull(kRoomLeft);
     card.printReceipt();
-    toldTheRep = runUntil([&] { return !toastTexts().empty(); });
+    toldTheRep = runUntil([&] { return !toastTexts(state).empty(); });
   }
   ASSERT_TRUE(toldTheRep);
-  EXPECT_EQ(toastTexts(), std::vector<std::string>{"تعذّرت الطباعة"});
+  EXPECT_EQ(toastTexts(state), std::vector<std::string>{"تعذّرت الطباعة"});
   EXPECT_EQ(printer.lastError().get(), std::optional<std::string>("تعذّرت الطباعة"));
   EXPECT_EQ(printer.state().get(), printing::PrinterState::ready);
   EXPECT_TRUE(card.printEnabled());
@@ -334,7 +332,7 @@ void repPrintsWhileTheDiskFills() {
   }));
 
   std::optional<bool> printed;
-  printer.print(printing::receiptDataFromSnapshot(receipt), [&](bool ok) { printed = ok; });
+  printer.print(printing::receiptDataFromSnapshot(*state.lastConfirmedReceipt.get()), [&](bool ok) { printed = ok; });
   ASSERT_TRUE(runUntil([&] { return printed.has_value(); }));
   EXPECT_TRUE(*printed);
   EXPECT_EQ(printer.lastError().get(), std::nullopt);

@@ -42,33 +42,6 @@ std::string describe(const QQuickItem* item) {
   return item->objectName().toStdString() + box;
 }
 
-// True when the two items' window rectangles share more than half a pixel each way.
-bool overlaps(const QQuickItem* a, const QQuickItem* b) {
-  const QRectF shared = probe::windowRect(a).intersected(probe::windowRect(b));
-  return shared.width() > 0.5 && shared.height() > 0.5;
-}
-
-// The first visible item named `name` inside `within`.
-QQuickItem* childNamed(QQuickItem* within, const QString& name) {
-  for (QQuickItem* child : within->childItems()) {
-    if (!child->isVisible()) continue;
-    if (child->objectName() == name) return child;
-    if (QQuickItem* found = childNamed(child, name)) return found;
-  }
-  return nullptr;
-}
-
-// Turns the event loop and the fixture until `done` or 20 s have passed.
-bool settleUntil(fx::ScreenFixture& fixture, const std::function<bool()>& done) {
-  QElapsedTimer timer;
-  timer.start();
-  while (!done() && timer.elapsed() < 20000) {
-    QCoreApplication::processEvents();
-    fixture.pump();
-  }
-  return done();
-}
-
 // The active customer's cart holding the first `lines` catalogue products, shown as the
 // workspace shows it (beside the catalogue when wide, as its page when compact).
 void arrangeLines(fx::ScreenFixture& fixture, QObject* screen, int lines) {
@@ -116,24 +89,24 @@ TEST(LongCurrencyScreens, ACartLineKeepsItsPricePackAndNoteClearOfTheStepper) {
         int priced = 0;
         for (QQuickItem* line : lines) {
           const QString id = line->objectName().mid(int(std::strlen("cartLine_")));
-          QQuickItem* stepper = childNamed(line, QStringLiteral("lineStepper_") + id);
-          QQuickItem* total = childNamed(line, QStringLiteral("lineTotal"));
+          QQuickItem* stepper = probe::childNamed(line, QStringLiteral("lineStepper_") + id);
+          QQuickItem* total = probe::childNamed(line, QStringLiteral("lineTotal"));
           ASSERT_NE(stepper, nullptr) << id.toStdString();
           std::vector<QQuickItem*> pieces;
           for (const QString& name : {QStringLiteral("linePrice_") + id,
                                       QStringLiteral("linePack_") + id,
                                       QStringLiteral("lineNoteButton_") + id,
                                       QStringLiteral("lineName")}) {
-            if (QQuickItem* piece = childNamed(line, name)) pieces.push_back(piece);
+            if (QQuickItem* piece = probe::childNamed(line, name)) pieces.push_back(piece);
           }
           ASSERT_GE(pieces.size(), 3u) << id.toStdString();
-          if (childNamed(line, QStringLiteral("linePrice_") + id) != nullptr) ++priced;
+          if (probe::childNamed(line, QStringLiteral("linePrice_") + id) != nullptr) ++priced;
           for (QQuickItem* piece : pieces) {
-            EXPECT_FALSE(overlaps(piece, stepper))
+            EXPECT_FALSE(probe::overlaps(piece, stepper))
                 << where(size, direction) << ": " << describe(piece) << " over "
                 << describe(stepper);
             if (total != nullptr) {
-              EXPECT_FALSE(overlaps(piece, total))
+              EXPECT_FALSE(probe::overlaps(piece, total))
                   << where(size, direction) << ": " << describe(piece) << " over "
                   << describe(total);
             }
@@ -144,8 +117,8 @@ TEST(LongCurrencyScreens, ACartLineKeepsItsPricePackAndNoteClearOfTheStepper) {
                 << where(size, direction) << ": " << describe(piece);
           }
           // The price reads whole inside its button.
-          if (QQuickItem* button = childNamed(line, QStringLiteral("linePrice_") + id)) {
-            QQuickItem* price = childNamed(button, QStringLiteral("linePriceText"));
+          if (QQuickItem* button = probe::childNamed(line, QStringLiteral("linePrice_") + id)) {
+            QQuickItem* price = probe::childNamed(button, QStringLiteral("linePriceText"));
             ASSERT_NE(price, nullptr);
             EXPECT_TRUE(probe::liesWithin(probe::windowRect(button), probe::windowRect(price)))
                 << where(size, direction) << ": " << describe(price) << " past "
@@ -194,7 +167,7 @@ TEST(LongCurrencyScreens, TheWideCartWorkspaceAloneShowsTwoWholeLinesAndItsWhole
             EXPECT_DOUBLE_EQ(rows->property("contentY").toDouble(), 0.0) << at;
             EXPECT_TRUE(probe::liesWithin(probe::windowRect(rows), probe::windowRect(total)))
                 << at << ": " << describe(total) << " cut by " << describe(rows);
-            EXPECT_FALSE(overlaps(total, confirm)) << at;
+            EXPECT_FALSE(probe::overlaps(total, confirm)) << at;
             EXPECT_LE(probe::windowRect(total).bottom(), probe::windowRect(confirm).top() + 0.5)
                 << at;
             QQuickItem* footer = probe::visibleItemNamed(window, QStringLiteral("cartFooter"));
@@ -234,10 +207,10 @@ TEST(LongCurrencyScreens, AShareButtonsBusyMarkStandsBesideItsLabel) {
         QObject* share = button->property("model").value<QObject*>();
         ASSERT_NE(share, nullptr);
         QMetaObject::invokeMethod(share, "startExport");
-        ASSERT_TRUE(settleUntil(*used, [&] { return share->property("sheetOpen").toBool(); }))
+        ASSERT_TRUE(probe::settleUntil(*used, [&] { return share->property("sheetOpen").toBool(); }))
             << probe::directionName(direction);
         runFor(*used, 300);
-        QQuickItem* mark = childNamed(button, QStringLiteral("shareBusy"));
+        QQuickItem* mark = probe::childNamed(button, QStringLiteral("shareBusy"));
         ASSERT_NE(mark, nullptr) << "no busy mark while the popup is open";
         int texts = 0;
         std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
@@ -245,7 +218,7 @@ TEST(LongCurrencyScreens, AShareButtonsBusyMarkStandsBesideItsLabel) {
             if (!child->isVisible()) continue;
             if (child->inherits("QQuickText") && !child->property("text").toString().isEmpty()) {
               ++texts;
-              EXPECT_FALSE(overlaps(mark, child))
+              EXPECT_FALSE(probe::overlaps(mark, child))
                   << probe::directionName(direction) << ": " << describe(mark) << " over "
                   << child->property("text").toString().toStdString();
             }
@@ -255,7 +228,7 @@ TEST(LongCurrencyScreens, AShareButtonsBusyMarkStandsBesideItsLabel) {
         walk(button);
         EXPECT_GT(texts, 0);
         QMetaObject::invokeMethod(share, "closeSheet");
-        settleUntil(*used, [&] { return !share->property("exporting").toBool(); });
+        probe::settleUntil(*used, [&] { return !share->property("exporting").toBool(); });
       };
     });
     EXPECT_TRUE(looked);

@@ -60,21 +60,6 @@ bool showsWhole(const QQuickItem* item, const QQuickWindow& window) {
   return probe::liesWithin(shownArea(item, window), probe::windowRect(item));
 }
 
-bool overlaps(const QQuickItem* a, const QQuickItem* b) {
-  const QRectF shared = probe::windowRect(a).intersected(probe::windowRect(b));
-  return shared.width() > 0.5 && shared.height() > 0.5;
-}
-
-// The first visible item named `name` inside `within`.
-QQuickItem* childNamed(QQuickItem* within, const QString& name) {
-  for (QQuickItem* child : within->childItems()) {
-    if (!child->isVisible()) continue;
-    if (child->objectName() == name) return child;
-    if (QQuickItem* found = childNamed(child, name)) return found;
-  }
-  return nullptr;
-}
-
 // The shown pane's cart: the drawer's page when compact, the pane beside the catalogue when wide.
 QQuickItem* shownPane(QQuickWindow& window) {
   for (QQuickItem* pane : probe::visibleItemsNamed(
@@ -88,7 +73,7 @@ QQuickItem* shownPane(QQuickWindow& window) {
 
 // The lines of the pane that show whole.
 int wholeLines(QQuickItem* pane, QQuickWindow& window) {
-  QQuickItem* list = childNamed(pane, QStringLiteral("cartLines"));
+  QQuickItem* list = probe::childNamed(pane, QStringLiteral("cartLines"));
   if (list == nullptr) return 0;
   int whole = 0;
   std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
@@ -122,13 +107,13 @@ CartView look(QQuickWindow& window) {
     view.why = "no cart pane shows";
     return view;
   }
-  QQuickItem* list = childNamed(pane, QStringLiteral("cartLines"));
+  QQuickItem* list = probe::childNamed(pane, QStringLiteral("cartLines"));
   view.lines = list != nullptr ? list->property("count").toInt() : 0;
   view.wholeLines = wholeLines(pane, window);
-  view.banner = childNamed(pane, QStringLiteral("overdueBanner")) != nullptr;
-  QQuickItem* caption = childNamed(pane, QStringLiteral("footerTotalCaption"));
-  QQuickItem* total = childNamed(pane, QStringLiteral("footerTotal"));
-  QQuickItem* confirm = childNamed(pane, QStringLiteral("confirmOrderButton"));
+  view.banner = probe::childNamed(pane, QStringLiteral("overdueBanner")) != nullptr;
+  QQuickItem* caption = probe::childNamed(pane, QStringLiteral("footerTotalCaption"));
+  QQuickItem* total = probe::childNamed(pane, QStringLiteral("footerTotal"));
+  QQuickItem* confirm = probe::childNamed(pane, QStringLiteral("confirmOrderButton"));
   if (caption == nullptr || total == nullptr || confirm == nullptr) {
     view.why = "the total row or the confirm button is missing";
     return view;
@@ -136,7 +121,7 @@ CartView look(QQuickWindow& window) {
   view.confirmWhole = showsWhole(confirm, window);
   view.totalWhole = true;
   for (QQuickItem* piece : {caption, total}) {
-    const bool whole = showsWhole(piece, window) && !overlaps(piece, confirm) &&
+    const bool whole = showsWhole(piece, window) && !probe::overlaps(piece, confirm) &&
                        probe::windowRect(piece).bottom() <= probe::windowRect(confirm).top() + 0.5;
     if (!whole) {
       view.totalWhole = false;
@@ -147,17 +132,6 @@ CartView look(QQuickWindow& window) {
   view.why += std::to_string(view.wholeLines) + " whole lines in " +
               (list != nullptr ? describe(list) : std::string("no list"));
   return view;
-}
-
-// Turns the event loop and the fixture until `done` or 20 s have passed.
-bool settleUntil(fx::ScreenFixture& fixture, const std::function<bool()>& done) {
-  QElapsedTimer timer;
-  timer.start();
-  while (!done() && timer.elapsed() < 20000) {
-    QCoreApplication::processEvents();
-    fixture.pump();
-  }
-  return done();
 }
 
 // The active cart made of the first `count` catalogue products, as the rep adds and removes them;
@@ -221,7 +195,7 @@ void expectEachCartShows(const Drawing& drawing, QSize size,
         return view.lines == count && view.banner && view.wholeLines >= wholeLines &&
                view.totalWhole && view.confirmWhole;
       };
-      settleUntil(fixture, [&] { return shows(look(window)); });
+      probe::settleUntil(fixture, [&] { return shows(look(window)); });
       const CartView view = look(window);
       ASSERT_EQ(view.lines, count) << view.why;
       EXPECT_TRUE(view.banner) << "no overdue banner";
@@ -266,11 +240,11 @@ TEST_P(WideCartInShell, ALoweredPriceStaysInsideItsButton) {
                probe::liesWithin(probe::windowRect(button->parentItem()), border);
       };
       // The layout settles over a few frames after the cart changes: wait for it, then look.
-      settleUntil(fixture, [&] {
+      probe::settleUntil(fixture, [&] {
         QQuickItem* pane = shownPane(window);
-        button = pane != nullptr ? childNamed(pane, name) : nullptr;
-        struck = button ? childNamed(button, QStringLiteral("lineStruckPrice")) : nullptr;
-        price = button ? childNamed(button, QStringLiteral("linePriceText")) : nullptr;
+        button = pane != nullptr ? probe::childNamed(pane, name) : nullptr;
+        struck = button ? probe::childNamed(button, QStringLiteral("lineStruckPrice")) : nullptr;
+        price = button ? probe::childNamed(button, QStringLiteral("linePriceText")) : nullptr;
         return struck != nullptr && price != nullptr && inside();
       });
       ASSERT_NE(struck, nullptr) << "no lowered price drawn";

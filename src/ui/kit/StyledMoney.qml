@@ -30,7 +30,8 @@ Item {
                                                   + (root.currency !== "" ? besideMetrics.advanceWidth : 0))
     // The number's and the currency's own widths: the unit's width once stacked is the larger.
     readonly property real numberWidth: Math.ceil(numberMetrics.advanceWidth)
-    readonly property real currencyWidth: root.currency !== "" ? currencyOnItsLine.implicitWidth : 0
+    readonly property real currencyWidth: root.currency !== ""
+                                          ? Math.ceil(currencyMetrics.advanceWidth) : 0
 
     implicitWidth: unit.implicitWidth
     implicitHeight: unit.implicitHeight
@@ -42,11 +43,10 @@ Item {
         font: numberPart.font
         text: root.number
     }
-    Text {
-        id: currencyOnItsLine
-        visible: false
-        text: root.currency
+    TextMetrics {
+        id: currencyMetrics
         font: root.currencyFont
+        text: root.currency
     }
     TextMetrics {
         id: besideMetrics

@@ -128,7 +128,9 @@ Item {
                                + 5 + 10 + 18 > chips.width
                         width: Math.min(implicitWidth, chips.width)
                         implicitWidth: priceRow.implicitWidth + 18
-                        implicitHeight: priceRow.implicitHeight + 10
+                        // Three rows (struck price, price, currency) keep the height of two as
+                        // nearly as they can: the cart at 820 points holds two whole lines.
+                        implicitHeight: priceRow.implicitHeight + (struckAbove ? 4 : 10)
                         Accessible.name: row.priceA11y
                         onClicked: row.paneModel.openPriceEdit(row.productId)
                         background: Rectangle {
@@ -146,7 +148,8 @@ Item {
                                 Grid {
                                     anchors.verticalCenter: parent.verticalCenter
                                     columns: priceButton.struckAbove ? 1 : 2
-                                    spacing: priceButton.struckAbove ? 2 : 5
+                                    rowSpacing: 0
+                                    columnSpacing: 5
                                     verticalItemAlignment: Grid.AlignVCenter
                                     Num {
                                         id: struck

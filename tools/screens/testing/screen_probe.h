@@ -1,6 +1,8 @@
 #pragma once
 // For tests of the named screens: draws a screen as dz-screens draws it and looks at the
 // settled window (items by objectName, their rectangles in the window). GUI thread only.
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QRectF>
@@ -14,6 +16,7 @@
 
 #include "tools/screens/screen_catalog.h"
 #include "tools/screens/screen_renderer.h"
+#include "ui/testing/screen_fixture.h"
 
 namespace dz::screens::probe {
 
@@ -50,6 +53,33 @@ inline QRectF windowRect(const QQuickItem* item) {
 inline bool liesWithin(const QRectF& outer, const QRectF& inner) {
   return inner.left() >= outer.left() - 0.5 && inner.right() <= outer.right() + 0.5 &&
          inner.top() >= outer.top() - 0.5 && inner.bottom() <= outer.bottom() + 0.5;
+}
+
+// True when the two items' window rectangles share more than half a pixel each way.
+inline bool overlaps(const QQuickItem* a, const QQuickItem* b) {
+  const QRectF shared = windowRect(a).intersected(windowRect(b));
+  return shared.width() > 0.5 && shared.height() > 0.5;
+}
+
+// The first visible item named `name` inside `within` (depth first).
+inline QQuickItem* childNamed(QQuickItem* within, const QString& name) {
+  for (QQuickItem* child : within->childItems()) {
+    if (!child->isVisible()) continue;
+    if (child->objectName() == name) return child;
+    if (QQuickItem* found = childNamed(child, name)) return found;
+  }
+  return nullptr;
+}
+
+// Turns the event loop and the fixture until `done` or 20 s have passed; whether `done` holds.
+inline bool settleUntil(ui::testing::ScreenFixture& fixture, const std::function<bool()>& done) {
+  QElapsedTimer timer;
+  timer.start();
+  while (!done() && timer.elapsed() < 20000) {
+    QCoreApplication::processEvents();
+    fixture.pump();
+  }
+  return done();
 }
 
 // Draws the named screen over `fixture` at `size` in `direction` (arranged by `arrange` when
