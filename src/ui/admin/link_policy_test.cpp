@@ -679,10 +679,9 @@ class LinkOwnClickOnly : public LinkPage {
   void altTap(const std::string& id) {
     const auto point = middleOf(id);
     ASSERT_TRUE(point.has_value()) << id;
-    window->pump();
-    QTest::mouseClick(&window->window(), Qt::LeftButton, Qt::AltModifier,
-                      view->mapToScene(*point).toPoint());
-    window->pump();
+    // Through the window helper: QtTest's mouse functions, compiled in a program that links
+    // QtWidgets, take the application for a QApplication, which this program's is not.
+    window->click(view, *point, Qt::AltModifier);
   }
 };
 

@@ -115,13 +115,14 @@ bool ScreenWindow::click(const QString& objectName) {
   return true;
 }
 
-void ScreenWindow::click(QQuickItem* item, std::optional<QPointF> offset) {
+void ScreenWindow::click(QQuickItem* item, std::optional<QPointF> offset,
+                         Qt::KeyboardModifiers modifiers) {
   // A person taps what a frame shows: a layout still pending (a menu's rows just created all lie
   // at its top until their column places them) is done before the point is read.
   QQuickTest::qWaitForPolish(window_.get(), 1000);
   const QPointF local = offset.value_or(QPointF(item->width() / 2, item->height() / 2));
   const QPoint point = item->mapToScene(local).toPoint();
-  QTest::mouseClick(window_.get(), Qt::LeftButton, Qt::NoModifier, point);
+  QTest::mouseClick(window_.get(), Qt::LeftButton, modifiers, point);
   pump();
 }
 

@@ -54,10 +54,11 @@ class ScreenWindow {
   // when `required`) when there is none. Popups' content and the delegates of views and
   // repeaters (visual children without a QObject parent) are searched too.
   QQuickItem* find(const QString& objectName, bool required = true) const;
-  // Clicks the middle of the item (or `offset` from its top-left corner), then pumps. By name:
-  // false (and a test failure) when there is no such item.
+  // Clicks the middle of the item (or `offset` from its top-left corner), holding `modifiers`,
+  // then pumps. By name: false (and a test failure) when there is no such item.
   bool click(const QString& objectName);
-  void click(QQuickItem* item, std::optional<QPointF> offset = std::nullopt);
+  void click(QQuickItem* item, std::optional<QPointF> offset = std::nullopt,
+             Qt::KeyboardModifiers modifiers = Qt::NoModifier);
   // Presses and lets go of `key` (carrying `text`, as a keyboard does for Tab "\t" or Return
   // "\r") over the window, delivered to whatever has the focus, then pumps. Unlike QTest's key
   // clicks it never takes the application for a widgets one.
