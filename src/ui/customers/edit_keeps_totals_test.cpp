@@ -185,15 +185,17 @@ model::TenantSettings tenantOf(std::int64_t decimals, double increment, const ch
   return tenant;
 }
 
-// The two workspaces, in every rounding mode, with no discount and with one the rep
+// A tenant's rounding, the prices of an order's lines and a discount the rep typed.
+struct Workspace {
+  std::int64_t decimals;
+  double increment;
+  Prices prices;
+  double typedDiscount;  // a multiple of the increment, as the footer rounds it
+};
+
+// Two workspaces, in every rounding mode, with no discount and with one the rep
 // typed; each order edited three times, a line dropped and brought back.
 TEST_F(EditKeepsTotals, EveryEditIsPricedAsANewOrderWithTheRepsOwnDiscount) {
-  struct Workspace {
-    std::int64_t decimals;
-    double increment;
-    Prices prices;
-    double typedDiscount;  // a multiple of the increment, as the footer rounds it
-  };
   const Workspace workspaces[] = {
       {2, 0.05, {1.1, 1.13}, 0.1},
       {3, 0.005, {2.125, 1.002}, 0.015},
@@ -223,7 +225,7 @@ TEST_F(EditKeepsTotals, EveryEditIsPricedAsANewOrderWithTheRepsOwnDiscount) {
   }
 }
 
-// The figures: 1.1 + 1.13 is charged 2.20 in 0.05 steps, 0.03 of it stored as the
+// A reported case: 1.1 + 1.13 is charged 2.20 in 0.05 steps, 0.03 of it stored as the
 // remainder; three of the first product and none of the second then charge 3.30, with no
 // "خصم الطلب" row in the feed.
 TEST_F(EditKeepsTotals, TheRemainderOfTheFirstOrderIsNotCarriedOver) {
@@ -280,12 +282,6 @@ TEST_F(EditKeepsTotals, AnOrderFromElsewhereStartsFromTheDiscountItsAmountsShow)
 using ForgivenEditTotals = EditKeepsTotals;
 
 TEST_F(ForgivenEditTotals, EditsAfterAForgivenessArePricedAsANewOrderWithTheForgivenDiscount) {
-  struct Workspace {
-    std::int64_t decimals;
-    double increment;
-    Prices prices;
-    double typedDiscount;  // a multiple of the increment, as the footer rounds it
-  };
   const Workspace workspaces[] = {
       {3, 0.005, {28.502, 122.805, 40.003}, 0.015},
       {2, 0.25, {12.37, 35.9, 7.13}, 0.5},
@@ -297,7 +293,7 @@ TEST_F(ForgivenEditTotals, EditsAfterAForgivenessArePricedAsANewOrderWithTheForg
       useCatalogue(tenant, w.prices);
       for (const double discount : {0.0, w.typedDiscount}) {
         for (const bool onStep : {true, false}) {
-          // 3.3 short in 0.005 steps (the payment), 3.25 in 0.25 steps; off the step,
+          // 3.3 short in 0.005 steps (the reported payment), 3.25 in 0.25 steps; off the step,
           // a payment with a last digit the step does not have.
           const double shortBy = onStep ? w.increment * std::round(3.3 / w.increment)
                                         : 3.3 + w.increment / 5;
@@ -330,7 +326,7 @@ TEST_F(ForgivenEditTotals, EditsAfterAForgivenessArePricedAsANewOrderWithTheForg
   }
 }
 
-// The figures: 28.502 + 122.805 = 151.307 is charged 151.305 rounding up to 0.005; a
+// A reported case: 28.502 + 122.805 = 151.307 is charged 151.305 rounding up to 0.005; a
 // payment of 148.005 and 3.3 forgiven. The edit opens with 3.3 (not 3.302, a discount the
 // editor's 0.005 steps cannot make) and, with one more line of 40.003, charges what a new order
 // of those lines less 3.3 does: 188.01, not 188.005.
