@@ -29,11 +29,14 @@ const ScreenFixture::Tenant kArabicTenant{kArabicCurrency, kArabicDecimals,
 const ScreenFixture::Tenant kLongTenant{kLongCurrency,  kLongDecimals,   kLongRoundingIncrement,
                                         kLongTimezone,  kLongDebt,       kLongPriceScale,
                                         kLongPriceFraction};
+const ScreenFixture::Tenant kNineTenant{kNineCurrency,  kNineDecimals,   kNineRoundingIncrement,
+                                        kNineTimezone,  kNineDebt,       kNinePriceScale,
+                                        kNinePriceFraction, kNinePaid};
 }  // namespace
 
 std::vector<std::string> ScreenFixture::names() {
   return {"empty", "seeded", "loading", "load-failed", "printer", "photo", "seeded-usd", "seeded-omr",
-          "seeded-long"};
+          "seeded-long", "seeded-nine"};
 }
 
 std::unique_ptr<ScreenFixture> ScreenFixture::make(const std::string& name) {
@@ -60,6 +63,11 @@ std::unique_ptr<ScreenFixture> ScreenFixture::make(const std::string& name) {
   if (name == "seeded-long") {
     std::unique_ptr<ScreenFixture> fixture(new ScreenFixture(true));
     fixture->setUpSeeded(&kLongTenant);
+    return fixture;
+  }
+  if (name == "seeded-nine") {
+    std::unique_ptr<ScreenFixture> fixture(new ScreenFixture(true));
+    fixture->setUpSeeded(&kNineTenant);
     return fixture;
   }
   if (name == "loading") {
@@ -153,6 +161,8 @@ void ScreenFixture::useArabicTenant() { useTenant(kArabicTenant); }
 
 void ScreenFixture::useLongTenant() { useTenant(kLongTenant); }
 
+void ScreenFixture::useNineTenant() { useTenant(kNineTenant); }
+
 void ScreenFixture::useTenant(const Tenant& tenant) {
   if (!server_) return;
   auto& data = server_->data();
@@ -237,6 +247,12 @@ void ScreenFixture::setUpSeeded(const Tenant* tenant) {
                                     std::nullopt));
   harness_->run(state.recordPayment("pay-fixture-2", "cus-0004", 15, "نقدي", "", std::nullopt,
                                     std::nullopt));
+  const std::size_t paymentsMade = tenant && tenant->paid > 0 ? 3 : 2;
+  if (paymentsMade == 3) {
+    // On account, so that no order asks about forgiving its remainder.
+    harness_->run(state.recordPayment("pay-fixture-3", "cus-0002", tenant->paid, "نقدي", "",
+                                      std::nullopt, std::nullopt));
+  }
 
   // The delivery, the cancellation and both payments have come back through the watches.
   harness_->waitUntil([&] {
@@ -250,7 +266,7 @@ void ScreenFixture::setUpSeeded(const Tenant* tenant) {
         cancelledSeen += order.status == model::OrderStatus::cancelled ? 1 : 0;
       }
     }
-    return payments == 2 && delivered == 1 && cancelledSeen == 1;
+    return payments == paymentsMade && delivered == 1 && cancelledSeen == 1;
   });
   // Every order has its number back from the platform: a drawing made early would name an
   // order "this order" and a later one "ORD-00001".

@@ -30,6 +30,12 @@
 //                  minimum price raised to seven whole digits (times kLongPriceScale, plus
 //                  kLongPriceFraction), and an active customer owing kLongDebt
 //                  (1,234,567.891).
+//   "seeded-nine"  "seeded" under a tenant whose amounts reach nine whole digits: a currency of
+//                  three words (kNineCurrency, "فرنك وسط أفريقي"), three decimals, every
+//                  product's price and minimum price raised to nine whole digits (times
+//                  kNinePriceScale, plus kNinePriceFraction; the seed's few prices of three
+//                  digits reach ten), and an active customer who bought for kNineDebt
+//                  (123,456,789.891), paid kNinePaid of it and still owes 65,399,984.455.
 //
 // Test-only (it fails the running test when a step does not complete). GUI thread only.
 #include <memory>
@@ -75,6 +81,19 @@ inline constexpr const char* kLongTimezone = "Asia/Dubai";
 inline constexpr double kLongDebt = 1234567.891;
 inline constexpr double kLongPriceScale = 100000;
 inline constexpr double kLongPriceFraction = 0.891;
+// The tenant of "seeded-nine" (useNineTenant): what the active customer bought for and has paid
+// of it, and how each product's seeded price p is raised (p * kNinePriceScale +
+// kNinePriceFraction).
+inline constexpr const char* kNineCurrency =
+    "\u0641\u0631\u0646\u0643 \u0648\u0633\u0637 \u0623\u0641\u0631\u064A\u0642\u064A";
+inline constexpr int kNineDecimals = 3;
+inline constexpr double kNineRoundingIncrement = 0.001;
+inline constexpr const char* kNineTimezone = "Africa/Douala";
+inline constexpr double kNineDebt = 123456789.891;
+inline constexpr double kNinePaid = 58056805.436;
+inline constexpr double kNineBalance = 65399984.455;  // kNineDebt - kNinePaid
+inline constexpr double kNinePriceScale = 10000000;
+inline constexpr double kNinePriceFraction = 0.891;
 
 class ScreenFixture {
  public:
@@ -88,6 +107,8 @@ class ScreenFixture {
     // Each product's price p (and minimum price) becomes p * priceScale + priceFraction.
     double priceScale = 1;
     double priceFraction = 0;
+    // What the active customer pays of `debt` before the drawing (a payment on account).
+    double paid = 0;
   };
 
   // The named fixture, set up; nullptr for an unknown name.
@@ -117,6 +138,8 @@ class ScreenFixture {
   // The same with the long-amount tenant of "seeded-long" (kLongCurrency ...), its prices
   // raised as well.
   void useLongTenant();
+  // The same with the nine-digit tenant of "seeded-nine" (kNineCurrency ...), its prices raised.
+  void useNineTenant();
   void useTenant(const Tenant& tenant);
 
  private:
