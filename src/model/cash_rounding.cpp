@@ -26,6 +26,8 @@ double roundToIncrement(RoundingMode mode, double value, double increment) {
   // would turn every amount into NaN.
   if (!(increment > 0) || !std::isfinite(increment) || !std::isfinite(value)) return value;
   const double q = value / increment;
+  // A step so fine that the count of steps overflows has nothing to round the value to.
+  if (!std::isfinite(q)) return value;
   // A value a billionth of (|q| + 1) steps from a multiple counts as that multiple: decimal
   // steps are not exact in binary, and this absorbs what they leave of the division. That
   // tolerance grows with the amount, though, and reaches a whole step at a billion steps
@@ -34,22 +36,42 @@ double roundToIncrement(RoundingMode mode, double value, double increment) {
   // and of the currency: an amount of up to three decimals that is off its step is at least a
   // thousandth away. Past about 10^12 steps the division itself errs by more, and the tolerance
   // follows its error (a few units in the last place of q). Below about 500,000 steps the bound
-  // does not bind, so the amounts of an ordinary till round exactly as they always have.
+  // does not bind, so up and down round the amounts of an ordinary till exactly as they always
+  // have.
   const double bound = 0.0005 * std::min(1.0, 1 / increment);
   const double divisionError = std::fabs(q) * 2 * std::numeric_limits<double>::epsilon();
   const double tolerance =
       std::min((std::fabs(q) + 1) * 0.000000001, std::max(bound, divisionError));
   double steps;
   switch (mode) {
-    case RoundingMode::nearest:
-      steps = std::round(q);
+    case RoundingMode::nearest: {
+      // The same tolerance makes a half of it: 0.15 / 0.1 is 1.4999999999999998 in binary, and
+      // rounding that as it stands would take a typed half step towards zero. A fraction within
+      // the tolerance below a half is the half, and goes away from zero; every other fraction
+      // rounds as std::round does.
+      const double magnitude = std::fabs(q);
+      const double whole = std::floor(magnitude);
+      steps = std::copysign(magnitude - whole >= 0.5 - tolerance ? whole + 1 : whole, q);
       break;
+    }
     case RoundingMode::up:
       steps = std::ceil(q - tolerance);
       break;
     default:
       steps = std::floor(q + tolerance);
       break;
+  }
+  // A step of a whole number of millionths (every step a tenant types) gives the multiple as an
+  // exact count of millionths while that count fits a double's integers, and dividing it once
+  // gives the double nearest the decimal. Cutting the binary product instead misses by a
+  // millionth from about 10^9 up (0.1 × 27,607,327,042 scaled by a million lands on a half and
+  // is cut to 2,760,732,704.200001), as the product's own error nears half a millionth.
+  const double stepMicros = std::round(increment * 1000000);
+  if (stepMicros >= 1 &&
+      std::fabs(increment * 1000000 - stepMicros) <=
+          4 * std::numeric_limits<double>::epsilon() * stepMicros) {
+    const double micros = steps * stepMicros;
+    if (std::fabs(micros) < 0x1p53) return micros / 1000000;
   }
   const double multiple = increment * steps;
   const double scaled = multiple * 1000000;

@@ -27,9 +27,13 @@ RoundingMode roundingModeSetting(std::string_view setting);
 // from zero; up: ceiling; down and any other mode: floor). A value within (|q| + 1) · 1e-9 steps
 // of a multiple, but never more than half a thousandth of a step or of the currency (past
 // about 10^12 steps, a few units in the last place of q), is treated as that multiple, so
-// decimal steps never move a value that already lies on one, however large. The result is cut to 6 decimals (halves away from zero)
-// to drop the noise of the final multiplication. A non-positive, NaN or infinite increment, or a non-finite value,
-// returns `value` unchanged. Never fails.
+// decimal steps never move a value that already lies on one, however large; in nearest, a value
+// within the same tolerance of a half step is that half, so a typed half step (0.15 in 0.1
+// steps, whose quotient binary leaves just below 1.5) goes away from zero. The result is cut to
+// 6 decimals (halves away from zero) to drop the noise of the final multiplication; for a step
+// of whole millionths it is the double nearest the decimal multiple up to 2^53 millionths. A
+// non-positive, NaN or infinite increment, a non-finite value, or a step so fine that the count
+// of steps overflows returns `value` unchanged. Never fails.
 double roundToIncrement(RoundingMode mode, double value, double increment);
 
 // The total a customer pays for `net` after asking for `requestedDiscount`, with cash rounding

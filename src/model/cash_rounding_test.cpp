@@ -61,6 +61,12 @@ TEST(CashRounding, MeaninglessInputsComeBackUnchanged) {
 TEST(CashRounding, HugeAmountsDoNotOverflowTheFinalCut) {
   EXPECT_EQ(roundToIncrement(RoundingMode::nearest, 1e303, 1), 1e303);
   EXPECT_EQ(roundToIncrement(RoundingMode::nearest, -1e303, 0.5), -1e303);
+  // A step so fine that the count of steps overflows a double leaves the amount as it is
+  // (the count would have been infinite, and so would the result).
+  for (RoundingMode mode : {RoundingMode::nearest, RoundingMode::up, RoundingMode::down}) {
+    EXPECT_EQ(roundToIncrement(mode, 1e300, 1e-10), 1e300);
+    EXPECT_EQ(roundToIncrement(mode, -1e300, 1e-10), -1e300);
+  }
 }
 
 TEST(CashRounding, ParsesOnlyTheExactLowerCaseNames) {

@@ -2,40 +2,21 @@
 // an amount in fine steps (0.001) then counts billions of steps. Amounts are built from their
 // decimal text, as the tenant typed or synced them, so the table holds exactly what the app
 // holds.
-#include <cinttypes>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "model/cash_rounding.h"
+#include "model/testing/exact_decimal.h"
 
 namespace dz::model {
 namespace {
 
-constexpr std::int64_t kMicro = 1000000;
-
-// The double nearest the decimal `micros` millionths, read from its text.
-double fromMicros(std::int64_t micros) {
-  const bool negative = micros < 0;
-  const std::int64_t magnitude = negative ? -micros : micros;
-  char text[64];
-  std::snprintf(text, sizeof text, "%s%" PRId64 ".%06" PRId64, negative ? "-" : "",
-                magnitude / kMicro, magnitude % kMicro);
-  return std::strtod(text, nullptr);
-}
-
-// Below 2^52 millionths the result is cut to six decimals and must be the decimal's own double;
-// above, a double holds no millionths and the multiple may differ from it in its last place.
-bool sameAmount(double actual, double expected) {
-  if (actual == expected) return true;
-  if (std::fabs(expected) * kMicro < 0x1p52) return false;
-  return std::fabs(actual - expected) <= 2 * (std::nextafter(std::fabs(expected), INFINITY) -
-                                              std::fabs(expected));
-}
+using test::fromMicros;
+using test::modeName;
+using test::sameAmount;
 
 struct Step {
   const char* name;
@@ -52,6 +33,8 @@ constexpr Step kSteps[] = {
     {"0.001", 1000, {100, 400, 600, 900}},
     {"0.005", 5000, {1000, 2000, 3000, 4000}},
     {"0.01", 10000, {1000, 4000, 6000, 9000}},
+    {"0.05", 50000, {1000, 20000, 30000, 49000}},
+    {"0.1", 100000, {1000, 40000, 60000, 99000}},
     {"0.25", 250000, {10000, 120000, 130000, 240000}},
     {"1", 1000000, {1000, 490000, 510000, 999000}},
     {"10", 10000000, {1000, 4990000, 5010000, 9999000}, 100000000000},
@@ -59,19 +42,9 @@ constexpr Step kSteps[] = {
 
 constexpr std::int64_t kStepCounts[] = {
     1000000,        1000003,        81480002,           // 20,370,000.50 in 0.25 steps
-    1234567891,     3730000891,     99999999999, 1000000000000,
+    1234567891,     3730000891,     27607327042,        // 2,760,732,704.20 in 0.1 steps
+    99999999999,    1000000000000,
 };
-
-constexpr RoundingMode kModes[] = {RoundingMode::nearest, RoundingMode::up, RoundingMode::down};
-
-const char* modeName(RoundingMode mode) {
-  switch (mode) {
-    case RoundingMode::nearest: return "nearest";
-    case RoundingMode::up: return "up";
-    case RoundingMode::down: return "down";
-    default: return "unknown";
-  }
-}
 
 TEST(LargeAmountRounding, AnAmountOnItsStepStaysPutInEveryMode) {
   for (const Step& step : kSteps) {
@@ -80,7 +53,7 @@ TEST(LargeAmountRounding, AnAmountOnItsStepStaysPutInEveryMode) {
       if (count > step.mostSteps) continue;
       for (std::int64_t sign : {1, -1}) {
         const double value = fromMicros(sign * count * step.micros);
-        for (RoundingMode mode : kModes) {
+        for (RoundingMode mode : test::kRoundingModes) {
           const double rounded = roundToIncrement(mode, value, increment);
           EXPECT_TRUE(sameAmount(rounded, value))
               << modeName(mode) << " " << sign * count << " steps of " << step.name << ": "
@@ -126,8 +99,9 @@ TEST(LargeAmountRounding, AnAmountOffItsStepGoesToTheNeighbourItsModeNames) {
   }
 }
 
-// The rounding as it was first written: a tolerance of a billionth of (|q| + 1) steps. For the
-// amounts of an ordinary till it must still give exactly the same results.
+// The rounding as it was first written: a tolerance of a billionth of (|q| + 1) steps, and none
+// for nearest. For the amounts of an ordinary till it must still give exactly the same results,
+// except for a half step, which it could take towards zero (0.15 / 0.1 is 1.4999999999999998).
 double firstFormula(RoundingMode mode, double value, double increment) {
   const double q = value / increment;
   const double tolerance = (std::fabs(q) + 1) * 0.000000001;
@@ -140,26 +114,39 @@ double firstFormula(RoundingMode mode, double value, double increment) {
   return std::round(increment * steps * 1000000) / 1000000;
 }
 
+// Each amount is compared with its exact decimal rounding, and, unless it is exactly half a
+// step, with the first formula too.
 TEST(LargeAmountRounding, OrdinaryAmountsRoundAsTheyAlwaysHave) {
-  const double increments[] = {0.001, 0.005, 0.01, 0.05, 0.1, 0.25, 0.5, 1, 5, 10};
+  const std::int64_t stepsMicros[] = {1000,   5000,   10000,   50000,   100000,
+                                      250000, 500000, 1000000, 5000000, 10000000};
   int compared = 0;
-  for (double increment : increments) {
+  int halves = 0;
+  for (const std::int64_t stepMicros : stepsMicros) {
+    const double increment = fromMicros(stepMicros);
     for (std::int64_t k = 0; k < 4000; ++k) {
       // Amounts of up to three decimals, spread from cents to a few hundred thousand.
-      const std::int64_t micros = (k * k * 7919 + k * 1370) % 400000000 * 1000;
+      const std::int64_t magnitude = (k * k * 7919 + k * 1370) % 400000000 * 1000;
       for (std::int64_t sign : {1, -1}) {
-        const double value = fromMicros(sign * micros);
+        const std::int64_t micros = sign * magnitude;
+        const double value = fromMicros(micros);
         if (std::fabs(value / increment) > 400000) continue;
-        for (RoundingMode mode : kModes) {
+        const bool half = 2 * (magnitude % stepMicros) == stepMicros;
+        halves += half;
+        for (RoundingMode mode : test::kRoundingModes) {
           ++compared;
-          ASSERT_EQ(roundToIncrement(mode, value, increment),
-                    firstFormula(mode, value, increment))
+          const double rounded = roundToIncrement(mode, value, increment);
+          ASSERT_EQ(rounded, fromMicros(test::roundMicros(mode, micros, stepMicros)))
               << modeName(mode) << " " << std::to_string(value) << " in " << increment;
+          if (!half) {
+            ASSERT_EQ(rounded, firstFormula(mode, value, increment))
+                << modeName(mode) << " " << std::to_string(value) << " in " << increment;
+          }
         }
       }
     }
   }
   EXPECT_GT(compared, 50000);
+  EXPECT_GT(halves, 150);
 }
 
 // What an order of eight-digit lines is charged: exactly its lines when they lie on the step,
@@ -178,7 +165,7 @@ TEST(LargeAmountRounding, AnOrderOfEightDigitLinesIsChargedItsLines) {
       {99999999.99, 0.01, 99999999.99},
   };
   for (const auto& c : cases) {
-    for (RoundingMode mode : kModes) {
+    for (RoundingMode mode : test::kRoundingModes) {
       const double total = cashRoundedTotal(c.net, 0, c.increment, mode);
       EXPECT_EQ(total, c.charged) << modeName(mode) << " " << std::to_string(c.net) << " in "
                                   << c.increment << ": " << std::to_string(total);
