@@ -97,6 +97,10 @@ AppComposition::AppComposition(AppCompositionOptions options)
     const std::filesystem::path output = *options.simulatedPrinterOutput;
     appLog().notice("printing to the simulated printer; jobs are written to " + output.string());
     central = [output](boost::asio::any_io_executor executor) {
+      // What receipts cut off by an app that was killed while writing them left behind.
+      for (const auto& leftover : printing::testing::removeCutOffReceipts(output)) {
+        appLog().notice("removed a cut-off receipt's leftover " + leftover.string());
+      }
       return std::make_shared<printing::testing::SimulatedPrinterRadio>(
           executor, [output](const printing::EscPosDecodeResult& job) {
             // A receipt that could not be written was not printed: the printer says so, and

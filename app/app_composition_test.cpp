@@ -38,6 +38,7 @@
 #include "testing/failing_keychain.h"
 #include "testing/file_size_limit.h"
 #include "testing/temp_dir.h"
+#include "testing/waiting_child.h"
 #include "ui/shell/order_confirmed_model.h"
 #include "ui/shell/root_view_model.h"
 #include "ui/testing/gui_test_main.h"
@@ -348,6 +349,52 @@ void repPrintsWhileTheDiskFills() {
 TEST(PrintCutShort, TheRepIsToldThePrintFailedAndNoPartOfTheReceiptIsLeft) {
   EXPECT_EXIT(dz::testing::exitWithFailures(repPrintsWhileTheDiskFills),
               ::testing::ExitedWithCode(0), "");
+}
+
+using PrinterLeftovers = AppEntry;
+
+// `make run` starts again over the folder of an app that was killed while it wrote a receipt,
+// while another app still writes one there: the killed app's part file is gone once the app has
+// started, the running app's stays, and the rep's next receipt takes the number after the last
+// whole receipt.
+TEST_F(PrinterLeftovers, ACutOffReceiptIsGoneAfterTheNextStartAndTheNumbersGoOn) {
+  const auto folder = dir.path() / "printed";
+  std::filesystem::create_directories(folder);
+  const std::string killed = ".receipt-part-" + std::to_string(dz::testing::endedProcessId()) + "-0";
+  const dz::testing::WaitingChild running;
+  const std::string writing = ".receipt-part-" + std::to_string(running.pid()) + "-0";
+  std::ofstream(folder / "receipt-4.png") << "an earlier run's receipt";
+  std::ofstream(folder / killed) << std::string(149 * 1024, 'x');
+  std::ofstream(folder / writing) << "a receipt on its way";
+
+  auto opts = options();
+  opts.simulatedPrinterOutput = folder;
+  platform::LogCapture log("App");
+  AppComposition composition(std::move(opts));
+  EXPECT_FALSE(std::filesystem::exists(folder / killed));
+  EXPECT_TRUE(std::filesystem::exists(folder / writing));
+  const std::vector<std::string> lines = log.messages();
+  EXPECT_NE(std::find(lines.begin(), lines.end(),
+                      "removed a cut-off receipt's leftover " + (folder / killed).string()),
+            lines.end());
+
+  auto& state = composition.context()->app();
+  printing::PrinterManager& printer = *composition.context()->printer();
+  ASSERT_TRUE(runUntil([&] { return printer.state().get() == printing::PrinterState::disconnected; }));
+  ASSERT_TRUE(pairSimulatedPrinter(printer));
+  ui::OrderConfirmedModel card;
+  card.setContext(composition.context());
+  placeReceipt(state, {{.name = "زيت", .unitPrice = 10, .qty = 3, .lineTotal = 30}});
+  ASSERT_TRUE(card.printEnabled());
+  card.printReceipt();
+  const auto file = folder / "receipt-5.png";
+  ASSERT_TRUE(runUntil([&] { return std::filesystem::exists(file); }));
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{writing, "receipt-4.png", "receipt-5.png"}));
 }
 
 // The platform's camera, picture picker and document camera reach the screens through the

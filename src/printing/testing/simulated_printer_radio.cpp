@@ -5,6 +5,7 @@
 #include <QImage>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -12,6 +13,7 @@
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
+#include <limits>
 #include <string_view>
 #include <system_error>
 
@@ -46,10 +48,43 @@ std::uint64_t highestReceiptNumber(const std::filesystem::path& directory) {
   return highest;
 }
 
+constexpr std::string_view kPartPrefix = ".receipt-part-";
+
+// The name of the file a receipt is written into by process `pid`, its `count`th.
+std::string partFileName(pid_t pid, unsigned count) {
+  return std::string(kPartPrefix) + std::to_string(pid) + "-" + std::to_string(count);
+}
+
+// A decimal number as std::to_string writes it (no sign, no leading zero), or nothing.
+std::optional<std::uint64_t> plainNumber(std::string_view text) {
+  if (text.empty() || (text.size() > 1 && text.front() == '0')) return std::nullopt;
+  std::uint64_t number = 0;
+  const auto [end, failure] = std::from_chars(text.data(), text.data() + text.size(), number);
+  if (failure != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return number;
+}
+
+// The process id in `name` when it is exactly a name partFileName makes, with an id above 0.
+std::optional<pid_t> partFileOwner(std::string_view name) {
+  if (!name.starts_with(kPartPrefix)) return std::nullopt;
+  name.remove_prefix(kPartPrefix.size());
+  const auto dash = name.find('-');
+  if (dash == std::string_view::npos) return std::nullopt;
+  const auto pid = plainNumber(name.substr(0, dash));
+  if (!pid || *pid == 0 || *pid > std::uint64_t(std::numeric_limits<pid_t>::max()) ||
+      !plainNumber(name.substr(dash + 1))) {
+    return std::nullopt;
+  }
+  return static_cast<pid_t>(*pid);
+}
+
+// Whether a process with id `pid` (above 0) runs: one of another user's counts (EPERM).
+bool processRuns(pid_t pid) { return ::kill(pid, 0) == 0 || errno != ESRCH; }
+
 // A receipt being written: a file beside the receipts under a hidden name of its own, which the
 // numbering passes over (it neither starts with "receipt-" nor ends with ".png"). It is removed
-// when this goes, unless it was moved into place; one left by a crash stays, and is never counted
-// as a receipt.
+// when this goes, unless it was moved into place; one left by a process that ended while writing
+// it is never counted as a receipt, and removeCutOffReceipts removes it.
 class PartFile {
  public:
   explicit PartFile(const std::filesystem::path& directory) {
@@ -57,8 +92,7 @@ class PartFile {
     // The process id and a counter make the name; a leftover of an earlier process that had
     // the same id only moves this one on to the next count.
     for (int attempt = 0; attempt < 100; ++attempt) {
-      auto path = directory / (".receipt-part-" + std::to_string(::getpid()) + "-" +
-                               std::to_string(made.fetch_add(1)));
+      auto path = directory / partFileName(::getpid(), made.fetch_add(1));
       fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
       if (fd_ >= 0) {
         path_ = std::move(path);
@@ -211,6 +245,25 @@ std::optional<std::filesystem::path> writeJobImage(const EscPosDecodeResult& job
         return std::nullopt;
     }
   }
+}
+
+std::vector<std::filesystem::path> removeCutOffReceipts(const std::filesystem::path& directory) {
+  std::vector<std::filesystem::path> removed;
+  const pid_t self = ::getpid();
+  std::error_code error;
+  for (std::filesystem::directory_iterator entry(directory, error), end; !error && entry != end;
+       entry.increment(error)) {
+    const auto owner = partFileOwner(entry->path().filename().string());
+    if (!owner || (*owner != self && processRuns(*owner))) continue;
+    // Only a regular file, never what a link points to.
+    std::error_code statusError;
+    if (!std::filesystem::is_regular_file(entry->symlink_status(statusError)) || statusError) {
+      continue;
+    }
+    std::error_code removeError;
+    if (std::filesystem::remove(entry->path(), removeError)) removed.push_back(entry->path());
+  }
+  return removed;
 }
 
 }  // namespace dz::printing::testing

@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <boost/asio/any_io_executor.hpp>
 
@@ -64,5 +65,15 @@ class SimulatedPrinterRadio final : public platform::BleCentral {
 // behind and takes no number.
 std::optional<std::filesystem::path> writeJobImage(const EscPosDecodeResult& job,
                                                    const std::filesystem::path& directory);
+
+// Removes from `directory` what receipts cut off by an ended process left there: the hidden files
+// writeJobImage writes a receipt into before it takes its number, named
+// ".receipt-part-<pid>-<count>", whose <pid> is no running process or is this process's own (left
+// by an earlier process that had the same id: this one writes none until it prints). A file of
+// another running process, which may be writing it at this moment, stays, and so does every
+// file of another name or shape and every directory. Call it before this process prints into
+// the folder (the app does as its printer starts). Returns the files removed; one that cannot
+// be removed stays, as harmless as before (the numbering never counts it).
+std::vector<std::filesystem::path> removeCutOffReceipts(const std::filesystem::path& directory);
 
 }  // namespace dz::printing::testing
