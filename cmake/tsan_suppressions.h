@@ -53,11 +53,17 @@
 // threads at once is destroyed by whichever lets go last, and that is reported against the other
 // thread's reads of it. A suppression of reports with the release in a stack would also hide
 // what our own exception types' destructors do, and the checker matches a name anywhere in a
-// stack, never "called directly by", so it cannot be narrowed to the library's own part. It is
-// not needed either: our code hands an error from one thread to another by moving its
-// exception_ptr (the blocking pool's hand-over does), and the whole suite runs clean under the
-// checker without it. Should such a report come back, the fix is to move the exception_ptr
-// where it is copied onto the other thread.
+// stack, never "called directly by", so it cannot be narrowed to the library's own part. Our code
+// instead hands an error to another thread only when the handing thread keeps no reference to it.
+// Moving the exception_ptr is not always enough: a coroutine resumed with an error (a blocking
+// call's, say) runs inside the Asio handler that resumed it, and that handler holds its own copy
+// of the error until it returns, after the coroutine next suspends. A watched query that handed
+// its database's error to its reader from there failed about one run in 35 under the checker
+// (AttachmentTableTest.AWatchOnAMissingTable..., still 4 in 100 with every copy of its own turned
+// into a move); handing it over one turn of its strand later, once that handler has returned,
+// none in 400. Should such a report come back, find the reference the handing thread still holds
+// (a copy, or the argument of the handler that resumed the coroutine) and hand the error over
+// once it is gone.
 #define DZ_TSAN_SUPPRESSIONS                \
   "called_from_lib:libsecret-1.so\n"        \
   "called_from_lib:libglib-2.0.so\n"        \

@@ -172,7 +172,7 @@ class AsyncStream {
           // A waiting consumer implies an empty buffer.
           resumed = std::move(waiter);
         } else {
-          error = finishError;
+          error = std::move(finishError);
         }
         hook = std::move(onTermination);
       }

@@ -4,6 +4,7 @@
 #include "engine/async/sleep.h"
 #include "engine/async/task_handle.h"
 #include "engine/async/test_main_executor.h"
+#include "engine/async/testing/counted_error.h"
 
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
@@ -12,6 +13,7 @@
 #include <boost/asio/thread_pool.hpp>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <future>
@@ -84,6 +86,50 @@ TEST_F(AsyncStreamTest, ErrorReachesAWaitingConsumer) {
   producer.finish(std::make_exception_ptr(std::runtime_error("sync failed")));
   main_.run(task.join());
   EXPECT_NE(error, nullptr);
+}
+
+// The stream keeps no copy of the error it was finished with beside the one its consumer gets:
+// once the consumer lets go of the error, it is gone, even while finish() is still running (here
+// inside the termination hook, which finish() runs last). A copy left with the finishing thread
+// would be freed there, unordered with the consumer's reads of it.
+TEST_F(AsyncStreamTest, TheConsumerHoldsTheOnlyReferenceToTheErrorItGets) {
+  struct Case {
+    const char* name;
+    bool consumerWaits;  // parked in next() before finish(), or asking afterwards
+  } cases[] = {{"the consumer asks after the finish", false},
+               {"the consumer waits when the stream is finished", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto living = std::make_shared<std::atomic<int>>(0);
+    auto [stream, producer] = AsyncStream<int>::make();
+    std::exception_ptr received;
+    const auto takeNext = [&stream, &received]() -> awaitable<void> {
+      try {
+        co_await stream.next();
+      } catch (...) {
+        received = std::current_exception();
+      }
+    };
+    std::optional<TaskHandle<void>> waiting;
+    if (c.consumerWaits) {
+      waiting = spawnTask(main_.executor(), takeNext);
+      main_.poll();
+    }
+    std::optional<int> livingOnceDropped;
+    producer.setOnTermination([&] {
+      if (waiting) {
+        main_.run(waiting->join());
+      } else {
+        main_.run(takeNext());
+      }
+      const bool got = received != nullptr;
+      received = nullptr;
+      if (got) livingOnceDropped = living->load();
+    });
+    auto error = std::make_exception_ptr(testing::CountedError(living));
+    producer.finish(std::move(error));
+    EXPECT_EQ(livingOnceDropped, 0);
+  }
 }
 
 // However the stream ends, its termination hook runs once, and only then.

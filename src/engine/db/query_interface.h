@@ -157,7 +157,9 @@ class Queries {
                        continuation](Queries& db) {
       return sendRows<Row>(db, sql, parameters, mapper, continuation);
     };
-    auto finish = [continuation](std::exception_ptr error) { continuation.finish(error); };
+    auto finish = [continuation](std::exception_ptr error) {
+      continuation.finish(std::move(error));
+    };
     auto task = startWatchedQuery(executor, watchHost(),
                                   WatchedQuery{std::move(options.sql), std::move(options.parameters),
                                                options.throttle, std::move(runAndSend),

@@ -3,7 +3,9 @@
 #include <optional>
 #include <utility>
 
+#include <boost/asio/post.hpp>
 #include <boost/asio/this_coro.hpp>
+#include <boost/asio/use_awaitable.hpp>
 
 #include "engine/async/cancellation.h"
 #include "engine/async/merge_item_sequence.h"
@@ -55,7 +57,17 @@ boost::asio::awaitable<void> runWatchedQuery(WatchHost host, WatchedQuery query)
   }
   // A watch that was stopped has nothing to report.
   if (isCancellation(failure)) failure = nullptr;
-  query.finish(failure);
+  if (failure) {
+    // The error arrived as an argument of the handler that resumed this coroutine, and that
+    // handler keeps its own reference to it until it returns, after this coroutine next
+    // suspends. Handed on from inside it, the reader could let go of the error first and leave
+    // its destruction to that handler's thread, unordered with the reader's reads of it. A turn
+    // of the task's strand lets the handler return first; the reader then holds the only
+    // reference.
+    const auto strand = co_await boost::asio::this_coro::executor;
+    co_await boost::asio::post(strand, boost::asio::use_awaitable);
+  }
+  query.finish(std::move(failure));
 }
 
 }  // namespace

@@ -48,7 +48,9 @@ struct WatchedQuery {
   // Runs the query once on a read lease of the database and sends the mapped rows as one
   // result; false when nobody consumes the results any more.
   std::function<boost::asio::awaitable<bool>(Queries&)> runAndSend;
-  // Ends the results, with `error` unless it is null. Called once, when the task ends.
+  // Ends the results, with `error` unless it is null. Called once, when the task ends, on its
+  // strand. An error comes with the only reference to it (whatever resumed the task with it has
+  // let go): pass it on by moving it, so that its reader is the last to hold it.
   std::function<void(std::exception_ptr error)> finish;
 };
 

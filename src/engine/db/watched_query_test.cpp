@@ -13,12 +13,15 @@
 
 #include <boost/asio/experimental/awaitable_operators.hpp>
 #include <boost/asio/steady_timer.hpp>
+#include <boost/asio/thread_pool.hpp>
 #include <boost/asio/this_coro.hpp>
 #include <boost/asio/use_awaitable.hpp>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "engine/async/run_blocking.h"
 #include "engine/async/sleep.h"
+#include "engine/async/testing/counted_error.h"
 #include "engine/db/testing/database_test_support.h"
 #include "engine/db/testing/pool_test_support.h"
 #include "engine/db/watch_triggers.h"
@@ -241,6 +244,43 @@ TEST_F(WatchedQueryTest, AFailedRunEndsTheStreamWithItsError) {
   run(db->close());
   auto afterClose = db->watch(main.executor(), "SELECT count(*) FROM items", &firstInt);
   EXPECT_EQ(errorOf(nextOf(afterClose)), kClosedMessage);
+}
+
+// The error of a run comes back from the blocking pool through the handler that resumes the
+// watch, which holds a reference of its own to it while the watch runs on. The watch hands the
+// error on only once that handler has let go: the receiver then holds its only reference, and
+// the error goes, on the receiver's thread, when the receiver lets go of it. Otherwise the
+// handler's thread could free it while the reader still reads it (with no order between the two
+// that a thread checker can see).
+TEST_F(WatchedQueryTest, AFailedRunHandsOnTheOnlyReferenceToItsError) {
+  boost::asio::thread_pool pool(2);
+  struct Case {
+    const char* executorName;
+    boost::asio::any_io_executor executor;
+  };
+  for (const Case& c : {Case{"the test thread", main.executor()},
+                        Case{"a pool of two threads", pool.get_executor()}}) {
+    SCOPED_TRACE(c.executorName);
+    auto living = std::make_shared<std::atomic<int>>(0);
+    auto runAndSend = [living](Queries&) -> boost::asio::awaitable<bool> {
+      auto fail = [living] { throw testing::CountedError(living); };
+      co_await runBlocking(std::move(fail));
+      co_return true;
+    };
+    std::optional<bool> goneWithTheReceivedReference;
+    auto finish = [living, &goneWithTheReceivedReference](std::exception_ptr error) {
+      const bool failed = error != nullptr;
+      error = nullptr;
+      goneWithTheReceivedReference = failed && living->load() == 0;
+    };
+    const WatchHost host{db, [database = db.get()] { return database->tableUpdates(); }};
+    auto task = startWatchedQuery(
+        c.executor, host,
+        WatchedQuery{"SELECT count(*) FROM items", {}, kNoThrottle, runAndSend, finish});
+    run(task.join());
+    EXPECT_EQ(goneWithTheReceivedReference, true);
+    EXPECT_EQ(living->load(), 0);
+  }
 }
 
 TEST_F(WatchedQueryTest, DroppingTheStreamEndsTheWatch) {
