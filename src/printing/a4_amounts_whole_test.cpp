@@ -5,9 +5,11 @@
 // The thermal receipt at 576 dots is held to the same. Tenants: a currency of two words and two
 // decimals, currencies of Latin and of Arabic letters with three decimals, with interfaces right
 // to left and left to right (paper is laid out the same for both). Last, one amount in rooms of
-// several widths: how it comes down in size.
+// several widths: how it comes down in size. And quantities of seven and eight digits, whole in
+// their column the same way.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -395,6 +397,71 @@ TEST(A4AmountsWholeAmountText, AnAmountTooWideForItsRoomComesDownInSizeAndStaysW
   ASSERT_EQ(textRuns(list).size(), 2u);
   EXPECT_EQ(textRuns(list)[0]->text, wordy.number);
   EXPECT_EQ(squeezed.font().pixelSize(), 1);
+}
+
+// Quantities of up to eight digits, a sign included: on the A4 page each is one run inside the
+// quantity column, at the row's size while it fits (six digits do) and smaller once it does not,
+// and the exported PDF reads it as one word there; the thermal receipt prints it whole after its
+// "× ".
+TEST(A4QuantitiesWhole, EveryQuantityReadsWholeOnOneLineInsideItsColumn) {
+  struct Case {
+    std::int64_t qty;
+    bool rowSize;  // drawn at the row's size
+  };
+  const Case cases[] = {
+      {7, true},          {123456, true},    {-12345, true},    {1234567, false},
+      {-1234567, false},  {12345678, false}, {99999999, false},
+  };
+  const Tenant& tenant = kTenants[0];
+  const model::TenantSettings settings = settingsOf(tenant);
+  ReceiptData data = receiptIn(tenant);
+  data.lines.clear();
+  data.subtotal = 0;
+  for (const Case& c : cases) {
+    data.lines.push_back(receiptLine("بسكويت", "علبة", 2.5, c.qty));
+    data.subtotal += data.lines.back().lineTotal;
+  }
+  data.discount = 0;
+  data.total = data.subtotal;
+
+  const QFont rowFont = receiptFont(ReceiptTypeface::mono, int(std::lround(12 * kA4LayoutScale)),
+                                    QFont::Normal);
+  ReceiptA4PageView page;
+  page.data = data;
+  page.rows = data.lines;
+  const DisplayList list = page.layout(settings);
+  const DisplayList thermal = ReceiptView{data}.layout(kThermalReceiptWidth, settings);
+  for (const Case& c : cases) {
+    const QString qty = QString::number(c.qty);
+    SCOPED_TRACE(qty.toStdString());
+    std::vector<const TextRun*> found;
+    for (const TextRun* run : textRuns(list)) {
+      if (run->text == qty && inside(run->box, scaled(kQtyColumn, kA4LayoutScale))) {
+        found.push_back(run);
+      }
+    }
+    ASSERT_EQ(found.size(), 1u) << "the quantity is not drawn as one run inside its column";
+    const TextRun& run = *found.front();
+    EXPECT_EQ(run.direction, Qt::LeftToRight);
+    EXPECT_EQ(run.font == rowFont, c.rowSize) << describe(run);
+    for (const TextRun* other : textRuns(list)) {
+      if (other == &run) continue;
+      EXPECT_FALSE(overlap(run.box, other->box)) << describe(*other);
+    }
+    EXPECT_NE(findTextRun(thermal, QStringLiteral("\u00D7 ") + qty), nullptr);
+  }
+
+  const dz::testing::TempDir dir;
+  const std::optional<QByteArray> pdf = makeA4ReceiptPDF(data, settings);
+  ASSERT_TRUE(pdf.has_value());
+  save(*pdf, dir.file("a4-quantities-whole.pdf"));
+  save(*pdf, outputFile("a4-quantities-whole.pdf"));  // for a person to look at
+  std::vector<Expected> quantities;
+  for (const Case& c : cases) {
+    quantities.push_back({QString::number(c.qty), kQtyColumn, "quantity"});
+  }
+  expectNumbersReadWhole(pdfWords(dir.file("a4-quantities-whole.pdf")), quantities, 1.0,
+                         "a4-quantities-whole.pdf");
 }
 
 INSTANTIATE_TEST_SUITE_P(Tenants, A4AmountsWhole, ::testing::ValuesIn(kTenants),

@@ -390,15 +390,17 @@ class A4Layout {
       block.placeLeading(list_, QPointF(right_ - block.width(), y_ + nameHeight + pt(2)));
       nameHeight += pt(2) + block.height();
     }
-    // Each amount keeps to its column: the currency under the number when the two do not fit
-    // side by side, a smaller size when the number alone does not fit.
+    // Each figure keeps to its column whole: the currency under the number when the two do not
+    // fit side by side, a smaller size when the number alone does not fit. The quantity is a
+    // number without a currency, brought down in size the same way (never broken across lines:
+    // "123456" over "7" would read as another quantity).
     const AmountText price(amount(line.unitPrice), mono(12), black(), pt(page_.priceColumn));
-    const TextBlock qty(QString::number(line.qty), mono(12), black(), Qt::LeftToRight,
-                        pt(page_.qtyColumn));
+    const AmountText qty(AmountParts{QString::number(line.qty), QString(), Qt::LeftToRight},
+                         mono(12), black(), pt(page_.qtyColumn));
     const AmountText total(amount(line.lineTotal), mono(12.5, QFont::DemiBold), black(),
                            pt(page_.totalColumn));
     price.place(list_, QPointF(priceLeft(), y_));
-    qty.placeLeading(list_, QPointF(qtyLeft(), y_));
+    qty.place(list_, QPointF(qtyLeft(), y_));
     total.place(list_, QPointF(totalLeft(), y_));
     y_ += std::max({nameHeight, price.height(), qty.height(), total.height()});
 
