@@ -613,7 +613,10 @@ class AppState : public std::enable_shared_from_this<AppState>, public AppTaskSl
   // rep's own discount (never the order's stored one, which also holds the old rounding
   // remainder): the order is priced exactly as a new order of `lines` with that discount, its
   // stored discount being net − total, and `discount` is recorded on the device as the order's
-  // rep discount (store::recordRepDiscount). False, with nothing written, when the store is not ready or a line is
+  // rep discount (store::recordRepDiscount). An edit that leaves a written-off order's lines and
+  // the rep's discount as the write-off left them (a note changed) keeps the total the write-off
+  // left instead, and its record (payment_rules.h: editTotalsKeptFromWriteOff). False, with
+  // nothing written, when the store is not ready or a line is
   // priced below its product's minimum; true once written. A failed write is logged, toasted
   // and rethrown. Unless `skipPaymentCheck`, raises pendingPaymentAdjust when the order's latest
   // payment settled its old total exactly and the new total differs.

@@ -16,6 +16,7 @@
 #include "state/write_outcome.h"
 #include "state/order_texts.h"
 #include "state/order_totals.h"
+#include "state/payment_rules.h"
 #include "store/rep_discounts.h"
 
 namespace dz::state {
@@ -68,6 +69,18 @@ asio::awaitable<void> writeEdit(AppState& state, std::string orderId,
     state.showToast(kToastEditFailed);
     throw;
   }
+}
+
+// The rep's discount this device recorded for order `orderId`, or nothing when it recorded
+// none or the record cannot be read; a cancellation is passed on.
+asio::awaitable<std::optional<model::RecordedRepDiscount>> recordedOrNothing(
+    store::CommerceStore& store, std::string orderId) {
+  try {
+    co_return co_await store.recordedRepDiscount(std::move(orderId));
+  } catch (...) {
+    if (engine::isCancellation(std::current_exception())) throw;
+  }
+  co_return std::nullopt;
 }
 
 }  // namespace
@@ -213,21 +226,32 @@ asio::awaitable<bool> AppState::editOrder(model::Order order, std::string custom
     if (isStoreReady.get()) showToast(kToastBelowMinimumPrice);
     co_return false;
   }
-  const model::TenantSettings& settings = model::TenantSettings::current();
-  const EditTotals totals =
-      editTotals(lines, discount, settings.roundingIncrement,
-                 model::roundingModeSetting(settings.roundingMode), settings.currencyDecimals);
-  co_await writeEdit(*this, order.id, std::move(lines), std::move(note), totals.storedDiscount,
-                     discount);
+  // An edit that leaves a written-off order's lines and the rep's discount as the write-off left
+  // them keeps the total it left, and its record stays a write-off's; any other edit is priced
+  // as a new order of its lines with the rep's discount.
+  const std::optional<model::RecordedRepDiscount> recorded =
+      co_await recordedOrNothing(*store, order.id);
+  std::optional<EditTotals> totals = editTotalsKeptFromWriteOff(order, lines, discount, recorded);
+  std::optional<model::OrderAmounts> writeOff;
+  if (totals) {
+    writeOff = model::OrderAmounts{.net = totals->subtotal, .total = totals->total};
+  } else {
+    const model::TenantSettings& settings = model::TenantSettings::current();
+    totals = editTotals(lines, discount, settings.roundingIncrement,
+                        model::roundingModeSetting(settings.roundingMode),
+                        settings.currencyDecimals);
+  }
+  co_await writeEdit(*this, order.id, std::move(lines), std::move(note), totals->storedDiscount,
+                     discount, writeOff);
   co_await refreshQueueCountAfterWrite(*this, /*renotifyOnFailure=*/false);
   showToast(kToastOrderEdited);
 
   if (!skipPaymentCheck) {
     const double oldTotal = order.total();
     const std::optional<model::Payment> payment = latestPaymentForOrder(order.id, customerId);
-    if (payment && editCallsForPaymentAdjust(payment->amount, oldTotal, totals.total)) {
+    if (payment && editCallsForPaymentAdjust(payment->amount, oldTotal, totals->total)) {
       pendingPaymentAdjust.set(
-          PaymentAdjustPrompt{model::randomUuid(), *payment, customerId, totals.total});
+          PaymentAdjustPrompt{model::randomUuid(), *payment, customerId, totals->total});
     }
   }
   co_return true;
@@ -241,14 +265,9 @@ asio::awaitable<bool> AppState::writeOffResidual(model::Order order,
     if (isStoreReady.get()) showToast(kToastBelowMinimumPrice);
     co_return false;
   }
-  std::optional<model::RecordedRepDiscount> recorded;
-  try {
-    recorded = co_await store->recordedRepDiscount(order.id);
-  } catch (...) {
-    if (engine::isCancellation(std::current_exception())) throw;
-    // Without the record the rep's discount is recovered from the order's amounts alone.
-    recorded.reset();
-  }
+  // Without the record the rep's discount is recovered from the order's amounts alone.
+  const std::optional<model::RecordedRepDiscount> recorded =
+      co_await recordedOrNothing(*store, order.id);
   const WriteOffTotals totals =
       writeOffTotals(lines, order.total(), store::repDiscountOn(order, recorded), residual);
   co_await writeEdit(*this, order.id, std::move(lines), std::move(order.note),

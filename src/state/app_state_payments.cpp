@@ -11,8 +11,6 @@
 #include "model/cash_rounding.h"
 #include "model/day_text.h"
 #include "model/number_format.h"
-#include "model/text_units.h"
-#include "model/unicode_text.h"
 #include "state/app_state.h"
 #include "state/payment_rules.h"
 #include "state/write_outcome.h"
@@ -144,9 +142,10 @@ void AppState::resolveForgiveness(const ForgivenessPrompt& prompt) {
 void AppState::resolvePaymentAdjust(const PaymentAdjustPrompt& prompt) {
   if (!isStoreReady.get()) return;
   const auto& settings = model::TenantSettings::current();
-  const auto mode =
-      model::parseRoundingMode(model::lowercased(model::trimWhitespace(settings.roundingMode)));
-  const double amount = model::roundToIncrement(mode, prompt.newTotal, settings.roundingIncrement);
+  // Read as every other caller reads it: "up", "down", and nearest for any other text.
+  const double amount =
+      model::roundToIncrement(model::roundingModeSetting(settings.roundingMode), prompt.newTotal,
+                              settings.roundingIncrement);
   const auto& payment = prompt.payment;
   asio::co_spawn(mainExecutor(),
                  editPayment(payment.id, amount, payment.method, payment.note, payment.date,

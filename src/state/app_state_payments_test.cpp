@@ -165,6 +165,50 @@ TEST_F(PaymentsState, TheAdjustAnswerCashRoundsTheNewTotal) {
   EXPECT_EQ(paymentRow("pay-1"), "shop|2025-06-10|47.5|نقدي|n||o1");
 }
 
+// The answer reads the tenant's mode as every other caller does: "up" and "down" once trimmed
+// and lower-cased, and the nearest step for any other text (a synced "half-up", "ROUND", an
+// empty setting), a half step away from zero.
+using PaymentAdjustAnyMode = PaymentsFixture;
+
+TEST_F(PaymentAdjustAnyMode, AnyOtherModeTextRoundsTheNewTotalToTheNearestStep) {
+  const struct {
+    const char* mode;
+    double increment;
+    double newTotal;
+    const char* amount;  // the payment's amount as stored
+  } cases[] = {
+      {"half-up", 0.5, 47.3, "47.5"},   {"ROUND", 0.5, 47.3, "47.5"},
+      {"", 0.5, 47.3, "47.5"},          {" Nearest ", 0.5, 47.3, "47.5"},
+      {"half-up", 0.5, 47.2, "47.0"},   {"ROUND", 0.5, 47.2, "47.0"},
+      {"", 0.5, 47.2, "47.0"},          {" Nearest ", 0.5, 47.2, "47.0"},
+      {"half-up", 0.1, 2.05, "2.1"},    {"", 0.1, 0.15, "0.2"},
+      {" Nearest ", 0.05, 1.025, "1.05"}, {"ROUND", 1, 56.5, "57.0"},
+      // The three names, whatever their case and the white space around them.
+      {" Up ", 0.5, 47.2, "47.5"},      {"DOWN\n", 0.5, 47.3, "47.0"},
+      {"nearest", 0.5, 47.3, "47.5"},
+  };
+  model::TenantSettings tenant = state().tenant.get();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << '"' << c.mode << "\" in " << c.increment << ", "
+                                      << c.newTotal);
+    record("pay-1", 40, "o1");
+    tenant.roundingIncrement = c.increment;
+    tenant.roundingMode = c.mode;
+    state().tenant.set(tenant);
+    const model::Payment payment{.id = "pay-1",
+                                 .date = "2025-06-10",
+                                 .amount = 40,
+                                 .method = "نقدي",
+                                 .note = "n",
+                                 .orderId = "o1"};
+    state().resolvePaymentAdjust({model::randomUuid(), payment, "shop", c.newTotal});
+    const std::string expected = std::string("shop|2025-06-10|") + c.amount + "|نقدي|n||o1";
+    EXPECT_TRUE(app.waitUntil([&] { return paymentRow("pay-1") == expected; }))
+        << paymentRow("pay-1");
+    app.exec("DELETE FROM commerce_payments");
+  }
+}
+
 TEST(ForgivenessRules, ResidualIsTheClampedTotalLessThisPaymentWithinTheBounds) {
   struct Case {
     double discount;
@@ -189,6 +233,49 @@ TEST(ForgivenessRules, ResidualIsTheClampedTotalLessThisPaymentWithinTheBounds) 
     if (residual) {
       EXPECT_NEAR(*residual, *c.residual, 1e-9) << c.discount << " " << c.amount;
     }
+  }
+}
+
+// An edit keeps what a write-off left only while the order still holds those amounts and the
+// edit leaves its products, quantities, prices and the rep's discount as they were.
+TEST(ForgivenessRules, AnEditKeepsTheWriteOffsTotalOnlyWhileNothingButNotesChanged) {
+  model::Order order;
+  order.id = "o1";
+  order.items = {{"p", 2, 1.1, ""}, {"q", 1, 1.13, "n"}};  // 3.33
+  order.discount = 0.33;                                  // 3.00 left by the write-off
+  const model::RecordedRepDiscount writtenOff{.discount = 0.3,
+                                              .writeOff = model::OrderAmounts{3.33, 3.0}};
+  using Lines = std::vector<store::OrderItemWrite>;
+  const Lines same = {{"q", 1, 1.13, "another note"}, {"p", 2, 1.1, ""}};
+  const struct {
+    const char* what;
+    Lines lines;
+    double discount;
+    std::optional<model::RecordedRepDiscount> recorded;
+    double orderDiscount;
+    bool kept;
+  } cases[] = {
+      {"notes only, lines in another order", same, 0.3, writtenOff, 0.33, true},
+      {"one product split over two lines", {{"p", 1, 1.1, ""}, {"q", 1, 1.13, ""}, {"p", 1, 1.1, ""}},
+       0.3, writtenOff, 0.33, true},
+      {"a quantity", {{"p", 3, 1.1, ""}, {"q", 1, 1.13, ""}}, 0.3, writtenOff, 0.33, false},
+      {"a price", {{"p", 2, 1.15, ""}, {"q", 1, 1.08, ""}}, 0.3, writtenOff, 0.33, false},
+      {"a product", {{"p", 2, 1.1, ""}, {"r", 1, 1.13, ""}}, 0.3, writtenOff, 0.33, false},
+      {"a line removed", {{"p", 2, 1.1, ""}}, 0.3, writtenOff, 0.33, false},
+      {"the discount", same, 0.35, writtenOff, 0.33, false},
+      {"the order moved on", same, 0.3, writtenOff, 0.43, false},
+      {"no write-off", same, 0.3, model::RecordedRepDiscount{.discount = 0.3}, 0.33, false},
+      {"no record", same, 0.3, std::nullopt, 0.33, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    order.discount = c.orderDiscount;
+    const auto totals = editTotalsKeptFromWriteOff(order, c.lines, c.discount, c.recorded);
+    ASSERT_EQ(totals.has_value(), c.kept);
+    if (!totals) continue;
+    EXPECT_NEAR(totals->subtotal, 3.33, 1e-12);
+    EXPECT_EQ(totals->total, 3.0);
+    EXPECT_NEAR(totals->storedDiscount, 0.33, 1e-12);
   }
 }
 

@@ -1,8 +1,32 @@
 #include "state/payment_rules.h"
 
+#include <cmath>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <utility>
+
+#include "model/number_format.h"
 #include "model/registries.h"
 
 namespace dz::state {
+
+namespace {
+
+// Units of each product at each price; nullopt when a price is not a finite number.
+std::optional<std::map<std::pair<std::string, double>, std::int64_t>> unitsByPrice(
+    const std::vector<store::OrderItemWrite>& lines) {
+  std::map<std::pair<std::string, double>, std::int64_t> units;
+  for (const store::OrderItemWrite& line : lines) {
+    if (!std::isfinite(line.unitPrice)) return std::nullopt;
+    if (line.qty != 0) units[{line.productId, line.unitPrice}] += line.qty;
+  }
+  return units;
+}
+
+bool sameAmount(double a, double b) { return std::fabs(a - b) < model::kAmountNoise; }
+
+}  // namespace
 
 std::optional<double> forgivenessResidual(const model::Order& order, double amount) {
   const double residual = order.total() - amount;
@@ -24,6 +48,28 @@ std::vector<store::OrderItemWrite> forgivenessLines(const model::Order& order) {
     lines.push_back({item.productId, item.qty, price, item.note});
   }
   return lines;
+}
+
+std::optional<EditTotals> editTotalsKeptFromWriteOff(
+    const model::Order& order, const std::vector<store::OrderItemWrite>& lines, double discount,
+    const std::optional<model::RecordedRepDiscount>& recorded) {
+  if (!recorded || !recorded->writeOff) return std::nullopt;
+  const model::OrderAmounts& left = *recorded->writeOff;
+  // The order has moved on since the write-off (an edit elsewhere, a sync) or the rep has
+  // changed the discount: nothing of the write-off is kept.
+  if (!sameAmount(left.net, order.subtotal()) || !sameAmount(left.total, order.total()) ||
+      !sameAmount(discount, recorded->discount)) {
+    return std::nullopt;
+  }
+  const auto edited = unitsByPrice(lines);
+  if (!edited || edited != unitsByPrice(forgivenessLines(order))) return std::nullopt;
+  EditTotals totals;
+  for (const store::OrderItemWrite& line : lines) {
+    totals.subtotal += line.unitPrice * static_cast<double>(line.qty);
+  }
+  totals.total = left.total;
+  totals.storedDiscount = model::zeroIfNoise(totals.subtotal - totals.total);
+  return totals;
 }
 
 }  // namespace dz::state

@@ -20,6 +20,7 @@
 #include "model/identifiers.h"
 #include "model/number_format.h"
 #include "model/registries.h"
+#include "model/testing/exact_decimal.h"
 #include "printing/a4_page_view.h"
 #include "printing/receipt_builder.h"
 #include "printing/receipt_view.h"
@@ -444,6 +445,206 @@ TEST_F(LargeAmountRoundingOrders, ChargedExactlyTheirLinesOnTheStepAndRoundedOff
     const std::string fresh = placeFromCart({{"a", 2}, {"b", 1}}, 0);
     ASSERT_FALSE(fresh.empty());
     expectSameAsNewOrder(id, fresh, tenant);
+  }
+}
+
+// After a forgiveness, an edit that leaves the order's lines and the rep's discount as they were
+// (a new note, on the order or on a line) keeps the total the write-off left: the same total,
+// stored discount and feed, and no payment-adjust prompt asking again for what was forgiven. An
+// edit that changes a line is then priced as a new order of its lines with the rep's discount
+// plus what was forgiven, and asks about the payment as any edit does.
+using UnchangedEditAfterForgiveness = EditKeepsTotals;
+
+TEST_F(UnchangedEditAfterForgiveness, ANoteOnlyEditKeepsTheForgivenTotalALineEditIsANewOrder) {
+  const struct {
+    Workspace workspace;
+    double shortBy;  // what the payment leaves unpaid, then forgiven
+  } cases[] = {
+      // Reported: 1.1 + 1.13 charged 2.20, 2.00 paid; a new note made it 2.05 (nearest, up).
+      {{2, 0.05, {1.1, 1.13, 0.4}, 0.1}, 0.2},
+      // Reported: 151.307 charged 151.305, 148.005 paid; a new note made it 148.01 (up).
+      {{3, 0.005, {28.502, 122.805, 40.003}, 0.015}, 3.3},
+  };
+  for (const auto& c : cases) {
+    const Workspace& w = c.workspace;
+    for (const char* mode : {"nearest", "up", "down"}) {
+      const model::TenantSettings tenant = tenantOf(w.decimals, w.increment, mode);
+      useCatalogue(tenant, w.prices);
+      for (const double discount : {0.0, w.typedDiscount}) {
+        SCOPED_TRACE(::testing::Message() << w.increment << " steps, " << mode << ", discount "
+                                          << discount);
+        const std::string id = placeFromCart({{"a", 1}, {"b", 1}}, discount);
+        ASSERT_FALSE(id.empty());
+        const double paid = order(id).total() - c.shortBy;
+        const auto prompt = pay(id, paid);
+        ASSERT_TRUE(prompt);
+        ASSERT_TRUE(forgive(*prompt));
+        ASSERT_NEAR(order(id).total(), paid, 1e-9);
+        // The payments watch brings the payment to the customer's mirror, where the edit's
+        // payment check finds it.
+        state().applyPaymentRows(app.run(app.store().loadPayments()));
+        const double forgivenDiscount = order(id).discount;
+        const std::string feed = feedTotals(id);
+
+        // Two note-only edits, the second also noting a line: nothing changes but the notes.
+        for (const char* note : {"سُدّد الباقي نقدًا", "ملاحظة ثانية"}) {
+          const auto cart = openEdit(id);
+          EXPECT_NEAR(cart->discount(), discount + c.shortBy, 1e-9);
+          cart->setOrderNote(note);
+          if (std::string(note) == "ملاحظة ثانية") cart->setLineNote("b", "كرتونة مفتوحة");
+          state().pendingPaymentAdjust.set(std::nullopt);
+          ASSERT_TRUE(app.run(cart->confirm()));
+          EXPECT_EQ(order(id).note, note);
+          EXPECT_NEAR(order(id).total(), paid, 1e-9);
+          EXPECT_NEAR(order(id).discount, forgivenDiscount, 1e-9);
+          EXPECT_EQ(feedTotals(id), feed);
+          EXPECT_FALSE(state().pendingPaymentAdjust.get());
+        }
+
+        // A quantity changed and changed back within one edit leaves the lines as they were.
+        {
+          const auto cart = openEdit(id);
+          cart->setQty("a", 3);
+          cart->setQty("a", 1);
+          ASSERT_TRUE(app.run(cart->confirm()));
+          EXPECT_NEAR(order(id).total(), paid, 1e-9);
+          EXPECT_FALSE(state().pendingPaymentAdjust.get());
+        }
+
+        // A line added: a new order of the lines with the rep's discount and what was forgiven,
+        // and the rep is asked whether the payment that settled the old total should follow.
+        ASSERT_TRUE(saveEdit(*openEdit(id), {{"a", 1}, {"b", 1}, {"c", 1}}));
+        const std::string fresh = placeFromCart({{"a", 1}, {"b", 1}, {"c", 1}}, discount + c.shortBy);
+        ASSERT_FALSE(fresh.empty());
+        expectSameAsNewOrder(id, fresh, tenant);
+        const auto adjust = state().pendingPaymentAdjust.get();
+        ASSERT_TRUE(adjust);
+        EXPECT_NEAR(adjust->payment.amount, paid, 1e-9);
+        EXPECT_NEAR(adjust->newTotal, order(id).total(), 1e-9);
+      }
+    }
+  }
+}
+
+// An edit of a written-off order that changes only the rep's discount, or a line's price, is a
+// new order of its lines with that discount: the write-off's total is kept for nothing else.
+TEST_F(UnchangedEditAfterForgiveness, ADiscountOrPriceChangedIsPricedAsANewOrder) {
+  const model::TenantSettings tenant = tenantOf(2, 0.05, "nearest");
+  useCatalogue(tenant, {1.1, 1.13});
+  for (const int change : {0, 1}) {
+    SCOPED_TRACE(change == 0 ? "discount" : "price");
+    const std::string id = placeFromCart({{"a", 1}, {"b", 1}}, 0);
+    ASSERT_FALSE(id.empty());
+    const auto prompt = pay(id, 2);
+    ASSERT_TRUE(prompt);
+    ASSERT_TRUE(forgive(*prompt));
+    const auto cart = openEdit(id);
+    ASSERT_NEAR(cart->discount(), 0.2, 1e-9);
+    if (change == 0) {
+      cart->setDiscount(0.25);
+    } else {
+      cart->setPriceOverride("a", 1.15);
+    }
+    ASSERT_TRUE(app.run(cart->confirm()));
+    // 2.23 less 0.25 is 1.98, charged 2.00; 2.28 less 0.2 is 2.08, charged 2.10.
+    EXPECT_NEAR(order(id).total(), change == 0 ? 2.0 : 2.1, 1e-9);
+    EXPECT_NEAR(openEdit(id)->discount(), change == 0 ? 0.25 : 0.2, 1e-9);
+  }
+}
+
+// Orders placed from the cart in nearest mode whose lines less the rep's discount leave exactly
+// half a step: each is charged what exact decimal rounding gives (the lines summed in binary,
+// 20.31 + 22.65 + 16.54 is 59.49999999999999, and 0.15 / 0.1 is just under 1.5).
+using RoundingHalves = EditKeepsTotals;
+
+TEST_F(RoundingHalves, AnOrderFromTheCartLeavingHalfAStepIsChargedAsExactDecimals) {
+  const struct {
+    std::int64_t decimals;
+    const char* step;
+    std::vector<std::pair<const char*, std::int64_t>> lines;  // price of "a", "b", "c", units
+    const char* discount;
+    const char* charged;
+  } cases[] = {
+      {2, "0.1", {{"1.35", 2}}, "0.15", "2.5"},
+      {2, "0.1", {{"39.45", 3}}, "2.05", "116.3"},
+      {2, "0.1", {{"9.83", 2}, {"31.83", 1}, {"16.33", 2}}, "4.04", "80.2"},
+      {2, "1", {{"20.31", 1}, {"22.65", 1}, {"16.54", 1}}, "3", "57"},
+      {2, "0.5", {{"12.45", 3}, {"2.95", 2}}, "1.96", "41.5"},
+      {2, "5", {{"35.72", 2}, {"18.82", 1}, {"8.62", 2}}, "3.83", "105"},
+      {3, "0.01", {{"36.055", 1}}, "2.947", "33.11"},
+      {3, "0.05", {{"33.742", 1}, {"25.133", 1}}, "3.459", "55.45"},
+  };
+  const char* const products[] = {"a", "b", "c"};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "less " << c.discount << " in " << c.step);
+    const model::TenantSettings tenant = tenantOf(c.decimals, model::test::decimal(c.step),
+                                                  "nearest");
+    Prices prices;
+    double* const priceOf[] = {&prices.first, &prices.second, &prices.third};
+    Quantities quantities;
+    std::int64_t netMicros = 0;
+    for (std::size_t i = 0; i < c.lines.size(); ++i) {
+      *priceOf[i] = model::test::decimal(c.lines[i].first);
+      quantities[products[i]] = c.lines[i].second;
+      netMicros += model::test::microsOf(c.lines[i].first) * c.lines[i].second;
+    }
+    useCatalogue(tenant, prices);
+    const std::int64_t exact = model::test::cashRoundedTotalMicros(
+        netMicros, model::test::microsOf(c.discount), model::test::microsOf(c.step),
+        model::RoundingMode::nearest);
+    ASSERT_EQ(exact, model::test::microsOf(c.charged));
+
+    const std::string id = placeFromCart(quantities, model::test::decimal(c.discount));
+    ASSERT_FALSE(id.empty());
+    const model::Order placed = order(id);
+    EXPECT_NEAR(placed.total(), model::test::fromMicros(exact), 1e-9);
+    EXPECT_NEAR(placed.discount, model::test::fromMicros(netMicros - exact), 1e-9);
+    EXPECT_NE(feedTotals(id).find("الإجمالي=" + model::formatNumber(
+                                                   model::test::fromMicros(exact),
+                                                   static_cast<int>(c.decimals))),
+              std::string::npos)
+        << feedTotals(id);
+  }
+}
+
+// The payment modal's "النصف" chip over a balance of 2.30 and of 2.50 in 0.1 steps, in every
+// mode: half the balance rounded as exact decimals round it (1.15 nearest is 1.2, and 1.25 is
+// 1.3). Paying what it offers leaves the rest of the order to forgive.
+TEST_F(RoundingHalves, TheHalfChipIsHalfTheBalanceRoundedAsExactDecimals) {
+  const struct {
+    const char* balance;
+    const char* mode;
+    const char* half;
+  } cases[] = {
+      {"2.3", "nearest", "1.2"}, {"2.3", "up", "1.2"}, {"2.3", "down", "1.1"},
+      {"2.5", "nearest", "1.3"}, {"2.5", "up", "1.3"}, {"2.5", "down", "1.2"},
+      // Any other text is nearest.
+      {"2.3", "half-up", "1.2"}, {"2.5", " Nearest ", "1.3"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "balance " << c.balance << ", " << c.mode);
+    const model::TenantSettings tenant = tenantOf(2, 0.1, c.mode);
+    useCatalogue(tenant, {model::test::decimal(c.balance), 1});
+    const std::string id = placeFromCart({{"a", 1}}, 0);
+    ASSERT_FALSE(id.empty());
+    state::AppState::mutate(state().sessionOrders, [&](auto& m) { m["shop"] = {order(id)}; });
+    state().sessionPayments.set({});
+    const double balance = state().balance("shop");
+    ASSERT_NEAR(balance, model::test::decimal(c.balance), 1e-9);
+
+    const std::int64_t exact = model::test::roundMicros(
+        model::roundingModeSetting(c.mode), model::test::microsOf(c.balance) / 2, 100000);
+    ASSERT_EQ(exact, model::test::microsOf(c.half));
+    const std::vector<QuickAmount> chips = quickAmounts(balance, tenant);
+    ASSERT_GE(chips.size(), 2u);
+    EXPECT_EQ(chips[1].label.toStdString(), "النصف");
+    EXPECT_EQ(chips[1].value, model::test::fromMicros(exact));
+    EXPECT_EQ(chips[1].text.toStdString(), std::string("النصف") + c.half);
+
+    const auto prompt = pay(id, chips[1].value);
+    ASSERT_TRUE(prompt);
+    EXPECT_NEAR(prompt->residual, model::test::fromMicros(model::test::microsOf(c.balance) - exact),
+                1e-9);
   }
 }
 
