@@ -14,6 +14,7 @@
 #include "engine/db/darireru_database_impl.h"
 #include "engine/http/http_session.h"
 #include "state/app_state.h"
+#include "state/customer_ledger.h"
 #include "state/testing/session_test_support.h"
 #include "state/testing/app_harness.h"
 #include "store/commerce_store.h"
@@ -118,6 +119,51 @@ TEST_F(AppStateE2E, StartEnrolUnlockSyncOrderLockAndWipe) {
   EXPECT_EQ(harness.texts("SELECT count(*) FROM commerce_products"), std::vector<std::string>{"0"});
 
   EXPECT_EQ(appPreferenceKeys(harness.preferences()), kKeysKeptByTheWipe);
+}
+
+// The development server's seed holds a customer who owes for orders of every age, so that the
+// debt screens show on a first run: a balance for the cart's banner and an amount in each bucket
+// of the overview's ageing, older and newer alike, that together make the balance.
+TEST_F(AppStateE2E, SeedCustomerOwesOlderAndNewerDebt) {
+  auto& state = harness.state();
+  harness.run(state.start());
+  harness.run(state.enrollWorkspace("acme", kPin, {}));
+  const auto unlocked = state.unlockRep(kSami, kPin);
+  ASSERT_TRUE(std::holds_alternative<services::auth::UnlockResult::Unlocked>(unlocked.value));
+  const auto ordersOf = [&](const std::string& shop) {
+    const auto& orders = state.sessionOrders.get();
+    const auto found = orders.find(shop);
+    return found == orders.end() ? std::vector<model::Order>() : found->second;
+  };
+  std::string debtor;
+  model::Ledger ledger;
+  ASSERT_TRUE(harness.waitUntil(
+      [&] {
+        for (const auto& customer : state.syncedCustomers.get()) {
+          ledger = buildCustomerLedger(ordersOf(customer.id), {});
+          if (ledger.ageing.b0 > 0 && ledger.ageing.b90 > 0) {
+            debtor = customer.id;
+            return true;
+          }
+        }
+        return false;
+      },
+      60s))
+      << "no customer with older and newer debt";
+
+  const auto& ageing = ledger.ageing;
+  EXPECT_GT(ageing.b0, 0) << "newer debt";
+  EXPECT_GT(ageing.b30, 0);
+  EXPECT_GT(ageing.b60, 0);
+  EXPECT_GT(ageing.b90, 0) << "older debt";
+  EXPECT_NEAR(ageing.b0 + ageing.b30 + ageing.b60 + ageing.b90, ledger.balance, 1e-6);
+
+  // The debt is the customer's own: the cart's banner shows it once the customer is picked.
+  state.selectCustomer(debtor);
+  EXPECT_NEAR(state.balance(debtor), ledger.balance, 1e-6);
+  EXPECT_GT(state.balance(debtor), 0);
+  const auto& payments = state.sessionPayments.get();
+  EXPECT_EQ(payments.find(debtor), payments.end()) << "nothing of it paid";
 }
 
 // Locking while a sync run reconnects: the store's reconnect runs to its end whatever the

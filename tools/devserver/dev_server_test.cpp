@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <cstdio>
 #include <set>
 #include <thread>
 #include <string>
@@ -21,6 +23,7 @@
 #include "engine/sync/core_control.h"
 #include "engine/sync/http_platform_client.h"
 #include "engine/sync/sync_stream_request.h"
+#include "model/day_text.h"
 #include "store/local_schema.h"
 #include "store/testing/test_store_database.h"
 #include "testing/temp_dir.h"
@@ -113,7 +116,8 @@ TEST(DevServerSeed, TheFixtureFillsEverySyncedTableWithRowsOfTheAppsColumns) {
   DevServer server(options());
   for (const auto& table : {"commerce_products", "commerce_product_prices", "commerce_categories",
                             "commerce_customers", "commerce_locations", "commerce_inventory",
-                            "commerce_inventory_lots", "commerce_settings"}) {
+                            "commerce_inventory_lots", "commerce_settings", "commerce_orders",
+                            "commerce_order_items"}) {
     EXPECT_GT(server.data().rowCount(table), 0) << table;
   }
   EXPECT_GE(server.data().rowCount("commerce_products"), 300);
@@ -159,6 +163,51 @@ TEST(DevServerSeed, RefusesRowsThatDoNotMatchTheAppSchema) {
   EXPECT_THROW(server.data().putRow("commerce_products", {{"name", "no id"}}),
                std::invalid_argument);
   EXPECT_EQ(server.data().lastOpId(), before);
+}
+
+// The day text `days` calendar days before `day` ("YYYY-MM-DD").
+std::string calendarDaysBefore(const std::string& day, std::int64_t days) {
+  int y = 0;
+  unsigned m = 0;
+  unsigned d = 0;
+  EXPECT_EQ(std::sscanf(day.c_str(), "%d-%u-%u", &y, &m, &d), 3) << day;
+  const std::chrono::year_month_day earlier{
+      std::chrono::sys_days(std::chrono::year(y) / std::chrono::month(m) / std::chrono::day(d)) -
+      std::chrono::days(days)};
+  char text[16];
+  std::snprintf(text, sizeof text, "%04d-%02u-%02u", static_cast<int>(earlier.year()),
+                static_cast<unsigned>(earlier.month()), static_cast<unsigned>(earlier.day()));
+  return text;
+}
+
+// A seeded date written {"days_ago": N} is the day N days before the day of loading, so that a
+// seeded debt keeps its age whenever the server is first started; a malformed one fails the
+// whole seed.
+TEST(DevServerSeed, DaysAgoAreCountedBackFromTheDayOfLoading) {
+  const auto seedOrderDated = [](const json& date) {
+    ServerData data(":memory:");
+    data.seed({{"buckets", {{{"name", "global"}, {"tables", {"commerce_orders"}}}}},
+               {"tables", {{"commerce_orders", {{{"id", "o"}, {"order_date", date}}}}}}});
+    return data.row("commerce_orders", "o")->at("order_date");
+  };
+  struct Case {
+    std::int64_t daysAgo;
+  } cases[] = {{0}, {1}, {30}, {31}, {120}, {-2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.daysAgo);
+    const std::string before = model::todayDayString();
+    const json loaded = seedOrderDated({{"days_ago", c.daysAgo}});
+    const std::string after = model::todayDayString();
+    if (before != after) continue;  // loaded across midnight
+    EXPECT_EQ(loaded, calendarDaysBefore(before, c.daysAgo));
+  }
+  // Dates written out, and objects that are no day count, stay as they are or fail the seed.
+  EXPECT_EQ(seedOrderDated("2026-11-17"), "2026-11-17");
+  for (const json& wrong : {json{{"days_ago", "3"}}, json{{"days_ago", 1.5}},
+                            json{{"days_ago", 3}, {"hours", 2}}, json{{"days_ago", nullptr}}}) {
+    SCOPED_TRACE(wrong.dump());
+    EXPECT_THROW(seedOrderDated(wrong), std::invalid_argument);
+  }
 }
 
 TEST(DevServerSyncStream, SendsACheckpointByPriorityThenKeepsTheStreamAlive) {

@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 
 #include "engine/db/native_statement.h"
+#include "model/day_text.h"
 #include "store/local_schema.h"
 
 namespace dz::devserver {
@@ -33,6 +34,25 @@ std::optional<DarireruDataType> sqlValue(const nlohmann::json& value, bool integ
     default:
       return DarireruDataType(value.dump());
   }
+}
+
+// The row with each {"days_ago": N} replaced by the day N days before `today`, so that a data
+// set can hold ages (a debt's, say) that stay what they are whenever it is loaded. An object that
+// names "days_ago" in any other way is a mistake in the data set, not a value: it throws.
+nlohmann::json withDaysResolved(const std::string& table, nlohmann::json row,
+                                const std::string& today) {
+  if (!row.is_object()) return row;
+  for (auto it = row.begin(); it != row.end(); ++it) {
+    const nlohmann::json& value = it.value();
+    if (!value.is_object() || !value.contains("days_ago")) continue;
+    const nlohmann::json& days = value["days_ago"];
+    if (value.size() != 1 || !days.is_number_integer()) {
+      throw std::invalid_argument("Not a whole number of days in " + table + "." + it.key() +
+                                  ": " + value.dump());
+    }
+    it.value() = model::addDaysToDayString(today, -days.get<std::int64_t>(), "");
+  }
+  return row;
 }
 
 void run(sqlite3* connection, const std::string& sql, const SqlParameterValues& values = {}) {
@@ -123,13 +143,14 @@ void ServerData::inTransaction(const std::function<void()>& writes) {
 }
 
 void ServerData::seed(const nlohmann::json& fixture) {
+  const std::string today = model::todayDayString();
   inTransaction([&] {
     for (const auto& bucket : fixture.at("buckets")) {
       defineBucketLocked(bucket.at("name").get<std::string>(), bucket.value("priority", 3),
                          bucket.at("tables").get<std::vector<std::string>>());
     }
     for (const auto& [table, rows] : fixture.at("tables").items()) {
-      for (const auto& row : rows) putRowLocked(table, row);
+      for (const auto& row : rows) putRowLocked(table, withDaysResolved(table, row, today));
     }
   });
 }

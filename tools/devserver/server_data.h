@@ -39,7 +39,10 @@ class ServerData {
 
   // Loads a fixture: {"buckets": [{"name", "priority", "tables": [...]}],
   // "tables": {table: [row, ...]}}. Every row needs a text "id"; a key that is no column of
-  // the app's table, or a table that is not synced, throws std::invalid_argument. All or nothing.
+  // the app's table, or a table that is not synced, throws std::invalid_argument. A value
+  // {"days_ago": N} (N a whole number) is the day text of N days before the day of loading in
+  // the device's zone, so that the ages of seeded orders stay as seeded; any other object naming
+  // "days_ago" throws std::invalid_argument. All or nothing.
   void seed(const nlohmann::json& fixture);
   // Reads and loads a fixture file.
   void seedFromFile(const std::string& path);
