@@ -12,9 +12,10 @@ import Dz.Catalog as Catalog
 
 // The signed-in screen: the header, the image banner, the customer strip (regular width, a
 // customer active) and the console, with the floating cart button and the drawers of the
-// compact layout, and above them every menu, overlay, prompt and cover, in that order; the root
-// view shows the toasts over every screen, and the wipe overlay and the wipe dialogs go to the
-// root's layer above the toasts. Its model holds every presentation flag.
+// compact layout, and above them every menu, overlay and cover, in that order, and the questions
+// the app asks above them all; the root view shows the toasts over every screen, and the wipe
+// overlay and the wipe dialogs go to the root's layer above the toasts. Its model holds every
+// presentation flag.
 Item {
     id: screen
     objectName: "mainShell"
@@ -208,32 +209,6 @@ Item {
         context: screen.context
     }
 
-    // The payment prompts the app state raises.
-    ConfirmDialog {
-        objectName: "forgivenessDialog"
-        anchors.fill: parent
-        open: shellModel.forgivenessShown
-        title: shellModel.texts.forgiveTitle
-        message: shellModel.forgivenessMessage
-        actionTitle: shellModel.forgivenessAction
-        destructive: false
-        cancelTitle: shellModel.texts.ignore
-        onAccepted: shellModel.forgiveRemainder()
-        onDismissRequested: shellModel.dismissForgiveness()
-    }
-    ConfirmDialog {
-        objectName: "paymentAdjustDialog"
-        anchors.fill: parent
-        open: shellModel.paymentAdjustShown
-        title: shellModel.texts.adjustTitle
-        message: shellModel.paymentAdjustMessage
-        actionTitle: shellModel.paymentAdjustAction
-        destructive: false
-        cancelTitle: shellModel.texts.ignore
-        onAccepted: shellModel.adjustPayment()
-        onDismissRequested: shellModel.dismissPaymentAdjust()
-    }
-
     // The full-screen covers. The presenter puts the cover opened last on top, whatever the
     // order here; each cover's content is made on opening and destroyed once it has left.
     // Escape closes a cover as the close of its content does; the web screens' covers hand
@@ -336,6 +311,41 @@ Item {
         id: coverLayer
         objectName: "shellCoverLayer"
         anchors.fill: parent
+    }
+
+    // The questions the app asks (the payment prompts, raised by a payment or an order edit made
+    // anywhere): above whatever the rep has open, every cover and the covers the screens raise
+    // included, so a question shows over the screen whose edit raised it, as it is asked; under
+    // the root's toasts.
+    Item {
+        id: questionLayer
+        objectName: "shellQuestionLayer"
+        anchors.fill: parent
+
+        ConfirmDialog {
+            objectName: "forgivenessDialog"
+            anchors.fill: parent
+            open: shellModel.forgivenessShown
+            title: shellModel.texts.forgiveTitle
+            message: shellModel.forgivenessMessage
+            actionTitle: shellModel.forgivenessAction
+            destructive: false
+            cancelTitle: shellModel.texts.ignore
+            onAccepted: shellModel.forgiveRemainder()
+            onDismissRequested: shellModel.dismissForgiveness()
+        }
+        ConfirmDialog {
+            objectName: "paymentAdjustDialog"
+            anchors.fill: parent
+            open: shellModel.paymentAdjustShown
+            title: shellModel.texts.adjustTitle
+            message: shellModel.paymentAdjustMessage
+            actionTitle: shellModel.paymentAdjustAction
+            destructive: false
+            cancelTitle: shellModel.texts.ignore
+            onAccepted: shellModel.adjustPayment()
+            onDismissRequested: shellModel.dismissPaymentAdjust()
+        }
     }
 
     // The wipe overlay and the wipe dialogs lie above everything, the root's toasts included.

@@ -1,6 +1,7 @@
 // The customer hub inside the real shell, as the rep reaches it from the customer strip: the
 // cheque photo taken with the camera the app gives the screens, the order editor of the activity
-// feed over the whole hub, and a double tap on a draft's confirm button.
+// feed over the whole hub, a double tap on a draft's confirm button, and the questions the app
+// asks over the hub and whatever else the rep has open.
 #include <QColor>
 #include <QImage>
 #include <QQuickItem>
@@ -8,14 +9,19 @@
 #include <QVideoFrameFormat>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "devserver/dev_server.h"
+#include "model/cash_rounding.h"
+#include "model/tenant_settings.h"
 #include "platform/image_picker.h"
 #include "platform/qt/camera/testing/image_camera_backend.h"
 #include "state/app_state.h"
@@ -391,6 +397,221 @@ TEST(FeedRefusedConfirm, ConfirmTakesTheNextTapAsSoonAsTheRefusalIsTold) {
       [&] { return rig.statusOf(draft) == model::OrderStatus::confirmed; }, 30s));
   EXPECT_TRUE(window.waitFor([&] { return rig.toasted("تم تأكيد الطلب"); }));
   EXPECT_TRUE(window.warnings().isEmpty()) << window.warnings().join('\n').toStdString();
+}
+
+// ---- Questions over whatever the rep has open
+
+// The item of each shown question: its card, once the dialog has come up whole.
+QQuickItem* questionCard(ScreenWindow& window, const QString& dialog) {
+  QQuickItem* card = testing::inside(window, dialog, QStringLiteral("confirmCard"));
+  QQuickItem* root = window.find(dialog, false);
+  return card != nullptr && card->isVisible() && root != nullptr && root->opacity() == 1 ? card
+                                                                                         : nullptr;
+}
+
+// What the rep sees of the question `dialog` while what `open` names is open: its card and its
+// buttons are painted after everything the open items hold, and the window shows the action
+// button's own fill where it stands. (The callers tap its buttons through the window: a tap
+// reaches them only when nothing lies over them.)
+void expectQuestionOnTop(ScreenWindow& window, const QString& dialog,
+                         const std::vector<QString>& open) {
+  SCOPED_TRACE(dialog.toStdString());
+  QQuickItem* card = nullptr;
+  ASSERT_TRUE(window.waitFor([&] { return (card = questionCard(window, dialog)) != nullptr; }));
+  std::vector<QQuickItem*> painted;
+  testing::paintOrder(window.window().contentItem(), painted);
+  const auto cardAt = std::find(painted.begin(), painted.end(), card);
+  for (const QString& name : open) {
+    QQuickItem* under = window.find(name, false);
+    ASSERT_NE(under, nullptr) << name.toStdString();
+    ASSERT_TRUE(under->isVisible()) << name.toStdString() << " is no longer open";
+    // Nothing it holds comes after the card.
+    for (auto item = cardAt; item != painted.end(); ++item) {
+      ASSERT_FALSE(*item == under || under->isAncestorOf(*item))
+          << name.toStdString() << " paints " << (*item)->metaObject()->className() << " "
+          << (*item)->objectName().toStdString() << " over the question";
+    }
+  }
+  QQuickItem* action = testing::inside(window, dialog, QStringLiteral("confirmAction"));
+  ASSERT_NE(action, nullptr);
+  auto* fill = action->property("background").value<QQuickItem*>();
+  ASSERT_NE(fill, nullptr);
+  const QRectF box = action->mapRectToScene(QRectF(0, 0, action->width(), action->height()));
+  // Beside the title's middle, clear of its letters and of the rounded corners.
+  const QPoint spot(int(box.left() + 10), int(box.center().y()));
+  const QImage seen = window.grab();
+  const qreal ratio = seen.devicePixelRatio();
+  const QColor drawn = seen.pixelColor(int(spot.x() * ratio), int(spot.y() * ratio));
+  const QColor wanted = fill->property("color").value<QColor>();
+  EXPECT_LE(std::abs(drawn.red() - wanted.red()) + std::abs(drawn.green() - wanted.green()) +
+                std::abs(drawn.blue() - wanted.blue()),
+            12)
+      << "the window shows " << drawn.name().toStdString() << " where the question's button ("
+      << wanted.name().toStdString() << ") stands";
+}
+
+// A confirmed order paid in full by one payment is edited from the hub's activity feed: the
+// question "تعديل الدفعة المرتبطة؟" comes up over the hub as soon as the edit is saved; the rep
+// sees it and taps it there, the payment follows the new total, and the hub is still open and
+// answers afterwards.
+TEST(QuestionAboveTheHub, TheEditsPaymentQuestionShowsOverTheHubAndIsAnsweredThere) {
+  HubInShell rig({1180, 820});
+  auto& window = *rig.window;
+  auto& s = rig.app();
+  ASSERT_TRUE(window.loaded()) << window.warnings().join('\n').toStdString();
+  const std::string orderId = rig.orderOfStatus(model::OrderStatus::confirmed);
+  ASSERT_FALSE(orderId.empty());
+  model::Order order;
+  for (const auto& o : s.activeShopOrders()) {
+    if (o.id == orderId) order = o;
+  }
+  ASSERT_FALSE(order.items.empty());
+  rig.fixture->harness().run(s.recordPayment("pay-in-full", kShop, order.total(), "نقدًا", "",
+                                             orderId, std::nullopt));
+  ASSERT_TRUE(window.waitFor([&] {
+    const auto paid = s.latestPaymentForOrder(orderId, kShop);
+    return paid && paid->id == "pay-in-full";
+  }));
+
+  // The toasts of the fixture's own sales gone, only the edit's own stand at the bottom.
+  s.toasts.set({});
+  ASSERT_TRUE(rig.openHub());
+  const QString entry = rig.expandOrder(orderId);
+  ASSERT_TRUE(window.waitFor([&] { return rig.shown(entry + QStringLiteral("_edit")); }));
+  window.click(entry + QStringLiteral("_edit"));
+  ASSERT_TRUE(window.waitFor([&] { return rig.fillsWindow(QStringLiteral("editOrderScreen")); }));
+  // One more of the order's first line, and the edit saved.
+  const QString stepper =
+      QStringLiteral("lineStepper_") + QString::fromStdString(order.items.front().productId);
+  ASSERT_TRUE(window.waitFor([&] { return rig.shown(stepper); }));
+  QQuickItem* plus = testing::inside(window, stepper, QStringLiteral("stepperPlus"));
+  ASSERT_NE(plus, nullptr);
+  window.click(plus);
+  QQuickItem* save = window.find(QStringLiteral("confirmOrderButton"));
+  ASSERT_TRUE(window.waitFor([&] { return save->isEnabled(); }));
+  window.reveal(QStringLiteral("confirmOrderButton"));
+  window.click(save);
+
+  ASSERT_TRUE(window.waitFor([&] { return s.pendingPaymentAdjust.get().has_value(); }, 30s));
+  const double newTotal = s.pendingPaymentAdjust.get()->newTotal;
+  EXPECT_GT(newTotal, order.total());
+  ASSERT_NO_FATAL_FAILURE(expectQuestionOnTop(window, QStringLiteral("paymentAdjustDialog"),
+                                              {QStringLiteral("customerHubCover")}));
+  EXPECT_TRUE(rig.fillsWindow(QStringLiteral("customerHub")));
+
+  // The rep answers it where it stands.
+  window.click(testing::inside(window, QStringLiteral("paymentAdjustDialog"),
+                               QStringLiteral("confirmAction")));
+  const auto& tenant = model::TenantSettings::current();
+  const double adjusted = model::roundToIncrement(model::roundingModeSetting(tenant.roundingMode),
+                                                  newTotal, tenant.roundingIncrement);
+  ASSERT_TRUE(window.waitFor([&] {
+    const auto paid = s.latestPaymentForOrder(orderId, kShop);
+    return paid && std::abs(paid->amount - adjusted) < 1e-9;
+  }, 30s));
+  EXPECT_FALSE(s.pendingPaymentAdjust.get().has_value());
+  ASSERT_TRUE(window.waitFor(
+      [&] { return !testing::shows(window, QStringLiteral("paymentAdjustDialog")); }));
+
+  // The hub stayed open under it, and takes the rep's next taps.
+  EXPECT_TRUE(testing::shellModel(window)->customerHubOpen());
+  EXPECT_TRUE(rig.fillsWindow(QStringLiteral("customerHub")));
+  auto* hub = window.root()->findChild<CustomerHubModel*>();
+  ASSERT_NE(hub, nullptr);
+  ASSERT_EQ(hub->tab(), QStringLiteral("activity"));
+  window.click(QStringLiteral("hubTab_overview"));
+  EXPECT_EQ(hub->tab(), QStringLiteral("overview"));
+  EXPECT_TRUE(window.warnings().isEmpty()) << window.warnings().join('\n').toStdString();
+}
+
+// Either question the app asks comes up over whatever the rep has open when it is asked: the
+// hub, the feed's order editor over the hub (a cover a screen raises over the whole shell), and
+// the settings console; "تجاهل" puts it away and leaves all of it open.
+TEST(QuestionAboveTheHub, EitherQuestionShowsOverEachCoverOpenWhenItIsAsked) {
+  for (const QSize size : {QSize(1180, 820), QSize(390, 844)}) {
+    SCOPED_TRACE(size.width());
+    HubInShell rig(size);
+    auto& window = *rig.window;
+    auto& s = rig.app();
+    ASSERT_TRUE(window.loaded()) << window.warnings().join('\n').toStdString();
+    MainShellModel* shell = testing::shellModel(window);
+    ASSERT_NE(shell, nullptr);
+    const std::string orderId = rig.orderOfStatus(model::OrderStatus::confirmed);
+    ASSERT_FALSE(orderId.empty());
+    model::Order order;
+    for (const auto& o : s.activeShopOrders()) {
+      if (o.id == orderId) order = o;
+    }
+    model::Payment payment;
+    payment.id = "pay-question";
+    payment.orderId = orderId;
+    payment.amount = order.total();
+    s.toasts.set({});  // the fixture's own, which would stand over the question
+
+    const auto askEach = [&](const std::vector<QString>& open) {
+      const struct {
+        QString dialog;
+        std::function<void()> ask;
+        std::function<bool()> asked;
+      } questions[] = {
+          {QStringLiteral("forgivenessDialog"),
+           [&] {
+             s.pendingForgiveness.set(
+                 state::AppState::ForgivenessPrompt{model::randomUuid(), order, kShop, 2.5});
+           },
+           [&] { return s.pendingForgiveness.get().has_value(); }},
+          {QStringLiteral("paymentAdjustDialog"),
+           [&] {
+             s.pendingPaymentAdjust.set(state::AppState::PaymentAdjustPrompt{
+                 model::randomUuid(), payment, kShop, order.total() + 10});
+           },
+           [&] { return s.pendingPaymentAdjust.get().has_value(); }},
+      };
+      for (const auto& question : questions) {
+        question.ask();
+        ASSERT_NO_FATAL_FAILURE(expectQuestionOnTop(window, question.dialog, open));
+        window.click(testing::inside(window, question.dialog, QStringLiteral("confirmCancel")));
+        EXPECT_FALSE(question.asked());
+        ASSERT_TRUE(window.waitFor([&] { return !testing::shows(window, question.dialog); }));
+        for (const QString& name : open) {
+          EXPECT_TRUE(rig.fillsWindow(name)) << name.toStdString() << " closed with the question";
+        }
+      }
+    };
+
+    // The phone opens the hub from the header's customer chip, the wide window from the strip.
+    const bool wide = size.width() >= 800;
+    if (wide) {
+      ASSERT_TRUE(rig.openHub());
+    } else {
+      ASSERT_TRUE(window.waitFor([&] { return rig.shown(QStringLiteral("customerChip")); }));
+      window.click(QStringLiteral("customerChip"));
+      ASSERT_TRUE(window.waitFor([&] { return rig.fillsWindow(QStringLiteral("customerHub")); }));
+    }
+    std::vector<QString> open{QStringLiteral("customerHub")};
+    ASSERT_NO_FATAL_FAILURE(askEach(open));
+
+    // The feed's order editor, from the wide hub's activity tab.
+    if (wide) {
+      const QString entry = rig.expandOrder(orderId);
+      ASSERT_TRUE(window.waitFor([&] { return rig.shown(entry + QStringLiteral("_edit")); }));
+      window.click(entry + QStringLiteral("_edit"));
+      ASSERT_TRUE(
+          window.waitFor([&] { return rig.fillsWindow(QStringLiteral("editOrderScreen")); }));
+      open.push_back(QStringLiteral("editOrderScreen"));
+      ASSERT_NO_FATAL_FAILURE(askEach(open));
+      window.click(QStringLiteral("editOrderClose"));
+      ASSERT_TRUE(window.waitFor([&] { return !rig.shown(QStringLiteral("editOrderScreen")); }));
+    }
+
+    // The hub closed, the settings console opened in its place.
+    shell->setCustomerHubOpen(false);
+    ASSERT_TRUE(window.waitFor([&] { return !rig.shown(QStringLiteral("customerHub")); }));
+    shell->setSettingsConsoleOpen(true);
+    ASSERT_TRUE(window.waitFor([&] { return rig.fillsWindow(QStringLiteral("settingsConsole")); }));
+    ASSERT_NO_FATAL_FAILURE(askEach({QStringLiteral("settingsConsole")}));
+    EXPECT_TRUE(window.warnings().isEmpty()) << window.warnings().join('\n').toStdString();
+  }
 }
 
 }  // namespace

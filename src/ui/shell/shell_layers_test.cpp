@@ -16,30 +16,12 @@
 namespace dz::ui {
 namespace {
 
+using testing::paintIndex;
 using testing::ScreenFixture;
 using testing::ScreenWindow;
 
 QRectF sceneBox(const QQuickItem* item) {
   return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
-}
-
-// Every item under `item` in the order the window paints them (children by z, then in order;
-// a child of negative z before its parent).
-void paintOrder(QQuickItem* item, std::vector<QQuickItem*>& out) {
-  const QList<QQuickItem*> childItems = item->childItems();
-  std::vector<QQuickItem*> children(childItems.begin(), childItems.end());
-  std::stable_sort(children.begin(), children.end(),
-                   [](QQuickItem* a, QQuickItem* b) { return a->z() < b->z(); });
-  auto child = children.begin();
-  for (; child != children.end() && (*child)->z() < 0; ++child) paintOrder(*child, out);
-  out.push_back(item);
-  for (; child != children.end(); ++child) paintOrder(*child, out);
-}
-
-std::ptrdiff_t paintIndex(ScreenWindow& window, const QQuickItem* item) {
-  std::vector<QQuickItem*> order;
-  paintOrder(window.window().contentItem(), order);
-  return std::find(order.begin(), order.end(), item) - order.begin();
 }
 
 // The backdrop of the confirmation dialog named `dialog`, once it shows.

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QUrl>
 
+#include <algorithm>
+#include <cstddef>
 #include <vector>
 
 #include "state/app_state.h"
@@ -73,6 +75,26 @@ inline void escape(ScreenWindow& window) {
 inline bool shows(ScreenWindow& window, const QString& name) {
   QQuickItem* item = window.find(name, false);
   return item != nullptr && item->isVisible();
+}
+
+// Every item under `item` in the order the window paints them (children by z, then in order;
+// a child of negative z before its parent).
+inline void paintOrder(QQuickItem* item, std::vector<QQuickItem*>& out) {
+  const QList<QQuickItem*> childItems = item->childItems();
+  std::vector<QQuickItem*> children(childItems.begin(), childItems.end());
+  std::stable_sort(children.begin(), children.end(),
+                   [](QQuickItem* a, QQuickItem* b) { return a->z() < b->z(); });
+  auto child = children.begin();
+  for (; child != children.end() && (*child)->z() < 0; ++child) paintOrder(*child, out);
+  out.push_back(item);
+  for (; child != children.end(); ++child) paintOrder(*child, out);
+}
+
+// Where `item` comes in the window's paint order: what comes later is drawn over it.
+inline std::ptrdiff_t paintIndex(ScreenWindow& window, const QQuickItem* item) {
+  std::vector<QQuickItem*> order;
+  paintOrder(window.window().contentItem(), order);
+  return std::find(order.begin(), order.end(), item) - order.begin();
 }
 
 inline QString textInside(ScreenWindow& window, const QString& scope, const QString& name) {
