@@ -130,7 +130,7 @@ inline constexpr const char* kPrintLabel = "طباعة الإيصال";
 inline constexpr const char* kPrintHintPrinting = "جارٍ الطباعة";
 inline constexpr const char* kPrintHintReady = "طباعة إيصال هذا الطلب على الطابعة المتصلة";
 inline constexpr const char* kPrintHintNoPrinter =
-    "لا توجد طابعة متصلة — اربط طابعة من قائمة الحساب ← الطابعة";
+    "لا توجد طابعة متصلة — اربط طابعة من الإعدادات ← الطابعة";
 inline constexpr const char* kPrintFailed = "تعذّرت الطباعة";
 inline constexpr const char* kSharePdf = "مشاركة";
 inline constexpr const char* kSharePdfLabel = "تصدير الإيصال كملف PDF ومشاركته";

@@ -16,7 +16,7 @@ inline constexpr const char* kSavedSuffix =
     " محليًا. يمكنك طباعة الإيصال الآن أو لاحقًا من الطلبات السابقة.";
 inline constexpr const char* kPiecesSuffix = " قطعة";
 inline constexpr const char* kNoPrinter =
-    "لا توجد طابعة متصلة — اربط طابعة من قائمة الحساب ← الطابعة لطباعة الإيصال.";
+    "لا توجد طابعة متصلة — اربط طابعة من الإعدادات ← الطابعة لطباعة الإيصال.";
 inline constexpr const char* kPrintReceipt = "طباعة الإيصال";
 inline constexpr const char* kPrintingHint = "جارٍ الطباعة";
 inline constexpr const char* kPrintHint = "طباعة إيصال الطلب المؤكد على الطابعة المتصلة";

@@ -137,6 +137,7 @@ Item {
                             color: Theme.oklch(0.50, 0.013, 80)
                         }
                         Text {
+                            objectName: "confirmedPrinterWarningText"
                             width: parent.width - warningIcon.width - parent.spacing
                             horizontalAlignment: Text.AlignLeft
                             text: confirmed.texts.printerWarning

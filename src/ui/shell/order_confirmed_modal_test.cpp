@@ -1,10 +1,12 @@
 // The order-confirmed card: when it offers the delivery, the print button or the no-printer
 // warning per printer state, the delivery day seeded with the tenant's business day, the
 // delivery of an order the session lists do not hold yet (recorded once), the payment only for a
-// known customer, closing in the right order, and the real card driven offscreen after a real
-// placement: printed on the simulated printer, exported, delivered and closed.
+// known customer, closing in the right order, the real card driven offscreen after a real
+// placement: printed on the simulated printer, exported, delivered and closed, and the
+// no-printer hint followed through the real shell to where the printer is paired.
 #include <QQuickItem>
 #include <QRegularExpression>
+#include <QThread>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -24,7 +26,9 @@
 #include "state/order_texts.h"
 #include "state/testing/order_test_support.h"
 #include "testing/program_output.h"
+#include "ui/customers/activity_feed_model.h"
 #include "ui/order/share_receipt_model.h"
+#include "ui/shell/main_shell_model.h"
 #include "ui/shell/order_confirmed_model.h"
 #include "ui/shell/shell_resources.h"
 #include "ui/testing/gui_test_main.h"
@@ -642,6 +646,152 @@ TEST(OrderConfirmedModalScreen, PrintsExportsDeliversOnceAndClosesAfterARealPlac
   EXPECT_EQ(uploadedOps(), opsBefore);
   EXPECT_EQ(h.texts("SELECT status" + where), std::vector<std::string>{"delivered"});
   EXPECT_TRUE(window.warnings().isEmpty()) << window.warnings().join('\n').toStdString();
+}
+
+// ---- The no-printer hint, followed
+
+// The path a no-printer hint names: the rows after "اربط طابعة من ", one per " ← ", up to the
+// end of the hint or its " لطباعة" ending.
+QStringList hintedPath(const QString& hint) {
+  static const QRegularExpression path(QStringLiteral("اربط طابعة من (.+?)(?: لطباعة|$)"));
+  const QRegularExpressionMatch match = path.match(hint);
+  if (!match.hasMatch()) return {};
+  return match.captured(1).split(QStringLiteral(" ← "));
+}
+
+// The control the rep taps for `words`: the last drawn Text reading exactly `words`, shown whole
+// in the window at full opacity and standing still (a cover that has risen, a menu that has
+// faded in), inside a button; null while there is none.
+QQuickItem* settledControlReading(testing::ScreenWindow& window, const QString& words) {
+  std::vector<QQuickItem*> texts;
+  std::vector<QQuickItem*> pending{window.window().contentItem()};
+  while (!pending.empty()) {
+    QQuickItem* item = pending.back();
+    pending.pop_back();
+    if (!item->isVisible() || item->opacity() < 1) continue;
+    if (item->inherits("QQuickText") && item->property("text").toString() == words) {
+      texts.push_back(item);
+    }
+    for (QQuickItem* child : item->childItems()) pending.push_back(child);
+  }
+  const QRectF whole(QPointF(0, 0), QSizeF(window.window().size()));
+  for (QQuickItem* text : texts) {
+    QQuickItem* button = text->parentItem();
+    while (button != nullptr && !button->inherits("QQuickAbstractButton")) {
+      button = button->parentItem();
+    }
+    if (button == nullptr || !button->isEnabled()) continue;
+    const QRectF at = text->mapRectToScene(QRectF(0, 0, text->width(), text->height()));
+    if (!whole.contains(at)) continue;
+    // Standing still: where it stood a moment ago.
+    window.pump();
+    QThread::msleep(60);
+    window.pump();
+    if (text->mapRectToScene(QRectF(0, 0, text->width(), text->height())) == at) return text;
+  }
+  return nullptr;
+}
+
+// The rep leaves the settings console: back from a page the phone pushed, then "إغلاق".
+void closeSettings(testing::ScreenWindow& window) {
+  if (shownOn(window, "settingsBack")) window.click(QStringLiteral("settingsBack"));
+  ASSERT_TRUE(window.waitFor([&] { return shownOn(window, "settingsClose"); }));
+  window.click(QStringLiteral("settingsClose"));
+  ASSERT_TRUE(window.waitFor([&] { return !shownOn(window, "settingsConsole"); }));
+}
+
+// The hint the order-confirmed card shows without a printer, and the one the activity feed's
+// print chip speaks, each lead to where a printer is paired: the words name controls the rep can
+// tap in that order from the shell's menu (the brand mark opens it), and the last opens the
+// printer page, whose search pairs the printer; the card then offers to print. Wide and on the
+// phone.
+TEST(PrinterHintLeadsToThePrinter, TheHintsWordsTappedInOrderReachThePairingScreen) {
+  for (const QSize size : {QSize(1180, 820), QSize(390, 844)}) {
+    SCOPED_TRACE(size.width());
+    auto fixture = testing::ScreenFixture::make("seeded");
+    auto& s = fixture->app();
+    SimulatedPrinterLink printer(fixture->harness());
+    ASSERT_TRUE(printer.reach(PrinterState::disconnected));
+    AppContext context(fixture->harness().statePtr(), printer.manager);
+    testing::ScreenOptions options;
+    options.source = QUrl(QStringLiteral("qrc:/qt/qml/Dz/Shell/RootView.qml"));
+    options.initialProperties = {{"context", QVariant::fromValue<QObject*>(&context)}};
+    options.size = size;
+    options.prepareEngine = [](QQmlEngine& engine) { prepareShellEngine(engine); };
+    options.pump = [&] { fixture->pump(); };
+    testing::ScreenWindow window(std::move(options));
+    ASSERT_TRUE(window.loaded()) << window.warnings().join('\n').toStdString();
+
+    // The hints: the feed's spoken one (the wide hub's activity tab) and the card's, as shown.
+    QStringList hints;
+    s.selectCustomer("cus-0003");
+    if (size.width() >= 800) {
+      ASSERT_TRUE(window.waitFor([&] { return shownOn(window, "stripCustomer"); }));
+      window.click(QStringLiteral("stripCustomer"));
+      // The rep taps once the hub has risen.
+      ASSERT_TRUE(window.waitFor([&] {
+        return shownOn(window, "hubTab_activity") &&
+               window.geometryOf(QStringLiteral("customerHub")) ==
+                   QRectF(QPointF(0, 0), QSizeF(size));
+      }));
+      window.click(QStringLiteral("hubTab_activity"));
+      ActivityFeedModel* feed = nullptr;
+      ASSERT_TRUE(window.waitFor(
+          [&] { return (feed = window.root()->findChild<ActivityFeedModel*>()) != nullptr; }));
+      EXPECT_FALSE(feed->printReady());
+      hints << feed->printHint();
+      window.root()->findChild<MainShellModel*>()->setCustomerHubOpen(false);
+      ASSERT_TRUE(window.waitFor([&] { return !shownOn(window, "customerHub"); }));
+    }
+    s.selectCustomer("cus-0001");
+    ASSERT_GT(s.cart("cus-0001"), 0);
+    ASSERT_TRUE(s.placeOrderFromCart(OrderStatus::confirmed).has_value());
+    ASSERT_TRUE(window.waitFor([&] { return shownOn(window, "confirmedDone"); }));
+    ASSERT_TRUE(cardSettled(window));
+    EXPECT_TRUE(window.find(QStringLiteral("confirmedPrinterWarning"))->isVisible());
+    EXPECT_FALSE(window.find(QStringLiteral("confirmedPrint"))->isVisible());
+    hints << window.textOf(QStringLiteral("confirmedPrinterWarningText"));
+    window.click(QStringLiteral("confirmedDone"));
+    ASSERT_TRUE(window.waitFor([&] { return !shownOn(window, "confirmedDone"); }));
+
+    for (const QString& hint : hints) {
+      SCOPED_TRACE(hint.toStdString());
+      const QStringList path = hintedPath(hint);
+      ASSERT_EQ(path.size(), 2);
+      window.click(QStringLiteral("menuButton"));
+      for (const QString& words : path) {
+        QQuickItem* control = nullptr;
+        ASSERT_TRUE(window.waitFor(
+            [&] { return (control = settledControlReading(window, words)) != nullptr; }))
+            << "no control reads \"" << words.toStdString() << "\"";
+        window.click(control);
+      }
+      ASSERT_TRUE(window.waitFor([&] { return shownOn(window, "printerSearch"); }));
+      EXPECT_TRUE(shownOn(window, "printerSettingsView"));
+      ASSERT_NO_FATAL_FAILURE(closeSettings(window));
+    }
+
+    // Paired on that page, the next order's card offers to print.
+    window.click(QStringLiteral("menuButton"));
+    for (const QString& words : hintedPath(hints.back())) {
+      QQuickItem* control = nullptr;
+      ASSERT_TRUE(window.waitFor(
+          [&] { return (control = settledControlReading(window, words)) != nullptr; }));
+      window.click(control);
+    }
+    ASSERT_TRUE(window.waitFor([&] { return shownOn(window, "printerSearch"); }));
+    window.click(QStringLiteral("printerSearch"));
+    ASSERT_TRUE(window.waitFor([&] { return shownOn(window, "printerRow_0"); }, 30s));
+    window.click(QStringLiteral("printerRow_0"));
+    ASSERT_TRUE(printer.reach(PrinterState::ready));
+    ASSERT_NO_FATAL_FAILURE(closeSettings(window));
+    s.selectCustomer("cus-0002");
+    ASSERT_GT(s.cart("cus-0002"), 0);
+    ASSERT_TRUE(s.placeOrderFromCart(OrderStatus::confirmed).has_value());
+    ASSERT_TRUE(window.waitFor([&] { return shownOn(window, "confirmedPrint"); }));
+    EXPECT_FALSE(window.find(QStringLiteral("confirmedPrinterWarning"))->isVisible());
+    EXPECT_TRUE(window.warnings().isEmpty()) << window.warnings().join('\n').toStdString();
+  }
 }
 
 }  // namespace

@@ -110,7 +110,7 @@ inline constexpr const char* kConfirmedMessageSuffix =
     " محليًا. يمكنك طباعة الإيصال الآن أو لاحقًا من الطلبات السابقة.";
 inline constexpr const char* kConfirmedItemsSuffix = " قطعة";
 inline constexpr const char* kConfirmedPrinterWarning =
-    "لا توجد طابعة متصلة — اربط طابعة من قائمة الحساب ← الطابعة لطباعة الإيصال.";
+    "لا توجد طابعة متصلة — اربط طابعة من الإعدادات ← الطابعة لطباعة الإيصال.";
 inline constexpr const char* kConfirmedPrint = "طباعة الإيصال";
 inline constexpr const char* kConfirmedPrintHint = "طباعة إيصال الطلب المؤكد على الطابعة المتصلة";
 inline constexpr const char* kConfirmedPrinting = "جارٍ الطباعة";
