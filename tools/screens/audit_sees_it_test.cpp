@@ -125,14 +125,16 @@ TEST(AuditSeesIt, ATextAcrossItsCardsBorderAndControlsOverControlsAreMeasured) {
       {"a small clear button in the button", QRectF(190, 110, 24, 24), false},
       {"a button nearly as large at the button's place", QRectF(105, 100, 110, 44), true},
   };
+  // Neither draws where the other lies (tap areas): what lies wholly on a larger one is held.
   const QRectF window(0, 0, 400, 300);
   for (const auto& c : controls) {
-    EXPECT_EQ(rules::controlsCollide(button, c.other, window), c.collide) << c.what;
-    EXPECT_EQ(rules::controlsCollide(c.other, button, window), c.collide) << c.what << " (the other way)";
+    EXPECT_EQ(rules::controlsCollide({button}, {c.other}, window), c.collide) << c.what;
+    EXPECT_EQ(rules::controlsCollide({c.other}, {button}, window), c.collide)
+        << c.what << " (the other way)";
   }
   // A sheet nearly as tall as the window, on the backdrop over the whole window that closes it.
-  EXPECT_FALSE(rules::controlsCollide(QRectF(0, 12, 400, 288), window, window));
-  EXPECT_TRUE(rules::controlsCollide(QRectF(0, 12, 400, 288), QRectF(0, 0, 400, 296), window));
+  EXPECT_FALSE(rules::controlsCollide({QRectF(0, 12, 400, 288)}, {window}, window));
+  EXPECT_TRUE(rules::controlsCollide({QRectF(0, 12, 400, 288)}, {QRectF(0, 0, 400, 296)}, window));
 }
 
 TEST(AuditSeesIt, AnAmountReadsItsNumberThenItsCurrency) {
@@ -514,6 +516,120 @@ TEST(AuditSeesClippedRows, LeavesListsHiddenWholeOrCroppedByDesign) {
 }
 
 #undef DZ_CLIPPED_LIST
+
+// A control laid on another that draws itself where it lies is over it, whichever is the larger:
+// the rep sees one button on the other. One laid on a tap area that draws nothing there (a row
+// that opens when tapped), or on a backdrop over the whole window, is held by it.
+TEST(AuditSeesButtonOnButton, AControlOnOneThatDrawsItselfThereIsOverItWhicheverIsLarger) {
+  const QRectF window(0, 0, 400, 300);
+  const QRectF confirm(40, 100, 300, 46);
+  const QRectF close(300, 106, 34, 34);  // on the confirm button's end
+  const struct {
+    const char* what;
+    rules::ControlArea larger;
+    rules::ControlArea smaller;
+    bool collide;
+  } cases[] = {
+      {"a close button on a filled button", {confirm, true}, {close, true}, true},
+      {"a tap area that shows nothing on a filled button", {confirm, true}, {close, false}, true},
+      {"a close button on a row's tap area", {confirm, false}, {close, true}, false},
+      {"a close button on a row button drawing its label elsewhere", {confirm, false},
+       {close, true}, false},
+      {"a close button half on a filled button", {confirm, true},
+       {QRectF(330, 106, 34, 34), true}, true},
+      {"a close button beside a filled button", {confirm, true}, {QRectF(346, 106, 34, 34), true},
+       false},
+      {"a close button on the filled button's edge by a rounding", {confirm, true},
+       {QRectF(338.5, 106, 34, 34), true}, false},
+      {"a sheet's button on the scrim that dims the whole window", {window, true},
+       {QRectF(40, 200, 320, 46), true}, false},
+      {"a button as large as a tap area at its place", {confirm, false},
+       {QRectF(44, 100, 292, 46), true}, true},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(rules::controlsCollide(c.larger, c.smaller, window), c.collide) << c.what;
+    EXPECT_EQ(rules::controlsCollide(c.smaller, c.larger, window), c.collide)
+        << c.what << " (the other way)";
+  }
+}
+
+// The kit's close button (the modal header's: an "x" on `sunken`, 34 by 34) at `x`, 6 below `y`.
+#define DZ_CLOSE_BUTTON(x, y)                                                           \
+  "T.AbstractButton { objectName: 'closeButton'; x: " x "; y: " y " + 6;"              \
+  "  width: 34; height: 34;"                                                             \
+  "  contentItem: Item { Icon { anchors.centerIn: parent; name: 'x'; size: 20;"          \
+  "    color: Theme.ink3 } }"                                                            \
+  "  background: Rectangle { radius: 6; color: Theme.sunken } }"
+
+// A close button planted on the end of a filled confirm button, in either direction and whichever
+// is drawn first, and the other ways one control lies on another that draws itself, each found
+// under "control"; the same screens mended (the close button beside the confirm button) found
+// clean, and a button on a tap area or on a row that draws nothing beneath it left alone.
+TEST(AuditSeesButtonOnButton, FindsACloseButtonPlantedOnAFilledButton) {
+  const QByteArray confirm =
+      "PrimaryButton { objectName: 'confirmButton'; x: 40; y: 100; width: 300;"
+      "  title: 'تأكيد الطلب' }";
+  const struct {
+    const char* what;
+    QByteArray faulty;
+    QByteArray mended;
+    Qt::LayoutDirection direction = Qt::RightToLeft;
+  } cases[] = {
+      {"a close button on the end of a filled button", confirm + DZ_CLOSE_BUTTON("300", "100"),
+       confirm + DZ_CLOSE_BUTTON("350", "100")},
+      {"a close button on the end of a filled button, left to right",
+       confirm + DZ_CLOSE_BUTTON("300", "100"), confirm + DZ_CLOSE_BUTTON("350", "100"),
+       Qt::LeftToRight},
+      {"a close button drawn under a filled button's end", DZ_CLOSE_BUTTON("300", "100") + confirm,
+       DZ_CLOSE_BUTTON("350", "100") + confirm},
+      {"a small filled button on an outlined button",
+       "GhostButton { x: 20; y: 100; width: 360; title: 'إلغاء' }"
+       "PrimaryButton { x: 30; y: 104; width: 80; height: 38; title: 'حفظ' }",
+       "GhostButton { x: 120; y: 100; width: 260; title: 'إلغاء' }"
+       "PrimaryButton { x: 30; y: 104; width: 80; height: 38; title: 'حفظ' }"},
+      {"a tap area that shows nothing on a filled button's label",
+       confirm + "MouseArea { x: 150; y: 104; width: 80; height: 38 }",
+       confirm + "MouseArea { x: 150; y: 164; width: 80; height: 38 }"},
+  };
+  const auto found = [](const QStringList& findings) {
+    return std::any_of(findings.begin(), findings.end(), [](const QString& finding) {
+      return finding.startsWith(QLatin1String("control: "));
+    });
+  };
+  for (const auto& c : cases) {
+    const QStringList faulty = auditOf(c.faulty, c.direction);
+    EXPECT_TRUE(found(faulty)) << c.what << ": not found in:\n" << faulty.join('\n').toStdString();
+    const QStringList mended = auditOf(c.mended, c.direction);
+    EXPECT_TRUE(mended.isEmpty()) << c.what << ", mended:\n" << mended.join('\n').toStdString();
+  }
+  // The finding names the close button drawn over the confirm button.
+  const QStringList named = auditOf(confirm + DZ_CLOSE_BUTTON("300", "100"));
+  EXPECT_TRUE(std::any_of(named.begin(), named.end(), [](const QString& finding) {
+    return finding.startsWith(QLatin1String("control: ")) &&
+           finding.contains(QLatin1String("#closeButton")) &&
+           finding.contains(QLatin1String("drawn over")) &&
+           finding.contains(QLatin1String("#confirmButton"));
+  })) << named.join('\n').toStdString();
+
+  const struct {
+    const char* what;
+    QByteArray body;
+  } letOff[] = {
+      {"a close button on a row's tap area",
+       "MouseArea { x: 20; y: 90; width: 360; height: 64 }" DZ_CLOSE_BUTTON("330", "100")},
+      {"a close button on a row button whose drawn label stands at its other end",
+       "T.AbstractButton { x: 20; y: 90; width: 360; height: 64;"
+       "  contentItem: Item { Text { anchors.left: parent.left; anchors.leftMargin: 16;"
+       "    anchors.verticalCenter: parent.verticalCenter; text: 'بقالة النور' } } }" DZ_CLOSE_BUTTON(
+           "40", "100")},
+  };
+  for (const auto& c : letOff) {
+    const QStringList findings = auditOf(c.body);
+    EXPECT_TRUE(findings.isEmpty()) << c.what << ":\n" << findings.join('\n').toStdString();
+  }
+}
+
+#undef DZ_CLOSE_BUTTON
 
 }  // namespace
 }  // namespace dz::screens::audit_sees_it

@@ -1214,6 +1214,24 @@ class Audit {
     return false;
   }
 
+  // Whether `control` draws itself where `area` lies: something it or what it holds paints
+  // (a fill, a border, an icon, a label; not a shadow's shade) over a fair part of `area`.
+  bool drawsWhere(const Node& control, const QRectF& area) const {
+    const std::size_t first = static_cast<std::size_t>(&control - nodes_.data());
+    // The walk lists an item's descendants right after it.
+    for (std::size_t i = first; i < nodes_.size(); ++i) {
+      const Node& node = nodes_[i];
+      if (i != first && !control.item->isAncestorOf(node.item)) break;
+      if (!paints(node) || isShade(node.item)) continue;
+      const QRectF under = drawnArea(node).intersected(node.visibleArea).intersected(area);
+      if (under.width() > 2 && under.height() > 2 &&
+          under.width() * under.height() > 0.15 * area.width() * area.height()) {
+        return true;
+      }
+    }
+    return false;
+  }
+
   // A control drawn over another: neither holds the other, neither lies in a presentation
   // laid over the other (a sheet's buttons over the screen's), nor says it lies there on
   // purpose.
@@ -1238,8 +1256,12 @@ class Audit {
           return node.scene.adjusted(-kSlack, -kSlack, kSlack, kSlack).contains(window_) ? window_
                                                                                           : shown;
         };
-        if (!audit_rules::controlsCollide(shownOf(a, controls[i].second),
-                                          shownOf(b, controls[j].second), window_)) {
+        const QRectF shownA = shownOf(a, controls[i].second);
+        const QRectF shownB = shownOf(b, controls[j].second);
+        const QRectF both = shownA.intersected(shownB);
+        if (both.width() <= 2 || both.height() <= 2) continue;
+        if (!audit_rules::controlsCollide({shownA, drawsWhere(a, shownB)},
+                                          {shownB, drawsWhere(b, shownA)}, window_)) {
           continue;
         }
         if (presentedOver(a, b, false) || presentedOver(b, a, false)) continue;
@@ -1344,18 +1366,21 @@ std::optional<QString> acrossCardBorder(const QRectF& painted, const QRectF& car
   return QStringLiteral("draws %1 across the %2 border").arg(sceneText(painted), sides.join(QLatin1String(", ")));
 }
 
-bool controlsCollide(const QRectF& a, const QRectF& b, const QRectF& window) {
-  const QRectF both = a.intersected(b);
+bool controlsCollide(const ControlArea& a, const ControlArea& b, const QRectF& window) {
+  const QRectF both = a.area.intersected(b.area);
   if (both.width() <= 2 || both.height() <= 2) return false;
-  const auto wellInside = [&](const QRectF& inner, const QRectF& outer) {
-    if (!outer.adjusted(-kSlack, -kSlack, kSlack, kSlack).contains(inner)) return false;
+  const auto laidOn = [&](const ControlArea& inner, const ControlArea& outer) {
+    const QRectF grown = outer.area.adjusted(-kSlack, -kSlack, kSlack, kSlack);
+    if (!grown.contains(inner.area)) return false;
     // A backdrop over the whole window takes the taps around what is laid on it.
-    const bool backdrop = outer.adjusted(-kSlack, -kSlack, kSlack, kSlack).contains(window);
-    return backdrop || areaOf(inner) <= 0.9 * areaOf(outer);
+    if (grown.contains(window)) return true;
+    // A tap area that shows nothing there holds what lies on it; a control that draws itself
+    // there shows the other drawn on it, however much larger it is.
+    return !outer.drawsUnderOther && areaOf(inner.area) <= 0.9 * areaOf(outer.area);
   };
-  if (wellInside(a, b) || wellInside(b, a)) return false;
+  if (laidOn(a, b) || laidOn(b, a)) return false;
   // Touch areas stretched past their buttons meeting at a seam are not one over the other.
-  return areaOf(both) > 0.15 * std::min(areaOf(a), areaOf(b));
+  return areaOf(both) > 0.15 * std::min(areaOf(a.area), areaOf(b.area));
 }
 
 std::optional<QString> amountOrderFault(const QString& drawn, const QString& number,

@@ -72,9 +72,10 @@
 //                or rounded Rectangle, which does not clip it);
 //   "control"    a control (a button, a tap area, a field) drawn over another control, neither
 //                in a presentation laid over the other, nor saying it lies over its neighbours
-//                on purpose (`overlaysByDesign` on it or an ancestor); a control laid wholly on
-//                a larger one (a button on a row that opens when tapped, a dialog's card on
-//                its backdrop) is not over it;
+//                on purpose (`overlaysByDesign` on it or an ancestor), whichever is larger: a
+//                close button on the end of a filled button is over it; a control laid wholly
+//                on a larger one that draws nothing of its own beneath it (a button on a row's
+//                tap area, a dialog's card on its backdrop) is not;
 //   "amount"     an amount whose number and currency are not drawn in the order formatMoney
 //                writes them (the number, one space, the currency whole, left to right in a line
 //                of either direction), whatever draws it: one text (the kit's Money), or a number
@@ -167,11 +168,19 @@ std::optional<QString> laidPastBound(const QRectF& item, const QRectF& parent, c
 // (`card`, which does not clip).
 std::optional<QString> acrossCardBorder(const QRectF& painted, const QRectF& card);
 
-// "control": whether two controls' areas (in a `window`) lie over each other. One laid wholly on
-// the other and smaller than it (a button on a row that opens when tapped), or on a backdrop
-// over the whole window (a sheet on its scrim), is not over it; one as large as the other at
-// its place is.
-bool controlsCollide(const QRectF& a, const QRectF& b, const QRectF& window);
+// One control as the "control" rule weighs it against another: where it takes taps, and whether
+// it draws itself (a fill, a border, an icon or a label of its own) where the other one lies.
+struct ControlArea {
+  QRectF area;
+  bool drawsUnderOther = false;
+};
+
+// "control": whether two controls (in a `window`) lie over each other. One laid wholly on the
+// other and smaller than it is not over it when the larger draws nothing of its own there (a
+// button on a row's tap area, a card's tap catcher), nor one laid on a backdrop over the whole
+// window (a sheet on its scrim); one on a control that draws itself there (a close button on a
+// filled button), or as large as the other at its place, is.
+bool controlsCollide(const ControlArea& a, const ControlArea& b, const QRectF& window);
 
 // "amount": what is wrong with an amount drawn as `drawn` (its characters from left to right in
 // the window, as drawnLeftToRight reads them) whose number is `number` and whose currency,

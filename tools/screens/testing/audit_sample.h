@@ -21,7 +21,8 @@ inline QStringList auditOf(const QByteArray& body,
   const QString path = dir.filePath(QStringLiteral("Audited.qml"));
   QFile file(path);
   EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write("import QtQuick\nimport QtQuick.Layouts\nimport Dz.Kit\nimport Dz.Customers\n"
+  file.write("import QtQuick\nimport QtQuick.Layouts\nimport QtQuick.Templates as T\nimport Dz.Kit\n"
+             "import Dz.Customers\n"
              "Item {\nobjectName: 'samplePage'\n" +
              body + "\n}\n");
   file.close();
