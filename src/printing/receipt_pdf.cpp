@@ -22,10 +22,11 @@ void logFailure(const char* what) {
 
 // A document of `pageSize` points written into memory: one device unit is one point. `draw`
 // paints the pages, calling `newPage` (false when the writer fails) before every page but the
-// first.
+// first, and appends to `marks` the right-to-left marks of each page it paints.
 template <typename Draw>
 std::optional<QByteArray> writePdf(QSizeF pageSize, Draw&& draw) {
   QByteArray bytes;
+  std::vector<std::vector<RightToLeftMark>> marks;
   {
     QBuffer buffer(&bytes);
     if (!buffer.open(QIODevice::WriteOnly)) return std::nullopt;
@@ -39,17 +40,20 @@ std::optional<QByteArray> writePdf(QSizeF pageSize, Draw&& draw) {
       logFailure("receipt PDF: the PDF writer could not be started");
       return std::nullopt;
     }
-    draw(painter, [&writer] { return writer.newPage(); });
+    draw(painter, [&writer] { return writer.newPage(); }, marks);
     if (!painter.end()) return std::nullopt;
   }
-  std::optional<QByteArray> finished = finishQtPdf(bytes, pageSize);
+  std::optional<QByteArray> finished = finishQtPdf(bytes, pageSize, marks);
   if (!finished) logFailure("receipt PDF: the written document could not be finished");
   return finished;
 }
 
-// A laid-out page on white, scaled by `scale` from layout units to points. Images are stored
-// losslessly: a black-and-white logo would blur as a JPEG.
-void paintPage(QPainter& painter, const DisplayList& list, double scale) {
+// A laid-out page on white, scaled by `scale` from layout units to points, and its right-to-left
+// marks appended to `marks`. Images are stored losslessly: a black-and-white logo would blur as
+// a JPEG.
+void paintPage(QPainter& painter, const DisplayList& list, double scale,
+               std::vector<std::vector<RightToLeftMark>>& marks) {
+  marks.push_back(rightToLeftMarks(list, scale));
   painter.save();
   painter.setRenderHint(QPainter::LosslessImageRendering);
   painter.scale(scale, scale);
@@ -68,14 +72,17 @@ std::optional<QByteArray> makeThermalReceiptPDF(const ReceiptData& data,
   if (!(width > 0 && height > 0)) return std::nullopt;
   const double scale = kThermalPdfPageWidth / width;
   const QSizeF page(kThermalPdfPageWidth, std::round(height * scale));
-  return writePdf(page, [&](QPainter& painter, auto&&) { paintPage(painter, list, scale); });
+  return writePdf(page, [&](QPainter& painter, auto&&, auto& marks) {
+    paintPage(painter, list, scale, marks);
+  });
 }
 
 std::optional<QByteArray> makeA4ReceiptPDF(const ReceiptData& data,
                                            const model::TenantSettings& settings) {
   const std::vector<std::vector<ReceiptLine>> pages = paginateReceipt(data.lines);
   const int count = static_cast<int>(pages.size());
-  return writePdf(QSizeF(kA4PageWidth, kA4PageHeight), [&](QPainter& painter, auto&& newPage) {
+  return writePdf(QSizeF(kA4PageWidth, kA4PageHeight), [&](QPainter& painter, auto&& newPage,
+                                                           auto& marks) {
     bool drawn = false;
     for (int i = 0; i < count; ++i) {
       const ReceiptA4PageView view{data,      pages[std::size_t(i)], i == 0,        i == count - 1,
@@ -85,7 +92,7 @@ std::optional<QByteArray> makeA4ReceiptPDF(const ReceiptData& data,
       const double width = list.size.width();
       if (!(width > 0 && list.size.height() > 0)) continue;
       if (drawn && !newPage()) return;
-      paintPage(painter, list, kA4PageWidth / width);
+      paintPage(painter, list, kA4PageWidth / width, marks);
       drawn = true;
     }
   });

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include <QFontMetricsF>
 #include <QRegularExpression>
 
 namespace dz::printing {
@@ -266,7 +267,135 @@ void rewriteUnicodeMap(QByteArray& object) {
            QByteArray::number(length) + " >>\nstream\n" + rewritten + object.mid(endAt);
 }
 
+// An uncompressed stream object holding `content`.
+PdfObject streamObject(int objectNumber, const QByteArray& content) {
+  return PdfObject{objectNumber, 0,
+                   QByteArray::number(objectNumber) + " 0 obj\n<< /Length " +
+                       QByteArray::number(content.size()) + " >>\nstream\n" + content +
+                       "\nendstream\nendobj\n"};
+}
+
+// The font of the right-to-left mark: one glyph (code 1) that draws nothing, advances nothing and
+// reads as U+200F. Three objects from `first` on: the font, its glyph and its character map.
+std::vector<PdfObject> markFontObjects(int first) {
+  const QByteArray font =
+      QByteArray::number(first) +
+      " 0 obj\n<< /Type /Font /Subtype /Type3 /FontBBox [0 0 0 0]"
+      " /FontMatrix [0.001 0 0 0.001 0 0] /CharProcs << /rlm " +
+      QByteArray::number(first + 1) +
+      " 0 R >> /Encoding << /Type /Encoding /Differences [1 /rlm] >> /FirstChar 1 /LastChar 1"
+      " /Widths [0] /Resources << >> /ToUnicode " +
+      QByteArray::number(first + 2) + " 0 R >>\nendobj\n";
+  const QByteArray unicodeMap =
+      "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
+      "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
+      "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
+      "1 begincodespacerange\n<01> <01>\nendcodespacerange\n"
+      "1 beginbfchar\n<01> <200F>\nendbfchar\n"
+      "endcmap\nCMapName currentdict /CIDInit /ProcSet findresource pop\nend\nend";
+  return {PdfObject{first, 0, font}, streamObject(first + 1, "0 0 d0"),
+          streamObject(first + 2, unicodeMap)};
+}
+
+// The resource name of the mark font in a page's font dictionary.
+constexpr const char* kMarkFontName = "DzRightToLeftMark";
+
+// The page objects in page order, from the page tree QPdfWriter writes (one /Pages node).
+std::vector<int> pageNumbers(const ParsedPdf& parsed) {
+  std::vector<int> pages;
+  for (const PdfObject& object : parsed.objects) {
+    if (!object.bytes.contains("/Type /Pages")) continue;
+    const qsizetype kids = object.bytes.indexOf("/Kids");
+    const qsizetype open = kids < 0 ? -1 : object.bytes.indexOf('[', kids);
+    const qsizetype close = open < 0 ? -1 : object.bytes.indexOf(']', open);
+    if (close < 0) return {};
+    static const QRegularExpression reference(QStringLiteral("(\\d+)\\s+0\\s+R"));
+    const QString list = QString::fromLatin1(object.bytes.mid(open + 1, close - open - 1));
+    for (auto it = reference.globalMatch(list); it.hasNext();)
+      pages.push_back(it.next().captured(1).toInt());
+    return pages;
+  }
+  return pages;
+}
+
+// Draws `marks` on the page `page`: its contents become [q, its own stream, Q and the marks], so
+// the marks are placed in the page's own coordinates whatever the stream leaves set, and its
+// fonts gain the mark font. The two new streams take the numbers from `next` on. False when the
+// page has no single content stream or no font dictionary of its own object.
+bool addMarks(QByteArray& page, QByteArray& resources, int markFont, int next, double pageHeight,
+              const std::vector<RightToLeftMark>& marks, std::vector<PdfObject>& added) {
+  static const QRegularExpression contents(QStringLiteral("/Contents\\s+(\\d+)\\s+0\\s+R"));
+  const QRegularExpressionMatch match = contents.match(QString::fromLatin1(page));
+  const qsizetype fonts = resources.indexOf("/Font <<");
+  if (!match.hasMatch() || fonts < 0) return false;
+  const QByteArray font = QByteArray("/") + kMarkFontName;
+  if (!resources.contains(font + " ")) {
+    resources.insert(fonts + 8, "\n" + font + " " + QByteArray::number(markFont) + " 0 R");
+  }
+  page.replace(match.capturedStart(), match.capturedLength(),
+               "/Contents [" + QByteArray::number(next) + " 0 R " + match.captured(1).toLatin1() +
+                   " 0 R " + QByteArray::number(next + 1) + " 0 R]");
+
+  QByteArray text = "Q\nq\nBT\n3 Tr\n";
+  for (const RightToLeftMark& mark : marks) {
+    text += font + " " + number(mark.size) + " Tf 1 0 0 1 " + number(mark.baseline.x()) + " " +
+            number(pageHeight - mark.baseline.y()) + " Tm <01> Tj\n";
+  }
+  text += "ET\nQ";
+  added.push_back(streamObject(next, "q"));
+  added.push_back(streamObject(next + 1, text));
+  return true;
+}
+
+// The trailer with its /Size entry set to `size`.
+QByteArray withSize(QByteArray trailer, int size) {
+  static const QRegularExpression entry(QStringLiteral("/Size\\s+\\d+"));
+  const QRegularExpressionMatch match = entry.match(QString::fromLatin1(trailer));
+  if (match.hasMatch()) {
+    trailer.replace(match.capturedStart(), match.capturedLength(),
+                    "/Size " + QByteArray::number(size));
+  }
+  return trailer;
+}
+
 }  // namespace
+
+bool endsWithoutDirection(const QString& text) {
+  for (qsizetype i = text.size() - 1; i >= 0; --i) {
+    switch (text.at(i).direction()) {
+      case QChar::DirNSM:
+      case QChar::DirBN:
+        continue;
+      case QChar::DirL:
+      case QChar::DirR:
+      case QChar::DirAL:
+      case QChar::DirEN:
+      case QChar::DirAN:
+        return false;
+      default:
+        return true;
+    }
+  }
+  return false;
+}
+
+std::vector<RightToLeftMark> rightToLeftMarks(const DisplayList& list, double scale) {
+  std::vector<RightToLeftMark> marks;
+  for (const DisplayItem& item : list.items) {
+    const auto* run = std::get_if<TextRun>(&item);
+    if (!run || run->direction != Qt::RightToLeft || !endsWithoutDirection(run->text)) continue;
+    // The run is painted centred in its box, from its top.
+    const QFontMetricsF metrics(run->font);
+    const double left = run->box.center().x() - metrics.horizontalAdvance(run->text) / 2;
+    const double size =
+        run->font.pixelSize() > 0 ? run->font.pixelSize() : run->font.pointSizeF();
+    // A hundredth of a point left of the run's last glyph, so that readers that order glyphs by
+    // where they stand put the mark before it.
+    marks.push_back({QPointF(left * scale - 0.01, (run->box.top() + metrics.ascent()) * scale),
+                     size * scale});
+  }
+  return marks;
+}
 
 QString extractableGlyphText(const QString& text) {
   QString letters;
@@ -287,7 +416,8 @@ QString extractableGlyphText(const QString& text) {
   return letters;
 }
 
-std::optional<QByteArray> finishQtPdf(const QByteArray& pdf, QSizeF pageSize) {
+std::optional<QByteArray> finishQtPdf(const QByteArray& pdf, QSizeF pageSize,
+                                      const std::vector<std::vector<RightToLeftMark>>& marks) {
   std::optional<ParsedPdf> parsed = parse(pdf);
   if (!parsed) return std::nullopt;
   std::map<int, PdfObject*> byNumber;
@@ -316,6 +446,26 @@ std::optional<QByteArray> finishQtPdf(const QByteArray& pdf, QSizeF pageSize) {
     if (QByteArray* unicodeMap = object(reference(bytes, "ToUnicode"))) {
       rewriteUnicodeMap(*unicodeMap);
     }
+  }
+
+  if (std::any_of(marks.begin(), marks.end(), [](const auto& page) { return !page.empty(); })) {
+    const std::vector<int> pages = pageNumbers(*parsed);
+    const int markFont = parsed->size;
+    std::vector<PdfObject> added = markFontObjects(markFont);
+    int next = markFont + static_cast<int>(added.size());
+    for (std::size_t i = 0; i < marks.size(); ++i) {
+      if (marks[i].empty()) continue;
+      QByteArray* page = i < pages.size() ? object(pages[i]) : nullptr;
+      QByteArray* resources = page ? object(reference(*page, "Resources")) : nullptr;
+      if (!resources ||
+          !addMarks(*page, *resources, markFont, next, pageSize.height(), marks[i], added)) {
+        return std::nullopt;
+      }
+      next += 2;
+    }
+    for (PdfObject& object : added) parsed->objects.push_back(std::move(object));
+    parsed->size = next;
+    parsed->trailer = withSize(parsed->trailer, next);
   }
   return serialise(*parsed);
 }

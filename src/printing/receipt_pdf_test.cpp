@@ -106,11 +106,17 @@ class ReceiptPdf : public ::testing::Test {
     EXPECT_EQ(check.exitCode, 0) << check.out.toStdString();
     EXPECT_TRUE(check.out.contains("No syntax or stream encoding errors found"))
         << check.out.toStdString();
-    // Every font embedded, as a subset, with a map back to the text.
+    // Every font embedded, as a subset, with a map back to the text. A Type 3 font (the
+    // right-to-left mark's, whose one glyph the document draws itself) has nothing to subset.
     const ToolOutput fonts = run("pdffonts", {path});
     const QStringList rows = fonts.out.split('\n', Qt::SkipEmptyParts).mid(2);
     EXPECT_FALSE(rows.isEmpty());
     for (const QString& row : rows) {
+      if (row.contains(QStringLiteral(" Type 3 "))) {
+        EXPECT_TRUE(row.contains(QRegularExpression(QStringLiteral("\\byes\\s+no\\s+yes\\b"))))
+            << row.toStdString();
+        continue;
+      }
       EXPECT_TRUE(row.contains(QRegularExpression(QStringLiteral("^[A-Z]{6}\\+"))))
           << row.toStdString();
       EXPECT_TRUE(row.contains(QRegularExpression(QStringLiteral("\\byes\\s+yes\\s+yes\\b"))))
