@@ -134,6 +134,55 @@ function(dz_add_sanitizer_suppressions)
   message(STATUS "Suppressions for Qt WebEngine (${checker}) only in: ${web_programs}")
 endfunction()
 
+# Qt's QML compiler and its type registration write C++ into the build folder. A unity batch
+# includes such a file by its absolute path, which differs from one build folder to the next, so
+# that the batch's object could never be shared between two build folders through the compiler
+# cache. These files are compiled instead through batches of their own (as large as the unity
+# build's), written into the build folder, that include them by paths relative to themselves;
+# the QML cache's loader, alone in its library, is compiled on its own. Called, deferred, for
+# every target of dz_module in unity builds.
+function(dz_batch_generated_sources target)
+  get_target_property(sources ${target} SOURCES)
+  get_target_property(binary_dir ${target} BINARY_DIR)
+  set(generated)
+  foreach(source IN LISTS sources)
+    if(source MATCHES "\\.cpp$" AND IS_ABSOLUTE "${source}")
+      cmake_path(IS_PREFIX binary_dir "${source}" NORMALIZE in_build_folder)
+      if(in_build_folder)
+        list(APPEND generated "${source}")
+      endif()
+    endif()
+  endforeach()
+  if(TARGET ${target}_qmlcache)
+    set_target_properties(${target}_qmlcache PROPERTIES UNITY_BUILD OFF)
+  endif()
+  if(NOT generated)
+    return()
+  endif()
+  # Compiled only through the batches.
+  set_source_files_properties(${generated} PROPERTIES HEADER_FILE_ONLY ON)
+  set(batch 0)
+  set(count 0)
+  set(content)
+  list(LENGTH generated remaining)
+  foreach(source IN LISTS generated)
+    file(RELATIVE_PATH relative "${binary_dir}" "${source}")
+    string(APPEND content "#include \"${relative}\"\n")
+    math(EXPR count "${count} + 1")
+    math(EXPR remaining "${remaining} - 1")
+    if(count EQUAL DZ_UNITY_BATCH_SIZE OR remaining EQUAL 0)
+      set(batch_file "${binary_dir}/${target}_generated_${batch}.cpp")
+      file(GENERATE OUTPUT "${batch_file}" CONTENT "${content}")
+      set_source_files_properties("${batch_file}" PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON
+                                  GENERATED ON)
+      target_sources(${target} PRIVATE "${batch_file}")
+      math(EXPR batch "${batch} + 1")
+      set(count 0)
+      set(content)
+    endif()
+  endforeach()
+endfunction()
+
 function(dz_module target)
   # TEST_COST: ctest's cost of each of the module's tests, for a program whose tests are the
   # suite's longest: without the timings of an earlier run (a fresh clone), ctest starts tests
@@ -148,6 +197,12 @@ function(dz_module target)
     target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src)
     target_compile_options(${target} PRIVATE ${DZ_WARNINGS})
     target_link_libraries(${target} PUBLIC ${ARG_DEPS})
+    if(DZ_QMLCACHEGEN)
+      set_target_properties(${target} PROPERTIES QT_QMLCACHEGEN_EXECUTABLE ${DZ_QMLCACHEGEN})
+    endif()
+    if(CMAKE_UNITY_BUILD)
+      cmake_language(EVAL CODE "cmake_language(DEFER CALL dz_batch_generated_sources [[${target}]])")
+    endif()
   else()
     add_library(${target} INTERFACE)
     target_include_directories(${target} INTERFACE ${PROJECT_SOURCE_DIR}/src)
