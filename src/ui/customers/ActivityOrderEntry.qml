@@ -283,58 +283,111 @@ Column {
                 Repeater {
                     model: root.entry.lines || []
                     delegate: Item {
+                        id: line
                         required property var modelData
+                        // The quantity, price and amount go on a line of their own under the
+                        // name when beside it they would leave the name less room than its
+                        // longest word: a name breaks only between its words.
+                        readonly property real figuresWidth: 8 + qtyPrice.implicitWidth + 9
+                                                             + Math.max(46, lineAmount.implicitWidth)
+                        readonly property bool stacked: lineRow.width - 30 - 9 - 9 - figuresWidth
+                                                        < longestWord.contentWidth
                         width: detailsColumn.width
                         height: lineRow.implicitHeight + 18
-                        RowLayout {
+                        // The name laid out a word to a line: as wide as its longest word.
+                        Text {
+                            id: longestWord
+                            visible: false
+                            width: 1
+                            wrapMode: Text.WordWrap
+                            text: line.modelData.name
+                            font: lineName.font
+                        }
+                        GridLayout {
                             id: lineRow
                             x: 4
                             y: 9
                             width: parent.width - 8
-                            spacing: 9
+                            columns: 3
+                            columnSpacing: 9
+                            rowSpacing: 4
                             ProductThumb {
+                                Layout.row: 0
+                                Layout.column: 0
+                                Layout.alignment: Qt.AlignVCenter
                                 context: root.context
-                                productId: modelData.productId
-                                imagePath: modelData.imagePath
-                                category: modelData.category
-                                abbr: modelData.abbr
-                                name: modelData.name
+                                productId: line.modelData.productId
+                                imagePath: line.modelData.imagePath
+                                category: line.modelData.category
+                                abbr: line.modelData.abbr
+                                name: line.modelData.name
                                 size: 30
                                 radius: 4
                             }
                             Column {
+                                Layout.row: 0
+                                Layout.column: 1
+                                Layout.columnSpan: line.stacked ? 2 : 1
                                 Layout.fillWidth: true
+                                Layout.alignment: Qt.AlignVCenter
                                 spacing: 2
                                 Text {
+                                    id: lineName
+                                    objectName: "orderLineName"
                                     width: parent.width
-                                    // The whole name wraps: its pack size tells products apart.
-                                    wrapMode: Text.Wrap
+                                    // The whole name wraps, between words: its pack size tells
+                                    // products apart.
+                                    wrapMode: Text.WordWrap
                                     horizontalAlignment: Text.AlignLeft
-                                    text: modelData.name
+                                    text: line.modelData.name
                                     font: Theme.font(13, Font.DemiBold)
                                     color: Theme.ink
                                 }
                                 Text {
-                                    visible: modelData.note !== ""
+                                    visible: line.modelData.note !== ""
                                     width: parent.width
                                     horizontalAlignment: Text.AlignLeft
                                     wrapMode: Text.Wrap
-                                    text: modelData.note
+                                    text: line.modelData.note
                                     font: Theme.font(11.5)
                                     color: Theme.ink3
                                 }
                             }
-                            Num {
-                                Layout.leftMargin: 8
-                                text: modelData.qtyPrice
-                                font: Theme.font(12)
-                                color: Theme.ink3
-                            }
-                            Num {
-                                Layout.minimumWidth: 46
-                                text: modelData.amount
-                                font: Theme.font(13, Font.Bold)
-                                color: Theme.ink
+                            // Quantity × price, then the amount: beside the name, or under it
+                            // from the leading edge.
+                            Item {
+                                Layout.row: line.stacked ? 1 : 0
+                                Layout.column: line.stacked ? 1 : 2
+                                Layout.columnSpan: line.stacked ? 2 : 1
+                                Layout.fillWidth: line.stacked
+                                Layout.alignment: Qt.AlignVCenter
+                                // At least 8 between the name and the figures.
+                                implicitWidth: figures.implicitWidth + 8
+                                implicitHeight: figures.implicitHeight
+                                Row {
+                                    id: figures
+                                    anchors.left: parent.left
+                                    anchors.leftMargin: line.stacked ? 0 : 8
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    spacing: 9
+                                    Num {
+                                        id: qtyPrice
+                                        objectName: "orderLineQtyPrice"
+                                        anchors.verticalCenter: parent.verticalCenter
+                                        text: line.modelData.qtyPrice
+                                        font: Theme.font(12)
+                                        color: Theme.ink3
+                                    }
+                                    Num {
+                                        id: lineAmount
+                                        objectName: "orderLineAmount"
+                                        anchors.verticalCenter: parent.verticalCenter
+                                        width: Math.max(46, implicitWidth)
+                                        text: line.modelData.amount
+                                        font: Theme.font(13, Font.Bold)
+                                        color: Theme.ink
+                                    }
+                                }
                             }
                         }
                         Rectangle {

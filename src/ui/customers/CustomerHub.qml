@@ -97,6 +97,7 @@ Rectangle {
         // Header card: identity row and the action row.
         Rectangle {
             id: headerCard
+            objectName: "hubHeaderCard"
             anchors.top: navBar.bottom
             width: parent.width
             height: headerColumn.implicitHeight + 24 + 1
@@ -129,29 +130,47 @@ Rectangle {
                             font: Theme.font(12.5)
                             color: Theme.ink3
                         }
-                        Row {
+                        // The dot and the amount, then the status beside them while the line
+                        // holds all three, under them (from the leading edge) when it does not.
+                        Flow {
+                            id: debtLine
                             objectName: "hubDebtLine"
-                            anchors.left: parent.left
+                            width: parent.width
                             spacing: 6
                             Accessible.role: Accessible.StaticText
                             Accessible.name: hub.debtLabel
-                            Rectangle {
-                                anchors.verticalCenter: parent.verticalCenter
-                                width: 8
-                                height: 8
-                                radius: 4
-                                color: hub.inDebt ? Theme.danger : Theme.ok
-                            }
-                            Money {
-                                objectName: "hubDebtAmount"
-                                anchors.verticalCenter: parent.verticalCenter
-                                value: hub.shownAmount
-                                font: Theme.font(19, Font.Bold)
-                                color: hub.inDebt ? Theme.danger : Theme.ok
+                            Row {
+                                id: debtAmountRow
+                                spacing: 6
+                                // The amount at 19 while it fits beside its dot; a longer one
+                                // comes down to the line's width, never below the status's size.
+                                TextMetrics {
+                                    id: debtMetrics
+                                    font: Theme.font(19, Font.Bold)
+                                    text: debtAmount.text
+                                }
+                                Rectangle {
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    width: 8
+                                    height: 8
+                                    radius: 4
+                                    color: hub.inDebt ? Theme.danger : Theme.ok
+                                }
+                                Money {
+                                    id: debtAmount
+                                    objectName: "hubDebtAmount"
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    value: hub.shownAmount
+                                    font: Theme.font(Math.max(11.5, Math.min(19, Math.floor(
+                                              19 * (debtLine.width - 14 - 2)
+                                              / Math.max(1, debtMetrics.advanceWidth)))), Font.Bold)
+                                    color: hub.inDebt ? Theme.danger : Theme.ok
+                                }
                             }
                             Text {
                                 objectName: "hubDebtStatus"
-                                anchors.verticalCenter: parent.verticalCenter
+                                height: debtAmountRow.height
+                                verticalAlignment: Text.AlignVCenter
                                 text: hub.debtStatus
                                 font: Theme.font(11.5, Font.DemiBold)
                                 color: Theme.ink3

@@ -130,15 +130,28 @@ Flickable {
                 width: firstPart.cellWidth
                 columns: 2
                 spacing: 12
+                // Every tile as tall as the tallest content: a figure whose unit went under it
+                // keeps the tiles beside and under it even.
+                readonly property real contentHeight: {
+                    let tallest = 0;
+                    for (let i = 0; i < figureTiles.count; ++i) {
+                        const tile = figureTiles.itemAt(i);
+                        if (tile)
+                            tallest = Math.max(tallest, tile.contentHeight);
+                    }
+                    return tallest;
+                }
                 Repeater {
+                    id: figureTiles
                     model: overview.figures
                     delegate: Rectangle {
                         id: tile
                         required property var modelData
                         required property int index
+                        readonly property real contentHeight: tileColumn.implicitHeight
                         objectName: "overviewFigure" + index
                         width: (figures.width - 12) / 2
-                        height: tileColumn.implicitHeight + 28
+                        height: figures.contentHeight + 28
                         radius: 9
                         color: Theme.surface
                         border.color: Theme.lineSoft
@@ -162,6 +175,7 @@ Flickable {
                                 width: parent.width
                                 value: tile.modelData.value
                                 unit: tile.modelData.unit
+                                stackedUnit: tile.modelData.stackedUnit
                                 valueFont: Theme.font(22, Font.Black)
                                 valueColor: Theme.ink
                             }
@@ -207,15 +221,28 @@ Flickable {
                         width: parent.width
                         columns: 2
                         spacing: 1
+                        // Every cell as tall as the tallest content, so that no gap shows under
+                        // a cell beside one whose unit went under its amount.
+                        readonly property real contentHeight: {
+                            let tallest = 0;
+                            for (let i = 0; i < ageingCells.count; ++i) {
+                                const cell = ageingCells.itemAt(i);
+                                if (cell)
+                                    tallest = Math.max(tallest, cell.contentHeight);
+                            }
+                            return tallest;
+                        }
                         Repeater {
+                            id: ageingCells
                             model: overview.ageing
                             delegate: Rectangle {
                                 id: cell
                                 required property var modelData
                                 required property int index
+                                readonly property real contentHeight: cellColumn.implicitHeight
                                 objectName: "overviewAgeing" + index
                                 width: (ageingGrid.width - 1) / 2
-                                height: cellColumn.implicitHeight + 28
+                                height: ageingGrid.contentHeight + 28
                                 color: Theme.surface
                                 Column {
                                     id: cellColumn
@@ -231,9 +258,11 @@ Flickable {
                                         color: Theme.ink3
                                     }
                                     FigureText {
+                                        objectName: "overviewAgeingValue"
                                         width: parent.width
                                         value: cell.modelData.amount
                                         unit: cell.modelData.unit
+                                        stackedUnit: cell.modelData.stackedUnit
                                         valueFont: Theme.font(18, Font.Bold)
                                         valueColor: cell.modelData.danger ? Theme.danger : Theme.ink
                                     }

@@ -95,9 +95,20 @@ Item {
                                 Item {
                                     width: parent.width - currencyBox.width - 1
                                     height: parent.height
+                                    // The amount at 26 while it fits; a longer one comes down to
+                                    // fit the field, never below its currency's size.
+                                    TextMetrics {
+                                        id: amountMetrics
+                                        font: Theme.font(26, Font.Bold)
+                                        text: amountField.input.text
+                                    }
                                     UIKitTextField {
                                         id: amountField
                                         objectName: "paymentAmount"
+                                        readonly property int fittedSize: Math.max(
+                                            currencyText.font.pixelSize,
+                                            Math.min(26, Math.floor(26 * (width - 2)
+                                                     / Math.max(1, amountMetrics.advanceWidth))))
                                         anchors.fill: parent
                                         anchors.leftMargin: 16
                                         anchors.rightMargin: 16
@@ -105,8 +116,17 @@ Item {
                                         text: payment.amountText
                                         placeholder: CustomersText.t.amountPlaceholder
                                         keyboard: Qt.ImhFormattedNumbersOnly
-                                        font: Theme.font(26, Font.Bold)
+                                        font: Theme.font(fittedSize, Font.Bold)
                                         onTextEdited: (text) => payment.editAmount(text)
+                                    }
+                                    // Outside editing the field shows the amount from its first
+                                    // digit (an amount set by a quick chip would otherwise stay
+                                    // scrolled to its end); while the rep types it follows the
+                                    // cursor.
+                                    Binding {
+                                        target: amountField.input
+                                        property: "autoScroll"
+                                        value: amountField.input.activeFocus
                                     }
                                 }
                                 Rectangle { width: 1; height: parent.height; color: Theme.lineSoft }
@@ -266,10 +286,11 @@ Item {
                     y: 14
                     width: parent.width - 40
                     spacing: 10
+                    // Narrower than its title (a long amount on a phone), it takes two lines.
                     PrimaryButton {
                         objectName: "paymentConfirm"
                         width: Math.min(implicitWidth, footerButtons.width)
-                        height: 48
+                        height: Math.max(48, implicitHeight)
                         title: payment.confirmTitle
                         iconName: "checkCircle"
                         disabled: !payment.confirmEnabled

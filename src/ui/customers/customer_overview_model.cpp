@@ -63,6 +63,8 @@ void CustomerOverviewModel::refresh() {
   const auto& tenant = app.tenant.get();
   const int decimals = static_cast<int>(tenant.currencyDecimals);
   const QString unit = currencyAfterNumber(qs(tenant.currency));
+  // The unit on a line of its own, under a figure too long to stand beside it.
+  const QString stackedUnit = qs(tenant.currency);
 
   model::Shop shop;
   const auto& index = model::catalogShopIndex();
@@ -94,13 +96,16 @@ void CustomerOverviewModel::refresh() {
   QVariantList figures{
       QVariantMap{{QStringLiteral("label"), qs(texts::kOrdersCount)},
                   {QStringLiteral("value"), qs(model::formatNumber(counted.count, decimals))},
-                  {QStringLiteral("unit"), QString()}},
+                  {QStringLiteral("unit"), QString()},
+                  {QStringLiteral("stackedUnit"), QString()}},
       QVariantMap{{QStringLiteral("label"), qs(texts::kTotalPurchases)},
                   {QStringLiteral("value"), qs(model::formatNumber(counted.total, decimals))},
-                  {QStringLiteral("unit"), unit}},
+                  {QStringLiteral("unit"), unit},
+                  {QStringLiteral("stackedUnit"), stackedUnit}},
       QVariantMap{{QStringLiteral("label"), qs(texts::kAverageOrder)},
                   {QStringLiteral("value"), qs(model::formatNumber(counted.average, decimals))},
-                  {QStringLiteral("unit"), unit}}};
+                  {QStringLiteral("unit"), unit},
+                  {QStringLiteral("stackedUnit"), stackedUnit}}};
 
   const auto ledger = state::buildCustomerLedger(orders, app.activeShopPayments(), app.now());
   const bool hasDebt = app.activeShop().has_value() && model::isAboveZeroAt(
@@ -113,6 +118,7 @@ void CustomerOverviewModel::refresh() {
     ageing.append(QVariantMap{{QStringLiteral("label"), bar.label},
                               {QStringLiteral("amount"), qs(model::formatNumber(bar.amount, decimals))},
                               {QStringLiteral("unit"), unit},
+                              {QStringLiteral("stackedUnit"), stackedUnit},
                               {QStringLiteral("danger"), bar.emphasised && bar.amount > 0},
                               {QStringLiteral("barColor"), QString::fromLatin1(kBarColors[i])},
                               {QStringLiteral("fraction"), bar.fraction}});

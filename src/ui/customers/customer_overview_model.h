@@ -43,11 +43,12 @@ class CustomerOverviewModel : public ViewModel {
   Q_PROPERTY(QString shopId READ shopId WRITE setShopId NOTIFY changed)
   // [{icon, label, value, leftToRight}] of the non-empty contact rows, in order.
   Q_PROPERTY(QVariantList contactRows READ contactRows NOTIFY changed)
-  // [{label, value, unit}] of the three figure tiles.
+  // [{label, value, unit, stackedUnit}] of the three figure tiles: the unit as drawn beside the
+  // figure, and alone on a line under it (the currency as written; "" without a unit).
   Q_PROPERTY(QVariantList figures READ figures NOTIFY changed)
   // The customer owes money: the ageing card shows.
   Q_PROPERTY(bool hasDebt READ hasDebt NOTIFY changed)
-  // [{label, amount, unit, danger, barColor, fraction}] of the four buckets ("ok", "warn",
+  // [{label, amount, unit, stackedUnit, danger, barColor, fraction}] of the four buckets ("ok", "warn",
   // "orange", "danger" name the bar colours).
   Q_PROPERTY(QVariantList ageing READ ageing NOTIFY changed)
 
