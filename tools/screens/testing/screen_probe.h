@@ -104,6 +104,29 @@ inline void lookAt(const QString& screen, const QString& fixture, QSize size,
   EXPECT_TRUE(result.warnings.isEmpty()) << result.warnings.join('\n').toStdString();
 }
 
+// Draws the named screen over `fixture` as dz-screens does (its own arrangement, then `extra`
+// when given) and runs `look` in the settled window with the fixture it was drawn over, for the
+// steps a rep takes there. Fails the test as lookAt does.
+inline void lookAtWithFixture(
+    const QString& screen, const QString& fixture, QSize size, Qt::LayoutDirection direction,
+    const std::function<void(QQuickWindow&, ui::testing::ScreenFixture&)>& look,
+    const std::function<void(ui::testing::ScreenFixture&, QObject*)>& extra = {}) {
+  const auto entry = findScreen(screen);
+  ASSERT_TRUE(entry) << screen.toStdString();
+  ui::testing::ScreenFixture* drawnOver = nullptr;
+  lookAt(
+      screen, fixture, size, direction,
+      [&](QQuickWindow& window) {
+        ASSERT_NE(drawnOver, nullptr);
+        look(window, *drawnOver);
+      },
+      [&, own = entry->arrange](ui::testing::ScreenFixture& arranged, QObject* root) {
+        drawnOver = &arranged;
+        if (own) own(arranged, root);
+        if (extra) extra(arranged, root);
+      });
+}
+
 // The same over the screen's default fixture.
 inline void lookAt(const QString& screen, QSize size, Qt::LayoutDirection direction,
                    const std::function<void(QQuickWindow&)>& look) {
