@@ -33,6 +33,7 @@
 #include "engine/async/test_main_executor.h"
 #include "platform/url_opener.h"
 #include "ui/admin/admin_resources.h"
+#include "ui/admin/testing/link_page.h"
 #include "ui/admin/testing/web_page_probe.h"
 #include "ui/admin/testing/web_test_main.h"
 #include "ui/testing/screen_window.h"
@@ -40,6 +41,8 @@
 namespace dz::ui {
 namespace {
 
+using testing::LinkPage;
+using testing::openPlatformWebView;
 using testing::ScreenOptions;
 using testing::ScreenWindow;
 using testing::WebPageProbe;
@@ -137,24 +140,6 @@ int rowTop(const std::string& id) {
 constexpr int kBlankTop = 420;  // an empty place of the panel, before every link
 
 std::string helpUrl(const std::string& path) { return "https://help.example.org/" + path; }
-
-// The app's web view over `controller`, configured to start at `url` and open links through
-// `opener`, in a window of its own pumped by `main`.
-std::unique_ptr<ScreenWindow> openPlatformWebView(PlatformWebViewController& controller,
-                                                  platform::FakeUrlOpener& opener,
-                                                  engine::TestMainExecutor& main,
-                                                  const std::string& url) {
-  PlatformWebViewController::Options options;
-  options.url = QUrl(QString::fromStdString(url));
-  options.urlOpener = &opener;
-  controller.configure(std::move(options));
-  ScreenOptions screen;
-  screen.source = QUrl(QStringLiteral("qrc:/qt/qml/Dz/Admin/PlatformWebView.qml"));
-  screen.prepareEngine = [](QQmlEngine& engine) { prepareAdminEngine(engine); };
-  screen.initialProperties = {{"controller", QVariant::fromValue<QObject*>(&controller)}};
-  screen.pump = [&main] { main.poll(); };
-  return std::make_unique<ScreenWindow>(screen);
-}
 
 class LinkPolicyEveryFrame : public ::testing::Test {
  protected:
@@ -326,104 +311,6 @@ TEST_F(LinkPolicyEveryFrame, EachLinkTheRepActivatesOpensOnceAndNothingElseDoes)
     EXPECT_TRUE(opener.opened.empty());
   }
 }
-
-// A view on pages of the start host that a test writes itself, each with the barrier link, and
-// the rep's taps on their elements, in the top frame or in a frame of the page's own origin.
-class LinkPage : public ::testing::Test {
- protected:
-  LinkPage() {
-    window = openPlatformWebView(controller, opener, main, start.baseUrl() + "/links/start");
-    view = window->find(QStringLiteral("platformWebEngineView"));
-    probe = std::make_unique<WebPageProbe>(*window, view);
-  }
-
-  ~LinkPage() override {
-    probe.reset();
-    window.reset();
-  }
-
-  // Serves `body` (with the barrier link below it) as a page of its own and shows it; the page's
-  // script says it is ready by calling ready().
-  bool show(const std::string& body) {
-    const std::string path = "/links/page" + std::to_string(++pages);
-    const std::string html =
-        "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><style>"
-        "body { margin: 0; height: 700px; }"
-        ".box { position: absolute; left: 10px; width: 200px; height: 28px; display: block;"
-        " margin: 0; padding: 0; border: 0; font: 14px sans-serif; }"
-        "</style><script>function ready() { document.title = 'ready ' + location.pathname; }"
-        "</script></head><body>" + body +
-        "<a id=\"barrier\" class=\"box\" style=\"top: 600px\" "
-        "href=\"https://help.example.org/barrier\">barrier</a></body></html>";
-    start.router().add("GET", path, [html](devserver::RouteContext& context)
-                                         -> boost::asio::awaitable<void> {
-      co_await context.respond(200, devserver::kHtml, html);
-    });
-    view->setProperty("url", QUrl(QString::fromStdString(start.baseUrl() + path)));
-    // The title comes from the new page, once it says it is ready; nothing is asked of a page
-    // that may be on its way out.
-    return window->waitFor([&] {
-      return view->property("title").toString() == QString::fromStdString("ready " + path);
-    });
-  }
-
-  // Where the middle of the element `id` lies in the view; in the frame element `frame` of the
-  // top page when one is named.
-  std::optional<QPointF> middleOf(const std::string& id, const std::string& frame = "") {
-    const QString document =
-        frame.empty() ? QStringLiteral("document")
-                      : QStringLiteral("document.getElementById('%1').contentDocument")
-                            .arg(QString::fromStdString(frame));
-    const auto xy = probe->evaluate(
-        QStringLiteral("(function () {"
-                       " const f = %1 ? document.getElementById(%1).getBoundingClientRect()"
-                       "   : { left: 0, top: 0 };"
-                       " const e = %2.getElementById('%3');"
-                       " if (!e) return null;"
-                       " const r = e.getBoundingClientRect();"
-                       " return [f.left + r.left + r.width / 2, f.top + r.top + r.height / 2];"
-                       " })()")
-            .arg(frame.empty() ? QStringLiteral("null")
-                               : QStringLiteral("'%1'").arg(QString::fromStdString(frame)),
-                 document, QString::fromStdString(id)));
-    const QVariantList point = xy.value_or(QVariant()).toList();
-    if (point.size() != 2) return std::nullopt;
-    return QPointF(point[0].toDouble(), point[1].toDouble());
-  }
-
-  // The rep taps the middle of the element `id` (in `frame`, when named).
-  void tap(const std::string& id, const std::string& frame = "") {
-    const auto point = middleOf(id, frame);
-    if (!point) {
-      ADD_FAILURE() << "no element " << id << " in " << (frame.empty() ? "the page" : frame);
-      return;
-    }
-    window->click(view, *point);
-  }
-
-  // The rep taps the barrier link: everything an earlier act set off has come to the controller
-  // once the barrier has opened, since its report and navigation come after. What opened since
-  // `opener.opened` was last cleared must be `expected`, then the barrier.
-  void expectOpenedBeforeTheBarrier(std::vector<std::string> expected) {
-    tap("barrier");
-    expected.push_back("https://help.example.org/barrier");
-    EXPECT_TRUE(window->waitFor([&] {
-      return !opener.opened.empty() && opener.opened.back() == expected.back();
-    }));
-    window->pump();
-    EXPECT_EQ(opener.opened, expected);
-    opener.opened.clear();
-  }
-
-  devserver::DevServer start;
-  engine::TestMainExecutor main;
-  platform::FakeUrlOpener opener;
-  PlatformWebViewController controller;
-  std::unique_ptr<ScreenWindow> window;
-  QQuickItem* view = nullptr;
-  std::unique_ptr<WebPageProbe> probe;
-  int pages = 0;
-};
 
 // The page waits for the rep's tap on something that is no foreign link (text or a button in an
 // <a> without an address, a link of the start host, text outside any link) and, once the click

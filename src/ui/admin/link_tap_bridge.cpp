@@ -2,13 +2,33 @@
 
 #include <QFile>
 #include <QRandomGenerator>
+#include <QStringView>
 
 #include <array>
+#include <optional>
 #include <utility>
 
 namespace dz::ui {
+namespace {
 
-LinkTapBridge::LinkTapBridge(Handler handler) : handler_(std::move(handler)) {
+// The absolute address after `kind` and a space in `report`, or nullopt when the report is not of
+// that kind or carries no valid absolute address. The engine writes an address as it resolves it,
+// leaving some characters a strict reading refuses ("|", "{", "^" in a query): it is read as the
+// engine's own.
+std::optional<QString> addressOf(QStringView report, QStringView kind) {
+  if (report.size() <= kind.size() + 1 || !report.startsWith(kind) ||
+      report.at(kind.size()) != QLatin1Char(' ')) {
+    return std::nullopt;
+  }
+  const QString written = report.mid(kind.size() + 1).toString();
+  const QUrl url(written, QUrl::TolerantMode);
+  if (!url.isValid() || url.isRelative()) return std::nullopt;
+  return written;
+}
+
+}  // namespace
+
+LinkTapBridge::LinkTapBridge(Handlers handlers) : handlers_(std::move(handlers)) {
   // 128 bits from the system's generator, as hexadecimal text: nothing a page could guess.
   std::array<quint32, 4> words{};
   QRandomGenerator::system()->fillRange(words.data(), words.size());
@@ -26,12 +46,14 @@ void LinkTapBridge::consoleMessage(const QString& message) const {
       message.at(key_.size()) != QLatin1Char(' ')) {
     return;
   }
-  // The engine writes an address as it resolves it, leaving some characters a strict reading
-  // refuses ("|", "{", "^" in a query): it is read as the engine's own.
-  const QString written = message.mid(key_.size() + 1);
-  const QUrl url(written, QUrl::TolerantMode);
-  if (!url.isValid() || url.isRelative() || !handler_) return;
-  handler_(url, written);
+  const QStringView report = QStringView(message).mid(key_.size() + 1);
+  if (report == QLatin1String("handled")) {
+    if (handlers_.pressHandled) handlers_.pressHandled();
+  } else if (const auto link = addressOf(report, u"link")) {
+    if (handlers_.linkTapped) handlers_.linkTapped(QUrl(*link, QUrl::TolerantMode), *link);
+  } else if (const auto document = addressOf(report, u"document")) {
+    if (handlers_.documentMade) handlers_.documentMade(QUrl(*document, QUrl::TolerantMode));
+  }
 }
 
 }  // namespace dz::ui

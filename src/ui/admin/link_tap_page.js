@@ -8,9 +8,18 @@
 // nothing before it on that path that takes the click for itself (a label forwards it to its
 // control, a summary opens its details, a form control acts as itself), not in editable content,
 // and without a modifier key (Alt downloads, Shift and Ctrl ask for other windows). Its address
-// is the one the engine resolves as the click begins, before any listener of the page has run. A
-// click the engine forwards (a label's to its control, a form's to its default button on Enter)
-// is judged as any other: it reaches a form control first.
+// is the one the engine resolves as the click begins, before any listener of the page has run.
+//
+// The click must also come from the rep's press on that very link: the press (a trusted primary
+// pointer's press, or Enter) is noted on its window as it begins, with the link it lands on by
+// the same rule and that link's address, and a click counts only while that press is being
+// handled, on the same link with the same address. A click the engine forwards (a label's to the
+// control it names, of whatever kind: an input, a button, an <output>, a <meter>, a <progress>, a
+// form-associated custom element; a form's to its default button on Enter) starts on the control,
+// not where the rep pressed, and so is not the link's own activation, even when the control sits
+// inside a link; so is any trusted click that comes when no press of the rep is being handled.
+// Once the press's release (or Enter) has been handled, clicks included, the script says so to
+// the app, which counts each press it delivered as being handled until then (platform_web_view.h).
 //
 // Once the click has been dispatched to the page, the address is reported when the link's own
 // navigation went on with it: the page did not cancel the click, the link kept its address all
@@ -26,8 +35,12 @@
 // A link the page may not open leaves the page where it was: its own click is cancelled here when
 // the engine cannot read its address (a port out of range) or the address is of a scheme other
 // than the web's ("about:", "data:", "mailto:" ...), so that no page takes the admin page's place
-// and nothing is handed to other programs. A "javascript:" address runs in the page, as the page
-// asked; it is no navigation.
+// and nothing is handed to other programs. The engine commits addresses of those schemes itself,
+// without asking the app: so every navigation of a frame towards one (a link the script cannot
+// see, in a closed shadow root; a form; a page's script) is cancelled at its navigate event, in
+// every frame that has them, before it begins. A "javascript:" address runs in the page, as the
+// page asked; it is no navigation and has no navigate event. When its result replaces the top
+// document, the new document tells the app (see below), which brings the page back.
 //
 // Frames the page makes itself (an about:blank frame it fills by script, a srcdoc frame) share
 // the page's origin: each frame this script runs in watches such frames of its own as well, from
@@ -35,29 +48,40 @@
 // focus moves, since a page that rewrites a frame's document (document.open) also removes what
 // listened on it. One click is reported once, however many of this world's watchers see it.
 //
-// The report is a console message that begins with a key the app made for this web view and put
-// into this script alone. The page cannot read that key, nor see the app world's console, so it
-// can neither forge a report nor learn from one; the same holds in a frame of another origin
-// (another port, a sandboxed frame), which the top frame's web channel does not reach.
+// The reports are console messages that begin with a key the app made for this web view and put
+// into this script alone: "<key> link <address>" for a link, "<key> handled" once a press has been
+// handled, and "<key> document <address>" when a top document is made. The page cannot read that
+// key, nor see the app world's console, so it can neither forge a report nor learn from one; the
+// same holds in a frame of another origin (another port, a sandboxed frame), which the top frame's
+// web channel does not reach.
 (function () {
   var reportKey = '@LINK_REPORT_KEY@';
   var XLINK = 'http://www.w3.org/1999/xlink';
   var SVG = 'http://www.w3.org/2000/svg';
   var HTML = 'http://www.w3.org/1999/xhtml';
-  // Marks a click taken by a watcher of this world: every frame's copy of this script shares the
+  // Marks an event taken by a watcher of this world: every frame's copy of this script shares the
   // event's object in this world, and the page's world never sees it.
   var taken = '__dzLinkTap' + reportKey;
-  // The clicks whose dispatch is not over yet, oldest first, each reported (or not) once it is: a
-  // message of this world's own port runs after the click's task, and the page can neither post
-  // to it nor cancel it. Each click posts one message.
+  // The rep's press being handled in a window, kept on that window (where every watcher of this
+  // world finds it): {link, address, ending}.
+  var pressOf = '__dzLinkPress' + reportKey;
+  // The clicks whose dispatch is not over yet, oldest first, each reported (or not) once it is.
   var pending = [];
+  // Work that waits for the end of the task at hand: a message of this world's own port runs after
+  // it, and the page can neither post to it nor cancel it. The first message to come does all the
+  // work queued so far, in order, with what that work queues in turn, before any other task of the
+  // page (a timer it set during the same task) can run.
+  var queued = [];
   var after = new MessageChannel();
   // The documents whose changes this script observes.
   var observed = new WeakSet();
   after.port1.onmessage = function () {
-    var click = pending.shift();
-    if (click && click.link && reportable(click)) console.log(reportKey + ' ' + click.address);
+    while (queued.length > 0) queued.shift()();
   };
+  function later(work) {
+    queued.push(work);
+    after.port2.postMessage(0);
+  }
 
   // Elements that take a click passing through them for their own activation.
   var takers = {label: 1, summary: 1, button: 1, input: 1, select: 1, textarea: 1, option: 1,
@@ -109,6 +133,61 @@
     }
   }
 
+  // The rep's press begins in `view`: it is noted with the link it lands on, if any.
+  function beginPress(view, event) {
+    var link = ownLink(event);
+    view[pressOf] = {link: link && link.valid ? link.node : null, address: link ? link.address : '',
+                     ending: false};
+  }
+
+  // The press's release (or its Enter) is being dispatched in `view`: the clicks it brings come
+  // within the same task. Once that task is over the press is over here, and once the reports of
+  // its clicks have gone, the app is told it has been handled.
+  function endPress(view) {
+    var press = view[pressOf];
+    if (!press || press.ending) return;
+    press.ending = true;
+    later(function () {
+      if (view[pressOf] === press) view[pressOf] = null;
+      later(function () { console.log(reportKey + ' handled'); });
+    });
+  }
+
+  // Whether `link` is the one the rep's press in `view` landed on, with the address it had then.
+  function pressedOn(view, link) {
+    var press = view[pressOf];
+    return !!(press && press.link === link.node && press.address === link.address);
+  }
+
+  function onPointerDown(event) {
+    if (!event.isTrusted || event[taken]) return;
+    event[taken] = true;
+    if (event.isPrimary && event.button === 0) beginPress(event.currentTarget, event);
+  }
+
+  // The release of a mouse press, or of a finger's tap (its mouse events come with its click).
+  function onMouseUp(event) {
+    if (!event.isTrusted || event[taken]) return;
+    event[taken] = true;
+    if (event.button === 0) endPress(event.currentTarget);
+  }
+
+  // A finger's press the engine took for a scroll or a gesture of its own brings no click.
+  function onPointerCancel(event) {
+    if (!event.isTrusted || event[taken]) return;
+    event[taken] = true;
+    if (event.isPrimary) endPress(event.currentTarget);
+  }
+
+  // Enter activates the focused link within its own key press.
+  function onKeyDown(event) {
+    if (!event.isTrusted || event[taken]) return;
+    event[taken] = true;
+    if (event.key !== 'Enter' || event.repeat || event.isComposing) return;
+    beginPress(event.currentTarget, event);
+    endPress(event.currentTarget);
+  }
+
   // Whether the link's navigation is heard here: it navigates its own frame (no target), whose
   // navigate events the engine sends (none in an opaque-origin document, such as a sandboxed
   // frame's, nor in a frame's first empty document, which the page may fill).
@@ -138,13 +217,14 @@
   function onClick(event) {
     if (!event.isTrusted || event.button !== 0 || event[taken]) return;
     event[taken] = true;
+    var view = event.currentTarget;
     var link = ownLink(event);
     var click = {event: event, link: null, address: '', navigation: null, heard: false,
                  watcher: null, changed: false};
     if (link) {
       if (!link.valid || !/^(https?|javascript):/i.test(link.address)) {
         event.preventDefault();
-      } else if (/^https?:/i.test(link.address)) {
+      } else if (/^https?:/i.test(link.address) && pressedOn(view, link)) {
         click.link = link;
         click.address = link.address;
         click.heard = navigationHeard(link.node);
@@ -154,13 +234,25 @@
       }
     }
     pending.push(click);
-    after.port2.postMessage(0);
+    later(function () {
+      var done = pending.shift();
+      if (done && done.link && reportable(done)) console.log(reportKey + ' link ' + done.address);
+    });
+    // A finger's tap whose mouse events the page cancelled brings its click alone.
+    endPress(view);
   }
 
   // A navigation begins in a watched window: when it is the link navigation of the click being
   // dispatched (the same address, started by the rep's activation, no download), the click
   // notes it. A navigation a page's script starts is never marked user-initiated.
   function onNavigate(event) {
+    // Another document of a scheme other than the web's would take this one's place.
+    var destination = event.destination;
+    if (destination && !destination.sameDocument && !/^https?:/i.test(destination.url) &&
+        event.cancelable) {
+      event.preventDefault();
+      return;
+    }
     // The click being dispatched is the newest: older ones may still wait for their reports.
     var click = pending[pending.length - 1];
     if (click && click.link && !click.navigation && event.userInitiated &&
@@ -174,6 +266,10 @@
   // observed too: a frame the page adds, or a document the page rewrites, is watched (again) as
   // soon as the page's script that did it has run, before any input of the rep can reach it.
   function watch(view) {
+    view.addEventListener('pointerdown', onPointerDown, true);
+    view.addEventListener('mouseup', onMouseUp, true);
+    view.addEventListener('pointercancel', onPointerCancel, true);
+    view.addEventListener('keydown', onKeyDown, true);
     view.addEventListener('click', onClick, true);
     view.addEventListener('load', onFrameLoad, true);
     view.addEventListener('blur', onBlur, true);
@@ -210,4 +306,6 @@
   }
 
   watch(window);
+  // A top document is made: the app knows which navigation of its own brought it, if any.
+  if (window === window.top) console.log(reportKey + ' document ' + location.href);
 })();

@@ -2,12 +2,14 @@
 
 #include <QEvent>
 #include <QFile>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QQmlWebChannel>
 #include <QQuickItem>
 #include <QQuickWebEngineProfile>
 #include <QQuickWindow>
+#include <QStyleHints>
 #include <QTouchEvent>
 #include <QTimer>
 #include <QWebEngineLoadingInfo>
@@ -89,9 +91,25 @@ std::string addressToOpen(const QString& written) {
   return address;
 }
 
+// How the platform tells a double click or a double tap.
+LinkPresses::Limits platformPressLimits() {
+  LinkPresses::Limits limits;
+  if (const QStyleHints* hints = QGuiApplication::styleHints()) {
+    limits.doubleClickInterval = std::chrono::milliseconds(hints->mouseDoubleClickInterval());
+    limits.mouseDistance = hints->mouseDoubleClickDistance();
+    limits.touchDistance = hints->touchDoubleTapDistance();
+  }
+  return limits;
+}
+
+bool isWebAddress(const QUrl& url) {
+  return url.scheme() == QLatin1String("https") || url.scheme() == QLatin1String("http");
+}
+
 }  // namespace
 
-PlatformWebViewController::PlatformWebViewController(QObject* parent) : QObject(parent) {
+PlatformWebViewController::PlatformWebViewController(QObject* parent)
+    : QObject(parent), presses_(platformPressLimits()) {
   // No storage name: the profile is off the record, everything stays in memory.
   profile_ = new QQuickWebEngineProfile();
   profile_->setOffTheRecord(true);
@@ -114,8 +132,11 @@ void PlatformWebViewController::configure(Options options) {
   options_ = std::move(options);
   lastReloadToken_ = options_.reloadToken;
   channel_ = std::make_unique<QQmlWebChannel>();
-  linkTaps_ = std::make_unique<LinkTapBridge>(
-      [this](const QUrl& url, const QString& written) { linkTapped(url, written); });
+  LinkTapBridge::Handlers reports;
+  reports.linkTapped = [this](const QUrl& url, const QString& written) { linkTapped(url, written); };
+  reports.pressHandled = [this] { presses_.handled(LinkPresses::Clock::now()); };
+  reports.documentMade = [this](const QUrl& url) { documentMade(url); };
+  linkTaps_ = std::make_unique<LinkTapBridge>(std::move(reports));
   if (options_.enableDocumentScan) {
     bridge_ = std::make_unique<DocumentScanBridge>(options_.documentCamera, options_.executor);
     channel_->registerObject(QString::fromLatin1(DocumentScanBridge::kChannelName), bridge_.get());
@@ -171,30 +192,56 @@ bool PlatformWebViewController::eventFilter(QObject* watched, QEvent* event) {
   auto* item = qobject_cast<QQuickItem*>(view_.data());
   if (item == nullptr || !item->isVisible()) return false;
   const QRectF area = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+  const auto now = LinkPresses::Clock::now();
+  // Only a press the view took itself: it went to the view, not to an item lying over it.
+  const auto takenByTheView = [item](const QPointerEvent* pointer, const QEventPoint& point) {
+    QQuickItem* grabber = grabbingItem(pointer->exclusiveGrabber(point));
+    return grabber != nullptr && (grabber == item || item->isAncestorOf(grabber));
+  };
   switch (event->type()) {
     case QEvent::KeyPress: {
       // Enter activates the focused link; the keys go to the item with the focus, the view or
-      // the item WebEngine keeps inside it.
-      const int key = static_cast<QKeyEvent*>(event)->key();
+      // the item WebEngine keeps inside it. A key held down repeats no press.
+      const auto* key = static_cast<QKeyEvent*>(event);
       const QQuickItem* focused = item->window() ? item->window()->activeFocusItem() : nullptr;
-      if ((key == Qt::Key_Return || key == Qt::Key_Enter) && focused != nullptr &&
-          (focused == item || item->isAncestorOf(focused))) {
-        noteInput();
+      if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && !key->isAutoRepeat() &&
+          focused != nullptr && (focused == item || item->isAncestorOf(focused))) {
+        pressBegan(LinkPresses::Kind::key, {}, key->timestamp());
       }
       break;
     }
-    case QEvent::MouseButtonRelease:
-    case QEvent::TouchEnd: {
-      const auto* pointer = static_cast<QPointerEvent*>(event);
-      for (const QEventPoint& point : pointer->points()) {
-        if (!area.contains(point.scenePosition())) continue;
-        // Only a tap the view took itself: its press went to the view, not to an item lying
-        // over it.
-        QQuickItem* grabber = grabbingItem(pointer->exclusiveGrabber(point));
-        if (grabber != nullptr && (grabber == item || item->isAncestorOf(grabber))) {
-          noteInput();
-        }
+    // A second press of a double click comes as a press and then a double click: the press counts.
+    case QEvent::MouseButtonPress: {
+      const auto* mouse = static_cast<QMouseEvent*>(event);
+      if (mouse->button() == Qt::LeftButton && area.contains(mouse->scenePosition())) {
+        pressBegan(LinkPresses::Kind::mouse, item->mapFromScene(mouse->scenePosition()),
+                   mouse->timestamp());
       }
+      break;
+    }
+    case QEvent::MouseButtonRelease: {
+      const auto* mouse = static_cast<QMouseEvent*>(event);
+      if (mouse->button() == Qt::LeftButton && !mouse->points().isEmpty()) {
+        presses_.released(LinkPresses::Kind::mouse, takenByTheView(mouse, mouse->points().first()),
+                          now);
+      }
+      break;
+    }
+    case QEvent::TouchBegin: {
+      // The first finger's press; more fingers make no press of their own.
+      const auto* touch = static_cast<QTouchEvent*>(event);
+      if (!touch->points().isEmpty() && area.contains(touch->points().first().scenePosition())) {
+        pressBegan(LinkPresses::Kind::touch,
+                   item->mapFromScene(touch->points().first().scenePosition()), touch->timestamp());
+      }
+      break;
+    }
+    case QEvent::TouchEnd:
+    case QEvent::TouchCancel: {
+      const auto* touch = static_cast<QTouchEvent*>(event);
+      const bool taken = event->type() == QEvent::TouchEnd && !touch->points().isEmpty() &&
+                         takenByTheView(touch, touch->points().first());
+      presses_.released(LinkPresses::Kind::touch, taken, now);
       break;
     }
     default:
@@ -203,13 +250,11 @@ bool PlatformWebViewController::eventFilter(QObject* watched, QEvent* event) {
   return false;
 }
 
-void PlatformWebViewController::noteInput() {
-  ++inputCount_;
-  unusedInputs_ = std::min(unusedInputs_ + 1, kInputsKept);
-  // What has waited through kInputsKept of the rep's later inputs belongs to no act of theirs now.
-  std::erase_if(refusedLinks_, [this](const RefusedLink& refused) {
-    return inputCount_ - refused.afterInputs > static_cast<std::uint64_t>(kInputsKept);
-  });
+void PlatformWebViewController::pressBegan(LinkPresses::Kind kind, QPointF point,
+                                           std::uint64_t timestamp) {
+  presses_.pressed(kind, point, timestamp, LinkPresses::Clock::now());
+  // The rep acts on the page: a page brought back before may be brought back again.
+  bringBacks_ = 0;
 }
 
 void PlatformWebViewController::dismantle() {
@@ -252,6 +297,12 @@ void PlatformWebViewController::decideNavigation(QWebEngineNavigationRequest* re
   switch (ui::decideNavigation(request->url(), options_.url, linkActivated)) {
     case NavigationDecision::allow:
       request->accept();
+      if (request->isMainFrame()) {
+        awaitedDocuments_.push_back(request->url().adjusted(QUrl::RemoveFragment));
+        // Bounded: navigations that made no document (a download, one superseded) are forgotten.
+        constexpr std::size_t kMostAwaited = 16;
+        if (awaitedDocuments_.size() > kMostAwaited) awaitedDocuments_.erase(awaitedDocuments_.begin());
+      }
       return;
     case NavigationDecision::openExternally:
       // A page's script navigates as a link does: it is the rep's only with its report.
@@ -285,22 +336,29 @@ void PlatformWebViewController::linkTapped(const QUrl& url, const QString& writt
       NavigationDecision::openExternally) {
     return;
   }
-  // The click's own navigation came before its report. Addresses compare as URLs: the report
-  // carries the engine's own text, the navigation the engine's URL, and characters the engine
-  // leaves unescaped ("|", "{", "^") match either way.
+  // The click's own navigation came before its report, while the same press was in hand.
+  // Addresses compare as URLs: the report carries the engine's own text, the navigation the
+  // engine's URL, and characters the engine leaves unescaped ("|", "{", "^") match either way.
+  const auto now = LinkPresses::Clock::now();
+  const auto press = presses_.current(now);
+  if (!press) return;
   const auto navigation =
-      std::find_if(refusedLinks_.begin(), refusedLinks_.end(),
-                   [&](const RefusedLink& refused) { return refused.url == url; });
+      std::find_if(refusedLinks_.begin(), refusedLinks_.end(), [&](const RefusedLink& refused) {
+        return refused.press == *press && refused.url == url;
+      });
   if (navigation == refusedLinks_.end()) return;
   refusedLinks_.erase(navigation);
-  // The rep's own input on the view goes with the activation, and answers for one link.
-  if (unusedInputs_ == 0) return;
-  --unusedInputs_;
+  if (!presses_.takeOpening(*press, now)) return;
   if (options_.urlOpener) options_.urlOpener->open(addressToOpen(written));
 }
 
 void PlatformWebViewController::linkNavigationRefused(const QUrl& url) {
-  refusedLinks_.push_back({url, inputCount_});
+  // A navigation that comes while no press of the rep is being handled is the page's own.
+  const auto press = presses_.current(LinkPresses::Clock::now());
+  if (!press) return;
+  // Those of presses no longer in hand wait for nothing.
+  std::erase_if(refusedLinks_, [&](const RefusedLink& refused) { return refused.press < *press; });
+  refusedLinks_.push_back({url, *press});
   // Bounded however much a page sends: only the newest wait.
   constexpr std::size_t kMostWaiting = 32;
   if (refusedLinks_.size() > kMostWaiting) {
@@ -308,10 +366,41 @@ void PlatformWebViewController::linkNavigationRefused(const QUrl& url) {
   }
 }
 
+void PlatformWebViewController::documentMade(const QUrl& url) {
+  // The view's first empty document and error pages are no page of the site.
+  if (!isWebAddress(url)) return;
+  const QUrl page = url.adjusted(QUrl::RemoveFragment);
+  const auto awaited = std::find(awaitedDocuments_.begin(), awaitedDocuments_.end(), page);
+  if (awaited != awaitedDocuments_.end()) {
+    awaitedDocuments_.erase(awaited);
+    return;
+  }
+  bringBack();
+}
+
+void PlatformWebViewController::bringBack() {
+  if (!view_) return;
+  if (lastLoaded_.isEmpty() || bringBacks_ >= kMostBringBacks) {
+    setIsLoading(false);
+    setLoadFailed(true);
+    return;
+  }
+  ++bringBacks_;
+  view_->setProperty("url", lastLoaded_);
+}
+
 void PlatformWebViewController::loadingChanged(const QWebEngineLoadingInfo& info) {
+  // The engine committed (or tried) an address the app never decided on: the page comes back.
+  if (!isWebAddress(info.url()) && info.status() != QWebEngineLoadingInfo::LoadStoppedStatus) {
+    if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus) bringBack();
+    return;
+  }
   switch (info.status()) {
     case QWebEngineLoadingInfo::LoadSucceededStatus:
       setIsLoading(false);
+      if (ui::decideNavigation(info.url(), options_.url, false) == NavigationDecision::allow) {
+        lastLoaded_ = info.url();
+      }
       return;
     case QWebEngineLoadingInfo::LoadFailedStatus:
       setIsLoading(false);

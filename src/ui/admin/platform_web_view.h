@@ -11,15 +11,25 @@
 // Enter on it), once: every frame of every page, whatever its origin (another port, a sandboxed
 // frame, a frame the page filled itself), runs the link tap script in a script world of the
 // app's own, which reports a trusted click (the user's own input, never a page script's click)
-// only when it was the link's own activation and the engine began that link's navigation with it
-// (link_tap_bridge.h). The report comes once the click is over, after the navigation it started:
-// it goes with a refused navigation to the same address that came before it, and with no later
-// one; a report that finds none is dropped. Each refused navigation, report and input of the rep
-// on the view (a tap it took, or Enter while it has the focus) is used once, so one click opens
-// one address at most. A navigation the page starts itself, a script's click on a link included,
-// has no report and is cancelled silently; it waits for a report of its address only until the
-// rep has acted kInputsKept more times. The address opens outside as the engine wrote it, with
+// only when it was the link's own activation, on the link the rep's press landed on, and the
+// engine began that link's navigation with it (link_tap_bridge.h). The report comes once the
+// click is over, after the navigation it started: it goes with a refused navigation to the same
+// address that came before it, and with no later one; a report that finds none is dropped.
+// Both must come while the rep's press that brought them is being handled: the view knows each
+// press it takes (a mouse button's or a finger's, or Enter while it has the focus) and each
+// release, and the page says when it has handled each one (link_presses.h); a navigation or a
+// report that belongs to no press in hand (a page's script, however long it waits, or a click
+// the engine forwards after the press was over) opens nothing. One press, and one double click or
+// double tap, opens one address at most. The address opens outside as the engine wrote it, with
 // only the characters a URL may not hold escaped.
+//
+// Addresses the engine commits without asking the app (about:blank, about:srcdoc: a link the
+// page's script cannot see, a form, a script) are cancelled in the page before they begin
+// (link_tap_page.js); where one reaches the top frame all the same, or a "javascript:" address's
+// result replaces the top document (a document made that no navigation of the view brought), the
+// page is brought back at once to the last address it loaded on the start host. A page that
+// cannot be kept (none loaded yet, or it keeps replacing itself) shows the failure, never a blank
+// view.
 //
 // Each controller has its own off-the-record profile: cookies, cache and site data live in
 // memory for as long as this web view and are never written to disk, so every opening of a
@@ -30,6 +40,7 @@
 // new value reloads. GUI thread only.
 #include <QObject>
 #include <QPointer>
+#include <QPointF>
 #include <QUrl>
 
 #include <cstdint>
@@ -41,6 +52,8 @@
 
 #include <boost/asio/any_io_executor.hpp>
 #include <boost/asio/awaitable.hpp>
+
+#include "ui/admin/link_presses.h"
 
 class QQuickWebEngineProfile;
 class QQmlWebChannel;
@@ -72,9 +85,9 @@ class PlatformWebViewController : public QObject {
   // Gives the bearer token of the first request; nullopt sends none. Awaited on `executor`.
   using TokenProvider = std::function<boost::asio::awaitable<std::optional<std::string>>()>;
 
-  // How many of the rep's later inputs a refused navigation waiting for its report outlives, and
-  // how many of the rep's inputs may wait for a link at most.
-  static constexpr int kInputsKept = 4;
+  // How many times in a row a page that replaces itself is brought back before the failure shows
+  // instead; the rep's next press starts the count again.
+  static constexpr int kMostBringBacks = 3;
 
   struct Options {
     QUrl url;  // the start address
@@ -103,7 +116,7 @@ class PlatformWebViewController : public QObject {
   Q_INVOKABLE void setReloadToken(qint64 token);
   // Answers a navigation request of any frame of the view: allowed on the start host, refused
   // elsewhere; a refused link navigation opens outside when the rep activated that link (see
-  // linkTapped).
+  // linkTapped), while the press that did it is in hand.
   Q_INVOKABLE void decideNavigation(QWebEngineNavigationRequest* request);
   // A link of the page asks for a new window (target="_blank"): none is opened; a link towards
   // another host opens outside as a link navigation would.
@@ -112,13 +125,14 @@ class PlatformWebViewController : public QObject {
   // linkTapped.
   Q_INVOKABLE void consoleMessage(const QString& message);
   // The link tap script reported the rep's activation of the link to `url`, `written` as the
-  // engine wrote it. It is opened outside when a refused link navigation to the same address
-  // came before it and the view took the rep's input (a tap, or Enter) before; the three are used
-  // up. A report that finds no such navigation, or of an address that would not open outside, is
-  // dropped at once. A tap that led nowhere, or on an item lying over the view, lends itself to
-  // nothing.
+  // engine wrote it. It is opened outside when a refused link navigation to the same address came
+  // before it while the same press of the rep was in hand, that press is still being handled and
+  // its act has opened nothing yet; the navigation is used up. A report that finds no such
+  // navigation or press, or of an address that would not open outside, is dropped at once. A
+  // press on an item lying over the view lends itself to nothing.
   void linkTapped(const QUrl& url, const QString& written);
-  // A main-frame load of the view started, finished or failed.
+  // A main-frame load of the view started, finished or failed. An address of a scheme other than
+  // the web's, which the engine committed without asking, brings the page back.
   Q_INVOKABLE void loadingChanged(const QWebEngineLoadingInfo& info);
 
   bool isLoading() const { return isLoading_; }
@@ -135,8 +149,8 @@ class PlatformWebViewController : public QObject {
   void loadFailedChanged();
 
  protected:
-  // Notes the user's input on the view in its window: a pointer or touch released over it, and
-  // Enter or Return while it has the focus.
+  // Notes the rep's presses on the view in its window: a left mouse button's or a finger's press
+  // over it and its release, and Enter or Return while it has the focus.
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
@@ -144,10 +158,15 @@ class PlatformWebViewController : public QObject {
   void load();
   void setIsLoading(bool value);
   void setLoadFailed(bool value);
-  // The rep tapped the view or pressed Enter on it.
-  void noteInput();
+  // A press of the rep on the view began.
+  void pressBegan(LinkPresses::Kind kind, QPointF point, std::uint64_t timestamp);
   // A link navigation to `url` was refused: it may be the rep's, when its report comes.
   void linkNavigationRefused(const QUrl& url);
+  // A top document at `url` was made: one that no navigation of the view brought replaced the
+  // page.
+  void documentMade(const QUrl& url);
+  // Brings the page back to the last address it loaded, or shows the failure when it cannot.
+  void bringBack();
 
   Options options_;
   bool configured_ = false;
@@ -163,17 +182,21 @@ class PlatformWebViewController : public QObject {
   QPointer<QObject> view_;
   // The window whose input is watched for taps on the view.
   QPointer<QObject> watchedWindow_;
-  // How many times the rep tapped the view or pressed Enter on it, and how many of those inputs
-  // no link has taken yet (at most kInputsKept).
-  std::uint64_t inputCount_ = 0;
-  int unusedInputs_ = 0;
-  // Refused link navigations towards other hosts waiting for their report, each with the rep's
-  // input count when it came.
+  // The rep's presses on the view while the page handles them.
+  LinkPresses presses_;
+  // Refused link navigations towards other hosts waiting for their report, each with the press
+  // in hand when it came.
   struct RefusedLink {
     QUrl url;
-    std::uint64_t afterInputs = 0;
+    std::uint64_t press = 0;
   };
   std::vector<RefusedLink> refusedLinks_;
+  // Top-frame navigations the view allowed whose documents have not been made yet.
+  std::vector<QUrl> awaitedDocuments_;
+  // The last address the top frame loaded on the start host, and how many times in a row the page
+  // was brought back to it.
+  QUrl lastLoaded_;
+  int bringBacks_ = 0;
 };
 
 }  // namespace dz::ui
