@@ -5,7 +5,8 @@
 //   - every amount written as one text (formatMoney: the number, a space, the currency, as a
 //     left-to-right unit) is drawn as the number, one space, then the currency whole, side by
 //     side, in a line of either direction;
-//   - every amount of the kit drawn in two styles (StyledMoney) reads the same across its parts;
+//   - every amount of the kit drawn in two styles (StyledMoney) reads the same across its parts
+//     (stacked: the number, then the currency whole on the line under it);
 //   - every other text that names the currency draws it whole (its full stops where the tenant
 //     wrote them: "ر.ع." is drawn ".ع.ر" from left to right, never "ع.ر." or ".ر.ع").
 // GUI thread only.
@@ -73,7 +74,9 @@ inline QStringList amountReadingFaults(const QQuickItem* root, const QString& cu
     if (isKitStyledMoney(item)) {
       const QString number = item->property("number").toString();
       const QString shown = item->property("currency").toString();
-      const QString wanted = shown.isEmpty() ? number : number + QLatin1Char(' ') + currencyDrawn(shown);
+      // Stacked, the currency stands whole on a line of its own under the number.
+      const QChar between = item->property("stacked").toBool() ? QLatin1Char('\n') : QLatin1Char(' ');
+      const QString wanted = shown.isEmpty() ? number : number + between + currencyDrawn(shown);
       const QString drawn = ui::testing::drawnLeftToRight(item);
       if (checked != nullptr) ++*checked;
       if (drawn != wanted) fault(item, drawn, wanted);
