@@ -26,6 +26,9 @@ import Dz.Catalog
 //   property real toggleCount            number on the cart button; -1: the active cart's units
 //   property string toggleA11yPrefix     first words of the cart button's spoken label
 //   property bool compact                narrow layout (default: below 800 wide)
+//   property real bottomInset            room kept under the last row for a control the host
+//                                        floats over the grid's end (the shell's cart button),
+//                                        so that scrolling brings every card clear of it
 //   signal scanRequested()               the scan button
 //   signal openCartRequested()           the cart button: the host sets its cartOpen to true
 //   signal qtyRequested(string productId, real qty)
@@ -47,6 +50,7 @@ Item {
     property real toggleCount: -1
     property string toggleA11yPrefix
     property bool compact: width < 800
+    property real bottomInset: 0
     signal scanRequested()
     signal openCartRequested()
     signal qtyRequested(string productId, real qty)
@@ -370,7 +374,7 @@ Item {
         reuseItems: true
         spacing: 10
         topMargin: 4
-        bottomMargin: 22
+        bottomMargin: 22 + root.bottomInset
         model: grid.rows
         // The top of the content, where a new category or order scrolls back to.
         header: Item {

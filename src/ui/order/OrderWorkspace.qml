@@ -15,6 +15,8 @@ import Dz.Order
 //   property bool showsSourceControls    the cart pane shows the stock-source controls
 //   property string confirmTitle         the confirm button's title ("" for the default)
 //   property bool embedsCartDrawer       the compact layout shows the cart page itself
+//   property real catalogBottomInset     room under the catalogue's last row for a control the
+//                                        host floats over its end (the shell's cart button)
 //   signal cartOpenRequested(bool open)  the host sets its flag
 //   signal scanRequested()               the catalogue's scan button
 //   signal selectCustomerRequested()     the pane asks for a customer
@@ -28,6 +30,7 @@ Rectangle {
     property bool showsSourceControls: false
     property string confirmTitle
     property bool embedsCartDrawer: false
+    property real catalogBottomInset: 0
     signal cartOpenRequested(bool open)
     signal scanRequested()
     signal selectCustomerRequested()
@@ -66,6 +69,7 @@ Rectangle {
             toggleCount: workspace.toggleCount
             toggleA11yPrefix: OrderTexts.cartA11yPrefix
             compact: workspace.compact
+            bottomInset: root.catalogBottomInset
             Accessible.ignored: workspace.catalogueHidden
             onScanRequested: root.scanRequested()
             onOpenCartRequested: workspace.openCart()

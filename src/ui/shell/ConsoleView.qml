@@ -14,6 +14,8 @@ Item {
     property MainShellModel shell
     // The active customer's id; "" when none.
     property string shopId
+    // Room under the catalogue's last row for the shell's floating cart button.
+    property real catalogBottomInset: 0
 
     Loader {
         objectName: "consoleScreen"
@@ -26,6 +28,7 @@ Item {
         OrderView {
             context: area.context
             cartOpen: area.shell.cartOpen
+            catalogBottomInset: area.catalogBottomInset
             onScanRequested: area.shell.scanOpen = true
             onSelectCustomerRequested: area.shell.pickerOpen = true
             onCartOpenRequested: open => area.shell.cartOpen = open

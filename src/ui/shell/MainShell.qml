@@ -27,6 +27,8 @@ Item {
     // on are the rep's and animate; the first layout does not.
     property bool settled: false
     Component.onCompleted: Qt.callLater(() => screen.settled = true)
+    // The floating cart button's distance from the bottom edge.
+    readonly property real cartButtonGap: 16
 
     MainShellModel {
         id: shellModel
@@ -76,6 +78,9 @@ Item {
             context: screen.context
             shell: shellModel
             shopId: shellModel.activeShopId
+            // The floating cart button stands over the console's end: the catalogue keeps its
+            // footprint free under its last row.
+            catalogBottomInset: shellModel.cartButtonRoom ? cartButton.implicitHeight + screen.cartButtonGap : 0
         }
     }
 
@@ -91,7 +96,7 @@ Item {
         id: cartButton
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.bottom: parent.bottom
-        anchors.bottomMargin: shellModel.cartButtonShown ? 16 : -height
+        anchors.bottomMargin: shellModel.cartButtonShown ? screen.cartButtonGap : -height
         opacity: shellModel.cartButtonShown ? 1 : 0
         visible: opacity > 0
         shell: shellModel

@@ -203,8 +203,10 @@ int MainShellModel::cartQuantity() const {
   return static_cast<int>(s.cart(s.activeTab.get()));
 }
 
-bool MainShellModel::cartButtonShown() const {
-  return compact() && !moveMode() && !cartOpen_ && cartQuantity() > 0;
+bool MainShellModel::cartButtonShown() const { return cartButtonRoom() && !cartOpen_; }
+
+bool MainShellModel::cartButtonRoom() const {
+  return compact() && !moveMode() && cartQuantity() > 0;
 }
 
 QString MainShellModel::cartButtonTitle() const { return toQString(st::kShowCart); }

@@ -90,6 +90,10 @@ class MainShellModel : public ViewModel {
   Q_PROPERTY(int cartQuantity READ cartQuantity NOTIFY appChanged)
   // The floating cart button: compact, selling, the cart drawer closed and something in the cart.
   Q_PROPERTY(bool cartButtonShown READ cartButtonShown NOTIFY appChanged)
+  // The catalogue keeps room at its end for the floating cart button, so that scrolling brings
+  // its last row clear of it: compact, selling and something in the cart, the drawer open or
+  // not (the grid under the drawer does not move as the drawer comes and goes).
+  Q_PROPERTY(bool cartButtonRoom READ cartButtonRoom NOTIFY appChanged)
   Q_PROPERTY(QString cartButtonTitle READ cartButtonTitle CONSTANT)
   Q_PROPERTY(QString cartBadge READ cartBadge NOTIFY appChanged)
   Q_PROPERTY(QString cartButtonLabel READ cartButtonLabel NOTIFY appChanged)
@@ -161,6 +165,7 @@ class MainShellModel : public ViewModel {
   bool hasActiveShop() const;
   int cartQuantity() const;
   bool cartButtonShown() const;
+  bool cartButtonRoom() const;
   QString cartButtonTitle() const;
   QString cartBadge() const;
   QString cartButtonLabel() const;

@@ -105,11 +105,14 @@ TEST(MainShell, WidthBreakpointDrawersAndTheFloatingCartButton) {
   ASSERT_GT(model.cartQuantity(), 0);
   EXPECT_TRUE(model.compact());
   EXPECT_TRUE(model.cartButtonShown());
+  EXPECT_TRUE(model.cartButtonRoom());
   EXPECT_EQ(model.cartBadge().toStdString(), "8");
   EXPECT_EQ(model.cartButtonLabel().toStdString(), "عرض السلة، ٨ قطعة");
   model.openCart();
   EXPECT_TRUE(model.cartOpen());
   EXPECT_FALSE(model.cartButtonShown());
+  // The catalogue under the open drawer keeps the button's room: it does not move beneath it.
+  EXPECT_TRUE(model.cartButtonRoom());
   EXPECT_TRUE(model.columnCovered());
   model.setLoadListOpen(true);
 
@@ -119,9 +122,11 @@ TEST(MainShell, WidthBreakpointDrawersAndTheFloatingCartButton) {
   EXPECT_FALSE(model.cartOpen());
   EXPECT_FALSE(model.loadListOpen());
   EXPECT_FALSE(model.cartButtonShown());
+  EXPECT_FALSE(model.cartButtonRoom());
   model.setWidth(700);
   EXPECT_FALSE(model.cartOpen());
   EXPECT_TRUE(model.cartButtonShown());
+  EXPECT_TRUE(model.cartButtonRoom());
   EXPECT_TRUE(model.workspacePillShown());
   model.setWidth(390);
   EXPECT_FALSE(model.workspacePillShown());
@@ -129,11 +134,13 @@ TEST(MainShell, WidthBreakpointDrawersAndTheFloatingCartButton) {
   // Moving stock or an empty cart: no button.
   shell.s().consoleMode.set(state::AppState::ConsoleMode::move);
   EXPECT_FALSE(model.cartButtonShown());
+  EXPECT_FALSE(model.cartButtonRoom());
   shell.s().consoleMode.set(state::AppState::ConsoleMode::sell);
   EXPECT_TRUE(model.cartButtonShown());
   shell.s().selectCustomer("cus-0003");  // an empty cart
   EXPECT_EQ(model.cartQuantity(), 0);
   EXPECT_FALSE(model.cartButtonShown());
+  EXPECT_FALSE(model.cartButtonRoom());
 
   // The payment modal needs an active customer; it shows as soon as one is active again.
   model.setPayOpen(true);
