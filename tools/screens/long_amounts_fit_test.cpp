@@ -22,6 +22,7 @@
 #include "tools/screens/screen_catalog.h"
 #include "tools/screens/screen_renderer.h"
 #include "tools/screens/testing/amount_reading.h"
+#include "tools/screens/testing/reading_whole.h"
 #include "tools/screens/testing/screen_probe.h"
 #include "ui/customers/activity_feed_model.h"
 #include "ui/customers/client_picker_model.h"
@@ -35,6 +36,12 @@ namespace dz::screens::long_amounts_fit {
 namespace {
 
 namespace fx = ui::testing;
+using probe::namedUnder;
+using probe::overlaps;
+using probe::paintedRect;
+using probe::paintedRectOfTexts;
+using probe::placeFaults;
+using probe::wholeFaults;
 
 const bool kWebEngineReady = (useSoftwareRendering(), true);
 
@@ -58,128 +65,6 @@ QString amountDrawn(double value) {
 QString amountIn(const QString& text) {
   const QString number = text.section(QChar(0x2066), 1).section(QLatin1Char(' '), 0, 0);
   return number + QLatin1Char(' ') + currencyWhole();
-}
-
-bool isUnder(const QQuickItem* item, const QQuickItem* ancestor) {
-  for (const QQuickItem* at = item; at != nullptr; at = at->parentItem()) {
-    if (at == ancestor) return true;
-  }
-  return false;
-}
-
-// Every visible Text under `root` (itself included) that draws something.
-std::vector<const QQuickItem*> textsUnder(const QQuickItem* root) {
-  std::vector<const QQuickItem*> texts;
-  std::deque<const QQuickItem*> pending{root};
-  while (!pending.empty()) {
-    const QQuickItem* item = pending.front();
-    pending.pop_front();
-    if (!item->isVisible() || item->opacity() <= 0) continue;
-    if (probe::isTextItem(item) && !item->property("text").toString().trimmed().isEmpty()) {
-      texts.push_back(item);
-    }
-    const auto children = item->childItems();
-    pending.insert(pending.end(), children.begin(), children.end());
-  }
-  return texts;
-}
-
-// Where a Text's glyphs are drawn in the window (its alignment, scale and mirroring included).
-QRectF paintedRect(const QQuickItem* text) {
-  return text->mapRectToScene(text->boundingRect());
-}
-
-// Where the texts of `item` are drawn in the window, together.
-QRectF paintedRectOfTexts(const QQuickItem* item) {
-  QRectF painted;
-  for (const QQuickItem* text : textsUnder(item)) painted |= paintedRect(text);
-  return painted;
-}
-
-bool overlaps(const QRectF& a, const QRectF& b) {
-  const QRectF common = a.intersected(b);
-  return common.width() > 0.5 && common.height() > 0.5;
-}
-
-QString describe(const QRectF& rect) {
-  return QStringLiteral("[%1..%2 x %3..%4]")
-      .arg(rect.left(), 0, 'f', 1)
-      .arg(rect.right(), 0, 'f', 1)
-      .arg(rect.top(), 0, 'f', 1)
-      .arg(rect.bottom(), 0, 'f', 1);
-}
-
-// What keeps `amount` from reading whole: one of its texts elided or cut to fewer lines, drawn
-// past its own width or past a clipping ancestor; its drawing (read from left to right) without
-// `wanted`.
-QStringList wholeFaults(const QQuickItem* amount, const QString& wanted) {
-  QStringList faults;
-  const QString name = probe::describe(amount);
-  const auto texts = textsUnder(amount);
-  if (texts.empty()) return {name + QLatin1String(" draws no text")};
-  for (const QQuickItem* text : texts) {
-    const QString shown = text->property("text").toString();
-    if (text->property("truncated").toBool()) {
-      faults << name + QLatin1String(" cuts \"") + shown + QLatin1Char('"');
-    }
-    const QRectF painted = paintedRect(text);
-    if (painted.width() > probe::windowRect(text).width() + 0.5) {
-      faults << name + QLatin1String(" draws \"") + shown + QLatin1String("\" wider than itself");
-    }
-    for (const QQuickItem* up = text->parentItem(); up != nullptr; up = up->parentItem()) {
-      if (up->clip() && !probe::liesWithin(probe::windowRect(up), painted)) {
-        faults << name + QLatin1String(" is clipped by ") + probe::describe(up) + QLatin1Char(' ') +
-                      describe(painted) + QLatin1String(" in ") + describe(probe::windowRect(up));
-      }
-    }
-  }
-  const QString drawn = fx::drawnLeftToRight(amount);
-  if (!drawn.contains(wanted)) {
-    faults << name + QLatin1String(" reads \"") + drawn + QLatin1String("\", not \"") + wanted +
-                  QLatin1Char('"');
-  }
-  return faults;
-}
-
-// What puts `amount` out of its place: drawn past `place` (less `inset` at its sides), or over a
-// text of the place that is not its own, or over one of `neighbours`.
-QStringList placeFaults(const QQuickItem* amount, const QQuickItem* place, double inset = 0,
-                        const std::vector<const QQuickItem*>& neighbours = {}) {
-  QStringList faults;
-  const QString name = probe::describe(amount);
-  const QRectF painted = paintedRectOfTexts(amount);
-  const QRectF room = probe::windowRect(place).adjusted(inset, 0, -inset, 0);
-  if (!probe::liesWithin(room, painted)) {
-    faults << name + QLatin1String(" stands out of ") + probe::describe(place) + QLatin1Char(' ') +
-                  describe(painted) + QLatin1String(" in ") + describe(room);
-  }
-  for (const QQuickItem* text : textsUnder(place)) {
-    if (isUnder(text, amount) || isUnder(amount, text)) continue;
-    if (overlaps(painted, paintedRect(text))) {
-      faults << name + QLatin1String(" is drawn over \"") + text->property("text").toString() +
-                    QLatin1Char('"');
-    }
-  }
-  for (const QQuickItem* neighbour : neighbours) {
-    if (neighbour->isVisible() && overlaps(painted, probe::windowRect(neighbour))) {
-      faults << name + QLatin1String(" is drawn over ") + probe::describe(neighbour);
-    }
-  }
-  return faults;
-}
-
-// The first visible item named `name` under `root`, or null.
-QQuickItem* namedUnder(QQuickItem* root, const QString& name) {
-  std::deque<QQuickItem*> pending{root};
-  while (!pending.empty()) {
-    QQuickItem* item = pending.front();
-    pending.pop_front();
-    if (!item->isVisible()) continue;
-    if (item->objectName() == name) return item;
-    const auto children = item->childItems();
-    pending.insert(pending.end(), children.begin(), children.end());
-  }
-  return nullptr;
 }
 
 // Lets a change of the app state reach the window and lays the window out again.
@@ -361,10 +246,14 @@ TEST_P(LongAmountsFit, ACardInTheCartKeepsItsPriceWhole) {
     if (!compact()) {
       ASSERT_FALSE(steppers.empty()) << "no card beside its stepper " << where();
     }
+    QQuickItem* rows = probe::visibleItemNamed(window, QStringLiteral("catalogRows"));
+    ASSERT_NE(rows, nullptr);
     for (QQuickItem* stepper : steppers) {
       QQuickItem* card = stepper;
       while (card != nullptr && !card->property("productId").isValid()) card = card->parentItem();
       ASSERT_NE(card, nullptr);
+      // A card the grid cuts at its edge is read once scrolled into view.
+      if (!probe::liesWithin(probe::windowRect(rows), probe::windowRect(card))) continue;
       QQuickItem* price = namedUnder(card, QStringLiteral("cardPriceAmount"));
       ASSERT_NE(price, nullptr);
       const QString number = price->property("number").toString();
