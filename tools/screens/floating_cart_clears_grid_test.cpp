@@ -118,13 +118,10 @@ void expectClearAtTheEnd(QQuickWindow& window, fx::ScreenFixture& fixture, QQuic
 class FloatingCartClearsTheGrid : public ::testing::TestWithParam<Qt::LayoutDirection> {};
 
 TEST_P(FloatingCartClearsTheGrid, EveryCardControlCanBeScrolledClearOfTheButton) {
-  fx::ScreenFixture* used = nullptr;
   ui::MainShellModel* shell = nullptr;
-  probe::lookAt(
+  probe::lookAtWithFixture(
       QStringLiteral("MainShell"), QStringLiteral("seeded"), probe::kCompactWindow, GetParam(),
-      [&](QQuickWindow& window) {
-        ASSERT_NE(used, nullptr);
-        fx::ScreenFixture& fixture = *used;
+      [&](QQuickWindow& window, fx::ScreenFixture& fixture) {
         state::AppState& app = fixture.app();
         ASSERT_NE(shell, nullptr);
         ASSERT_TRUE(shell->compact());
@@ -182,13 +179,7 @@ TEST_P(FloatingCartClearsTheGrid, EveryCardControlCanBeScrolledClearOfTheButton)
           EXPECT_FALSE(shell->cartOpen());
         }
       },
-      [&](fx::ScreenFixture& fixture, QObject* root) {
-        used = &fixture;
-        shell = root->findChild<ui::MainShellModel*>();
-        if (const auto entry = findScreen(QStringLiteral("MainShell")); entry && entry->arrange) {
-          entry->arrange(fixture, root);
-        }
-      });
+      [&](fx::ScreenFixture&, QObject* root) { shell = root->findChild<ui::MainShellModel*>(); });
 }
 
 INSTANTIATE_TEST_SUITE_P(Directions, FloatingCartClearsTheGrid,

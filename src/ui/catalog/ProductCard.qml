@@ -245,36 +245,38 @@ Item {
             Layout.fillWidth: true
             columnSpacing: 6
             rowSpacing: 6
-            // The price beside the add button or the stepper while its number fits there at the
-            // smallest scale; above it otherwise (the button or stepper then at the trailing
-            // edge of a line of its own), so that a long price is never cut.
+            // The price beside the add button or the stepper while it fits there at the smallest
+            // scale (on two lines if need be); above it otherwise (the button or stepper then at
+            // the trailing edge of a line of its own), so that a long price is never cut.
             readonly property real controlWidth: card.inCart ? stepper.implicitWidth : 40
             readonly property bool priceBeside:
-                Math.ceil(numberMetrics.advanceWidth) * 0.8 <= width - controlWidth - columnSpacing
+                cardPrice.narrowest * 0.8 <= width - controlWidth - columnSpacing
             columns: priceBeside ? 2 : 1
             // The price in bold with its currency small and muted (one amount, read left to
             // right), then " / <pack>" small and muted in the layout's reading order, on one
             // line at the leading edge. It shrinks to 0.8 of its size at most to fit; past that
-            // the line drops the pack, then the currency, and the price stays whole: a pack cut
-            // short ("1 × 24" to "2…") would read as another number.
+            // the line breaks after the number, and the currency and the pack stand under it in
+            // one small text: the price stays whole, and its currency and pack are kept.
             Item {
                 id: cardPrice
                 objectName: "cardPrice"
                 Layout.fillWidth: true
                 Layout.minimumWidth: 0
-                implicitHeight: priceLine.implicitHeight
+                implicitHeight: priceLine.height
                 clip: true
-                // The width the line may take at the smallest scale.
-                readonly property real room: width / 0.8
-                readonly property bool showsCurrency:
-                    Math.ceil(numberMetrics.advanceWidth + currencyMetrics.advanceWidth) <= room
-                readonly property bool showsPack: showsCurrency
-                    && Math.ceil(numberMetrics.advanceWidth + currencyMetrics.advanceWidth
-                                 + packMetrics.advanceWidth) <= room
+                readonly property real numberWidth: Math.ceil(numberMetrics.advanceWidth)
+                readonly property real lineWidth: Math.ceil(numberMetrics.advanceWidth
+                                                            + currencyMetrics.advanceWidth
+                                                            + packMetrics.advanceWidth)
+                readonly property real unitLineWidth: Math.ceil(unitLineMetrics.advanceWidth)
+                // The narrowest the price can stand: the number over the currency and the pack.
+                readonly property real narrowest: Math.max(numberWidth, unitLineWidth)
+                // The whole line fits at the smallest scale.
+                readonly property bool oneLine: lineWidth * 0.8 <= width
                 // Below 0.8 only where the number alone would not fit even on a line of its own.
                 readonly property real fit: Math.min(
-                    Math.max(0.8, Math.min(1, width / Math.max(1, priceLine.implicitWidth))),
-                    width / Math.max(1, Math.ceil(numberMetrics.advanceWidth)))
+                    Math.max(0.8, Math.min(1, width / Math.max(1, oneLine ? lineWidth : narrowest))),
+                    width / Math.max(1, numberWidth))
                 TextMetrics {
                     id: numberMetrics
                     font: priceAmount.font
@@ -288,20 +290,32 @@ Item {
                 TextMetrics {
                     id: packMetrics
                     font: priceUnit.font
-                    text: priceUnit.shownText
+                    text: priceUnit.packLine
                 }
-                Row {
+                TextMetrics {
+                    id: unitLineMetrics
+                    font: priceUnit.font
+                    text: priceUnit.unitLineText
+                }
+                // One line: the amount, then the pack on its baseline. Two lines: the number,
+                // then the currency and the pack under it. Both at the leading edge.
+                Item {
                     id: priceLine
-                    x: root.mirrored ? cardPrice.width - width : 0
+                    readonly property bool mirrored: root.mirrored
+                    x: mirrored ? cardPrice.width - width : 0
                     anchors.verticalCenter: parent.verticalCenter
+                    width: cardPrice.oneLine ? priceAmount.width + priceUnit.width
+                                             : Math.max(priceAmount.width, priceUnit.width)
+                    height: cardPrice.oneLine ? priceAmount.height
+                                              : priceAmount.height + priceUnit.height
                     scale: cardPrice.fit
-                    transformOrigin: root.mirrored ? Item.Right : Item.Left
+                    transformOrigin: mirrored ? Item.Right : Item.Left
                     StyledMoney {
                         id: priceAmount
                         objectName: "cardPriceAmount"
-                        anchors.verticalCenter: parent.verticalCenter
+                        x: priceLine.mirrored ? priceLine.width - width : 0
                         number: card.priceText
-                        currency: cardPrice.showsCurrency ? card.currency : ""
+                        currency: cardPrice.oneLine ? card.currency : ""
                         font: Theme.font(16, Font.Bold)
                         color: Theme.ink
                         currencyFont: Theme.font(10, Font.Medium)
@@ -309,11 +323,22 @@ Item {
                     Text {
                         id: priceUnit
                         objectName: "cardPriceUnit"
-                        readonly property string shownText:
+                        readonly property string packLine:
                             ViewKit.readingOrder(card.priceUnitText, root.mirrored)
-                        anchors.baseline: priceAmount.baseline
-                        visible: cardPrice.showsPack
-                        text: cardPrice.showsPack ? shownText : ""
+                        readonly property string unitLineText:
+                            ViewKit.readingOrder(card.priceCurrencyUnitText, root.mirrored)
+                        x: priceLine.mirrored
+                           ? priceLine.width - width - (cardPrice.oneLine ? priceAmount.width : 0)
+                           : (cardPrice.oneLine ? priceAmount.width : 0)
+                        y: cardPrice.oneLine ? priceAmount.baselineOffset - baselineOffset
+                                             : priceAmount.height
+                        // Two lines still too wide (a very long pack) break between its words.
+                        width: cardPrice.oneLine
+                               ? Math.ceil(packMetrics.advanceWidth)
+                               : Math.min(cardPrice.unitLineWidth, cardPrice.width / cardPrice.fit)
+                        wrapMode: cardPrice.oneLine ? Text.NoWrap : Text.Wrap
+                        horizontalAlignment: Text.AlignLeft
+                        text: cardPrice.oneLine ? packLine : unitLineText
                         font: Theme.font(10, Font.Medium)
                         color: Theme.ink3
                     }

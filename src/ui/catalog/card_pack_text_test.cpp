@@ -1,6 +1,7 @@
-// The price line of a catalogue card whose product is in the cart: beside the stepper the pack
-// after the price and its currency (" / <pack>", in the card's reading order) is shown whole or
-// not at all, never cut into another number, at every width the grid may give its cards.
+// The price line of a catalogue card whose product is in the cart: beside or above the stepper
+// the pack after the price and its currency (" / <pack>", in the card's reading order) is always
+// shown whole, never cut into another number nor left out, at every width the grid may give its
+// cards: on the price's line while it fits there, else under the number with the currency.
 #include <QQuickItem>
 #include <gtest/gtest.h>
 
@@ -53,7 +54,7 @@ TEST(CardPackText, TheUnitBesideTheStepperIsWholeOrAbsentAtEveryGridWidth) {
   ASSERT_TRUE(window.loaded());
 
   int checked = 0;
-  int shortened = 0;
+  int underTheNumber = 0;
   for (int width = 360; width <= 1240; width += 16) {
     SCOPED_TRACE("grid width " + std::to_string(width));
     window.resize({width, 820});
@@ -76,9 +77,11 @@ TEST(CardPackText, TheUnitBesideTheStepperIsWholeOrAbsentAtEveryGridWidth) {
       ASSERT_NE(model, nullptr);
       const QString text = unit->property("text").toString();
       const QString id = card->property("productId").toString();
-      const QString whole = inReadingOrder(model->priceUnitText(),
-                                           card->property("mirrored").toBool());
-      EXPECT_TRUE(text == whole || (text.isEmpty() && !unit->isVisible()))
+      const bool mirrored = card->property("mirrored").toBool();
+      const QString whole = inReadingOrder(model->priceUnitText(), mirrored);
+      // Under the number, the currency comes with the pack: neither is left out.
+      const QString under = inReadingOrder(model->priceCurrencyUnitText(), mirrored);
+      EXPECT_TRUE(unit->isVisible() && (text == whole || text == under))
           << id.toStdString() << ": \"" << text.toStdString() << "\"";
       EXPECT_FALSE(unit->property("truncated").toBool())
           << id.toStdString() << ": \"" << text.toStdString() << "\" is cut";
@@ -90,12 +93,12 @@ TEST(CardPackText, TheUnitBesideTheStepperIsWholeOrAbsentAtEveryGridWidth) {
                   (shown.left() >= room.left() - 0.5 && shown.right() <= room.right() + 0.5))
           << id.toStdString() << ": \"" << text.toStdString() << "\" runs out of its line";
       ++checked;
-      if (text != whole) ++shortened;
+      if (text == under) ++underTheNumber;
     }
   }
-  // The sweep saw cards in the cart, some of them too narrow for the whole unit.
+  // The sweep saw cards in the cart, some of them too narrow for the whole line.
   EXPECT_GT(checked, 50);
-  EXPECT_GT(shortened, 0);
+  EXPECT_GT(underTheNumber, 0);
   EXPECT_TRUE(window.warnings().isEmpty()) << window.warnings().join('\n').toStdString();
 }
 

@@ -15,6 +15,18 @@ namespace {
 
 QString qs(const std::string& text) { return QString::fromStdString(text); }
 
+// The currency, isolated in its own direction so that it reads whole beside the pack in a line
+// of either direction ("ل.ل." keeps its full stops where the tenant wrote them), then " / " and
+// the pack.
+QString currencyBeforePack(const std::string& currency, const std::string& pack) {
+  std::string text(model::kFirstStrongIsolate);
+  text += currency;
+  text += model::kPopDirectionalIsolate;
+  text += catalog_texts::kPriceSeparator;
+  text += pack;
+  return qs(text);
+}
+
 QString styleName(ChipStyle style) {
   switch (style) {
     case ChipStyle::sourceStocked:
@@ -105,7 +117,8 @@ void ProductCardModel::refreshProduct() {
                      qs(model::formatNumber(product.price, decimals)),
                      qs(catalog_texts::kPriceSeparator + product.pack),
                      qs(tenant.currency),
-                     currencyAfterNumber(qs(tenant.currency))};
+                     currencyAfterNumber(qs(tenant.currency)),
+                     currencyBeforePack(tenant.currency, product.pack)};
   if (shown == product_) return;
   product_ = std::move(shown);
   emit productShownChanged();

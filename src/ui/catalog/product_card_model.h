@@ -38,11 +38,14 @@ class ProductCardModel : public ViewModel {
   // The price line: the price in the tenant's decimals with the tenant's currency after it (one
   // amount; priceCurrencyText is the currency as drawn after the number, currencyAfterNumber),
   // then " / <pack>" (priceUnitText), which the card lays out in its reading order. A card too
-  // narrow for the pack leaves it out (the pack badge still names it), then the currency.
+  // narrow for the whole line breaks it after the number: the currency and the pack then stand
+  // under it as one text (priceCurrencyUnitText: the currency whole in its own direction, then
+  // " / <pack>"), so neither is ever left out.
   Q_PROPERTY(QString priceText READ priceText NOTIFY productShownChanged)
   Q_PROPERTY(QString currency READ currency NOTIFY productShownChanged)
   Q_PROPERTY(QString priceCurrencyText READ priceCurrencyText NOTIFY productShownChanged)
   Q_PROPERTY(QString priceUnitText READ priceUnitText NOTIFY productShownChanged)
+  Q_PROPERTY(QString priceCurrencyUnitText READ priceCurrencyUnitText NOTIFY productShownChanged)
   // The product is in the host's list (qty >= 1): accent border, badge and stepper.
   Q_PROPERTY(bool inCart READ inCart NOTIFY quantityShownChanged)
   // The quantity badge ("1,234").
@@ -82,6 +85,7 @@ class ProductCardModel : public ViewModel {
   QString priceUnitText() const { return product_.priceUnitText; }
   QString currency() const { return product_.currency; }
   QString priceCurrencyText() const { return product_.priceCurrencyText; }
+  QString priceCurrencyUnitText() const { return product_.priceCurrencyUnitText; }
   bool inCart() const { return inCart_; }
   QString qtyBadge() const { return qtyBadge_; }
   QAbstractListModel* chips() const { return chips_; }
@@ -108,7 +112,7 @@ class ProductCardModel : public ViewModel {
  private:
   struct ProductShown {
     QString name, pack, abbr, imagePath, category, priceText, priceUnitText, currency,
-        priceCurrencyText;
+        priceCurrencyText, priceCurrencyUnitText;
     friend bool operator==(const ProductShown&, const ProductShown&) = default;
   };
   struct StockShown {

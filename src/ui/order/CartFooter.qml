@@ -419,7 +419,9 @@ Rectangle {
             id: confirmButton
             objectName: "confirmOrderButton"
             Layout.fillWidth: true
-            implicitHeight: 52
+            // Two lines (the title over the smaller amount, set close) keep to its height as
+            // nearly as they can: the wide cart under the overdue banner still holds two lines.
+            implicitHeight: Math.max(52, confirmText.height + 12)
             enabled: footer.model.commitEnabled
             opacity: enabled ? 1 : 0.5
             Accessible.name: footer.model.confirmLabel
@@ -433,17 +435,74 @@ Rectangle {
                     anchors.centerIn: parent
                     spacing: 10
                     Icon {
+                        id: confirmIcon
                         anchors.verticalCenter: parent.verticalCenter
                         name: footer.model.confirmIcon
                         size: 20
                         color: Theme.onAccent
                     }
-                    Text {
-                        objectName: "confirmOrderLabel"
+                    // The label on one line while it fits beside the icon; else the title over
+                    // the amount, each whole (a part still too wide breaks between its words).
+                    Column {
+                        id: confirmText
                         anchors.verticalCenter: parent.verticalCenter
-                        text: footer.model.confirmLabel
-                        font: Theme.font(15.5, Font.Bold)
-                        color: Theme.onAccent
+                        readonly property real room: Math.max(0, confirmButton.width - 32
+                                                                 - confirmIcon.width - 10)
+                        readonly property bool oneLine:
+                            Math.ceil(labelMetrics.advanceWidth) <= room
+                        TextMetrics {
+                            id: labelMetrics
+                            font: confirmLabel.font
+                            text: footer.model.confirmLabel
+                        }
+                        TextMetrics {
+                            id: shownMetrics
+                            font: confirmLabel.font
+                            text: confirmLabel.text
+                        }
+                        TextMetrics {
+                            id: amountMetrics
+                            font: confirmAmount.font
+                            text: confirmAmount.text
+                        }
+                        Text {
+                            id: confirmLabel
+                            objectName: "confirmOrderLabel"
+                            anchors.horizontalCenter: parent.horizontalCenter
+                            readonly property bool fits:
+                                Math.ceil(shownMetrics.advanceWidth) <= confirmText.room
+                            // As wide as its glyphs reach (a little past their advance in
+                            // Arabic), or the room it wraps in.
+                            width: fits ? Math.ceil(Math.max(shownMetrics.advanceWidth,
+                                                             shownMetrics.boundingRect.width))
+                                        : confirmText.room
+                            wrapMode: fits ? Text.NoWrap : Text.Wrap
+                            horizontalAlignment: Text.AlignHCenter
+                            text: confirmText.oneLine ? footer.model.confirmLabel
+                                                      : footer.model.confirmHeading
+                            lineHeight: confirmText.oneLine ? 1 : 0.85
+                            font: Theme.font(15.5, Font.Bold)
+                            color: Theme.onAccent
+                        }
+                        Text {
+                            id: confirmAmount
+                            objectName: "confirmOrderAmount"
+                            anchors.horizontalCenter: parent.horizontalCenter
+                            visible: !confirmText.oneLine && text !== ""
+                            readonly property bool fits:
+                                Math.ceil(amountMetrics.advanceWidth) <= confirmText.room
+                            // As wide as its glyphs reach (a little past their advance in
+                            // Arabic), or the room it wraps in.
+                            width: fits ? Math.ceil(Math.max(amountMetrics.advanceWidth,
+                                                             amountMetrics.boundingRect.width))
+                                        : confirmText.room
+                            wrapMode: fits ? Text.NoWrap : Text.Wrap
+                            horizontalAlignment: Text.AlignHCenter
+                            text: footer.model.confirmAmount
+                            lineHeight: 0.85
+                            font: Theme.font(13.5, Font.Bold)
+                            color: Theme.onAccent
+                        }
                     }
                 }
             }

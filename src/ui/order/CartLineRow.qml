@@ -90,11 +90,13 @@ Item {
                 Layout.minimumWidth: 60
                 spacing: 5
 
+                // The name whole: where the line total leaves the column too narrow for it, it
+                // goes on over more lines, broken between its words.
                 Text {
                     horizontalAlignment: Text.AlignLeft
                     objectName: "lineName"
                     width: parent.width
-                    elide: Text.ElideRight
+                    wrapMode: Text.Wrap
                     text: row.name
                     font: Theme.font(13, Font.DemiBold)
                     color: Theme.ink

@@ -230,11 +230,13 @@ void CartPaneModel::refresh() {
   const bool hasCustomer = !c->customerId().empty();
   if (hasCustomer) {
     v.confirmIcon = QStringLiteral("checkCircle");
-    v.confirmLabel = (confirmTitle_.isEmpty() ? toQString(t::kConfirmOrder) : confirmTitle_) +
-                     toQString(t::kTitleSeparator) + money(totals_.total);
+    v.confirmHeading = confirmTitle_.isEmpty() ? toQString(t::kConfirmOrder) : confirmTitle_;
+    v.confirmAmount = money(totals_.total);
+    v.confirmLabel = v.confirmHeading + toQString(t::kTitleSeparator) + v.confirmAmount;
   } else {
     v.confirmIcon = QStringLiteral("store");
     v.confirmLabel = toQString(t::kChooseCustomer);
+    v.confirmHeading = v.confirmLabel;
   }
   v.commitEnabled = app.isStoreReady.get() && !committing_ && c->isReady();
   v.showDraft = v.isNewOrder && hasCustomer && v.totalQuantity > 0;

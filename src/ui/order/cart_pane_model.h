@@ -96,6 +96,10 @@ class CartPaneModel : public ViewModel {
   Q_PROPERTY(double orderNoteGaugeValue READ orderNoteGaugeValue NOTIFY refreshed)
   Q_PROPERTY(QString confirmIcon READ confirmIcon NOTIFY refreshed)
   Q_PROPERTY(QString confirmLabel READ confirmLabel NOTIFY refreshed)
+  // The label in its two parts, for a button too narrow for it on one line: the title over the
+  // amount ("" without a customer, when the label is the title alone).
+  Q_PROPERTY(QString confirmHeading READ confirmHeading NOTIFY refreshed)
+  Q_PROPERTY(QString confirmAmount READ confirmAmount NOTIFY refreshed)
   Q_PROPERTY(bool commitEnabled READ commitEnabled NOTIFY refreshed)
   Q_PROPERTY(bool showDraft READ showDraft NOTIFY refreshed)
   Q_PROPERTY(QString shortageMessage READ shortageMessage NOTIFY refreshed)
@@ -164,6 +168,8 @@ class CartPaneModel : public ViewModel {
   double orderNoteGaugeValue() const { return view_.orderNoteGaugeValue; }
   QString confirmIcon() const { return view_.confirmIcon; }
   QString confirmLabel() const { return view_.confirmLabel; }
+  QString confirmHeading() const { return view_.confirmHeading; }
+  QString confirmAmount() const { return view_.confirmAmount; }
   bool commitEnabled() const { return view_.commitEnabled; }
   bool showDraft() const { return view_.showDraft; }
   QString shortageMessage() const { return view_.shortageMessage; }
@@ -261,6 +267,8 @@ class CartPaneModel : public ViewModel {
     double orderNoteGaugeValue = 0;
     QString confirmIcon;
     QString confirmLabel;
+    QString confirmHeading;
+    QString confirmAmount;
     bool commitEnabled = false;
     bool showDraft = false;
     QString shortageMessage;

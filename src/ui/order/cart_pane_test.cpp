@@ -278,6 +278,9 @@ TEST_F(CartPane, FooterTextsDatesModeAndTheOrderNoteGauge) {
   EXPECT_EQ(pane.totalText(), QStringLiteral("42"));
   EXPECT_EQ(pane.confirmIcon(), QStringLiteral("checkCircle"));
   EXPECT_EQ(pane.confirmLabel(), q("تأكيد الطلب · \u206642 \u2068₪\u2069\u2069"));
+  // Its two parts, for a button that stacks them: the title over the amount.
+  EXPECT_EQ(pane.confirmHeading(), q("تأكيد الطلب"));
+  EXPECT_EQ(pane.confirmAmount(), q("\u206642 \u2068₪\u2069\u2069"));
   EXPECT_TRUE(pane.showDraft());
 
   // The date range is 30 days either side of the business day (the harness: 2025-06-15).
@@ -374,6 +377,8 @@ TEST_F(CartCommit, WithoutACustomerTheButtonAsksForOne) {
   pane.setQty("p", 1);
   EXPECT_EQ(pane.confirmIcon(), QStringLiteral("store"));
   EXPECT_EQ(pane.confirmLabel(), q(t::kChooseCustomer));
+  EXPECT_EQ(pane.confirmHeading(), q(t::kChooseCustomer));
+  EXPECT_EQ(pane.confirmAmount(), QString());
   EXPECT_FALSE(pane.showDraft());
   QSignalSpy asked(&pane, &CartPaneModel::selectCustomerRequested);
   pane.tapConfirm();
@@ -442,6 +447,7 @@ TEST_F(CartCommit, ButtonsWaitForTheStoreAndForAnEditedOrdersSources) {
     return edited.commitEnabled();
   }));
   EXPECT_EQ(edited.confirmLabel(), q("حفظ التعديل · \u206620 \u2068₪\u2069\u2069"));
+  EXPECT_EQ(edited.confirmHeading(), q("حفظ التعديل"));
   QSignalSpy confirmed(&edited, &CartPaneModel::confirmed);
   edited.tapConfirm();
   ASSERT_TRUE(h.waitUntil([&] { return !edited.committing(); }));
