@@ -182,6 +182,12 @@ TEST(AuditSeesIt, AnAmountReadsItsNumberThenItsCurrency) {
   "FigureText { x: 60; y: 40; width: 200; value: '1,234.5'; unit: '" DZ_CURRENCY_PART("ر.ع.") \
   "'; " extra " }"
 
+// Moves a figure tile's unit before its number: the unit to the figure's left edge, the number
+// after it.
+#define DZ_FIGURE_UNIT_BEFORE_NUMBER                                                      \
+  "Component.onCompleted: { const figure = children[0]; figure.children[1].x = 0;" \
+  " figure.children[0].x = figure.children[1].implicitWidth }"
+
 // Each fault planted in a small screen, found under its rule, and the same screen mended, found
 // clean: the three the audit missed first.
 TEST(AuditSeesIt, ReportsEachPlantedFault) {
@@ -206,10 +212,10 @@ TEST(AuditSeesIt, ReportsEachPlantedFault) {
        "    Text { text: ' ₪ / كرتونة' } } }",
        "unmirrored: "},
       {"a figure tile's currency on the wrong side of its number",
-       DZ_FIGURE("Component.onCompleted: children[0].layoutDirection = Qt.RightToLeft"),
+       DZ_FIGURE(DZ_FIGURE_UNIT_BEFORE_NUMBER),
        DZ_FIGURE(""), "amount: "},
       {"a figure tile's currency on the wrong side of its number, left to right",
-       DZ_FIGURE("Component.onCompleted: children[0].layoutDirection = Qt.RightToLeft"),
+       DZ_FIGURE(DZ_FIGURE_UNIT_BEFORE_NUMBER),
        DZ_FIGURE(""), "amount: ", Qt::LeftToRight},
       {"a styled amount's currency moved before its number",
        "StyledMoney { x: 60; y: 40; number: '12.345'; currency: 'ر.ع.';"
