@@ -73,15 +73,8 @@ void settle(fx::ScreenFixture& fixture, QQuickWindow& window) {
   window.grabWindow();  // polishes what the change moved
 }
 
-struct Drawing {
-  QSize size;
-  Qt::LayoutDirection direction;
-};
-
-std::string drawingName(const Drawing& drawing) {
-  return std::to_string(drawing.size.width()) + "x" + std::to_string(drawing.size.height()) +
-         "_" + probe::directionName(drawing.direction);
-}
+using probe::Drawing;
+using probe::drawingName;
 
 class LongAmountsFit : public ::testing::TestWithParam<Drawing> {
  protected:

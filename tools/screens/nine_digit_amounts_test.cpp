@@ -184,15 +184,8 @@ QString firstOrderSummary(QObject* root) {
   return QStringLiteral("orderEntry_%1_summary").arg(first);
 }
 
-struct Drawing {
-  QSize size;
-  Qt::LayoutDirection direction;
-};
-
-std::string drawingName(const Drawing& drawing) {
-  return std::to_string(drawing.size.width()) + "x" + std::to_string(drawing.size.height()) +
-         "_" + probe::directionName(drawing.direction);
-}
+using probe::Drawing;
+using probe::drawingName;
 
 class NineDigitAmountsOnThePhone : public ::testing::TestWithParam<Drawing> {
  protected:

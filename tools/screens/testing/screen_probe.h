@@ -12,6 +12,7 @@
 
 #include <deque>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "tools/screens/screen_catalog.h"
@@ -138,6 +139,18 @@ inline void lookAt(const QString& screen, QSize size, Qt::LayoutDirection direct
 // "rtl" or "ltr", for test messages.
 inline const char* directionName(Qt::LayoutDirection direction) {
   return direction == Qt::RightToLeft ? "rtl" : "ltr";
+}
+
+// One drawing of a screen: the window's size and the layout's direction.
+struct Drawing {
+  QSize size;
+  Qt::LayoutDirection direction;
+};
+
+// "390x844_rtl": a drawing's name, for test names and messages.
+inline std::string drawingName(const Drawing& drawing) {
+  return std::to_string(drawing.size.width()) + "x" + std::to_string(drawing.size.height()) +
+         "_" + directionName(drawing.direction);
 }
 
 }  // namespace dz::screens::probe
