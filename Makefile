@@ -9,6 +9,8 @@ JOBS ?= $(shell nproc)
 RUN_BUILD_DIR ?= build-run
 DEVSERVER_PORT ?= 8765
 DEVSERVER_URL = http://127.0.0.1:$(DEVSERVER_PORT)
+# The cmake program that configures and builds build-run (a test puts a stand-in here).
+RUN_CMAKE ?= cmake
 
 .PHONY: deps configure build test run bench sanitize sanitize-thread clean
 
@@ -29,25 +31,34 @@ test: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS) --target dz_test_programs
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
 
+# The app calls the address compiled into it, so build-run is configured again whenever the
+# address of DEVSERVER_PORT is not the one its cache holds (a warm run only reads the cache).
+# scripts/start-devserver starts the server unless one answers there; when none answers, it says
+# why and fails, and no app starts.
 run: deps
-	@[ -f $(RUN_BUILD_DIR)/build.ninja ] || \
-	  cmake -S . -B $(RUN_BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	    -DDZ_PLATFORM_BASE_URL=$(DEVSERVER_URL) -DDZ_SYNC_SERVICE_URL=$(DEVSERVER_URL)
-	cmake --build $(RUN_BUILD_DIR) -j $(JOBS) --target dazoru-commerce dazoru-devserver
-	@if curl -sf $(DEVSERVER_URL)/_dev/health >/dev/null 2>&1; then \
-	  echo "dazoru-devserver already runs on $(DEVSERVER_URL)"; \
-	else \
-	  echo "starting dazoru-devserver on $(DEVSERVER_URL) (log: $(RUN_BUILD_DIR)/devserver.log)"; \
-	  setsid nohup ./$(RUN_BUILD_DIR)/tools/devserver/dazoru-devserver --port $(DEVSERVER_PORT) \
-	    --db $(RUN_BUILD_DIR)/devserver.sqlite >$(RUN_BUILD_DIR)/devserver.log 2>&1 & \
-	  for i in 1 2 3 4 5 6 7 8 9 10; do \
-	    curl -sf $(DEVSERVER_URL)/_dev/health >/dev/null 2>&1 && break; sleep 0.5; \
-	  done; \
+	@cache=$(RUN_BUILD_DIR)/CMakeCache.txt; \
+	compiled="$$(sed -n 's/^DZ_PLATFORM_BASE_URL:[A-Z]*=//p' $$cache 2>/dev/null)"; \
+	sync="$$(sed -n 's/^DZ_SYNC_SERVICE_URL:[A-Z]*=//p' $$cache 2>/dev/null)"; \
+	if [ ! -f $(RUN_BUILD_DIR)/build.ninja ] || [ "$$compiled" != $(DEVSERVER_URL) ] || \
+	   [ "$$sync" != $(DEVSERVER_URL) ]; then \
+	  [ ! -f $(RUN_BUILD_DIR)/build.ninja ] || [ -z "$$compiled" ] || \
+	    echo "the app in $(RUN_BUILD_DIR) calls $$compiled: building it for $(DEVSERVER_URL)"; \
+	  $(RUN_CMAKE) -S . -B $(RUN_BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	    -DDZ_PLATFORM_BASE_URL=$(DEVSERVER_URL) -DDZ_SYNC_SERVICE_URL=$(DEVSERVER_URL) || exit; \
 	fi
-	./scripts/run-app ./$(RUN_BUILD_DIR)/app/dazoru-commerce $(RUN_BUILD_DIR)
+	$(RUN_CMAKE) --build $(RUN_BUILD_DIR) -j $(JOBS) --target dazoru-commerce dazoru-devserver
+	@./scripts/start-devserver $(RUN_BUILD_DIR)/tools/devserver/dazoru-devserver $(DEVSERVER_PORT) \
+	  $(RUN_BUILD_DIR)
+	./scripts/run-app $(RUN_BUILD_DIR)/app/dazoru-commerce $(RUN_BUILD_DIR)
 
+# Runs every benchmark program, also after one fails; fails naming those that failed.
 bench: build
-	for b in $(BUILD_DIR)/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
+	@failed=""; \
+	for b in $(BUILD_DIR)/bench/bench_*; do \
+	  [ -f "$$b" ] && [ -x "$$b" ] || continue; \
+	  echo "$$b"; "$$b" || failed="$$failed $${b##*/}"; \
+	done; \
+	[ -z "$$failed" ] || { echo "make bench: failed:$$failed" >&2; exit 1; }
 
 # make sanitize: every test program of the suite (each folder's, the development server's, the
 # screens', the app's and its window tests, the rep's day) under the address and undefined-
