@@ -29,6 +29,7 @@
 #include <sqlite3.h>
 
 #include "devserver/dev_server.h"
+#include "devserver/server_data.h"
 #include "engine/async/test_main_executor.h"
 #include "engine/db/backend_connector.h"
 #include "engine/db/darireru_database_impl.h"
@@ -36,6 +37,7 @@
 #include "engine/db/raw_sqlite_connection.h"
 #include "engine/log/default_logger.h"
 #include "engine/sync/sync_connect.h"
+#include "model/day_text.h"
 #include "platform/app_paths.h"
 #include "store/local_schema.h"
 #include "testing/temp_dir.h"
@@ -79,9 +81,21 @@ struct Tenant {
   }
 };
 
+// The development server's seed with its relative dates ({"days_ago": N}) resolved as the server
+// resolves them when it loads the seed: the rows it serves, which the baseline writes too.
 nlohmann::json seedFixture() {
   std::ifstream file(dz::devserver::DevServerOptions::defaultSeedPath());
-  return nlohmann::json::parse(file);
+  return dz::devserver::withRelativeDaysResolved(nlohmann::json::parse(file),
+                                                 dz::model::todayDayString());
+}
+
+// A server that holds exactly the fixture's rows (seeded with them, its own seed file left out).
+std::unique_ptr<dz::devserver::DevServer> serverOf(const nlohmann::json& fixture) {
+  dz::devserver::DevServerOptions options;
+  options.seedPath.reset();
+  auto server = std::make_unique<dz::devserver::DevServer>(options);
+  server->data().seed(fixture);
+  return server;
 }
 
 // `count` rows made from `models` in turn: copy k of a model gets "-k" appended to its id and to
@@ -149,17 +163,18 @@ nlohmann::json largeFixture() {
 }
 
 Tenant& seedTenant() {
-  static Tenant tenant{seedFixture(), std::make_unique<dz::devserver::DevServer>()};
+  static Tenant tenant = [] {
+    Tenant made{seedFixture(), nullptr};
+    made.server = serverOf(made.fixture);
+    return made;
+  }();
   return tenant;
 }
 
 Tenant& largeTenant() {
   static Tenant tenant = [] {
     Tenant made{largeFixture(), nullptr};
-    dz::devserver::DevServerOptions options;
-    options.seedPath.reset();
-    made.server = std::make_unique<dz::devserver::DevServer>(options);
-    made.server->data().seed(made.fixture);
+    made.server = serverOf(made.fixture);
     return made;
   }();
   return tenant;

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <set>
 #include <thread>
 #include <string>
@@ -13,6 +14,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "devserver/server_data.h"
 #include "devserver/van_product_rows.h"
 #include "engine/async/cancellation.h"
 #include "engine/async/sleep.h"
@@ -207,6 +209,28 @@ TEST(DevServerSeed, DaysAgoAreCountedBackFromTheDayOfLoading) {
                             json{{"days_ago", 3}, {"hours", 2}}, json{{"days_ago", nullptr}}}) {
     SCOPED_TRACE(wrong.dump());
     EXPECT_THROW(seedOrderDated(wrong), std::invalid_argument);
+  }
+}
+
+// What the first-sync benchmark writes as its baseline: the shipped seed with its relative dates
+// resolved holds, row for row, what the server holds once it has loaded that seed.
+TEST(DevServerSeed, ResolvedSeedHoldsTheRowsTheServerLoads) {
+  std::ifstream file(DevServerOptions::defaultSeedPath());
+  const json seed = json::parse(file);
+  const std::string before = model::todayDayString();
+  DevServer server(options());
+  const json resolved = withRelativeDaysResolved(seed, model::todayDayString());
+  if (before != model::todayDayString()) GTEST_SKIP() << "loaded across midnight";
+  for (const auto& [table, rows] : resolved.at("tables").items()) {
+    for (const auto& row : rows) {
+      SCOPED_TRACE(table + " " + row.at("id").get<std::string>());
+      const auto loaded = server.data().row(table, row.at("id").get<std::string>());
+      ASSERT_TRUE(loaded.has_value());
+      for (const auto& [column, value] : row.items()) {
+        EXPECT_EQ(loaded->at(column), value.is_boolean() ? json(value.get<bool>() ? 1 : 0) : value)
+            << column;
+      }
+    }
   }
 }
 

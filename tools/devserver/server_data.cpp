@@ -73,6 +73,13 @@ std::optional<std::int64_t> queryInt(sqlite3* connection, const std::string& sql
 
 }  // namespace
 
+nlohmann::json withRelativeDaysResolved(nlohmann::json fixture, const std::string& today) {
+  for (auto& [table, rows] : fixture.at("tables").items()) {
+    for (auto& row : rows) row = withDaysResolved(table, std::move(row), today);
+  }
+  return fixture;
+}
+
 ServerData::ServerData(const std::string& path)
     : connection_(engine::RawSqliteConnection::open(
           path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX)) {
@@ -143,14 +150,14 @@ void ServerData::inTransaction(const std::function<void()>& writes) {
 }
 
 void ServerData::seed(const nlohmann::json& fixture) {
-  const std::string today = model::todayDayString();
+  const nlohmann::json resolved = withRelativeDaysResolved(fixture, model::todayDayString());
   inTransaction([&] {
-    for (const auto& bucket : fixture.at("buckets")) {
+    for (const auto& bucket : resolved.at("buckets")) {
       defineBucketLocked(bucket.at("name").get<std::string>(), bucket.value("priority", 3),
                          bucket.at("tables").get<std::vector<std::string>>());
     }
-    for (const auto& [table, rows] : fixture.at("tables").items()) {
-      for (const auto& row : rows) putRowLocked(table, withDaysResolved(table, row, today));
+    for (const auto& [table, rows] : resolved.at("tables").items()) {
+      for (const auto& row : rows) putRowLocked(table, row);
     }
   });
 }

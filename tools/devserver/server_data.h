@@ -32,6 +32,12 @@ struct BucketState {
   std::int64_t count = 0;  // operations of the bucket up to the checkpoint
 };
 
+// The fixture (as ServerData::seed takes it) with each value {"days_ago": N} of its rows replaced
+// by the day text of N days before `today` (a day text), as seed() loads them: what a data set
+// with relative dates holds once loaded on that day. Any other object naming "days_ago" throws
+// std::invalid_argument.
+nlohmann::json withRelativeDaysResolved(nlohmann::json fixture, const std::string& today);
+
 class ServerData {
  public:
   // Opens (creating when needed) the file and its tables.
