@@ -129,8 +129,13 @@ class LinkPage : public ::testing::Test {
       ADD_FAILURE() << "no element " << id << " in the page";
       return;
     }
+    touchAt(*point, times, apartMs);
+  }
+
+  // The same at `point` in the view.
+  void touchAt(QPointF point, int times = 1, int apartMs = 0) {
     static QPointingDevice* const screen = QTest::createTouchDevice();
-    const QPoint at = view->mapToScene(*point).toPoint();
+    const QPoint at = view->mapToScene(point).toPoint();
     for (int i = 0; i < times; ++i) {
       if (i > 0) QTest::qWait(apartMs);
       QTest::touchEvent(&window->window(), screen).press(0, at);
