@@ -6,10 +6,10 @@
 // frame can tell, where it landed in the view; each link the rep activated (a trusted click on the
 // link that press landed on, that was the link's own activation and whose navigation the engine
 // began), naming the press; the end of the handling of each press (its release, or its Enter, and
-// the clicks it brought), naming it; and each top document made. This object makes the key, puts it into the page half, and hands each
-// report that carries it to its owner, the web view's controller. The key is random and lives only
-// here and in the app's script world, where the page's scripts cannot read it: a console message
-// of the page's own never counts as a report.
+// the clicks it brought), naming it; and each top document made. This object makes the key, puts it
+// into the page half, and hands each report that carries it to its owner, the web view's
+// controller. The key is random and lives only here and in the app's script world, where the page's
+// scripts cannot read it: a console message of the page's own never counts as a report.
 //
 // GUI thread only.
 #include <QPointF>

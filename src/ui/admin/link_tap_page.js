@@ -11,19 +11,19 @@
 // is the one the engine resolves as the click begins, before any listener of the page has run.
 //
 // The click must also come from the rep's press on that very link: the press (a trusted primary
-// pointer's press, or Enter) is noted on its window as it begins, with the link it lands on by
-// the same rule and that link's address, and a click counts only while that press is being
-// handled, on the same link with the same address. Each press gets a token of this script's own
-// as it begins, and the app is told of it at once, with its kind and, where this frame can tell,
-// where it landed in the view: the app pairs the token with the press it delivered, and every
+// pointer's press, or Enter) is noted on its window as it begins, with the link it lands on by the
+// same rule and that link's address, and a click counts only while that press is being handled, on
+// the same link with the same address. Each press gets a token of this script's own as it begins,
+// and the app is told of it once that event's task is over, with its kind and, where this frame can
+// tell, where it landed in the view: the app pairs the token with the press it delivered, and every
 // later report for the press names it, so that the app pairs each report with that press alone,
 // however long the page kept the press waiting. A click the engine forwards (a label's to the
 // control it names, of whatever kind: an input, a button, an <output>, a <meter>, a <progress>, a
 // form-associated custom element; a form's to its default button on Enter) starts on the control,
 // not where the rep pressed, and so is not the link's own activation, even when the control sits
-// inside a link; so is any trusted click that comes when no press of the rep is being handled.
-// Once the press's release (or Enter) has been handled, clicks included, the script says so to
-// the app, naming the press, which the app counts as being handled until then (link_presses.h).
+// inside a link; so is any trusted click that comes when no press of the rep is being handled. Once
+// the press's release (or Enter) has been handled, clicks included, the script says so to the app,
+// naming the press, which the app counts as being handled until then (link_presses.h).
 //
 // Once the click has been dispatched to the page, the address is reported when the link's own
 // navigation went on with it: the page did not cancel the click, the link kept its address all
@@ -56,10 +56,11 @@
 // into this script alone: "<key> press <token> <kind>" (and " <x> <y>" when the place is known)
 // as a press begins, "<key> link <token> <address>" for a link, "<key> handled <token>" once a
 // press has been handled, and "<key> document <address>" when a top document is made. A script's
-// reports of presses and links go out in the order of the page's events that made them. The page cannot read that
-// key, nor see the app world's console, so it can neither forge a report nor learn from one; the
-// same holds in a frame of another origin (another port, a sandboxed frame), which the top frame's
-// web channel does not reach.
+// reports of presses and links go out in the order of the page's events that made them, so that
+// a link's report comes before the report of the rep's next press. The page cannot read that key,
+// nor see the app world's console, so it can neither forge a report nor learn from one; the same
+// holds in a frame of another origin (another port, a sandboxed frame), which the top frame's web
+// channel does not reach.
 (function () {
   var reportKey = '@LINK_REPORT_KEY@';
   var XLINK = 'http://www.w3.org/1999/xlink';

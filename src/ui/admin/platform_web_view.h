@@ -6,24 +6,24 @@
 // `isLoading` and `loadFailed`, reloads the start address whenever the reload counter changes,
 // and, when asked, attaches the document scan bridge to the view.
 //
-// Links the rep activates: a navigation towards another host, from any frame, is refused. It
-// opens outside only when it is the link navigation of a link the rep activated (tapped, or
-// Enter on it), once: every frame of every page, whatever its origin (another port, a sandboxed
-// frame, a frame the page filled itself), runs the link tap script in a script world of the
-// app's own, which reports a trusted click (the user's own input, never a page script's click)
-// only when it was the link's own activation, on the link the rep's press landed on, and the
-// engine began that link's navigation with it (link_tap_bridge.h). The report comes once the
-// click is over, after the navigation it started: it goes with a refused navigation to the same
-// address that came before it, and with no later one; a report that finds none is dropped.
-// Both must come while the rep's press that brought them is in hand: the view knows each press it
-// takes (a mouse button's or a finger's, or Enter while it has the focus) and each release; the
-// page names each press it begins to handle, and every report of it (the link, the end of its
-// handling) names that press and answers for it alone, however long a busy page takes
-// (link_presses.h). A navigation that comes while no press is in hand, or a report for a press
-// that is not (a page's script, however long it waits; a click the engine forwards after the press
-// was over; a frame's press the page left unanswered while the rep pressed elsewhere since), opens
-// nothing. One press, and one double click or double tap, opens one address at most. The address opens outside as the engine wrote it, with
-// only the characters a URL may not hold escaped.
+// Links the rep activates: a navigation towards another host, from any frame, is refused. It opens
+// outside only when it is the link navigation of a link the rep activated (tapped, or Enter on it),
+// once: every frame of every page, whatever its origin (another port, a sandboxed frame, a frame
+// the page filled itself), runs the link tap script in a script world of the app's own, which
+// reports a trusted click (the user's own input, never a page script's click) only when it was the
+// link's own activation, on the link the rep's press landed on, and the engine began that link's
+// navigation with it (link_tap_bridge.h). The report comes once the click is over, after the
+// navigation it started: it goes with a refused navigation to the same address that came before it,
+// and with no later one; a report that finds none is dropped. Both must come while the rep's press
+// that brought them is in hand: the view knows each press it takes (a mouse button's or a finger's,
+// or Enter while it has the focus) and each release; the page names each press it begins to handle,
+// and every report of it (the link, the end of its handling) names that press and answers for it
+// alone, however long a busy page takes (link_presses.h). A navigation that comes while no press is
+// in hand, or a report for a press that is not (a page's script, however long it waits; a click the
+// engine forwards after the press was over; a frame's press the page left unanswered while the rep
+// pressed elsewhere since), opens nothing. One press, and one double click or double tap, opens one
+// address at most. The address opens outside as the engine wrote it, with only the characters a URL
+// may not hold escaped.
 //
 // Addresses the engine commits without asking the app (about:blank, about:srcdoc: a link the
 // page's script cannot see, a form, a script) are cancelled in the page before they begin

@@ -1,10 +1,11 @@
 #pragma once
 // For test programs that show a web view: WebEngine's process-wide set-up before the
 // QGuiApplication of ui/testing/gui_test_main.h is made, Chromium without a sandbox or GPU (the
-// offscreen platform), and a home directory of the program's own, so that a test can check what
-// the web view wrote under the user's profile directories. The home directory is removed as the
-// program ends (its tests passed or not), once Chromium's helper processes, which share it, are
-// gone: those that would live as long as the program (its zygotes) it ends itself. Include it in every source file of a test program that needs it.
+// offscreen platform), and a home directory of the program's own, so that a test can check what the
+// web view wrote under the user's profile directories. The home directory is removed as the program
+// ends (its tests passed or not), once Chromium's helper processes, which share it, are gone: those
+// that would live as long as the program (its zygotes) it ends itself. Include it in every source
+// file of a test program that needs it.
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
