@@ -734,7 +734,8 @@ class LinkWhileLoading : public LinkPage {
           "<!DOCTYPE html><html><head><meta charset=\"utf-8\"></head><body style=\"margin: 0\">"
           "<a id=\"link\" style=\"position: absolute; left: 10px; top: 10px; width: 200px; "
           "height: 28px; display: block\" href=\"https://help.example.org/early\">early</a>"
-          "<script>document.title = 'ready ' + location.pathname;</script>" +
+          "<script>" + testing::kWhenPainted + "whenPainted(function () {"
+          " document.title = 'ready ' + location.pathname; });</script>" +
           std::string(2048, ' '));
       co_await hold();
       co_await context.writeChunk("<p>the rest</p></body></html>");

@@ -1,26 +1,36 @@
 #pragma once
 // LinkPresses: the rep's presses on a web view (a mouse button's, a finger's, Enter's) from the
 // moment the view takes each one until the page has handled it, and which of them may still open
-// a link. A press is in hand from its release (at once for Enter) until the page says it has
-// handled it, or until kHandlingLimit has passed since its release, whichever comes first; presses
-// are handled in the order they were released. Presses that make one double (or triple) click or
-// tap, each begun within the double-click interval and distance of the one before, are one act of
-// the rep: an act opens at most one link, however many of its presses report one.
+// a link. Nothing here is timed: a page busy for seconds handles a press as late as it likes.
+//
+// The view numbers every press it takes (pressed). The page names each press it begins to handle
+// with a token of its own (begun), in the order it receives them; the token is bound to the
+// oldest press of that kind the page has not named yet, or, when the page says where the press
+// landed, to the oldest one there. Every later report of the page (handled, a link's activation)
+// names its token and so answers for that press alone. A press is in hand from its release (at
+// once for Enter) until the page says it has handled it, or until the page begins a later press
+// of another act: by then the page has received the older press, or never will, and so has no
+// more to say for it. A token names one press, once; a token the page never bound, or a press
+// no longer in hand, lends itself to nothing.
+//
+// Presses that make one double (or triple) click or tap, each begun within the double-click
+// interval and distance of the one before, are one act of the rep: an act opens at most one
+// link, however many of its presses report one.
 //
 // Not thread-safe; the web view's controller uses it on the GUI thread.
 #include <QPointF>
+#include <QString>
 
 #include <chrono>
 #include <cstdint>
 #include <deque>
 #include <optional>
+#include <vector>
 
 namespace dz::ui {
 
 class LinkPresses {
  public:
-  using Clock = std::chrono::steady_clock;
-
   enum class Kind { mouse, touch, key };
 
   // How presses group into acts: the platform's double-click interval, and how far a second
@@ -31,36 +41,43 @@ class LinkPresses {
     double touchDistance = 10;
   };
 
-  // How long a released press waits for the page to handle it: a page that never says so (it
-  // went away, or took a finger's press for a scroll) holds nothing beyond this.
-  static constexpr std::chrono::milliseconds kHandlingLimit{2000};
-  // Presses kept in hand at most; older ones go first.
-  static constexpr std::size_t kMostInHand = 8;
+  // Presses kept at most, in hand or waiting for the page; older ones go first.
+  static constexpr std::size_t kMostKept = 16;
+  // How far (in the view's coordinates) the place the page names may lie from the press's own.
+  static constexpr double kPlaceSlack = 2;
 
   explicit LinkPresses(Limits limits) : limits_(limits) {}
 
   // A press of `kind` began at `point` (the view's own coordinates) at `timestamp` (the input
-  // event's time, in milliseconds). A key's press is released at once, at `now`.
-  void pressed(Kind kind, QPointF point, std::uint64_t timestamp, Clock::time_point now);
-  // The oldest press of `kind` still held was let go at `now`: onto the view (`taken`), or it
-  // never was the view's (another item lay over it), and then it is dropped.
-  void released(Kind kind, bool taken, Clock::time_point now);
-  // The page has handled the oldest released press in hand.
-  void handled(Clock::time_point now);
+  // event's time, in milliseconds); its number. A key's press is released at once.
+  std::uint64_t pressed(Kind kind, QPointF point, std::uint64_t timestamp);
+  // The oldest press of `kind` still held was let go: onto the view (`taken`), or it never was
+  // the view's (another item lay over it), and then it is dropped.
+  void released(Kind kind, bool taken);
+  // The page began to handle a press of `kind`, which it names `token`, at `place` in the view
+  // when it can tell. Binds the token (see above) and ends the older presses of other acts;
+  // returns the press's number, or nullopt when no press waits for it or the token is known.
+  std::optional<std::uint64_t> begun(const QString& token, Kind kind,
+                                     std::optional<QPointF> place = std::nullopt);
+  // The page has handled the press it named `token`.
+  void handled(const QString& token);
 
-  // The press being handled now (the oldest released one in hand), or nullopt.
-  std::optional<std::uint64_t> current(Clock::time_point now);
+  // The press the page named `token`, while it is in hand; else nullopt.
+  std::optional<std::uint64_t> inHand(const QString& token) const;
+  // Every press in hand, oldest first.
+  std::vector<std::uint64_t> inHand() const;
   // Whether press `id`, in hand, may open a link: its act has opened none. When it may, its act
   // counts as having opened one from now on.
-  bool takeOpening(std::uint64_t id, Clock::time_point now);
+  bool takeOpening(std::uint64_t id);
 
  private:
   struct Press {
     std::uint64_t id = 0;
     std::uint64_t act = 0;
     Kind kind = Kind::mouse;
+    QPointF point;
     bool released = false;
-    Clock::time_point releasedAt;
+    std::optional<QString> token;  // the page's name for it, once bound
   };
   struct Begun {
     Kind kind = Kind::mouse;
@@ -69,15 +86,14 @@ class LinkPresses {
     std::uint64_t act = 0;
   };
 
-  // Drops what has waited past kHandlingLimit.
-  void prune(Clock::time_point now);
-
   Limits limits_;
-  std::deque<Press> inHand_;  // oldest first
+  std::deque<Press> kept_;  // oldest first
   std::optional<Begun> last_;  // the press that began last
   std::uint64_t presses_ = 0;
   std::uint64_t acts_ = 0;
   std::optional<std::uint64_t> openedAct_;  // the last act that opened a link
+  // Tokens the page has used, newest last, so that none binds twice.
+  std::deque<QString> usedTokens_;
 };
 
 }  // namespace dz::ui

@@ -4,26 +4,68 @@
 #include <QRandomGenerator>
 #include <QStringView>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <optional>
 #include <utility>
 
 namespace dz::ui {
 namespace {
 
-// The absolute address after `kind` and a space in `report`, or nullopt when the report is not of
-// that kind or carries no valid absolute address. The engine writes an address as it resolves it,
-// leaving some characters a strict reading refuses ("|", "{", "^" in a query): it is read as the
-// engine's own.
-std::optional<QString> addressOf(QStringView report, QStringView kind) {
+// The text after `kind` and a space in `report`, or nullopt when the report is not of that kind or
+// has nothing after it.
+std::optional<QStringView> after(QStringView report, QStringView kind) {
   if (report.size() <= kind.size() + 1 || !report.startsWith(kind) ||
       report.at(kind.size()) != QLatin1Char(' ')) {
     return std::nullopt;
   }
-  const QString written = report.mid(kind.size() + 1).toString();
+  return report.mid(kind.size() + 1);
+}
+
+// `text` as an absolute address, or nullopt when it is none. The engine writes an address as it
+// resolves it, leaving some characters a strict reading refuses ("|", "{", "^" in a query): it
+// is read as the engine's own.
+std::optional<QString> addressOf(QStringView text) {
+  const QString written = text.toString();
   const QUrl url(written, QUrl::TolerantMode);
   if (!url.isValid() || url.isRelative()) return std::nullopt;
   return written;
+}
+
+// Whether `token` is one the page half makes: 1 to 64 letters, digits, "." or "-".
+bool isToken(QStringView token) {
+  if (token.isEmpty() || token.size() > 64) return false;
+  return std::all_of(token.begin(), token.end(), [](QChar c) {
+    return (c >= QLatin1Char('a') && c <= QLatin1Char('z')) ||
+           (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) ||
+           (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('.') ||
+           c == QLatin1Char('-');
+  });
+}
+
+// The token at the start of `text` and what follows the space after it (empty when nothing
+// does), or nullopt when it starts with no token.
+std::optional<std::pair<QString, QStringView>> tokenAndRest(QStringView text) {
+  const qsizetype space = text.indexOf(QLatin1Char(' '));
+  const QStringView token = space < 0 ? text : text.left(space);
+  if (!isToken(token)) return std::nullopt;
+  return std::pair{token.toString(), space < 0 ? QStringView() : text.mid(space + 1)};
+}
+
+std::optional<LinkPresses::Kind> kindOf(QStringView name) {
+  if (name == QLatin1String("mouse")) return LinkPresses::Kind::mouse;
+  if (name == QLatin1String("touch")) return LinkPresses::Kind::touch;
+  if (name == QLatin1String("key")) return LinkPresses::Kind::key;
+  return std::nullopt;
+}
+
+// A number the page wrote for a place: finite, as JavaScript writes one.
+std::optional<double> numberOf(QStringView text) {
+  bool ok = false;
+  const double value = text.toDouble(&ok);
+  if (!ok || !std::isfinite(value)) return std::nullopt;
+  return value;
 }
 
 }  // namespace
@@ -47,12 +89,37 @@ void LinkTapBridge::consoleMessage(const QString& message) const {
     return;
   }
   const QStringView report = QStringView(message).mid(key_.size() + 1);
-  if (report == QLatin1String("handled")) {
-    if (handlers_.pressHandled) handlers_.pressHandled();
-  } else if (const auto link = addressOf(report, u"link")) {
-    if (handlers_.linkTapped) handlers_.linkTapped(QUrl(*link, QUrl::TolerantMode), *link);
-  } else if (const auto document = addressOf(report, u"document")) {
-    if (handlers_.documentMade) handlers_.documentMade(QUrl(*document, QUrl::TolerantMode));
+  if (const auto press = after(report, u"press")) {
+    const auto named = tokenAndRest(*press);
+    if (!named) return;
+    const QList<QStringView> words = named->second.split(QLatin1Char(' '));
+    const auto kind = kindOf(words.value(0));
+    if (!kind || (words.size() != 1 && words.size() != 3)) return;
+    std::optional<QPointF> place;
+    if (words.size() == 3) {
+      const auto x = numberOf(words[1]);
+      const auto y = numberOf(words[2]);
+      if (!x || !y) return;
+      place = QPointF(*x, *y);
+    }
+    if (handlers_.pressBegun) handlers_.pressBegun(named->first, *kind, place);
+  } else if (const auto handled = after(report, u"handled")) {
+    const auto named = tokenAndRest(*handled);
+    if (!named || !named->second.isEmpty()) return;
+    if (handlers_.pressHandled) handlers_.pressHandled(named->first);
+  } else if (const auto link = after(report, u"link")) {
+    const auto named = tokenAndRest(*link);
+    if (!named) return;
+    const auto address = addressOf(named->second);
+    if (!address) return;
+    if (handlers_.linkTapped) {
+      handlers_.linkTapped(named->first, QUrl(*address, QUrl::TolerantMode), *address);
+    }
+  } else if (const auto document = after(report, u"document")) {
+    const auto address = addressOf(*document);
+    if (address && handlers_.documentMade) {
+      handlers_.documentMade(QUrl(*address, QUrl::TolerantMode));
+    }
   }
 }
 

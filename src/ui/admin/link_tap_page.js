@@ -11,15 +11,19 @@
 // is the one the engine resolves as the click begins, before any listener of the page has run.
 //
 // The click must also come from the rep's press on that very link: the press (a trusted primary
-// pointer's press, or Enter) is noted on its window as it begins, with the link it lands on by
-// the same rule and that link's address, and a click counts only while that press is being
-// handled, on the same link with the same address. A click the engine forwards (a label's to the
+// pointer's press, or Enter) is noted on its window as it begins, with the link it lands on by the
+// same rule and that link's address, and a click counts only while that press is being handled, on
+// the same link with the same address. Each press gets a token of this script's own as it begins,
+// and the app is told of it once that event's task is over, with its kind and, where this frame can
+// tell, where it landed in the view: the app pairs the token with the press it delivered, and every
+// later report for the press names it, so that the app pairs each report with that press alone,
+// however long the page kept the press waiting. A click the engine forwards (a label's to the
 // control it names, of whatever kind: an input, a button, an <output>, a <meter>, a <progress>, a
 // form-associated custom element; a form's to its default button on Enter) starts on the control,
 // not where the rep pressed, and so is not the link's own activation, even when the control sits
-// inside a link; so is any trusted click that comes when no press of the rep is being handled.
-// Once the press's release (or Enter) has been handled, clicks included, the script says so to
-// the app, which counts each press it delivered as being handled until then (platform_web_view.h).
+// inside a link; so is any trusted click that comes when no press of the rep is being handled. Once
+// the press's release (or Enter) has been handled, clicks included, the script says so to the app,
+// naming the press, which the app counts as being handled until then (link_presses.h).
 //
 // Once the click has been dispatched to the page, the address is reported when the link's own
 // navigation went on with it: the page did not cancel the click, the link kept its address all
@@ -49,11 +53,14 @@
 // listened on it. One click is reported once, however many of this world's watchers see it.
 //
 // The reports are console messages that begin with a key the app made for this web view and put
-// into this script alone: "<key> link <address>" for a link, "<key> handled" once a press has been
-// handled, and "<key> document <address>" when a top document is made. The page cannot read that
-// key, nor see the app world's console, so it can neither forge a report nor learn from one; the
-// same holds in a frame of another origin (another port, a sandboxed frame), which the top frame's
-// web channel does not reach.
+// into this script alone: "<key> press <token> <kind>" (and " <x> <y>" when the place is known)
+// as a press begins, "<key> link <token> <address>" for a link, "<key> handled <token>" once a
+// press has been handled, and "<key> document <address>" when a top document is made. A script's
+// reports of presses and links go out in the order of the page's events that made them, so that
+// a link's report comes before the report of the rep's next press. The page cannot read that key,
+// nor see the app world's console, so it can neither forge a report nor learn from one; the same
+// holds in a frame of another origin (another port, a sandboxed frame), which the top frame's web
+// channel does not reach.
 (function () {
   var reportKey = '@LINK_REPORT_KEY@';
   var XLINK = 'http://www.w3.org/1999/xlink';
@@ -63,8 +70,13 @@
   // event's object in this world, and the page's world never sees it.
   var taken = '__dzLinkTap' + reportKey;
   // The rep's press being handled in a window, kept on that window (where every watcher of this
-  // world finds it): {link, address, ending}.
+  // world finds it): {token, link, address, ending}.
   var pressOf = '__dzLinkPress' + reportKey;
+  // The tokens of this script's presses: its own random part, and a count.
+  var tokenWords = new Uint32Array(2);
+  crypto.getRandomValues(tokenWords);
+  var tokenStem = tokenWords[0].toString(16) + tokenWords[1].toString(16) + '.';
+  var tokens = 0;
   // The clicks whose dispatch is not over yet, oldest first, each reported (or not) once it is.
   var pending = [];
   // Work that waits for the end of the task at hand: a message of this world's own port runs after
@@ -133,11 +145,34 @@
     }
   }
 
-  // The rep's press begins in `view`: it is noted with the link it lands on, if any.
-  function beginPress(view, event) {
+  // Where in the web view a pointer's press in `view` landed, as "<x> <y>", or '' when this frame
+  // cannot tell (a frame of another origin lies between it and the top).
+  function placeOf(view, event) {
+    var x = event.clientX;
+    var y = event.clientY;
+    try {
+      for (var at = view; at !== at.top; at = at.parent) {
+        var frame = at.frameElement;
+        if (!frame) return '';
+        var box = frame.getBoundingClientRect();
+        var style = at.parent.getComputedStyle(frame);
+        x += box.left + frame.clientLeft + (parseFloat(style.paddingLeft) || 0);
+        y += box.top + frame.clientTop + (parseFloat(style.paddingTop) || 0);
+      }
+    } catch (error) {
+      return '';
+    }
+    return isFinite(x) && isFinite(y) ? ' ' + x + ' ' + y : '';
+  }
+
+  // The rep's press of `kind` begins in `view`: it is noted with a token of its own and the link
+  // it lands on, if any, and the app is told.
+  function beginPress(view, event, kind, place) {
     var link = ownLink(event);
-    view[pressOf] = {link: link && link.valid ? link.node : null, address: link ? link.address : '',
-                     ending: false};
+    var token = tokenStem + (++tokens);
+    view[pressOf] = {token: token, link: link && link.valid ? link.node : null,
+                     address: link ? link.address : '', ending: false};
+    later(function () { console.log(reportKey + ' press ' + token + ' ' + kind + place); });
   }
 
   // The press's release (or its Enter) is being dispatched in `view`: the clicks it brings come
@@ -149,20 +184,25 @@
     press.ending = true;
     later(function () {
       if (view[pressOf] === press) view[pressOf] = null;
-      later(function () { console.log(reportKey + ' handled'); });
+      later(function () { console.log(reportKey + ' handled ' + press.token); });
     });
   }
 
-  // Whether `link` is the one the rep's press in `view` landed on, with the address it had then.
+  // The rep's press in `view` when `link` is the one it landed on, with the address it had then;
+  // else null.
   function pressedOn(view, link) {
     var press = view[pressOf];
-    return !!(press && press.link === link.node && press.address === link.address);
+    return press && press.link === link.node && press.address === link.address ? press : null;
   }
 
   function onPointerDown(event) {
     if (!event.isTrusted || event[taken]) return;
     event[taken] = true;
-    if (event.isPrimary && event.button === 0) beginPress(event.currentTarget, event);
+    if (event.isPrimary && event.button === 0) {
+      var view = event.currentTarget;
+      beginPress(view, event, event.pointerType === 'touch' ? 'touch' : 'mouse',
+                 placeOf(view, event));
+    }
   }
 
   // The release of a mouse press, or of a finger's tap (its mouse events come with its click).
@@ -184,7 +224,7 @@
     if (!event.isTrusted || event[taken]) return;
     event[taken] = true;
     if (event.key !== 'Enter' || event.repeat || event.isComposing) return;
-    beginPress(event.currentTarget, event);
+    beginPress(event.currentTarget, event, 'key', '');
     endPress(event.currentTarget);
   }
 
@@ -219,13 +259,15 @@
     event[taken] = true;
     var view = event.currentTarget;
     var link = ownLink(event);
-    var click = {event: event, link: null, address: '', navigation: null, heard: false,
-                 watcher: null, changed: false};
+    var click = {event: event, link: null, address: '', press: null, navigation: null,
+                 heard: false, watcher: null, changed: false};
+    var press = link ? pressedOn(view, link) : null;
     if (link) {
       if (!link.valid || !/^(https?|javascript):/i.test(link.address)) {
         event.preventDefault();
-      } else if (/^https?:/i.test(link.address) && pressedOn(view, link)) {
+      } else if (/^https?:/i.test(link.address) && press) {
         click.link = link;
+        click.press = press.token;
         click.address = link.address;
         click.heard = navigationHeard(link.node);
         click.watcher = new MutationObserver(function () { click.changed = true; });
@@ -236,7 +278,9 @@
     pending.push(click);
     later(function () {
       var done = pending.shift();
-      if (done && done.link && reportable(done)) console.log(reportKey + ' link ' + done.address);
+      if (done && done.link && reportable(done)) {
+        console.log(reportKey + ' link ' + done.press + ' ' + done.address);
+      }
     });
     // A finger's tap whose mouse events the page cancelled brings its click alone.
     endPress(view);

@@ -133,8 +133,14 @@ void PlatformWebViewController::configure(Options options) {
   lastReloadToken_ = options_.reloadToken;
   channel_ = std::make_unique<QQmlWebChannel>();
   LinkTapBridge::Handlers reports;
-  reports.linkTapped = [this](const QUrl& url, const QString& written) { linkTapped(url, written); };
-  reports.pressHandled = [this] { presses_.handled(LinkPresses::Clock::now()); };
+  reports.pressBegun = [this](const QString& press, LinkPresses::Kind kind,
+                              std::optional<QPointF> place) {
+    presses_.begun(press, kind, place);
+  };
+  reports.linkTapped = [this](const QString& press, const QUrl& url, const QString& written) {
+    linkTapped(press, url, written);
+  };
+  reports.pressHandled = [this](const QString& press) { presses_.handled(press); };
   reports.documentMade = [this](const QUrl& url) { documentMade(url); };
   linkTaps_ = std::make_unique<LinkTapBridge>(std::move(reports));
   if (options_.enableDocumentScan) {
@@ -192,7 +198,6 @@ bool PlatformWebViewController::eventFilter(QObject* watched, QEvent* event) {
   auto* item = qobject_cast<QQuickItem*>(view_.data());
   if (item == nullptr || !item->isVisible()) return false;
   const QRectF area = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
-  const auto now = LinkPresses::Clock::now();
   // Only a press the view took itself: it went to the view, not to an item lying over it.
   const auto takenByTheView = [item](const QPointerEvent* pointer, const QEventPoint& point) {
     QQuickItem* grabber = grabbingItem(pointer->exclusiveGrabber(point));
@@ -222,8 +227,7 @@ bool PlatformWebViewController::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::MouseButtonRelease: {
       const auto* mouse = static_cast<QMouseEvent*>(event);
       if (mouse->button() == Qt::LeftButton && !mouse->points().isEmpty()) {
-        presses_.released(LinkPresses::Kind::mouse, takenByTheView(mouse, mouse->points().first()),
-                          now);
+        presses_.released(LinkPresses::Kind::mouse, takenByTheView(mouse, mouse->points().first()));
       }
       break;
     }
@@ -241,7 +245,7 @@ bool PlatformWebViewController::eventFilter(QObject* watched, QEvent* event) {
       const auto* touch = static_cast<QTouchEvent*>(event);
       const bool taken = event->type() == QEvent::TouchEnd && !touch->points().isEmpty() &&
                          takenByTheView(touch, touch->points().first());
-      presses_.released(LinkPresses::Kind::touch, taken, now);
+      presses_.released(LinkPresses::Kind::touch, taken);
       break;
     }
     default:
@@ -252,7 +256,7 @@ bool PlatformWebViewController::eventFilter(QObject* watched, QEvent* event) {
 
 void PlatformWebViewController::pressBegan(LinkPresses::Kind kind, QPointF point,
                                            std::uint64_t timestamp) {
-  presses_.pressed(kind, point, timestamp, LinkPresses::Clock::now());
+  presses_.pressed(kind, point, timestamp);
   // The rep acts on the page: a page brought back before may be brought back again.
   bringBacks_ = 0;
 }
@@ -329,36 +333,43 @@ void PlatformWebViewController::consoleMessage(const QString& message) {
   if (linkTaps_) linkTaps_->consoleMessage(message);
 }
 
-void PlatformWebViewController::linkTapped(const QUrl& url, const QString& written) {
+void PlatformWebViewController::linkTapped(const QString& press, const QUrl& url,
+                                           const QString& written) {
   // A link of the start host loads inside, and anything else the policy cancels: neither has an
   // outside opening to go with.
   if (ui::decideNavigation(url, options_.url, /*linkActivated=*/true) !=
       NavigationDecision::openExternally) {
     return;
   }
-  // The click's own navigation came before its report, while the same press was in hand.
-  // Addresses compare as URLs: the report carries the engine's own text, the navigation the
-  // engine's URL, and characters the engine leaves unescaped ("|", "{", "^") match either way.
-  const auto now = LinkPresses::Clock::now();
-  const auto press = presses_.current(now);
-  if (!press) return;
+  // The press the report names, still in hand, and the click's own navigation, which came before
+  // the report while that press was in hand. Addresses compare as URLs: the report carries the
+  // engine's own text, the navigation the engine's URL, and characters the engine leaves
+  // unescaped ("|", "{", "^") match either way.
+  const auto id = presses_.inHand(press);
+  if (!id) return;
   const auto navigation =
       std::find_if(refusedLinks_.begin(), refusedLinks_.end(), [&](const RefusedLink& refused) {
-        return refused.press == *press && refused.url == url;
+        return refused.url == url &&
+               std::find(refused.presses.begin(), refused.presses.end(), *id) !=
+                   refused.presses.end();
       });
   if (navigation == refusedLinks_.end()) return;
   refusedLinks_.erase(navigation);
-  if (!presses_.takeOpening(*press, now)) return;
+  if (!presses_.takeOpening(*id)) return;
   if (options_.urlOpener) options_.urlOpener->open(addressToOpen(written));
 }
 
 void PlatformWebViewController::linkNavigationRefused(const QUrl& url) {
-  // A navigation that comes while no press of the rep is being handled is the page's own.
-  const auto press = presses_.current(LinkPresses::Clock::now());
-  if (!press) return;
-  // Those of presses no longer in hand wait for nothing.
-  std::erase_if(refusedLinks_, [&](const RefusedLink& refused) { return refused.press < *press; });
-  refusedLinks_.push_back({url, *press});
+  // A navigation that comes while no press of the rep is in hand is the page's own.
+  std::vector<std::uint64_t> inHand = presses_.inHand();
+  if (inHand.empty()) return;
+  // Those that came only while presses no longer in hand were, wait for nothing.
+  std::erase_if(refusedLinks_, [&](const RefusedLink& refused) {
+    return std::none_of(refused.presses.begin(), refused.presses.end(), [&](std::uint64_t id) {
+      return std::find(inHand.begin(), inHand.end(), id) != inHand.end();
+    });
+  });
+  refusedLinks_.push_back({url, std::move(inHand)});
   // Bounded however much a page sends: only the newest wait.
   constexpr std::size_t kMostWaiting = 32;
   if (refusedLinks_.size() > kMostWaiting) {

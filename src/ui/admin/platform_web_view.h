@@ -6,22 +6,24 @@
 // `isLoading` and `loadFailed`, reloads the start address whenever the reload counter changes,
 // and, when asked, attaches the document scan bridge to the view.
 //
-// Links the rep activates: a navigation towards another host, from any frame, is refused. It
-// opens outside only when it is the link navigation of a link the rep activated (tapped, or
-// Enter on it), once: every frame of every page, whatever its origin (another port, a sandboxed
-// frame, a frame the page filled itself), runs the link tap script in a script world of the
-// app's own, which reports a trusted click (the user's own input, never a page script's click)
-// only when it was the link's own activation, on the link the rep's press landed on, and the
-// engine began that link's navigation with it (link_tap_bridge.h). The report comes once the
-// click is over, after the navigation it started: it goes with a refused navigation to the same
-// address that came before it, and with no later one; a report that finds none is dropped.
-// Both must come while the rep's press that brought them is being handled: the view knows each
-// press it takes (a mouse button's or a finger's, or Enter while it has the focus) and each
-// release, and the page says when it has handled each one (link_presses.h); a navigation or a
-// report that belongs to no press in hand (a page's script, however long it waits, or a click
-// the engine forwards after the press was over) opens nothing. One press, and one double click or
-// double tap, opens one address at most. The address opens outside as the engine wrote it, with
-// only the characters a URL may not hold escaped.
+// Links the rep activates: a navigation towards another host, from any frame, is refused. It opens
+// outside only when it is the link navigation of a link the rep activated (tapped, or Enter on it),
+// once: every frame of every page, whatever its origin (another port, a sandboxed frame, a frame
+// the page filled itself), runs the link tap script in a script world of the app's own, which
+// reports a trusted click (the user's own input, never a page script's click) only when it was the
+// link's own activation, on the link the rep's press landed on, and the engine began that link's
+// navigation with it (link_tap_bridge.h). The report comes once the click is over, after the
+// navigation it started: it goes with a refused navigation to the same address that came before it,
+// and with no later one; a report that finds none is dropped. Both must come while the rep's press
+// that brought them is in hand: the view knows each press it takes (a mouse button's or a finger's,
+// or Enter while it has the focus) and each release; the page names each press it begins to handle,
+// and every report of it (the link, the end of its handling) names that press and answers for it
+// alone, however long a busy page takes (link_presses.h). A navigation that comes while no press is
+// in hand, or a report for a press that is not (a page's script, however long it waits; a click the
+// engine forwards after the press was over; a frame's press the page left unanswered while the rep
+// pressed elsewhere since), opens nothing. One press, and one double click or double tap, opens one
+// address at most. The address opens outside as the engine wrote it, with only the characters a URL
+// may not hold escaped.
 //
 // Addresses the engine commits without asking the app (about:blank, about:srcdoc: a link the
 // page's script cannot see, a form, a script) are cancelled in the page before they begin
@@ -125,12 +127,12 @@ class PlatformWebViewController : public QObject {
   // linkTapped.
   Q_INVOKABLE void consoleMessage(const QString& message);
   // The link tap script reported the rep's activation of the link to `url`, `written` as the
-  // engine wrote it. It is opened outside when a refused link navigation to the same address came
-  // before it while the same press of the rep was in hand, that press is still being handled and
+  // engine wrote it, with the press it named `press`. It is opened outside when that press is in
+  // hand, a refused link navigation to the same address came before the report while it was, and
   // its act has opened nothing yet; the navigation is used up. A report that finds no such
   // navigation or press, or of an address that would not open outside, is dropped at once. A
   // press on an item lying over the view lends itself to nothing.
-  void linkTapped(const QUrl& url, const QString& written);
+  void linkTapped(const QString& press, const QUrl& url, const QString& written);
   // A main-frame load of the view started, finished or failed. An address of a scheme other than
   // the web's, which the engine committed without asking, brings the page back.
   Q_INVOKABLE void loadingChanged(const QWebEngineLoadingInfo& info);
@@ -184,11 +186,11 @@ class PlatformWebViewController : public QObject {
   QPointer<QObject> watchedWindow_;
   // The rep's presses on the view while the page handles them.
   LinkPresses presses_;
-  // Refused link navigations towards other hosts waiting for their report, each with the press
+  // Refused link navigations towards other hosts waiting for their report, each with the presses
   // in hand when it came.
   struct RefusedLink {
     QUrl url;
-    std::uint64_t press = 0;
+    std::vector<std::uint64_t> presses;
   };
   std::vector<RefusedLink> refusedLinks_;
   // Top-frame navigations the view allowed whose documents have not been made yet.

@@ -47,6 +47,16 @@ inline std::unique_ptr<ScreenWindow> openPlatformWebView(PlatformWebViewControll
   return std::make_unique<ScreenWindow>(screen);
 }
 
+// Page script: whenPainted(done) calls done once the page has shown its first contentful paint.
+// A person taps what a frame shows, and the engine takes no input for a page before it has
+// painted: a tap on a page still that fresh never reaches it.
+inline const std::string kWhenPainted =
+    "function whenPainted(done) {"
+    " new PerformanceObserver(function (list, observer) {"
+    "  if (list.getEntriesByName('first-contentful-paint').length > 0) {"
+    "   observer.disconnect(); done(); }"
+    " }).observe({type: 'paint', buffered: true}); }";
+
 // A view on pages of the start host that a test writes itself, each with the barrier link, and
 // the rep's taps on their elements, in the top frame or in a frame of the page's own origin.
 class LinkPage : public ::testing::Test {
@@ -63,7 +73,7 @@ class LinkPage : public ::testing::Test {
   }
 
   // Serves `body` (with the barrier link below it) as a page of its own and shows it; the page's
-  // script says it is ready by calling ready().
+  // script says it is ready by calling ready(), which tells the test once the page has painted.
   bool show(const std::string& body) {
     const std::string path = "/links/page" + std::to_string(++pages);
     const std::string html =
@@ -71,7 +81,9 @@ class LinkPage : public ::testing::Test {
         "body { margin: 0; height: 700px; }"
         ".box { position: absolute; left: 10px; width: 200px; height: 28px; display: block;"
         " margin: 0; padding: 0; border: 0; font: 14px sans-serif; }"
-        "</style><script>function ready() { document.title = 'ready ' + location.pathname; }"
+        "</style><script>" + kWhenPainted +
+        "function ready() {"
+        " whenPainted(function () { document.title = 'ready ' + location.pathname; }); }"
         "</script></head><body>" + body +
         "<a id=\"barrier\" class=\"box\" style=\"top: 600px\" "
         "href=\"https://help.example.org/barrier\">barrier</a></body></html>";
@@ -129,8 +141,13 @@ class LinkPage : public ::testing::Test {
       ADD_FAILURE() << "no element " << id << " in the page";
       return;
     }
+    touchAt(*point, times, apartMs);
+  }
+
+  // The same at `point` in the view.
+  void touchAt(QPointF point, int times = 1, int apartMs = 0) {
     static QPointingDevice* const screen = QTest::createTouchDevice();
-    const QPoint at = view->mapToScene(*point).toPoint();
+    const QPoint at = view->mapToScene(point).toPoint();
     for (int i = 0; i < times; ++i) {
       if (i > 0) QTest::qWait(apartMs);
       QTest::touchEvent(&window->window(), screen).press(0, at);
