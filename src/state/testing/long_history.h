@@ -93,15 +93,19 @@ inline History makeHistory(const HistoryCase& c, const std::string& prefix, std:
   const auto uniform = [&](std::int64_t low, std::int64_t high) {
     return std::uniform_int_distribution<std::int64_t>(low, high)(random);
   };
-  // Orders and payments come one after another over the last 200 days, oldest first.
-  const auto dayOf = [](std::size_t i, int count) {
-    return 200 - static_cast<int>(200 * static_cast<std::int64_t>(i) / std::max(count, 1));
+  // Random histories: orders and payments come one after another over the last 200 days,
+  // oldest first. Repeated ones: the orders over days 200 to 101, then the payments that pay
+  // them down over days 100 to 0.
+  const bool repeated = c.orders == 0;
+  const auto spread = [](std::size_t i, int count, int from, int to) {
+    return from - static_cast<int>((from - to) * static_cast<std::int64_t>(i) /
+                                   std::max(count, 1));
   };
-  const int orderCount = c.orders == 0 ? c.times : c.orders;
+  const int orderCount = repeated ? c.times : c.orders;
   const auto order = [&](int i) {
     HistoryOrder o;
     o.id = prefix + "-o" + std::to_string(i);
-    o.daysAgo = dayOf(static_cast<std::size_t>(i), orderCount);
+    o.daysAgo = spread(static_cast<std::size_t>(i), orderCount, 200, repeated ? 101 : 0);
     return o;
   };
   std::int64_t owes = 0;
@@ -138,8 +142,8 @@ inline History makeHistory(const HistoryCase& c, const std::string& prefix, std:
   std::int64_t paid = 0;
   const auto pay = [&](std::int64_t amount) {
     const std::size_t n = history.payments.size();
-    history.payments.push_back(
-        {prefix + "-p" + std::to_string(n), dayOf(n, expectedPayments), amount});
+    history.payments.push_back({prefix + "-p" + std::to_string(n),
+                                spread(n, expectedPayments, repeated ? 100 : 200, 0), amount});
     paid += amount;
   };
   if (count == 0) {
