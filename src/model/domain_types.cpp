@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 
+#include "model/money_sum.h"
 #include "model/registries.h"
 #include "model/value_hashing.h"
 
@@ -82,7 +83,7 @@ const std::vector<FulfillmentMode>& allFulfillmentModes() {
 
 double Order::subtotal() const {
   const auto& index = catalogProductIndex();
-  double sum = 0.0;
+  MoneySum sum;
   for (const auto& item : items) {
     double price = 0.0;
     if (item.unitPrice) {
@@ -90,11 +91,9 @@ double Order::subtotal() const {
     } else if (auto found = index.find(item.productId); found != index.end()) {
       price = found->second.price;
     }
-    // Built with -ffp-contract=off: the product and the sum round separately.
-    const double line = static_cast<double>(item.qty) * price;
-    sum = sum + line;
+    sum.addTimes(price, item.qty);
   }
-  return sum;
+  return sum.value();
 }
 
 double Order::total() const {
@@ -102,7 +101,7 @@ double Order::total() const {
   // Written so that a NaN discount fails the ">= 0" test and counts as none.
   const double nonNegative = discount >= 0 ? discount : 0.0;
   const double applied = nonNegative < sub ? nonNegative : sub;
-  return sub - applied;
+  return moneyDifference(sub, applied);
 }
 
 bool operator==(const OrderItem& a, const OrderItem& b) {

@@ -87,12 +87,13 @@ struct Order {
   std::string note;
 
   // Sum over the items of qty × price, where the price is the line's unit price, else the
-  // catalogue price of its product in catalogProductIndex(), else 0. Each product and sum is
-  // rounded on its own. Reads the catalogue registry: call on the main executor only.
+  // catalogue price of its product in catalogProductIndex(), else 0, summed exactly to the
+  // millionth (MoneySum). Reads the catalogue registry: call on the main executor only.
   double subtotal() const;
 
-  // subtotal − min(max(discount, 0), subtotal): a negative or NaN discount counts as none, and
-  // the total never goes below 0 through the discount. Main executor only, like subtotal().
+  // subtotal − min(max(discount, 0), subtotal), exact to the millionth: a negative or NaN
+  // discount counts as none, and the total never goes below 0 through the discount. Main
+  // executor only, like subtotal().
   double total() const;
 
   friend bool operator==(const Order& a, const Order& b);

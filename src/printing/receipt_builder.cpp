@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "model/day_text.h"
+#include "model/money_sum.h"
 #include "printing/thresholded_logo.h"
 
 namespace dz::printing {
@@ -34,7 +35,7 @@ ReceiptLine makeLine(std::string name, std::string pack, double unitPrice, std::
   line.pack = std::move(pack);
   line.unitPrice = unitPrice;
   line.qty = qty;
-  line.lineTotal = unitPrice * static_cast<double>(qty);
+  line.lineTotal = model::MoneySum().addTimes(unitPrice, qty).value();
   return line;
 }
 
@@ -83,14 +84,15 @@ ReceiptData buildReceiptData(const model::Order& order, const model::Shop* shop,
                                      item.qty));
   }
 
-  double subtotal = 0;
-  for (const ReceiptLine& line : receipt.lines) subtotal += line.lineTotal;
+  model::MoneySum lineTotals;
+  for (const ReceiptLine& line : receipt.lines) lineTotals.add(line.lineTotal);
+  const double subtotal = lineTotals.value();
   double discount = order.discount;
   if (!(discount >= 0)) discount = 0;  // negative or NaN
   if (subtotal < discount) discount = subtotal;
   receipt.subtotal = subtotal;
   receipt.discount = discount;
-  receipt.total = subtotal - discount;
+  receipt.total = model::moneyDifference(subtotal, discount);
 
   receipt.dateText = order.createdAt.empty() ? model::normalizeDayString(order.date)
                                              : model::dayStringFromTimestamp(order.createdAt);

@@ -56,11 +56,15 @@ TEST_F(RemainderKept, TheStoredTotalIsWhatWasChargedAndPrinted) {
     double price;
     double typedDiscount;
     double charged;
+    double remainder;        // price − charged, exact to the millionth
+    double editedRemainder;  // the same of the order edited to two units
     const char* editedDiscount;  // the discount row after the edit to two units
   };
   const Case cases[] = {
-      {"10.004 cash-rounded to 0.05", roundingTenant(2, 0.05, "₪"), 10.004, 0, 10, "-0.01"},
-      {"0.004 typed without rounding", roundingTenant(2, 0, "₪"), 10, 0.004, 9.996, nullptr},
+      {"10.004 cash-rounded to 0.05", roundingTenant(2, 0.05, "₪"), 10.004, 0, 10, 0.004, 0.008,
+       "-0.01"},
+      {"0.004 typed without rounding", roundingTenant(2, 0, "₪"), 10, 0.004, 9.996, 0.004, 0.004,
+       nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -68,12 +72,12 @@ TEST_F(RemainderKept, TheStoredTotalIsWhatWasChargedAndPrinted) {
     const std::string id = placeOrderOfPrices(c.tenant, {c.price});
     ASSERT_FALSE(id.empty());
     // Stored as the totals compute it: net − charged, not cleared for reading 0 at two decimals.
-    EXPECT_EQ(order(id).discount, c.price - c.charged);
+    EXPECT_EQ(order(id).discount, c.remainder);
     EXPECT_DOUBLE_EQ(order(id).total(), c.charged);
     const std::optional<state::ReceiptSnapshot>& receipt = state().lastConfirmedReceipt.get();
     ASSERT_TRUE(receipt.has_value());
     EXPECT_DOUBLE_EQ(receipt->total, c.charged);
-    EXPECT_EQ(receipt->discount, c.price - c.charged);
+    EXPECT_EQ(receipt->discount, c.remainder);
     expectPrinted(receiptDataFromSnapshot(*receipt), c.tenant, "10");
     expectPrinted(buildReceiptData(order(id), nullptr, "سامي", c.tenant, {}, {}), c.tenant, "10");
 
@@ -89,7 +93,7 @@ TEST_F(RemainderKept, TheStoredTotalIsWhatWasChargedAndPrinted) {
                                                    c.tenant.roundingIncrement,
                                                    model::RoundingMode::nearest);
     EXPECT_DOUBLE_EQ(order(id).total(), charged);
-    EXPECT_EQ(order(id).discount, 2 * c.price - charged);
+    EXPECT_EQ(order(id).discount, c.editedRemainder);
     expectPrinted(buildReceiptData(order(id), nullptr, "سامي", c.tenant, {}, {}), c.tenant, "20",
                   c.editedDiscount);
   }

@@ -1,6 +1,7 @@
 // Read-only views over the app state's mirrors. Each call scans what it needs; nothing is cached.
 #include <algorithm>
 
+#include "model/money_sum.h"
 #include "model/registries.h"
 #include "state/app_state.h"
 
@@ -57,20 +58,19 @@ std::vector<model::Payment> AppState::activeShopPayments() const {
 }
 
 double AppState::balance(const std::string& shopId) const {
-  double owed = 0;
+  model::MoneySum owed;
   if (const auto* orders = findIn(sessionOrders.get(), shopId)) {
     for (const auto& order : *orders) {
       if (order.status == model::OrderStatus::delivered ||
           order.status == model::OrderStatus::confirmed) {
-        owed += order.total();
+        owed.add(order.total());
       }
     }
   }
-  double paid = 0;
   if (const auto* payments = findIn(sessionPayments.get(), shopId)) {
-    for (const auto& payment : *payments) paid += payment.amount;
+    for (const auto& payment : *payments) owed.subtract(payment.amount);
   }
-  return owed - paid;
+  return owed.value();
 }
 
 std::int64_t AppState::cart(const std::string& shopId) const {

@@ -5,6 +5,7 @@
 #include <numeric>
 #include <utility>
 
+#include "model/money_sum.h"
 #include "model/relative_day.h"
 
 namespace dz::state {
@@ -41,27 +42,23 @@ model::Ageing ageUnpaidOrders(const std::vector<model::Order>& orders,
   std::stable_sort(open.begin(), open.end(),
                    [](const Open& a, const Open& b) { return a.day < b.day; });
 
-  double pool = 0;
-  for (const model::Payment& payment : payments) pool += payment.amount;
+  // The pool stays a sum of millionths: the payments of a long history add up to more than a
+  // double holds to the millionth, and what is left of it must still be exact when it reaches
+  // the last orders. Every step is exact, so an order the payments cover leaves exactly 0 and a
+  // bucket holds the decimal sum of what is left.
+  model::MoneySum pool;
+  for (const model::Payment& payment : payments) pool.add(payment.amount);
 
-  model::Ageing ageing;
+  model::MoneySum b0, b30, b60, b90;
   for (Open& amount : open) {
-    const double take = std::min(amount.remaining, pool);
-    amount.remaining -= take;
-    pool -= take;
+    const double take = std::min(amount.remaining, pool.value());
+    amount.remaining = model::moneyDifference(amount.remaining, take);
+    pool.subtract(take);
     if (!(amount.remaining > 0)) continue;
     const std::int64_t age = model::daysAgo(amount.date, now);
-    if (age <= 30) {
-      ageing.b0 += amount.remaining;
-    } else if (age <= 60) {
-      ageing.b30 += amount.remaining;
-    } else if (age <= 90) {
-      ageing.b60 += amount.remaining;
-    } else {
-      ageing.b90 += amount.remaining;
-    }
+    (age <= 30 ? b0 : age <= 60 ? b30 : age <= 90 ? b60 : b90).add(amount.remaining);
   }
-  return ageing;
+  return model::Ageing{b0.value(), b30.value(), b60.value(), b90.value()};
 }
 
 }  // namespace
@@ -89,20 +86,22 @@ model::Ledger buildCustomerLedger(const std::vector<model::Order>& orders,
     return a.isPayment && !b.isPayment;
   });
 
-  double running = 0;
+  // Summed in whole millionths: after a thousand orders a balance of 2.30 is 2.30, not what
+  // binary fractions of the millions summed leave of it.
+  model::MoneySum running;
   for (auto line = lines.rbegin(); line != lines.rend(); ++line) {
     if (line->isPayment) {
-      running -= line->entry.amount();
+      running.subtract(line->entry.amount());
     } else {
-      running += line->entry.amount();
+      running.add(line->entry.amount());
     }
-    line->entry.setBalAfter(running);
+    line->entry.setBalAfter(running.value());
   }
 
   model::Ledger ledger;
   ledger.entries.reserve(lines.size());
   for (DatedLine& line : lines) ledger.entries.push_back(std::move(line.entry));
-  ledger.balance = running;
+  ledger.balance = running.value();
   ledger.ageing = ageUnpaidOrders(orders, payments, now);
   return ledger;
 }

@@ -16,8 +16,9 @@ namespace dz::state {
 // orders before payments on one day. Ageing applies the sum of the payments to the orders
 // oldest day first and puts what is left of each order in the bucket of its age on `now`
 // (days in the device's zone, rounded half away from zero): ≤ 30 (future dates included),
-// 31–60, 61–90, > 90. Each line gets a fresh id. Reads the catalogue registry for the prices of
-// items without their own, so it runs on the main executor.
+// 31–60, 61–90, > 90. Every balance and bucket is summed exactly to the millionth
+// (model::MoneySum), however long the history. Each line gets a fresh id. Reads the catalogue
+// registry for the prices of items without their own, so it runs on the main executor.
 model::Ledger buildCustomerLedger(const std::vector<model::Order>& orders,
                                   const std::vector<model::Payment>& payments,
                                   model::Instant now = model::currentInstant());

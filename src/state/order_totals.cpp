@@ -3,23 +3,35 @@
 #include <algorithm>
 #include <cmath>
 
+#include "model/money_sum.h"
 #include "model/number_format.h"
 
 namespace dz::state {
+
+double linesSubtotal(const std::vector<store::OrderItemWrite>& lines) {
+  model::MoneySum subtotal;
+  for (const store::OrderItemWrite& line : lines) subtotal.addTimes(line.unitPrice, line.qty);
+  return subtotal.value();
+}
 
 PlacementTotals placementTotals(const std::vector<PricedLine>& lines, double requestedDiscount,
                                 double increment, model::RoundingMode mode,
                                 std::int64_t /*currencyDecimals*/) {
   PlacementTotals totals;
+  model::MoneySum gross;
+  model::MoneySum lineDiscounts;
   for (const PricedLine& line : lines) {
-    const double qty = static_cast<double>(line.qty);
-    totals.gross += std::max(line.listPrice, line.unitPrice) * qty;
-    totals.lineDiscounts += std::max(line.listPrice - line.unitPrice, 0.0) * qty;
+    gross.addTimes(std::max(line.listPrice, line.unitPrice), line.qty);
+    lineDiscounts.addTimes(std::max(model::moneyDifference(line.listPrice, line.unitPrice), 0.0),
+                           line.qty);
   }
-  totals.net = totals.gross - totals.lineDiscounts;
+  totals.gross = gross.value();
+  totals.lineDiscounts = lineDiscounts.value();
+  totals.net = model::moneyDifference(totals.gross, totals.lineDiscounts);
   totals.total = cashRoundedTotal(totals.net, requestedDiscount, increment, mode);
-  totals.orderDiscount = model::zeroIfNoise(totals.net - totals.total);
-  totals.receiptDiscount = model::zeroIfNoise(totals.lineDiscounts + totals.orderDiscount);
+  totals.orderDiscount = model::zeroIfNoise(model::moneyDifference(totals.net, totals.total));
+  totals.receiptDiscount =
+      model::zeroIfNoise(lineDiscounts.add(totals.orderDiscount).value());
   return totals;
 }
 
@@ -27,35 +39,20 @@ EditTotals editTotals(const std::vector<store::OrderItemWrite>& lines, double di
                       double increment, model::RoundingMode mode,
                       std::int64_t /*currencyDecimals*/) {
   EditTotals totals;
-  for (const store::OrderItemWrite& line : lines) {
-    totals.subtotal += line.unitPrice * static_cast<double>(line.qty);
-  }
+  totals.subtotal = linesSubtotal(lines);
   totals.total = cashRoundedTotal(totals.subtotal, discount, increment, mode);
-  totals.storedDiscount = model::zeroIfNoise(totals.subtotal - totals.total);
+  totals.storedDiscount = model::zeroIfNoise(model::moneyDifference(totals.subtotal, totals.total));
   return totals;
 }
-
-namespace {
-
-// `value` cut to six decimals, halves away from zero; a value too large to hold a sixth decimal
-// passes unchanged.
-double toMillionths(double value) {
-  const double scaled = value * 1000000;
-  if (!(std::fabs(scaled) < 0x1p52)) return value;
-  return std::round(scaled) / 1000000;
-}
-
-}  // namespace
 
 WriteOffTotals writeOffTotals(const std::vector<store::OrderItemWrite>& lines, double total,
                               double repDiscount, double residual) {
   WriteOffTotals totals;
-  for (const store::OrderItemWrite& line : lines) {
-    totals.subtotal += line.unitPrice * static_cast<double>(line.qty);
-  }
-  totals.total = std::clamp(toMillionths(total - residual), 0.0, std::max(totals.subtotal, 0.0));
-  totals.storedDiscount = model::zeroIfNoise(totals.subtotal - totals.total);
-  totals.repDiscount = std::max(toMillionths(repDiscount + residual), 0.0);
+  totals.subtotal = linesSubtotal(lines);
+  totals.total = std::clamp(model::moneyDifference(total, residual), 0.0,
+                            std::max(totals.subtotal, 0.0));
+  totals.storedDiscount = model::zeroIfNoise(model::moneyDifference(totals.subtotal, totals.total));
+  totals.repDiscount = std::max(model::MoneySum().add(repDiscount).add(residual).value(), 0.0);
   return totals;
 }
 

@@ -11,6 +11,9 @@
 
 namespace dz::state {
 
+// Σ unitPrice × qty of `lines`, exact to the millionth (model::MoneySum).
+double linesSubtotal(const std::vector<store::OrderItemWrite>& lines);
+
 // The cash-rounded total of `net` after the rep's discount (model::cashRoundedTotal).
 using model::cashRoundedTotal;
 
@@ -32,12 +35,11 @@ struct PlacementTotals {
   double receiptDiscount = 0;  // lineDiscounts + orderDiscount: the receipt's discount
 };
 
-// The totals of `lines` (summed in the given order) with the cart's `requestedDiscount`. The
-// order and receipt discounts are exactly 0 where only floating-point noise is left
-// (model::zeroIfNoise: a net summed from binary fractions, 15.350000000000001, against its
-// rounded total 15.35 leaves 1.8e-15, which is no discount); any real discount is kept as
-// computed, a cash-rounding remainder of any size included, so net − orderDiscount is the total
-// charged. `currencyDecimals` plays no part in what is kept.
+// The totals of `lines` with the cart's `requestedDiscount`, every sum and difference exact to
+// the millionth (model::MoneySum), so the order and receipt discounts are exactly 0 where no
+// discount is (a net of 15.35 against its rounded total 15.35, never 1.8e-15); any real discount
+// is kept as computed, a cash-rounding remainder of any size included, so net − orderDiscount is
+// the total charged. `currencyDecimals` plays no part in what is kept.
 PlacementTotals placementTotals(const std::vector<PricedLine>& lines, double requestedDiscount,
                                 double increment, model::RoundingMode mode,
                                 std::int64_t currencyDecimals);

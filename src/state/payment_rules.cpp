@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "model/money_sum.h"
 #include "model/number_format.h"
 #include "model/registries.h"
 
@@ -29,7 +30,7 @@ bool sameAmount(double a, double b) { return std::fabs(a - b) < model::kAmountNo
 }  // namespace
 
 std::optional<double> forgivenessResidual(const model::Order& order, double amount) {
-  const double residual = order.total() - amount;
+  const double residual = model::moneyDifference(order.total(), amount);
   if (residual > kForgivenessFloor && residual <= kForgivenessCeiling) return residual;
   return std::nullopt;
 }
@@ -64,11 +65,9 @@ std::optional<EditTotals> editTotalsKeptFromWriteOff(
   const auto edited = unitsByPrice(lines);
   if (!edited || edited != unitsByPrice(forgivenessLines(order))) return std::nullopt;
   EditTotals totals;
-  for (const store::OrderItemWrite& line : lines) {
-    totals.subtotal += line.unitPrice * static_cast<double>(line.qty);
-  }
+  totals.subtotal = linesSubtotal(lines);
   totals.total = left.total;
-  totals.storedDiscount = model::zeroIfNoise(totals.subtotal - totals.total);
+  totals.storedDiscount = model::zeroIfNoise(model::moneyDifference(totals.subtotal, totals.total));
   return totals;
 }
 

@@ -42,7 +42,9 @@ TEST_F(PhantomDiscount, NoiseIsNoDiscountStoredSentOrPrintedAndARealRemainderIsK
     double total;
     double discount;  // net − total as the totals compute it, or exactly 0
   };
-  const double remainder = (0.0 + 12.348 + 3.005) - 15.35;  // 0.0030000000000001137
+  // 12.348 + 3.005 − 15.35, summed in millionths: exactly 0.003, not the 0.0030000000000001137
+  // that binary fractions summed one after another leave.
+  const double remainder = 0.003;
   const Case cases[] = {
       {"three decimals, 0.005 steps", roundingTenant(3, 0.005, "ر.ع."), {12.345, 3.005}, 15.35,
        0.0},

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "model/day_text.h"
+#include "model/money_sum.h"
 #include "model/number_format.h"
 #include "model/registries.h"
 #include "printing/printer_manager.h"
@@ -251,7 +252,8 @@ QVariantMap ActivityFeedModel::orderRow(const model::Order& order,
          qs(model::formatNumber(static_cast<double>(item.qty), decimals) + texts::kTimes +
             model::formatNumber(unitPrice, decimals))},
         {QStringLiteral("amount"),
-         qs(model::formatNumber(unitPrice * static_cast<double>(item.qty), decimals))},
+         qs(model::formatNumber(model::MoneySum().addTimes(unitPrice, item.qty).value(),
+                                decimals))},
     });
   }
   QVariantList totals{totalsRow(texts::kSubtotal, subtotal, tenant, false, false)};

@@ -362,16 +362,16 @@ TEST(PaymentModalFresh, TheEditorOfAnotherPaymentShowsAndSavesThatPayment) {
   EXPECT_DOUBLE_EQ(modal.amountValue(), 25);
 }
 
-// A balance left by binary fractions (3 x 1.10 = 3.3000000000000003) is shown and recorded at
-// the currency's decimals: "كامل المبلغ" writes "3.3" and the payment is 3.3.
+// A balance with more decimals than the currency's (3 x 1.1001 = 3.3003) is shown and recorded
+// at the currency's decimals: "كامل المبلغ" writes "3.3" and the payment is 3.3.
 TEST(PaymentModalFresh, TheFullAmountChipWritesTheCurrencysDecimals) {
   CustomersFixture f;
   f.setShops({makeShop("shop", "بقالة النور")});
   f.state().selectCustomer("shop");
   model::Order order = makeOrder("o", f.daysAgo(1), model::OrderStatus::delivered, 0);
-  order.items = {model::OrderItem{"p", 3, 1.1, ""}};
+  order.items = {model::OrderItem{"p", 3, 1.1001, ""}};
   f.setOrders("shop", {order});
-  ASSERT_NE(f.state().balance("shop"), 3.3);
+  ASSERT_EQ(f.state().balance("shop"), 3.3003);
   auto window = hubWindow(&f.context, QStringLiteral("shop"), [&] { f.settle(); });
   ASSERT_TRUE(window->loaded());
   window->click("hubPay");
@@ -385,7 +385,8 @@ TEST(PaymentModalFresh, TheFullAmountChipWritesTheCurrencysDecimals) {
 }
 
 // A customer who paid exactly (3 x 1.10, then 3.3) owes nothing on the hub, its overview, the
-// picker and the cart's banner, although the sum leaves 4e-16.
+// picker and the cart's banner: the balance is exactly 0, not the 4e-16 that binary fractions
+// summed one after another leave.
 TEST(SettledBalance, AnExactPaymentLeavesNoDebtAtTheCurrencysPrecision) {
   CustomersFixture f;
   f.setShops({makeShop("shop", "بقالة النور")});
@@ -394,7 +395,7 @@ TEST(SettledBalance, AnExactPaymentLeavesNoDebtAtTheCurrencysPrecision) {
   order.items = {model::OrderItem{"p", 3, 1.1, ""}};
   f.setOrders("shop", {order});
   f.setPayments("shop", {makePayment("p", f.daysAgo(1), 3.3)});
-  ASSERT_GT(f.state().balance("shop"), 0);
+  EXPECT_EQ(f.state().balance("shop"), 0.0);
 
   auto window = hubWindow(&f.context, QStringLiteral("shop"), [&] { f.settle(); });
   ASSERT_TRUE(window->loaded());

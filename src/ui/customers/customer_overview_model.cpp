@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "model/money_sum.h"
 #include "model/number_format.h"
 #include "model/registries.h"
 #include "state/app_state.h"
@@ -18,14 +19,16 @@ namespace texts = customers_texts;
 
 OrderFigures orderFigures(const std::vector<model::Order>& orders) {
   OrderFigures figures;
+  model::MoneySum total;
   for (const auto& order : orders) {
     if (order.status != model::OrderStatus::delivered &&
         order.status != model::OrderStatus::confirmed) {
       continue;
     }
     ++figures.count;
-    figures.total += order.total();
+    total.add(order.total());
   }
+  figures.total = total.value();
   figures.average = figures.count > 0 ? figures.total / figures.count : 0;
   return figures;
 }

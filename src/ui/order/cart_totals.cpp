@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "model/cash_rounding.h"
+#include "model/money_sum.h"
 #include "model/number_format.h"
 #include "model/registries.h"
 
@@ -12,18 +13,22 @@ namespace dz::ui {
 CartTotals cartTotals(const std::vector<PricedCartLine>& lines, double discount,
                       const model::TenantSettings& tenant) {
   CartTotals totals;
+  model::MoneySum gross;
+  model::MoneySum perLine;
   for (const PricedCartLine& line : lines) {
-    const double qty = static_cast<double>(line.qty);
-    totals.gross += std::max(line.catalog, line.effective) * qty;
-    totals.perLine += std::max(line.catalog - line.effective, 0.0) * qty;
+    gross.addTimes(std::max(line.catalog, line.effective), line.qty);
+    perLine.addTimes(std::max(model::moneyDifference(line.catalog, line.effective), 0.0),
+                     line.qty);
   }
-  totals.net = totals.gross - totals.perLine;
+  totals.gross = gross.value();
+  totals.perLine = perLine.value();
+  totals.net = model::moneyDifference(totals.gross, totals.perLine);
   totals.total = model::cashRoundedTotal(totals.net, discount, tenant.roundingIncrement,
                                          model::roundingModeSetting(tenant.roundingMode));
   // What floating point leaves of a net that the rounding kept whole is no discount; a real
   // remainder of any size is, as it is stored with the order.
-  totals.orderLevel = model::zeroIfNoise(totals.net - totals.total);
-  totals.pooled = totals.perLine + totals.orderLevel;
+  totals.orderLevel = model::zeroIfNoise(model::moneyDifference(totals.net, totals.total));
+  totals.pooled = perLine.add(totals.orderLevel).value();
   return totals;
 }
 

@@ -1,0 +1,137 @@
+// Exact sums of money: every amount counted in whole millionths, whatever the number of terms,
+// their size and their order, compared with integer arithmetic on the decimals themselves.
+#include "model/money_sum.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "model/testing/exact_decimal.h"
+
+namespace dz::model {
+namespace {
+
+using test::decimal;
+using test::fromMicros;
+using test::kMicro;
+using test::microsText;
+
+__extension__ using Int128 = __int128;
+
+// The double nearest `micros` millionths, read from their decimal text as a typed amount is.
+double nearest(Int128 micros) {
+  const bool negative = micros < 0;
+  std::string digits;
+  for (Int128 rest = negative ? -micros : micros; rest > 0 || digits.size() < 7; rest /= 10) {
+    digits.insert(digits.begin(), static_cast<char>('0' + static_cast<int>(rest % 10)));
+  }
+  digits.insert(digits.end() - 6, '.');
+  return std::strtod(((negative ? "-" : "") + digits).c_str(), nullptr);
+}
+
+TEST(MoneySum, MillionthsOfEveryDecimalUpToTwoToTheThirtyThree) {
+  // The doubles nearest six-place decimals read back as those decimals, at every size a
+  // currency reaches and up to 2^33 of the currency, where the scaled product nears a half and
+  // beyond which two millionths may share a double.
+  std::mt19937_64 random(109);
+  for (const std::int64_t top : {std::int64_t{1000} * kMicro, std::int64_t{999999999999999},
+                                 std::int64_t{1} << 51, (std::int64_t{1} << 33) * kMicro - 1}) {
+    std::uniform_int_distribution<std::int64_t> micros(-top, top);
+    for (int i = 0; i < 20000; ++i) {
+      const std::int64_t value = micros(random);
+      ASSERT_EQ(moneyMicros(fromMicros(value)), value) << microsText(value);
+    }
+  }
+  EXPECT_EQ(moneyMicros(decimal("0.15")), 150000);
+  EXPECT_EQ(moneyMicros(-0.0), 0);
+  const double inf = std::numeric_limits<double>::infinity();
+  for (const double outside : {std::nan(""), inf, -inf, 0x1p62 / 1e6 * 1.0000001}) {
+    EXPECT_FALSE(moneyMicros(outside).has_value()) << outside;
+  }
+}
+
+TEST(MoneySum, LongSumsAreTheDecimalSum) {
+  struct Case {
+    const char* name;
+    std::int64_t lowMicros;
+    std::int64_t highMicros;
+    std::int64_t grainMicros;  // every amount is a multiple of it
+    int terms;
+  };
+  const Case cases[] = {
+      {"tenths of a strong currency", 1 * kMicro, 50000 * kMicro, 100000, 100000},
+      {"thousandths", 1, 2000 * kMicro, 1000, 100000},
+      {"millionths", -500 * kMicro, 500 * kMicro, 1, 100000},
+      // 10^5 terms of up to 10^15 millionths overflow 64 bits on the way.
+      {"nine whole digits and two decimals", 100000000 * kMicro, 999999999990000, 10000,
+       100000},
+  };
+  std::mt19937_64 random(2345);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::uniform_int_distribution<std::int64_t> grains(c.lowMicros / c.grainMicros,
+                                                       c.highMicros / c.grainMicros);
+    MoneySum sum;
+    Int128 exact = 0;
+    std::vector<std::int64_t> amounts;
+    for (int i = 0; i < c.terms; ++i) {
+      const std::int64_t amount = grains(random) * c.grainMicros;
+      amounts.push_back(amount);
+      sum.add(fromMicros(amount));
+      exact += amount;
+    }
+    // The sum is exact however large; paying every amount back leaves exactly 0, and paying
+    // all but one leaves exactly that one.
+    EXPECT_EQ(sum.value(), nearest(exact));
+    for (std::size_t i = 1; i < amounts.size(); ++i) sum.subtract(fromMicros(amounts[i]));
+    EXPECT_EQ(sum.value(), fromMicros(amounts.front()));
+    sum.subtract(fromMicros(amounts.front()));
+    EXPECT_EQ(sum.value(), 0.0);
+    EXPECT_FALSE(std::signbit(sum.value()));
+  }
+}
+
+TEST(MoneySum, LinesAndDifferencesAreExact) {
+  struct Case {
+    const char* price;
+    std::int64_t qty;
+    const char* line;
+  };
+  const Case lines[] = {
+      {"0.1", 3, "0.3"},
+      {"1.005", 3, "3.015"},
+      {"2345.6", 300, "703680"},
+      {"999999999.99", 1000, "999999999990"},
+      {"-0.35", 7, "-2.45"},
+      {"12.5", 0, "0"},
+  };
+  for (const Case& c : lines) {
+    EXPECT_EQ(MoneySum().addTimes(decimal(c.price), c.qty).value(), decimal(c.line))
+        << c.price << " x " << c.qty;
+  }
+  // A price of more than six decimals has no millionths to multiply: the product is cut to them.
+  EXPECT_EQ(MoneySum().addTimes(1.0 / 3, 3).value(), 1.0);
+
+  EXPECT_EQ(moneyDifference(2.3, 0.1), 2.2);
+  EXPECT_EQ(moneyDifference(0.3, 0.1), decimal("0.2"));
+  EXPECT_EQ(moneyDifference(15.35, 15.35), 0.0);
+  EXPECT_EQ(moneyDifference(703680, 703677.7), decimal("2.3"));
+}
+
+TEST(MoneySum, AmountsWithoutMillionthsStillShow) {
+  const double inf = std::numeric_limits<double>::infinity();
+  EXPECT_TRUE(std::isnan(MoneySum().add(1.5).add(std::nan("")).value()));
+  EXPECT_EQ(MoneySum().add(1.5).add(inf).value(), inf);
+  EXPECT_EQ(MoneySum().addTimes(inf, 2).value(), inf);
+  // Beyond 2^62 millionths the amount is added as a double beside the exact part.
+  EXPECT_EQ(MoneySum().add(1e13).add(0.25).value(), 1e13 + 0.25);
+}
+
+}  // namespace
+}  // namespace dz::model
