@@ -96,7 +96,10 @@ TEST(WaitLimit, AWaitThatRunsOutFailsAtItsCallerNamingItsCondition) {
     ASSERT_EQ(failures.size(), 1);
     const ::testing::TestPartResult& failure = failures.GetTestPartResult(0);
     EXPECT_TRUE(failure.nonfatally_failed());
-    EXPECT_EQ(std::string(failure.message()), c.message);
+    // The failure's own line (after GoogleTest's "Failed", before any trace).
+    std::string message = failure.message();
+    if (message.rfind("Failed\n", 0) == 0) message.erase(0, 7);
+    EXPECT_EQ(message.substr(0, message.find('\n')), c.message);
     EXPECT_EQ(failure.line_number(), line);
     EXPECT_EQ(std::string(failure.file_name()), std::string(__FILE__));
   }
