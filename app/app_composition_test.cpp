@@ -38,6 +38,7 @@
 #include "testing/failing_keychain.h"
 #include "testing/file_size_limit.h"
 #include "testing/temp_dir.h"
+#include "testing/wait_limit.h"
 #include "testing/waiting_child.h"
 #include "ui/shell/order_confirmed_model.h"
 #include "ui/shell/root_view_model.h"
@@ -48,9 +49,10 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Runs the Qt event loop (the app's main executor) until `done` or 10 s.
+// Runs the Qt event loop (the app's main executor) until `done`, or false after the tests' wait
+// limit.
 bool runUntil(const std::function<bool()>& done) {
-  const auto deadline = std::chrono::steady_clock::now() + 10s;
+  const auto deadline = std::chrono::steady_clock::now() + dz::testing::waitLimit();
   while (!done()) {
     if (std::chrono::steady_clock::now() > deadline) return false;
     QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
@@ -182,8 +184,12 @@ TEST_F(AppEntry, QuittingWaitsForTheTasksAsleepAndReturnsOnceTheyEnd) {
   const auto wall = std::chrono::steady_clock::now() - wallStart;
   const auto cpu = threadCpuTime() - cpuStart;
   EXPECT_GT(wall, kRead - 200ms) << "the quit did not wait for the read";
-  EXPECT_LT(wall, kRead + 1s);
-  EXPECT_LT(cpu, 300ms) << "the GUI thread spun while it waited";
+  // The quit gives the tasks five seconds at most: ending before that, it ended with the read
+  // (the rest of the way a loaded machine may stretch).
+  EXPECT_LT(wall, 5s) << "the quit ran into its own deadline";
+  // A spinning thread would use most of the read's time; a sanitizer build's own work takes
+  // several times the processor a plain one does.
+  EXPECT_LT(cpu, 300ms * dz::testing::buildTimeoutScale()) << "the GUI thread spun while it waited";
 }
 
 TEST_F(AppEntry, ASecretStoreThatDoesNotAnswerIsFoundBeforeSignIn) {

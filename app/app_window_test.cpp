@@ -140,7 +140,7 @@ class EnrolOffline : public ::testing::Test {
     screen.prepareEngine = [](QQmlEngine& engine) { ui::prepareShellEngine(engine); };
     window = std::make_unique<ui::testing::ScreenWindow>(std::move(screen));
     ASSERT_TRUE(window->loaded()) << window->warnings().join('\n').toStdString();
-    ASSERT_TRUE(window->waitFor([&] { return route() == QStringLiteral("login"); }, 20s));
+    ASSERT_TRUE(window->waitFor([&] { return route() == QStringLiteral("login"); }));
     window->click(QStringLiteral("newRepRow"));
     window->typeIntoField(QStringLiteral("slugField"), QStringLiteral("acme"));
     typePin();
@@ -185,7 +185,7 @@ TEST_F(EnrolOffline, AnUnreachablePlatformShowsTheNetworkErrorAndGivesTheFormBac
     port = probe.local_endpoint().port();
   }
   enrolAt("http://127.0.0.1:" + std::to_string(port));
-  ASSERT_TRUE(window->waitFor([&] { return !message().isEmpty(); }, 60s));
+  ASSERT_TRUE(window->waitFor([&] { return !message().isEmpty(); }));
   EXPECT_EQ(message(), q(kNetworkError));
   expectTheFormBack();
 }
@@ -195,7 +195,7 @@ TEST_F(EnrolOffline, ClosingTheSignInWindowEndsTheAttemptWithTheFormUsable) {
   boost::asio::io_context io;
   boost::asio::ip::tcp::acceptor silent(io, {boost::asio::ip::address_v4::loopback(), 0});
   enrolAt("http://127.0.0.1:" + std::to_string(silent.local_endpoint().port()));
-  ASSERT_TRUE(window->waitFor([&] { return !signInWindows().empty(); }, 30s));
+  ASSERT_TRUE(window->waitFor([&] { return !signInWindows().empty(); }));
   QWebEngineView* view = signInWindows().front();
   // Titled for what it does, sized and placed over the app's window.
   EXPECT_EQ(view->windowTitle(), q(kSignInTitle));
@@ -205,7 +205,7 @@ TEST_F(EnrolOffline, ClosingTheSignInWindowEndsTheAttemptWithTheFormUsable) {
   EXPECT_EQ(submitTitle(), q("جارٍ التسجيل…"));
 
   view->close();
-  ASSERT_TRUE(window->waitFor([&] { return submitTitle() == q("متابعة"); }, 30s));
+  ASSERT_TRUE(window->waitFor([&] { return submitTitle() == q("متابعة"); }));
   EXPECT_EQ(message(), QString());  // a sign-in the rep closed says nothing
   expectTheFormBack();
 }

@@ -77,15 +77,11 @@ class AppWindow {
   AppWindow& operator=(const AppWindow&) = delete;
 
   QQuickWindow* window() const { return window_; }
-  // Turns the event loop and the app state until `done()`, for at most ten seconds.
-  bool waitFor(const std::function<bool()>& done) {
-    for (int turn = 0; turn < 2000; ++turn) {
-      QCoreApplication::processEvents();
-      fixture_.pump();
-      if (done()) return true;
-      QThread::msleep(5);
-    }
-    return false;
+  // Turns the event loop and the app state until `done()`; a test failure at the calling line
+  // after the tests' wait limit.
+  bool waitFor(const std::function<bool()>& done,
+               std::source_location where = std::source_location::current()) {
+    return fixture_.pumpUntil(done, {}, where);
   }
   QImage grab() { return window_->grabWindow(); }
 

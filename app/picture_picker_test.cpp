@@ -33,6 +33,7 @@
 #include "platform/save_file_dialog.h"
 #include "state/app_state.h"
 #include "testing/temp_dir.h"
+#include "testing/wait_limit.h"
 #include "ui/bridge/app_context.h"
 #include "ui/catalog/product_editor_model.h"
 #include "ui/shell/shell_resources.h"
@@ -43,6 +44,9 @@ namespace dz::app {
 namespace {
 
 QString qs(const char* utf8) { return QString::fromUtf8(utf8); }
+
+// The tests' wait limit, for QTest's waits.
+int waitLimitMs() { return static_cast<int>(dz::testing::waitLimit().count()); }
 
 // The open file dialog, when one shows.
 QFileDialog* shownFileDialog() {
@@ -430,7 +434,7 @@ TEST_F(PictureFormats, BothFileDialogsOpenWholeAndInTheFolderUsedLast) {
   EXPECT_EQ(crampedButtons(dialog), QStringList());
   EXPECT_EQ(cutHeadings(dialog), QStringList());
   chooseInDialog(dialog, shelves + "/top.png");
-  ASSERT_TRUE(QTest::qWaitFor([&] { return picked.has_value(); }));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return picked.has_value(); }, waitLimitMs()));
   EXPECT_EQ(*picked, QDir::cleanPath(shelves + "/top.png").toStdString());
   picking->askImagePath([](std::optional<std::string>) {});
   dialog = shownFileDialog();
@@ -456,7 +460,7 @@ TEST_F(PictureFormats, BothFileDialogsOpenWholeAndInTheFolderUsedLast) {
   EXPECT_EQ(cutHeadings(dialog), QStringList());
   EXPECT_EQ(QDir(dialog->directory()).canonicalPath(), QDir(pictures).canonicalPath());
   chooseInDialog(dialog, copies + "/copy.pdf");
-  ASSERT_TRUE(QTest::qWaitFor([&] { return saved.has_value(); }));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return saved.has_value(); }, waitLimitMs()));
   saving->askSavePath(request, [](std::optional<std::string>) {});
   dialog = shownFileDialog();
   ASSERT_NE(dialog, nullptr);
@@ -503,7 +507,7 @@ TEST_F(PictureFormats, DialogCompleterGone) {
   ASSERT_TRUE(top.save(shelves + "/top.png"));
   QFileDialog* dialog = openFileDialog(*fixture->context(), kDialogKinds[0], pictures);
   ASSERT_NE(dialog, nullptr);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !listedNames(dialog).isEmpty(); }));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !listedNames(dialog).isEmpty(); }, waitLimitMs()));
   auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
   ASSERT_NE(field, nullptr);
   field->setFocus();
@@ -513,7 +517,7 @@ TEST_F(PictureFormats, DialogCompleterGone) {
     QTest::qWait(15);
   }
   // The completer lists the names that begin so under the field.
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !shownPopups().isEmpty(); }))
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !shownPopups().isEmpty(); }, waitLimitMs()))
       << "no completer list was shown for " << field->text().toStdString();
   const auto opened = [&] {
     return QDir(dialog->directory()).canonicalPath() == QDir(shelves).canonicalPath();
@@ -522,8 +526,9 @@ TEST_F(PictureFormats, DialogCompleterGone) {
   if (!QTest::qWaitFor(opened, 2000)) {  // the first Return went to the list's current name
     QTest::keyClick(field, Qt::Key_Return);
   }
-  ASSERT_TRUE(QTest::qWaitFor(opened));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return listedNames(dialog) == QStringList{"top.png"}; }));
+  ASSERT_TRUE(QTest::qWaitFor(opened, waitLimitMs()));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return listedNames(dialog) == QStringList{"top.png"}; },
+                              waitLimitMs()));
   settle(300);
   EXPECT_TRUE(dialog->isVisible());
   EXPECT_TRUE(shownPopups().isEmpty()) << "still shown: " << shownPopups().join(", ").toStdString();
@@ -603,7 +608,7 @@ TEST_F(PictureFormats, DialogButtonsWhole) {
     QFileDialog* dialog = openFileDialog(*fixture->context(), kind, pictures);
     ASSERT_NE(dialog, nullptr);
     dialog->resize(880, 540);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !listedNames(dialog).isEmpty(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !listedNames(dialog).isEmpty(); }, waitLimitMs()));
     settle(200);
     EXPECT_EQ(dialog->size(), QSize(880, 540));
     const QStringList touching = textsAgainstTheirBorders(dialog, 4);

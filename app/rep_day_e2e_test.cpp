@@ -320,7 +320,7 @@ TEST_F(RepDayE2E, ARepsDayThroughTheWindowMatchesTheServer) {
       tapItem(window, q(prefix) + QChar::fromLatin1(*digit));
     }
   };
-  ASSERT_TRUE(window.waitFor([&] { return route() == QStringLiteral("login"); }, 20s));
+  ASSERT_TRUE(window.waitFor([&] { return route() == QStringLiteral("login"); }));
   shoot(window, "01-sign-in");
 
   // ---- 1. Enrol at the web sign-in, set the PIN; lock; a wrong PIN; the right one.
@@ -340,7 +340,7 @@ TEST_F(RepDayE2E, ARepsDayThroughTheWindowMatchesTheServer) {
   signIn.start(250ms);
   window.click(QStringLiteral("enrollSubmit"));
   const QString row = QStringLiteral("rosterRow:") + q(kRep);
-  ASSERT_TRUE(window.waitFor([&] { return item(window, row) != nullptr; }, 30s));
+  ASSERT_TRUE(window.waitFor([&] { return item(window, row) != nullptr; }));
   signIn.stop();
   EXPECT_EQ(route(), QStringLiteral("login"));  // enrolling does not unlock
   EXPECT_EQ(server.recorder().matching("/oauth/token").size(), 1u);
@@ -379,8 +379,7 @@ TEST_F(RepDayE2E, ARepsDayThroughTheWindowMatchesTheServer) {
                app().syncedCustomers->size() == serverRows("commerce_customers") &&
                !app().inventoryLots->empty() &&
                window.textOf(QStringLiteral("syncPillTitle")) == q("متزامن");
-      },
-      30s))
+      }))
       << "products " << app().syncedProducts->size() << "/" << serverRows("commerce_products")
       << ", customers " << app().syncedCustomers->size() << "/" << serverRows("commerce_customers")
       << ", pill " << window.textOf(QStringLiteral("syncPillTitle")).toStdString();
@@ -546,7 +545,7 @@ TEST_F(RepDayE2E, ARepsDayThroughTheWindowMatchesTheServer) {
   ASSERT_TRUE(window.waitFor([&] { return onScreen(window, QStringLiteral("confirmedPrint")); }));
   tapItem(window, QStringLiteral("confirmedPrint"));
   const auto printedFile = dir.path() / "printed" / "receipt-1.png";
-  ASSERT_TRUE(window.waitFor([&] { return std::filesystem::exists(printedFile); }, 20s));
+  ASSERT_TRUE(window.waitFor([&] { return std::filesystem::exists(printedFile); }));
   ASSERT_TRUE(window.waitFor([&] { return printer.state().get() == printing::PrinterState::ready; }));
   const auto expected = printing::renderReceiptBitmap(
       printing::receiptDataFromSnapshot(firstReceipt), printing::kReceiptWidthDots,
@@ -561,7 +560,7 @@ TEST_F(RepDayE2E, ARepsDayThroughTheWindowMatchesTheServer) {
   tapItem(window, QStringLiteral("confirmedShareA4"));
   QObject* share = item(window, QStringLiteral("confirmedShareA4"))->property("model").value<QObject*>();
   ASSERT_NE(share, nullptr);
-  ASSERT_TRUE(window.waitFor([&] { return share->property("sheetOpen").toBool(); }, 20s));
+  ASSERT_TRUE(window.waitFor([&] { return share->property("sheetOpen").toBool(); }));
   const std::filesystem::path pdf = share->property("fileUrl").toUrl().toLocalFile().toStdString();
   ASSERT_TRUE(std::filesystem::exists(pdf)) << pdf;
   std::filesystem::copy_file(pdf, shots / "receipt-a4.pdf",
@@ -676,7 +675,7 @@ TEST_F(RepDayE2E, ARepsDayThroughTheWindowMatchesTheServer) {
   ASSERT_TRUE(window.waitFor([&] {
     return app().queueCount.get() >= 2 &&
            window.textOf(QStringLiteral("syncPillBadgeText")).toInt() >= 2;
-  }, 20s)) << app().queueCount.get();
+  })) << app().queueCount.get();
   EXPECT_FALSE(server.data().hasRow("commerce_orders", secondOrder));
   EXPECT_FALSE(server.data().hasRow("commerce_payments", chequePayment));
   shoot(window, "14-offline-queued");
@@ -688,8 +687,8 @@ TEST_F(RepDayE2E, ARepsDayThroughTheWindowMatchesTheServer) {
   ASSERT_TRUE(window.waitFor([&] { return item(window, QStringLiteral("syncNow")) != nullptr; }));
   shoot(window, "15-sync-panel");
   tapItem(window, QStringLiteral("syncNow"));
-  ASSERT_TRUE(window.waitFor([&] { return app().queueCount.get() == 0; }, 30s));
-  ASSERT_TRUE(window.waitFor([&] { return !std::filesystem::exists(chequeFile); }, 30s));
+  ASSERT_TRUE(window.waitFor([&] { return app().queueCount.get() == 0; }));
+  ASSERT_TRUE(window.waitFor([&] { return !std::filesystem::exists(chequeFile); }));
   const auto uploads = server.recorder().matching("/api/commerce/payments/" + chequePayment + "/check");
   ASSERT_FALSE(uploads.empty());
   EXPECT_NE(uploads.back().body.find(chequeJpeg), std::string::npos)
@@ -758,7 +757,7 @@ TEST_F(RepDayE2E, ARepsDayThroughTheWindowMatchesTheServer) {
   ASSERT_NE(confirmLoad, nullptr);
   ASSERT_TRUE(confirmLoad->isEnabled());
   window.click(confirmLoad);
-  ASSERT_TRUE(window.waitFor([&] { return app().loadDraft->empty() && !app().vanLoadCommitting.get(); }, 20s));
+  ASSERT_TRUE(window.waitFor([&] { return app().loadDraft->empty() && !app().vanLoadCommitting.get(); }));
   EXPECT_EQ(localCell(dbFile, "SELECT loaded_location_id FROM commerce_orders WHERE id = '" + secondOrder + "'"),
             kVan);
   const std::string loadRef = localCell(
@@ -771,7 +770,7 @@ TEST_F(RepDayE2E, ARepsDayThroughTheWindowMatchesTheServer) {
     const auto order = server.data().row("commerce_orders", secondOrder);
     return app().queueCount.get() == 0 && order && order->value("loaded_location_id", "") == kVan &&
            serverMoves(server, "ref_id", loadRef) == localMoves(dbFile, "ref_id", loadRef);
-  }, 30s)) << serverMoves(server, "ref_id", loadRef);
+  })) << serverMoves(server, "ref_id", loadRef);
   ASSERT_TRUE(window.waitFor([&] { return !onScreen(window, QStringLiteral("syncPillBadge")); }));
   shoot(window, "19-van-loaded");
 
@@ -804,7 +803,7 @@ TEST_F(RepDayE2E, ARepsDayThroughTheWindowMatchesTheServer) {
   shoot(window, "20-hub-activity");
   tapItem(window, firstEntry + q("_print"));
   const auto reprintedFile = dir.path() / "printed" / "receipt-2.png";
-  ASSERT_TRUE(window.waitFor([&] { return std::filesystem::exists(reprintedFile); }, 20s));
+  ASSERT_TRUE(window.waitFor([&] { return std::filesystem::exists(reprintedFile); }));
   ASSERT_TRUE(window.waitFor([&] { return printer.state().get() == printing::PrinterState::ready; }));
   const auto reprint = feed->receiptFor(QString::fromStdString(firstOrder));
   ASSERT_TRUE(reprint.has_value());
@@ -853,7 +852,7 @@ TEST_F(RepDayE2E, ARepsDayThroughTheWindowMatchesTheServer) {
   ASSERT_TRUE(window.waitFor([&] { return item(window, QStringLiteral("productEditorSave"))->isEnabled(); }));
   shoot(window, "22-new-product");
   tapItem(window, QStringLiteral("productEditorSave"));
-  ASSERT_TRUE(window.waitFor([&] { return item(window, QStringLiteral("productEditorView")) == nullptr; }, 20s));
+  ASSERT_TRUE(window.waitFor([&] { return item(window, QStringLiteral("productEditorView")) == nullptr; }));
   std::string newProduct;
   ASSERT_TRUE(window.waitFor([&] {
     for (const auto& product : app().syncedProducts.get()) {
@@ -866,7 +865,7 @@ TEST_F(RepDayE2E, ARepsDayThroughTheWindowMatchesTheServer) {
   ASSERT_TRUE(window.waitFor([&] {
     return app().queueCount.get() == 0 && server.data().hasRow("commerce_customers", newShop) &&
            server.data().hasRow("commerce_products", newProduct);
-  }, 30s)) << app().queueCount.get();
+  })) << app().queueCount.get();
   EXPECT_EQ(text(*server.data().row("commerce_customers", newShop), "name"), newShopName);
   EXPECT_EQ(text(*server.data().row("commerce_products", newProduct), "name"), newProductName);
   ASSERT_TRUE(window.waitFor([&] { return !onScreen(window, QStringLiteral("syncPillBadge")); }));
@@ -882,7 +881,7 @@ TEST_F(RepDayE2E, ARepsDayThroughTheWindowMatchesTheServer) {
   ASSERT_TRUE(window.waitFor([&] { return window.find(QStringLiteral("wipeDialog"))->isVisible(); }));
   shoot(window, "24-wipe-dialog");
   window.click(ui::testing::inside(window, QStringLiteral("wipeDialog"), QStringLiteral("confirmAction")));
-  ASSERT_TRUE(window.waitFor([&] { return route() == QStringLiteral("login"); }, 30s));
+  ASSERT_TRUE(window.waitFor([&] { return route() == QStringLiteral("login"); }));
   ASSERT_TRUE(window.waitFor([&] { return item(window, row) == nullptr; }));
   shoot(window, "25-wiped");
   EXPECT_EQ(app().currentAgentId.get(), std::nullopt);

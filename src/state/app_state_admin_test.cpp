@@ -140,7 +140,7 @@ TEST_F(AdminState, ANewProductStaysInTheCatalogueWhenAnOlderReadEndsAfterTheSave
       "INSERT INTO commerce_products (id, name) SELECT printf('p-%05d', i), 'منتج ' || i FROM n");
   state().startWatchTask(state().catalogSyncTask, &AppState::runCatalogSync);
   const auto fullCatalogue = [] { return model::catalogProducts().size() == 30000; };
-  ASSERT_TRUE(app.waitUntil(fullCatalogue, 60s));
+  ASSERT_TRUE(app.waitUntil(fullCatalogue));
 
   bool created = false;
   int lostAfterCreation = 0;
@@ -167,12 +167,11 @@ TEST_F(AdminState, ANewProductStaysInTheCatalogueWhenAnOlderReadEndsAfterTheSave
           const auto& rows = state().syncedProducts.get();
           return std::any_of(rows.begin(), rows.end(),
                              [&](const auto& row) { return row.id == scanned.id; });
-        },
-        60s));
+        }));
     EXPECT_TRUE(model::catalogProductByBarcode("7770001112223"));
     app.exec("DELETE FROM commerce_products WHERE id = '" + scanned.id + "'");
     created = false;
-    ASSERT_TRUE(app.waitUntil(fullCatalogue, 60s));
+    ASSERT_TRUE(app.waitUntil(fullCatalogue));
   }
   EXPECT_EQ(lostAfterCreation, 0) << "a read from before the save took the new product out";
 }

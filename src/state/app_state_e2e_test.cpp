@@ -92,15 +92,14 @@ TEST_F(AppStateE2E, StartEnrolUnlockSyncOrderLockAndWipe) {
   EXPECT_TRUE(state.sessionReady.get());
 
   // Automatic sync connects the engine through the connector; the catalogue comes down.
-  ASSERT_TRUE(harness.waitUntil([&] { return state.online.get() && catalogueSynced(); }, 30s));
+  ASSERT_TRUE(harness.waitUntil([&] { return state.online.get() && catalogueSynced(); }));
   EXPECT_EQ(state.lastSyncError.get(), std::nullopt);
 
   placeOrder("o-1");
   ASSERT_TRUE(harness.waitUntil(
       [&] {
         return state.queueCount.get() == 0 && server.data().row("commerce_orders", "o-1");
-      },
-      30s));
+      }));
   EXPECT_EQ(harness.texts("SELECT count(*) FROM ks_crud"), std::vector<std::string>{"0"});
   EXPECT_EQ(state.pendingDeadLetterCount.get(), 0);
 
@@ -147,8 +146,7 @@ TEST_F(AppStateE2E, SeedCustomerOwesOlderAndNewerDebt) {
           }
         }
         return false;
-      },
-      60s))
+      }))
       << "no customer with older and newer debt";
 
   const auto& ageing = ledger.ageing;
@@ -177,7 +175,7 @@ class LockDuringSync : public AppStateE2E {
     harness.run(state.enrollWorkspace("acme", kPin, {}));
     const auto unlocked = state.unlockRep(kSami, kPin);
     ASSERT_TRUE(std::holds_alternative<services::auth::UnlockResult::Unlocked>(unlocked.value));
-    ASSERT_TRUE(harness.waitUntil([&] { return state.online.get() && catalogueSynced(); }, 30s));
+    ASSERT_TRUE(harness.waitUntil([&] { return state.online.get() && catalogueSynced(); }));
     ASSERT_TRUE(harness.waitUntil([&] { return !state.autoSyncTask.has_value(); }));
   }
 

@@ -70,8 +70,7 @@ class OrderMirror : public test::ShopFixture {
                  state().lastOrderNumbers == orders.numbers &&
                  state().sessionPayments.get() == payments &&
                  state().lastPaymentRows.size() == paymentRows.size();
-        },
-        5s);
+        });
     if (same) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "the mirrors differ from a full regroup";
   }

@@ -71,8 +71,7 @@ class DevServerKeepsPictures : public ::testing::Test {
             if (row.id == "p") return true;
           }
           return false;
-        },
-        30s));
+        }));
   }
 
   // The image path the device's mirror holds for product "p" ("" when none).
@@ -118,7 +117,7 @@ TEST_F(DevServerKeepsPictures, APhotoReachesEveryDeviceAndOutlivesARestart) {
     ASSERT_NO_FATAL_FAILURE(signIn(device));
     EXPECT_EQ(imagePathOfP(device), "");
     device.state().queueProductImage(photo, "p");
-    ASSERT_TRUE(device.waitUntil([&] { return !imagePathOfP(device).empty(); }, 30s))
+    ASSERT_TRUE(device.waitUntil([&] { return !imagePathOfP(device).empty(); }))
         << "the product never got an image path";
     path = imagePathOfP(device);
     EXPECT_EQ(downloaded(device, path), photo);
@@ -141,7 +140,7 @@ TEST_F(DevServerKeepsPictures, APhotoReachesEveryDeviceAndOutlivesARestart) {
   // A second photo replaces the first under a new path, so no device keeps showing the old one.
   const std::string second("\xFF\xD8second\xFF\xD9", 10);
   other.state().queueProductImage(second, "p");
-  ASSERT_TRUE(other.waitUntil([&] { return imagePathOfP(other) != path; }, 30s));
+  ASSERT_TRUE(other.waitUntil([&] { return imagePathOfP(other) != path; }));
   EXPECT_EQ(downloaded(other, imagePathOfP(other)), second);
 }
 

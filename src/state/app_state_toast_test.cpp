@@ -46,13 +46,26 @@ TEST(AppStateToast, RemovalKeepsTheOrderOfTheOthers) {
   EXPECT_EQ(app.toastTexts(), (Texts{"d"}));
 }
 
+// The toast's removal waits on the app's clock alone: it is the one wait the call leaves behind,
+// due at the toast's lifetime, and moving the clock there removes the toast though no real time
+// has been given (a removal on a real timer would still be waiting).
 TEST(AppStateToast, ToastOutlivesItsCallerAndNeedsNoRealTime) {
   AppHarness app;
-  const auto start = std::chrono::steady_clock::now();
-  app.state().showToast("x");
+  AppState& state = app.state();
+  app.poll();
+  const auto sleepersBefore = app.time().sleepers();
+  const auto shownAt = app.time().elapsed();
+  state.showToast("x");
+  app.poll();
+  EXPECT_EQ(app.time().sleepers(), sleepersBefore + 1);
+  EXPECT_EQ(app.time().nextDeadline(), shownAt + kToastLifetime);
+  app.advance(kToastLifetime - 1ms);
+  EXPECT_EQ(app.toastTexts(), Texts{"x"});
+  app.advance(1ms);
+  EXPECT_TRUE(state.toasts->empty());
+  EXPECT_EQ(app.time().sleepers(), sleepersBefore);
   app.advance(10min);
-  EXPECT_TRUE(app.state().toasts->empty());
-  EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
+  EXPECT_TRUE(state.toasts->empty());
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <boost/asio/thread_pool.hpp>
 
 #include "state/idle_memory_release.h"
+#include "testing/wait_limit.h"
 
 namespace dz::state {
 namespace {
@@ -21,7 +22,7 @@ namespace {
 using namespace std::chrono_literals;
 
 bool waitFor(const IdleMemoryRelease& release, int count) {
-  const auto deadline = std::chrono::steady_clock::now() + 10s;
+  const auto deadline = std::chrono::steady_clock::now() + dz::testing::waitLimit();
   while (release.releases() < count) {
     if (std::chrono::steady_clock::now() > deadline) return false;
     std::this_thread::sleep_for(5ms);

@@ -132,8 +132,7 @@ TEST_F(OrderRoadE2E, AConfirmedCartReachesThePlatform) {
       [&] {
         return text("SELECT count(*) FROM ks_crud") == "0" &&
                server.data().row("commerce_orders", *orderId).has_value();
-      },
-      20s));
+      }));
   const json order = *server.data().row("commerce_orders", *orderId);
   EXPECT_EQ(order.at("status"), "confirmed");
   EXPECT_EQ(order.at("customer_id"), "shop");

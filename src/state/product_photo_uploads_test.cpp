@@ -11,6 +11,7 @@
 #include "state/photo_upload.h"
 #include "state/testing/virtual_time.h"
 #include "state/testing/upload_test_support.h"
+#include "testing/wait_limit.h"
 
 namespace dz::state {
 namespace {
@@ -56,7 +57,7 @@ class ProductPhoto : public ::testing::Test, public testing::UploadFixture {
   // Runs the product's retry task to its end: its uploads in real time, its waits in virtual
   // time. `beforeWake(n)` runs while the task waits for the n-th time (0 first).
   void settle(const std::string& id, const std::function<void(std::size_t)>& beforeWake = {}) {
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto limit = std::chrono::steady_clock::now() + dz::testing::waitLimit();
     std::size_t hooked = 0;
     while (uploads->retryTask(id) || time->sleepers() > 0) {
       main.poll();

@@ -24,6 +24,7 @@
 #include "engine/db/database_location.h"
 #include "store/testing/test_commerce_database.h"
 #include "store/testing/test_commerce_store.h"
+#include "testing/wait_limit.h"
 
 namespace dz::store {
 namespace {
@@ -160,7 +161,7 @@ TEST_F(CommerceStoreFrame, AWriteRunsToItsEndWhenTheCallerIsCancelled) {
                         }),
                         boost::asio::detached);
   // The blocker takes the writer on a pool thread; give up rather than hang should it never.
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  const auto deadline = std::chrono::steady_clock::now() + dz::testing::waitLimit();
   while (!holding && std::chrono::steady_clock::now() < deadline) {
     main().poll();
     std::this_thread::yield();
@@ -189,7 +190,7 @@ TEST_F(CommerceStoreFrame, DroppingThePendingCountStreamStopsItsWork) {
     boost::asio::co_spawn(
         io, [&]() -> boost::asio::awaitable<void> { first = co_await counts.next(); },
         boost::asio::detached);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    const auto deadline = std::chrono::steady_clock::now() + dz::testing::waitLimit();
     while (!first && std::chrono::steady_clock::now() < deadline) {
       io.restart();
       io.run_one_for(std::chrono::milliseconds(10));

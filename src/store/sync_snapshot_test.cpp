@@ -23,6 +23,7 @@
 #include "store/commerce_store.h"
 #include "store/local_schema.h"
 #include "testing/temp_dir.h"
+#include "testing/wait_limit.h"
 
 namespace dz::store {
 namespace {
@@ -157,7 +158,7 @@ class SyncSnapshotStream : public ::testing::Test {
         },
         boost::asio::detached);
     // Bounded, so that a stream that never delivers fails the test instead of hanging it.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    const auto deadline = std::chrono::steady_clock::now() + dz::testing::waitLimit();
     while (!done && std::chrono::steady_clock::now() < deadline) {
       io_.restart();
       io_.run_one_for(std::chrono::milliseconds(10));

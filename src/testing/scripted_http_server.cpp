@@ -8,6 +8,8 @@
 #include <boost/asio/streambuf.hpp>
 #include <boost/asio/write.hpp>
 
+#include "testing/wait_limit.h"
+
 namespace dz::testing {
 namespace {
 
@@ -15,7 +17,10 @@ namespace asio = boost::asio;
 using asio::ip::tcp;
 
 void limitReads(tcp::socket& socket) {
-  timeval timeout{5, 0};
+  const auto limit = waitLimit();
+  timeval timeout{};
+  timeout.tv_sec = static_cast<decltype(timeout.tv_sec)>(
+      std::chrono::duration_cast<std::chrono::seconds>(limit).count());
   setsockopt(socket.native_handle(), SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
 }
 
@@ -73,7 +78,7 @@ bool ScriptedHttpServer::waitForPeerClose(tcp::socket& socket) {
     boost::system::error_code error;
     socket.read_some(asio::buffer(buffer), error);
     if (error == asio::error::eof || error == asio::error::connection_reset) return true;
-    if (error) return false;  // the 5-second limit
+    if (error) return false;  // the read limit
   }
 }
 

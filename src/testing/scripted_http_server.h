@@ -2,7 +2,8 @@
 // ScriptedHttpServer: a loopback TCP server for tests that need a peer doing something precise
 // (a given content type, a stall, a TLS certificate): each accepted connection is handed to the
 // test's script, which talks on the blocking socket, one connection after another, on the
-// server's own thread. Reads time out after 5 seconds so a script never hangs a test.
+// server's own thread. Reads time out after the tests' wait limit (testing/wait_limit.h) so a
+// script never hangs a test.
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 
@@ -30,7 +31,7 @@ class ScriptedHttpServer {
   // closes first. Request bodies are read by the script itself.
   static std::string readRequestHead(boost::asio::ip::tcp::socket& socket);
   static void writeAll(boost::asio::ip::tcp::socket& socket, const std::string& bytes);
-  // Blocks until the peer closes the connection; false when it does not within 5 seconds.
+  // Blocks until the peer closes the connection; false when it does not within the read limit.
   static bool waitForPeerClose(boost::asio::ip::tcp::socket& socket);
 
  private:

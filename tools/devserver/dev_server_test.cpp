@@ -29,6 +29,7 @@
 #include "store/local_schema.h"
 #include "store/testing/test_store_database.h"
 #include "testing/temp_dir.h"
+#include "testing/wait_limit.h"
 
 namespace dz::devserver {
 namespace {
@@ -61,7 +62,7 @@ struct Client {
   DarireruCredentials credentials() const { return {server.baseUrl(), kToken}; }
 
   engine::HttpRequest streamRequest(const json& buckets = json::array(),
-                                    milliseconds timeout = milliseconds(10000)) const {
+                                    milliseconds timeout = dz::testing::waitLimit()) const {
     const json body = {{"client_id", "client-1"},
                        {"buckets", buckets},
                        {"parameters", json::object()},
@@ -291,7 +292,7 @@ TEST(TokenExpiryNotice, ComesInTimeOnABusyStream) {
   // one before that.
   int notices = 0;
   int checkpoints = 0;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  const auto deadline = std::chrono::steady_clock::now() + dz::testing::waitLimit();
   while (notices < 2 && std::chrono::steady_clock::now() < deadline) {
     const json line = client.next(*lines);
     if (line.is_null()) break;
@@ -475,7 +476,9 @@ TEST(DevServerSyncStream, SendsTheCommittedLogAfterARollbackAndAfterAReopen) {
 }
 
 TEST(DevServerSyncStream, CancellingABlockedReadReturnsAtOnceAndTheServerSeesTheClose) {
-  DevServer server(options());
+  // No keepalive comes within twice the tests' wait limit, nor the request's time-out within it:
+  // a read the cancel missed would wait for one of them.
+  DevServer server(options(2 * dz::testing::waitLimit()));
   Client client{server};
   auto lines = client.open(client.streamRequest());
   client.untilComplete(*lines);
@@ -483,7 +486,7 @@ TEST(DevServerSyncStream, CancellingABlockedReadReturnsAtOnceAndTheServerSeesThe
 
   // Named: the coroutine runs after this statement, and it reads the lambda's captures.
   auto read = [&]() -> asio::awaitable<void> {
-    co_await lines->next();  // nothing comes for a minute
+    co_await lines->next();  // nothing comes
     ADD_FAILURE() << "the read should have been cancelled";
   };
   auto reader = engine::spawnTask(client.main.executor(), read());
@@ -492,25 +495,22 @@ TEST(DevServerSyncStream, CancellingABlockedReadReturnsAtOnceAndTheServerSeesThe
     const auto cancelledAt = std::chrono::steady_clock::now();
     reader.cancel();
     EXPECT_THROW(co_await reader.join(), engine::CancellationError);
-    EXPECT_LT(std::chrono::steady_clock::now() - cancelledAt, std::chrono::seconds(1));
+    EXPECT_LT(std::chrono::steady_clock::now() - cancelledAt, dz::testing::waitLimit() / 2);
   }());
-  EXPECT_TRUE(server.waitForOpenStreams(0, std::chrono::seconds(5)));
+  EXPECT_TRUE(server.waitForOpenStreams(0, dz::testing::waitLimit()));
 }
 
-// The request's timeout bounds every step of the stream, the first checkpoint's lines included,
-// so a sanitizer's slowdown gets a longer bound; either bound is far below the keepalive interval
-// (a minute) that the idle read would wait for. The server writes the first checkpoint in large
-// chunks, so its first bytes can take a loaded machine most of a second.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr milliseconds kIdleReadTimeout(4000);
-#else
-constexpr milliseconds kIdleReadTimeout(1500);
-#endif
-
+// The request's timeout bounds every step of the stream, the first checkpoint's lines included:
+// over an empty data set they are a few short lines, which a loaded machine (a sanitizer build,
+// stretched by its scale) sends well within the bound; the idle read that follows would wait for
+// the keepalive (a minute). The test takes the bound's time.
 TEST(DevServerSyncStream, AReadThatWaitsLongerThanTheTimeOutFails) {
-  DevServer server(options());
+  DevServerOptions empty = options();
+  empty.seedPath = std::nullopt;
+  DevServer server(empty);
   Client client{server};
-  auto lines = client.open(client.streamRequest(json::array(), kIdleReadTimeout));
+  auto lines = client.open(
+      client.streamRequest(json::array(), milliseconds(2000) * dz::testing::timeoutScale()));
   client.untilComplete(*lines);
   try {
     client.main.run(lines->next());

@@ -14,19 +14,15 @@ namespace dz::screens {
 
 namespace {
 
-// Runs the event loop and the fixture until the screen's page has loaded or failed (at most
-// 30 s), then a little longer so that the page has painted.
+// Runs the event loop and the fixture until the screen's page has loaded or failed, then a
+// little longer so that the page has painted.
 void waitForPage(ui::testing::ScreenFixture& fixture, QObject* screen) {
   auto* model = screen->findChild<ui::AdminWebScreenModel*>();
   if (model == nullptr) return;
+  fixture.pumpUntil([model] { return !model->isLoading(); }, "the page loaded or failed");
   QElapsedTimer clock;
   clock.start();
-  while (model->isLoading() && clock.elapsed() < 30000) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    fixture.pump();
-  }
-  const qint64 settled = clock.elapsed();
-  while (clock.elapsed() - settled < 500) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  while (clock.elapsed() < 500) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
 }
 
 ScreenEntry adminScreen(const char* name, const char* qml,

@@ -78,7 +78,7 @@ void scanned(ui::testing::ScreenFixture& fixture, QObject* screen, const char* c
   screen->setProperty("camera", QVariant::fromValue(fixture.context()->camera()));
   auto* scanner = screen->findChild<ui::ScannerModel*>();
   if (scanner == nullptr) return;
-  pumpFor(fixture, 2000, [&] { return camera->runningSources() > 0; });
+  fixture.pumpUntil([&] { return camera->runningSources() > 0; }, "the camera running");
   const platform::Frame grey =
       platform::testing::barcodeFrame(platform::BarcodeSymbology::code128, code, 1280, 720);
   const QImage frame = QImage(grey.bytes.data(), grey.width, grey.height, grey.rowStride,

@@ -1,6 +1,4 @@
 // The named screens of the shell family.
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QObject>
 #include <QQuickItem>
 
@@ -45,26 +43,18 @@ void showFailure(ui::testing::ScreenFixture& fixture) {
 // The fixture's own toasts would stay up (its clock does not move): the pictures start without.
 void clearToasts(ui::testing::ScreenFixture& fixture) { fixture.app().toasts.set({}); }
 
-// Turns the event loop and the app state until `done` or `limitMs` of real time.
-void settle(ui::testing::ScreenFixture& fixture, const std::function<bool()>& done,
-            qint64 limitMs = 2000) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!done() && clock.elapsed() < limitMs) {
-    QCoreApplication::processEvents();
-    fixture.pump();
-  }
-}
 
 // The order-confirmed card has faded in over `screen`.
 void showCard(ui::testing::ScreenFixture& fixture, QObject* screen) {
-  settle(fixture, [&] {
-    auto* modal = screen->objectName() == QLatin1String("orderConfirmedModal")
-                      ? qobject_cast<QQuickItem*>(screen)
-                      : screen->findChild<QQuickItem*>(QStringLiteral("orderConfirmedModal"));
-    auto* card = modal ? modal->findChild<QQuickItem*>(QStringLiteral("modalCard")) : nullptr;
-    return card != nullptr && card->parentItem()->opacity() == 1;
-  });
+  fixture.pumpUntil(
+      [&] {
+        auto* modal = screen->objectName() == QLatin1String("orderConfirmedModal")
+                          ? qobject_cast<QQuickItem*>(screen)
+                          : screen->findChild<QQuickItem*>(QStringLiteral("orderConfirmedModal"));
+        auto* card = modal ? modal->findChild<QQuickItem*>(QStringLiteral("modalCard")) : nullptr;
+        return card != nullptr && card->parentItem()->opacity() == 1;
+      },
+      "the order-confirmed card faded in");
 }
 
 // A confirmed order placed from the active customer's cart, as a rep confirms it; the card it
@@ -72,7 +62,8 @@ void showCard(ui::testing::ScreenFixture& fixture, QObject* screen) {
 void placeConfirmedOrder(ui::testing::ScreenFixture& fixture, QObject* screen) {
   auto& state = fixture.app();
   if (!state.placeOrderFromCart(model::OrderStatus::confirmed)) return;
-  fixture.harness().waitUntil([&] { return state.lastPlacedStatus.get().has_value(); });
+  fixture.harness().waitUntil([&] { return state.lastPlacedStatus.get().has_value(); },
+                              "the confirmed order placed");
   clearToasts(fixture);
   showCard(fixture, screen);
 }
@@ -82,11 +73,14 @@ void connectPrinter(ui::testing::ScreenFixture& fixture) {
   auto* printer = fixture.context()->printer();
   if (printer == nullptr) return;
   auto& harness = fixture.harness();
-  harness.waitUntil([&] { return printer->state().get() == printing::PrinterState::disconnected; });
+  harness.waitUntil([&] { return printer->state().get() == printing::PrinterState::disconnected; },
+                    "the simulated printer disconnected");
   printer->startScan();
-  harness.waitUntil([&] { return !printer->discovered().get().empty(); });
+  harness.waitUntil([&] { return !printer->discovered().get().empty(); },
+                    "the simulated printer discovered");
   printer->connect(printer->discovered().get().front());
-  harness.waitUntil([&] { return printer->state().get() == printing::PrinterState::ready; });
+  harness.waitUntil([&] { return printer->state().get() == printing::PrinterState::ready; },
+                    "the simulated printer ready");
 }
 
 // A confirmed order's receipt and placement, as the app state leaves them (the printer fixture
@@ -136,10 +130,12 @@ void openCover(ui::testing::ScreenFixture& fixture, QObject* root,
   auto* shell = shellOf(root);
   if (shell == nullptr) return;
   (shell->*setFlag)(true);
-  settle(fixture, [&] {
-    auto* item = root->findChild<QQuickItem*>(QString::fromLatin1(screen));
-    return item != nullptr && item->isVisible() && std::abs(item->mapToScene({0, 0}).y()) < 0.5;
-  });
+  fixture.pumpUntil(
+      [&] {
+        auto* item = root->findChild<QQuickItem*>(QString::fromLatin1(screen));
+        return item != nullptr && item->isVisible() && std::abs(item->mapToScene({0, 0}).y()) < 0.5;
+      },
+      std::string(screen) + " risen to the top of the window");
   clearToasts(fixture);
 }
 
@@ -243,7 +239,8 @@ void appendShellScreens(QList<ScreenEntry>& entries) {
                     if (auto* card = root->findChild<ui::OrderConfirmedModel*>()) {
                       // It comes back through the store's watch: on a loaded machine, or under
                       // a sanitizer, that takes longer than a transition.
-                      settle(fixture, [card] { return card->offersDelivery(); }, 20000);
+                      fixture.pumpUntil([card] { return card->offersDelivery(); },
+                                        "the placed order back in the order mirror");
                       card->openDeliverDate();
                     }
                   }});

@@ -114,7 +114,8 @@ void appendVanScreens(QList<ScreenEntry>& entries) {
                     app.loadTargetLocationId.set("loc-van-1");
                     app.commitStockTransfer();
                     fixture.harness().waitUntil(
-                        [&] { return app.ordersLoaded("loc-van-1").size() == ids.size(); });
+                        [&] { return app.ordersLoaded("loc-van-1").size() == ids.size(); },
+                        "the orders loaded onto the van");
                     if (auto* manifest = screen->property("model").value<QObject*>()) {
                       manifest->setProperty("vanId", QStringLiteral("loc-van-1"));
                     }

@@ -5,6 +5,7 @@
 #include "engine/async/task_handle.h"
 #include "engine/async/test_main_executor.h"
 #include "engine/async/testing/counted_error.h"
+#include "testing/wait_limit.h"
 
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
@@ -317,7 +318,7 @@ TEST(AsyncStreamTeardown, AWaiterDroppedInlineMayEndTheSameStream) {
       }
       return watch.expired();  // the consumer's frame, and its end of the stream, are gone
     });
-    ASSERT_EQ(outcome.wait_for(10s), std::future_status::ready)
+    ASSERT_EQ(outcome.wait_for(dz::testing::waitLimit()), std::future_status::ready)
         << "deadlock (by " << (byProducer ? "finish" : "yield") << ")";
     EXPECT_TRUE(outcome.get());
   }

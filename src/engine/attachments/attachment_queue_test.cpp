@@ -79,7 +79,8 @@ class AttachmentQueueTest : public AttachmentTest {
   // eventually(), moving the virtual clock on by one throttle interval between looks, so that
   // passes requested while the throttle waits come through.
   bool eventuallyAdvancing(const std::function<bool()>& condition) {
-    for (int attempt = 0; attempt < 500; ++attempt) {
+    const auto deadline = std::chrono::steady_clock::now() + dz::testing::waitLimit();
+    while (std::chrono::steady_clock::now() < deadline) {
       if (eventually(condition, 10ms)) return true;
       clock.advance(1s);
     }

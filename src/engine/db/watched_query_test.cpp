@@ -26,6 +26,7 @@
 #include "engine/db/testing/pool_test_support.h"
 #include "engine/db/watch_triggers.h"
 #include "engine/db/watched_tables.h"
+#include "testing/wait_limit.h"
 
 namespace dz::engine {
 namespace {
@@ -294,7 +295,8 @@ TEST_F(WatchedQueryTest, DroppingTheStreamEndsTheWatch) {
     EXPECT_EQ(next(results), Counts{0});
   }
   // The watch's task owns the mapper; it is released when the task has ended.
-  for (int i = 0; i < 1000 && !watchAlive.expired(); ++i) run(sleep(10ms));
+  const auto deadline = std::chrono::steady_clock::now() + dz::testing::waitLimit();
+  while (!watchAlive.expired() && std::chrono::steady_clock::now() < deadline) run(sleep(10ms));
   EXPECT_TRUE(watchAlive.expired());
 }
 

@@ -25,6 +25,7 @@
 #include "engine/async/task_handle.h"
 #include "engine/async/test_main_executor.h"
 #include "testing/scripted_http_server.h"
+#include "testing/wait_limit.h"
 
 namespace dz::engine::http {
 namespace {
@@ -44,7 +45,7 @@ std::string chunk(const std::string& data) {
   return size + data + "\r\n";
 }
 
-HttpRequest get(const std::string& url, milliseconds timeout = std::chrono::seconds(10)) {
+HttpRequest get(const std::string& url, milliseconds timeout = dz::testing::waitLimit()) {
   HttpRequest request;
   request.url = url;
   request.timeout = timeout;
@@ -151,11 +152,12 @@ TEST(HttpClientSession, CancellingABlockedReadClosesTheConnectionAtOnce) {
     const auto cancelledAt = std::chrono::steady_clock::now();
     reader.cancel();
     EXPECT_THROW(co_await reader.join(), CancellationError);
-    // Well below the request's 10-second time-out, which is what a lost cancel would wait for.
-    EXPECT_LT(std::chrono::steady_clock::now() - cancelledAt, std::chrono::seconds(5));
+    // Well below the request's time-out (the tests' wait limit), which is what a lost cancel
+    // would wait for.
+    EXPECT_LT(std::chrono::steady_clock::now() - cancelledAt, dz::testing::waitLimit() / 2);
   }());
   auto closed = serverSawClose.get_future();
-  ASSERT_EQ(closed.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+  ASSERT_EQ(closed.wait_for(dz::testing::waitLimit()), std::future_status::ready);
   EXPECT_TRUE(closed.get());
 }
 

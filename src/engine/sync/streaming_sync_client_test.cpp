@@ -19,6 +19,7 @@
 #include "engine/sync/http_platform_client.h"
 #include "engine/sync/sync_connect.h"
 #include "store/local_schema.h"
+#include "testing/wait_limit.h"
 
 namespace dz::engine {
 namespace {
@@ -89,6 +90,12 @@ struct ControlRecord {
   }
 };
 
+devserver::DevServerOptions quietServer() {
+  devserver::DevServerOptions options;
+  options.keepaliveInterval = 2 * dz::testing::waitLimit();
+  return options;
+}
+
 class SyncClientTest : public testing_support::DatabaseTest {
  protected:
   // A client of `db` against the devserver; `script` answers the core's part when given, the
@@ -150,7 +157,9 @@ class SyncClientTest : public testing_support::DatabaseTest {
     return result;
   }
 
-  devserver::DevServer server;
+  // Its streams say nothing unasked while a test waits (no keepalive within twice the tests' wait
+  // limit): a stream that should have stopped is not woken by one.
+  devserver::DevServer server{quietServer()};
   std::shared_ptr<TestConnector> connector = std::make_shared<TestConnector>(server.baseUrl());
   std::shared_ptr<ControlRecord> records = std::make_shared<ControlRecord>();
   std::optional<TaskHandle<void>> counter;
@@ -284,10 +293,13 @@ TEST_F(SyncCoordinatorTest, DisconnectStopsTheOpenStreamOnceAndReturnsPromptly) 
 
   const auto before = std::chrono::steady_clock::now();
   run(db->disconnect());
-  EXPECT_LT(std::chrono::steady_clock::now() - before, 5s);
+  // A disconnect that left the stream to end by itself would wait for its next line, which comes
+  // only with a change or a keepalive (twice the limit), or for the request's time-out, which
+  // fails the stream (checked below).
+  EXPECT_LT(std::chrono::steady_clock::now() - before, dz::testing::waitLimit());
   EXPECT_EQ(records->count("stop"), 1);
   EXPECT_FALSE(db->syncCoordinator().activeSync());
-  EXPECT_TRUE(server.waitForOpenStreams(0, 10s));
+  EXPECT_TRUE(server.waitForOpenStreams(0, dz::testing::waitLimit()));
   EXPECT_EQ(clientLog("Error in streamingSync"), std::vector<std::string>{});
   EXPECT_FALSE(db->syncStatus()->downloadError());
 }
@@ -322,7 +334,7 @@ TEST_F(SyncCoordinatorTest, ADisconnectThatInterruptsAControlCallIsNoError) {
     EXPECT_FALSE(db->syncStatus()->downloadError());
     EXPECT_FALSE(db->syncStatus()->connected());
     EXPECT_FALSE(db->syncStatus()->connecting());
-    EXPECT_TRUE(server.waitForOpenStreams(0, 10s));
+    EXPECT_TRUE(server.waitForOpenStreams(0, dz::testing::waitLimit()));
     TearDown();
     counter.reset();
   }
@@ -385,7 +397,7 @@ TEST_F(SyncConnect, OfflineThenOnlineThenReconnect) {
             "the stream of the new connect");
   EXPECT_EQ(connector->fetches, 2);
   run(db->disconnect());
-  EXPECT_TRUE(server.waitForOpenStreams(0, 10s));
+  EXPECT_TRUE(server.waitForOpenStreams(0, dz::testing::waitLimit()));
 }
 
 // The core asks for fresh credentials while the stream is open: the prefetch fetches them once,

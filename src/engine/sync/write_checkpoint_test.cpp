@@ -11,6 +11,7 @@
 #include "engine/db/crud_completion.h"
 #include "engine/sync/sync_connect.h"
 #include "engine/sync/testing/upload_test_support.h"
+#include "testing/wait_limit.h"
 
 namespace dz::engine {
 namespace {
@@ -181,7 +182,7 @@ TEST_F(WriteCheckpoint, TheStreamCarriesTheCheckpointOfTheUploadedChange) {
 
   writeCategory(db, "round-trip");
   const auto id = clientId(db);
-  const auto deadline = std::chrono::steady_clock::now() + 20s;
+  const auto deadline = std::chrono::steady_clock::now() + dz::testing::waitLimit();
   for (;;) {
     const auto issued = server.data().writeCheckpoint(id);
     if (issued && target(db) == *issued && localLastOp(db) >= *issued) break;

@@ -13,6 +13,8 @@
 #include <chrono>
 #include <optional>
 
+#include "testing/wait_limit.h"
+
 namespace dz::platform {
 namespace {
 
@@ -121,7 +123,8 @@ TEST(OpenWebAddress, AStrayPercentReachesTheLauncherAsItStands) {
     if (!c.opened) continue;
     // The launcher runs on its own: wait for it to note what it was asked.
     QEventLoop loop;
-    for (int i = 0; i < 300 && launcher.asked().isEmpty(); ++i) {
+    const auto deadline = std::chrono::steady_clock::now() + dz::testing::waitLimit();
+    while (launcher.asked().isEmpty() && std::chrono::steady_clock::now() < deadline) {
       QTimer::singleShot(20ms, &loop, &QEventLoop::quit);
       loop.exec();
     }

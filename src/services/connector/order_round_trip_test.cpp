@@ -20,6 +20,7 @@
 #include "engine/sync/sync_connect.h"
 #include "services/connector/testing/connector_test_support.h"
 #include "store/commerce_store.h"
+#include "testing/wait_limit.h"
 
 namespace dz::services::connector {
 namespace {
@@ -45,10 +46,10 @@ class OrderRoundTrip : public test::ConnectorTest {
                                                engine::ConnectOptions::Seconds(0.05))));
   }
 
-  // Runs the test's executor until `done` holds; false when 20 seconds pass first.
+  // Runs the test's executor until `done` holds; false when the tests' wait limit passes first.
   bool waitUntil(const std::function<bool()>& done) {
     return run([](std::function<bool()> done) -> boost::asio::awaitable<bool> {
-      const auto deadline = std::chrono::steady_clock::now() + 20s;
+      const auto deadline = std::chrono::steady_clock::now() + dz::testing::waitLimit();
       while (!done()) {
         if (std::chrono::steady_clock::now() > deadline) co_return false;
         co_await engine::sleep(5ms);

@@ -15,11 +15,6 @@ namespace dz::state::testing {
 
 namespace {
 
-// How long the harness gives the tasks of a state it releases to end. Real time: a task still
-// inside a store call finishes on the store's threads, which a loaded machine (or a sanitizer
-// build) can hold up for a while.
-constexpr auto kEndingLimit = std::chrono::seconds(30);
-
 // The harness decodes no image unless it is given a codec: most tests never look at pixels.
 class NoImageCodec final : public platform::ImageCodec {
  public:
@@ -61,7 +56,9 @@ void AppHarness::releaseState() {
     // The tasks without a handle (toast removals above all) wait in virtual time, and some hold
     // the state: cancel every wait, and what those tasks wait for next, until none is left, so
     // that every task of the state ends and the state goes with the last of them.
-    const auto giveUp = std::chrono::steady_clock::now() + kEndingLimit;
+    // Real time: a task still inside a store call finishes on the store's threads, which a
+    // loaded machine (or a sanitizer build) can hold up for a while.
+    const auto giveUp = std::chrono::steady_clock::now() + dz::testing::waitLimit();
     while (std::chrono::steady_clock::now() < giveUp) {
       poll();
       if (time_->cancelAll() > 0) continue;
@@ -136,17 +133,15 @@ std::vector<std::string> AppHarness::texts(const std::string& sql) {
   }));
 }
 
-bool AppHarness::waitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
-  const auto deadline = std::chrono::steady_clock::now() + limit;
-  for (;;) {
-    poll();
-    if (done()) return true;
-    if (std::chrono::steady_clock::now() > deadline) {
-      ADD_FAILURE() << "condition not reached within " << limit.count() << " ms";
-      return false;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
+bool AppHarness::waitUntil(const std::function<bool()>& done, std::string_view what,
+                           std::source_location where) {
+  return dz::testing::pollUntil(done, [this] { poll(); }, what, dz::testing::waitLimit(), where);
+}
+
+bool AppHarness::waitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit,
+                           std::source_location where) {
+  return dz::testing::pollUntil(done, [this] { poll(); }, {},
+                                dz::testing::stretchedWaitLimit(limit), where);
 }
 
 std::vector<std::string> AppHarness::toastTexts() {

@@ -13,7 +13,9 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <source_location>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <boost/asio/awaitable.hpp>
@@ -30,6 +32,7 @@
 #include "state/testing/virtual_time.h"
 #include "store/commerce_store.h"
 #include "testing/temp_dir.h"
+#include "testing/wait_limit.h"
 
 namespace dz::state::testing {
 
@@ -95,10 +98,13 @@ class AppHarness {
   void closeDatabase();
   std::vector<std::string> texts(const std::string& sql);
 
-  // Polls until `done()` holds, giving the store's worker threads real time in between; fails
-  // the test (and returns false) after `limit` of real time.
-  bool waitUntil(const std::function<bool()>& done,
-                 std::chrono::milliseconds limit = std::chrono::seconds(10));
+  // Polls until `done()` holds, giving the store's worker threads real time in between; after
+  // the tests' wait limit (testing/wait_limit.h) fails the test at the calling line, naming
+  // `what`, and returns false. A named `limit` only lengthens the wait (stretchedWaitLimit).
+  bool waitUntil(const std::function<bool()>& done, std::string_view what = {},
+                 std::source_location where = std::source_location::current());
+  bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit,
+                 std::source_location where = std::source_location::current());
 
   // The "AppState" log lines so far, and the texts of the toasts on screen.
   std::vector<std::string> logMessages() const { return log_.messages(); }

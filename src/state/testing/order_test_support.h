@@ -148,8 +148,7 @@ class ShopFixture : public ::testing::Test {
   // Waits until every task that holds the state has ended (a toast on screen holds it too, so
   // this also says that no toast was shown since the toasts were last cleared).
   bool settled() {
-    return app.waitUntil([&] { return app.statePtr().use_count() == 2; },
-                         std::chrono::seconds(5));
+    return app.waitUntil([&] { return app.statePtr().use_count() == 2; });
   }
 
   testing::AppHarness app;

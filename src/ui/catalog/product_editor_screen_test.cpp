@@ -76,7 +76,7 @@ struct EditorRig {
   bool save() {
     QSignalSpy dismissed(window->root(), SIGNAL(dismissed()));
     window->click(QStringLiteral("productEditorSave"));
-    return window->waitFor([&] { return dismissed.count() == 1; }, std::chrono::seconds(20));
+    return window->waitFor([&] { return dismissed.count() == 1; });
   }
 
   std::unique_ptr<ScreenFixture> fixture;

@@ -296,7 +296,7 @@ TEST(ProductEditor, TheRealEditorCreatesAProductWithAPhotoFromAFileAndUploadsIt)
 
   ASSERT_TRUE(window.find(QStringLiteral("productEditorSave"))->isEnabled());
   window.click(QStringLiteral("productEditorSave"));
-  ASSERT_TRUE(window.waitFor([&] { return dismissed.count() == 1; }, std::chrono::seconds(20)));
+  ASSERT_TRUE(window.waitFor([&] { return dismissed.count() == 1; }));
 
   // In the catalogue.
   ASSERT_TRUE(window.waitFor([&] {
@@ -304,7 +304,7 @@ TEST(ProductEditor, TheRealEditorCreatesAProductWithAPhotoFromAFileAndUploadsIt)
       if (product.productId == id) return product.name == "عصير مانجو";
     }
     return false;
-  }, std::chrono::seconds(20)));
+  }));
 
   // The photo waits as the product's pending file until the server has the product, then goes.
   const auto pendingFile = app.productImagePending.fileURL(id);
@@ -325,7 +325,7 @@ TEST(ProductEditor, TheRealEditorCreatesAProductWithAPhotoFromAFileAndUploadsIt)
       app.retryPendingProductImages();
     }
     return false;
-  }, std::chrono::seconds(40)));
+  }));
   EXPECT_TRUE(window.warnings().isEmpty()) << window.warnings().join('\n').toStdString();
 }
 

@@ -140,7 +140,7 @@ TEST_F(ProductPhotoSectionState, SavingALargePictureQueuesAJpegWithinTheLimitAnd
   editor.edit(row, false);
   editor.setPickedImage(testing::pictureOf(4000, 3000));
   editor.save();
-  ASSERT_TRUE(fixture->harness().waitUntil([&] { return !editor.saving(); }, std::chrono::seconds(30)));
+  ASSERT_TRUE(fixture->harness().waitUntil([&] { return !editor.saving(); }));
   EXPECT_EQ(editor.pickedImage(), nullptr);
   EXPECT_EQ(editor.tileContent(), QStringLiteral("pending"));
 

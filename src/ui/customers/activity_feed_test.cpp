@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <memory>
+#include <source_location>
 #include <string>
 #include <utility>
 
@@ -321,12 +322,15 @@ class SeededFeed : public ::testing::Test {
     const auto found = map.find(productId);
     return found == map.end() ? 0 : found->second.totalQty;
   }
-  bool settleUntil(const std::function<bool()>& done) {
-    return fixture->harness().waitUntil([&] {
-      QCoreApplication::processEvents();
-      fixture->pump();
-      return done();
-    });
+  bool settleUntil(const std::function<bool()>& done,
+                   std::source_location where = std::source_location::current()) {
+    return fixture->harness().waitUntil(
+        [&] {
+          QCoreApplication::processEvents();
+          fixture->pump();
+          return done();
+        },
+        std::string_view(), where);
   }
   // cus-0003's hub, offscreen, on its activity tab with the feed filled.
   std::unique_ptr<testing::ScreenWindow> openActivityTab() {

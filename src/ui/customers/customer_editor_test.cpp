@@ -4,6 +4,9 @@
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <source_location>
+
 #include "state/app_state.h"
 #include "ui/customers/customer_editor_model.h"
 #include "ui/customers/testing/customers_fixture.h"
@@ -39,11 +42,14 @@ class EditorState : public ::testing::Test, public CustomersFixture {
         "pricing_tier_key || '|' || since || '|' || route_id FROM commerce_customers WHERE id = '" +
         id + "'");
   }
-  bool settleUntil(const std::function<bool()>& done) {
-    return harness.waitUntil([&] {
-      settle();
-      return done();
-    });
+  bool settleUntil(const std::function<bool()>& done,
+                   std::source_location where = std::source_location::current()) {
+    return harness.waitUntil(
+        [&] {
+          settle();
+          return done();
+        },
+        std::string_view(), where);
   }
   store::SyncedCustomer existing;
 };

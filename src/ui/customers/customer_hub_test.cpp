@@ -254,17 +254,17 @@ TEST(CustomerHubScreen, RecordsAChequePaymentWithAPhotoThatGoesUpOnTheNextSync) 
   const std::string uploadPath = "/api/commerce/payments/" + paymentId + "/check";
   // The first upload was refused: the photo waits in the cheques folder.
   EXPECT_TRUE(window.waitFor(
-      [&] { return !fixture->server()->recorder().matching(uploadPath).empty(); }, 30s));
+      [&] { return !fixture->server()->recorder().matching(uploadPath).empty(); }));
   EXPECT_TRUE(fs::exists(cheques / (paymentId + ".jpg")));
   EXPECT_FALSE(window.find("hubPayment")->property("isPresented").toBool());
 
   // The next sync sends it; the file goes once the platform has it, and the payment is there.
   fixture->server()->faults().clear("cheque_upload");
   app.manualSync();
-  EXPECT_TRUE(window.waitFor([&] { return !fs::exists(cheques / (paymentId + ".jpg")); }, 30s));
+  EXPECT_TRUE(window.waitFor([&] { return !fs::exists(cheques / (paymentId + ".jpg")); }));
   EXPECT_GE(fixture->server()->recorder().matching(uploadPath).size(), 2u);
   EXPECT_TRUE(window.waitFor(
-      [&] { return fixture->server()->data().hasRow("commerce_payments", paymentId); }, 30s));
+      [&] { return fixture->server()->data().hasRow("commerce_payments", paymentId); }));
   EXPECT_TRUE(window.warnings().isEmpty()) << window.warnings().join('\n').toStdString();
 }
 
@@ -291,9 +291,6 @@ bool paymentFieldShown(testing::ScreenWindow& window) {
 // "دفعة" tapped again at once after a cancel or a save, while the modal still fades out, shows
 // a new payment: an empty amount and a disabled confirm, so a further tap records nothing.
 TEST(PaymentModalFresh, PresentedAgainAtOnceAfterACancelOrASaveStartsEmpty) {
-  // The modal and the save run through the app state: on a machine running many suites at once
-  // they can take longer than a screen's usual wait.
-  constexpr auto kLoadedMachine = std::chrono::seconds(30);
   auto fixture = testing::ScreenFixture::make("seeded");
   auto& app = fixture->app();
   app.selectCustomer("cus-0003");
@@ -301,12 +298,12 @@ TEST(PaymentModalFresh, PresentedAgainAtOnceAfterACancelOrASaveStartsEmpty) {
   ASSERT_TRUE(window->loaded());
 
   window->click("hubPay");
-  ASSERT_TRUE(window->waitFor([&] { return paymentFieldShown(*window); }, kLoadedMachine));
+  ASSERT_TRUE(window->waitFor([&] { return paymentFieldShown(*window); }));
   window->typeIntoField("paymentAmount", QStringLiteral("٥٠"));
   EXPECT_TRUE(window->find("paymentConfirm")->isEnabled());
   window->click("paymentCancel");
   window->click("hubPay");
-  ASSERT_TRUE(window->waitFor([&] { return paymentFieldShown(*window); }, kLoadedMachine));
+  ASSERT_TRUE(window->waitFor([&] { return paymentFieldShown(*window); }));
   EXPECT_EQ(window->textOf("paymentAmount"), QString());
   EXPECT_FALSE(window->find("paymentConfirm")->isEnabled());
 
@@ -316,12 +313,11 @@ TEST(PaymentModalFresh, PresentedAgainAtOnceAfterACancelOrASaveStartsEmpty) {
   window->typeIntoField("paymentAmount", QStringLiteral("١٠"));
   window->click("paymentConfirm");
   window->click("hubPay");
-  ASSERT_TRUE(window->waitFor([&] { return paymentFieldShown(*window); }, kLoadedMachine));
+  ASSERT_TRUE(window->waitFor([&] { return paymentFieldShown(*window); }));
   EXPECT_EQ(window->textOf("paymentAmount"), QString());
   EXPECT_FALSE(window->find("paymentConfirm")->isEnabled());
   window->click("paymentConfirm");
-  ASSERT_TRUE(window->waitFor([&] { return app.activeShopPayments().size() == paymentsBefore + 1; },
-                              kLoadedMachine));
+  ASSERT_TRUE(window->waitFor([&] { return app.activeShopPayments().size() == paymentsBefore + 1; }));
   fixture->pump();
   EXPECT_EQ(app.activeShopPayments().size(), paymentsBefore + 1);
   EXPECT_TRUE(window->warnings().isEmpty()) << window->warnings().join('\n').toStdString();

@@ -200,7 +200,7 @@ TEST_F(LoginPaneLive, EnrolAtTheWebSignInThenUnlockLockAndUnlockIntoTheShell) {
   typePin("enrollKey");
   window.click(QStringLiteral("enrollSubmit"));
   ASSERT_TRUE(window.waitFor(
-      [&] { return window.find(QStringLiteral("agentRoster"), false) != nullptr; }, 30s));
+      [&] { return window.find(QStringLiteral("agentRoster"), false) != nullptr; }));
   const QString row = QStringLiteral("rosterRow:") + q(kRep);
   ASSERT_NE(window.find(row, false), nullptr);
   EXPECT_EQ(harness->preferences().getString(model::kTenantSlugKey), "acme");

@@ -56,7 +56,7 @@ TEST(EscapeReachesContent, TheReportsPageInItsCoverTakesEscapeAndClosesItsOwnDia
   QQuickItem* screen = window.find(QStringLiteral("reportsWebScreen"));
   auto* model = screen->findChild<AdminWebScreenModel*>();
   ASSERT_NE(model, nullptr);
-  ASSERT_TRUE(window.waitFor([&] { return !model->isLoading(); }, std::chrono::seconds(30)));
+  ASSERT_TRUE(window.waitFor([&] { return !model->isLoading(); }));
   ASSERT_FALSE(model->loadFailed());
 
   QQuickItem* view = window.find(QStringLiteral("platformWebEngineView"));

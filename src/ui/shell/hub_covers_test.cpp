@@ -141,7 +141,7 @@ QImage filled(QSize size, QColor colour) {
 void startCheque(HubInShell& rig) {
   auto& window = *rig.window;
   window.click(QStringLiteral("hubPay"));
-  ASSERT_TRUE(window.waitFor([&] { return rig.shown(QStringLiteral("paymentAmount")); }, 30s));
+  ASSERT_TRUE(window.waitFor([&] { return rig.shown(QStringLiteral("paymentAmount")); }));
   window.typeIntoField(QStringLiteral("paymentAmount"), QStringLiteral("٥٠"));
   ASSERT_TRUE(window.click(QStringLiteral("paymentMethod2")));
   ASSERT_TRUE(window.waitFor([&] { return rig.shown(QStringLiteral("chequeCapture")); }));
@@ -201,7 +201,7 @@ TEST(ChequeCamera, TheShutterTakesTheChequePhotoOverTheWholeScreenAndThePaymentK
       if (p.amount == 50 && p.method == customers_texts::kMethodCheque) paymentId = p.id;
     }
     return !paymentId.empty();
-  }, 30s));
+  }));
   // The photo waits in its file until the platform took it; the upload deletes the file, so
   // it is read from whichever holds it.
   const fs::path waiting = rig.app().chequesDirectory() / (paymentId + ".jpg");
@@ -210,7 +210,7 @@ TEST(ChequeCamera, TheShutterTakesTheChequePhotoOverTheWholeScreenAndThePaymentK
     if (written.load(QString::fromStdString(waiting.string()))) return true;
     const auto uploaded = rig.fixture->server()->data().picture("cheque", paymentId);
     return uploaded && written.loadFromData(QByteArray::fromStdString(*uploaded));
-  }, 30s));
+  }));
   EXPECT_EQ(written.size(), QSize(1200, 600));
   const QColor middle = written.pixelColor(600, 300);
   EXPECT_LT(middle.red(), 60);
@@ -309,8 +309,7 @@ TEST(FeedDraftDoubleTap, TheSecondTapOfADoubleTapOnConfirmDoesNotDeliver) {
       [&] {
         return rig.shown(deliver) && !rig.shown(confirm) &&
                window.geometryOf(deliver).contains(tapAt);
-      },
-      30s));
+      }));
   window.click(window.window().contentItem(), tapAt);
   rig.idle(ActivityFeedModel::kActionsSettle + 300ms);
   EXPECT_EQ(rig.statusOf(draft), model::OrderStatus::confirmed);
@@ -320,7 +319,7 @@ TEST(FeedDraftDoubleTap, TheSecondTapOfADoubleTapOnConfirmDoesNotDeliver) {
   *clock += ActivityFeedModel::kActionsSettle + 1ms;
   window.click(deliver);
   EXPECT_TRUE(window.waitFor(
-      [&] { return rig.statusOf(draft) == model::OrderStatus::delivered; }, 30s));
+      [&] { return rig.statusOf(draft) == model::OrderStatus::delivered; }));
   EXPECT_TRUE(window.warnings().isEmpty()) << window.warnings().join('\n').toStdString();
 }
 
@@ -382,7 +381,7 @@ TEST(FeedRefusedConfirm, ConfirmTakesTheNextTapAsSoonAsTheRefusalIsTold) {
       rig.app().toasts.set({});
       ASSERT_TRUE(rig.shown(confirm));
       window.click(confirm);
-      EXPECT_TRUE(window.waitFor([&] { return rig.toasted(refusal.told); }, 10s))
+      EXPECT_TRUE(window.waitFor([&] { return rig.toasted(refusal.told); }))
           << "try " << attempt << " was not made";
       EXPECT_EQ(rig.statusOf(draft), model::OrderStatus::pending);
     }
@@ -394,7 +393,7 @@ TEST(FeedRefusedConfirm, ConfirmTakesTheNextTapAsSoonAsTheRefusalIsTold) {
   rig.app().toasts.set({});
   window.click(confirm);
   EXPECT_TRUE(window.waitFor(
-      [&] { return rig.statusOf(draft) == model::OrderStatus::confirmed; }, 30s));
+      [&] { return rig.statusOf(draft) == model::OrderStatus::confirmed; }));
   EXPECT_TRUE(window.waitFor([&] { return rig.toasted("تم تأكيد الطلب"); }));
   EXPECT_TRUE(window.warnings().isEmpty()) << window.warnings().join('\n').toStdString();
 }
@@ -492,7 +491,7 @@ TEST(QuestionAboveTheHub, TheEditsPaymentQuestionShowsOverTheHubAndIsAnsweredThe
   window.reveal(QStringLiteral("confirmOrderButton"));
   window.click(save);
 
-  ASSERT_TRUE(window.waitFor([&] { return s.pendingPaymentAdjust.get().has_value(); }, 30s));
+  ASSERT_TRUE(window.waitFor([&] { return s.pendingPaymentAdjust.get().has_value(); }));
   const double newTotal = s.pendingPaymentAdjust.get()->newTotal;
   EXPECT_GT(newTotal, order.total());
   ASSERT_NO_FATAL_FAILURE(expectQuestionOnTop(window, QStringLiteral("paymentAdjustDialog"),
@@ -508,7 +507,7 @@ TEST(QuestionAboveTheHub, TheEditsPaymentQuestionShowsOverTheHubAndIsAnsweredThe
   ASSERT_TRUE(window.waitFor([&] {
     const auto paid = s.latestPaymentForOrder(orderId, kShop);
     return paid && std::abs(paid->amount - adjusted) < 1e-9;
-  }, 30s));
+  }));
   EXPECT_FALSE(s.pendingPaymentAdjust.get().has_value());
   ASSERT_TRUE(window.waitFor(
       [&] { return !testing::shows(window, QStringLiteral("paymentAdjustDialog")); }));

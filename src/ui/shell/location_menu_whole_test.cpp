@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "state/app_state.h"
+#include "testing/wait_limit.h"
 #include "ui/shell/testing/shell_window.h"
 
 namespace dz::ui {
@@ -65,7 +66,8 @@ void expectWholeInWindow(ScreenWindow& window, const QString& menuName) {
   ASSERT_TRUE(window.waitFor([&] { return menu->property("opened").toBool(); }))
       << menuName.toStdString() << " does not open";
   // Its column places the rows it has just made on the next layout pass.
-  ASSERT_TRUE(QQuickTest::qWaitForPolish(&window.window(), 1000));
+  ASSERT_TRUE(QQuickTest::qWaitForPolish(&window.window(),
+                                         static_cast<int>(dz::testing::waitLimit().count())));
   auto* content = menu->property("contentItem").value<QQuickItem*>();
   ASSERT_NE(content, nullptr);
   const QRectF inside(0, 0, kPhone.width(), kPhone.height());

@@ -431,7 +431,7 @@ TEST(MainShell, TheCustomerPickerAndThePaymentFormAreTheRealOnes) {
   ASSERT_NE(confirmed, nullptr);
   ASSERT_TRUE(window.waitFor([&] { return confirmed->presented(); }));
   confirmed->dismiss();
-  ASSERT_TRUE(window.waitFor([&] { return shown("recordPayment"); }, std::chrono::seconds(20)));
+  ASSERT_TRUE(window.waitFor([&] { return shown("recordPayment"); }));
   EXPECT_FALSE(shown("paymentConfirm"));
   window.click(find("recordPayment"));
   ASSERT_TRUE(window.waitFor([&] { return shown("paymentConfirm"); }));
@@ -492,7 +492,7 @@ TEST(MainShell, SyncNowFromThePanelBringsThePillToSynced) {
   EXPECT_TRUE(syncNow->isEnabled());
   window.click(syncNow);
 
-  ASSERT_TRUE(window.waitFor([&] { return header->syncCode() == 0; }, std::chrono::seconds(30)));
+  ASSERT_TRUE(window.waitFor([&] { return header->syncCode() == 0; }));
   EXPECT_EQ(header->syncLabel().toStdString(), "المزامنة: متزامن");
   EXPECT_EQ(window.textOf(QStringLiteral("syncPillTitle")).toStdString(), "متزامن");
   EXPECT_FALSE(window.find(QStringLiteral("syncPillBadge"))->isVisible());

@@ -214,7 +214,7 @@ class OrderConfirmedModalCard : public state::test::ShopFixture {
   // call hold it. A toast holds it until its lifetime has passed on the virtual clock.
   bool idle(long contexts = 1) {
     app.advance(state::kToastLifetime + 1s);
-    return app.waitUntil([&] { return app.statePtr().use_count() == 2 + contexts; }, 5s);
+    return app.waitUntil([&] { return app.statePtr().use_count() == 2 + contexts; });
   }
   std::int64_t queued(const std::string& orderId) {
     return std::stoll(text("SELECT count(*) FROM ks_crud WHERE data LIKE '%" + orderId + "%'"));
@@ -332,7 +332,7 @@ TEST_F(DeliveryRetry, AFailedDeliveryIsOfferedAgainAndARecordedOneNever) {
   card.confirmDelivery();
   EXPECT_FALSE(card.offersDelivery()) << "not offered while the attempt runs";
   ASSERT_TRUE(toasted(state::kToastDeliveryFailed));
-  ASSERT_TRUE(app.waitUntil([&] { return card.offersDelivery(); }, 5s));
+  ASSERT_TRUE(app.waitUntil([&] { return card.offersDelivery(); }));
   EXPECT_TRUE(card.deliverButtonShown());
 
   place("o2", "confirmed", "van");
@@ -539,7 +539,7 @@ TEST(OrderConfirmedModalScreen, PrintsExportsDeliversOnceAndClosesAfterARealPlac
     auto* share = window.find(cardText(name))->property("model").value<ShareReceiptModel*>();
     ASSERT_NE(share, nullptr);
     window.click(cardText(name));
-    ASSERT_TRUE(window.waitFor([&] { return share->sheetOpen(); }, 60s)) << name;
+    ASSERT_TRUE(window.waitFor([&] { return share->sheetOpen(); })) << name;
     check(share->fileUrl().toLocalFile());
     share->closeSheet();
     EXPECT_FALSE(share->exporting());
@@ -573,9 +573,8 @@ TEST(OrderConfirmedModalScreen, PrintsExportsDeliversOnceAndClosesAfterARealPlac
       [&] {
         const auto row = server->data().row("commerce_orders", *orderId);
         return row && row->value("status", std::string()) == "delivered";
-      },
-      30s));
-  ASSERT_TRUE(window.waitFor([&] { return s.queueCount.get() == 0; }, 30s));
+      }));
+  ASSERT_TRUE(window.waitFor([&] { return s.queueCount.get() == 0; }));
   // A late second confirmation (the button has gone) records nothing more: no write, no upload,
   // no second toast.
   const auto uploadedOps = [&] {
@@ -781,7 +780,7 @@ TEST(PrinterHintLeadsToThePrinter, TheHintsWordsTappedInOrderReachThePairingScre
     }
     ASSERT_TRUE(window.waitFor([&] { return shownOn(window, "printerSearch"); }));
     window.click(QStringLiteral("printerSearch"));
-    ASSERT_TRUE(window.waitFor([&] { return shownOn(window, "printerRow_0"); }, 30s));
+    ASSERT_TRUE(window.waitFor([&] { return shownOn(window, "printerRow_0"); }));
     window.click(QStringLiteral("printerRow_0"));
     ASSERT_TRUE(printer.reach(PrinterState::ready));
     ASSERT_NO_FATAL_FAILURE(closeSettings(window));

@@ -80,7 +80,7 @@ TEST(PackPlaceholder, TheEmptyPackFieldShowsItsLabelAndNoMarkIsSaved) {
     window.typeIntoField(QStringLiteral("productPrice"), QStringLiteral("3"));
     if (*row.keptPack != '\0') window.typeIntoField(field, QString::fromUtf8(row.keptPack));
     window.click(QStringLiteral("productEditorSave"));
-    ASSERT_TRUE(window.waitFor([&] { return !shell->newProductOpen(); }, std::chrono::seconds(20)));
+    ASSERT_TRUE(window.waitFor([&] { return !shell->newProductOpen(); }));
     ASSERT_TRUE(window.waitFor([&] {
       const auto& products = *fixture->app().syncedProducts;
       return std::any_of(products.begin(), products.end(),

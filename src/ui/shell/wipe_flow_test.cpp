@@ -35,8 +35,7 @@ void wipeOnceArmed(ScreenFixture& fixture, testing::ScreenWindow& window, MainSh
   ASSERT_NE(action, nullptr);
   EXPECT_TRUE(action->isEnabled());
   window.click(action);
-  ASSERT_TRUE(window.waitFor([&] { return window.find(QStringLiteral("loginView"), false) != nullptr; },
-                             std::chrono::seconds(30)));
+  ASSERT_TRUE(window.waitFor([&] { return window.find(QStringLiteral("loginView"), false) != nullptr; }));
   EXPECT_EQ(fixture.app().currentAgentId.get(), std::nullopt);
 }
 
@@ -45,7 +44,7 @@ TEST(WipeFlow, ConfirmedWipeWithNothingPendingEndsOnTheSignInScreen) {
   auto& s = fixture->app();
   auto window = testing::shellRootWindow(*fixture);
   ASSERT_TRUE(window.loaded());
-  ASSERT_TRUE(window.waitFor([&] { return s.queueCount.get() == 0; }, std::chrono::seconds(30)));
+  ASSERT_TRUE(window.waitFor([&] { return s.queueCount.get() == 0; }));
   s.toasts.set({});
   s.pendingContextMenu.set(false);
 
@@ -70,8 +69,7 @@ TEST(WipeFlow, ConfirmedWipeWithNothingPendingEndsOnTheSignInScreen) {
   window.click(testing::inside(window, QStringLiteral("wipeDialog"), QStringLiteral("confirmAction")));
   EXPECT_TRUE(shell->wiping());
   EXPECT_TRUE(window.find(QStringLiteral("wipeOverlay"))->isVisible());
-  ASSERT_TRUE(window.waitFor([&] { return window.find(QStringLiteral("loginView"), false) != nullptr; },
-                             std::chrono::seconds(30)));
+  ASSERT_TRUE(window.waitFor([&] { return window.find(QStringLiteral("loginView"), false) != nullptr; }));
   EXPECT_EQ(s.currentAgentId.get(), std::nullopt);
   EXPECT_FALSE(s.pendingContextMenu.get());
   fixture->pump();
@@ -97,7 +95,7 @@ TEST(WipeFlow, PendingUploadsAskAgainAndCancelKeepsEverything) {
   shell->setConfirmWipe(true);
   window.pump();
   window.click(testing::inside(window, QStringLiteral("wipeDialog"), QStringLiteral("confirmAction")));
-  ASSERT_TRUE(window.waitFor([&] { return shell->confirmUnsyncedWipe(); }, std::chrono::seconds(30)));
+  ASSERT_TRUE(window.waitFor([&] { return shell->confirmUnsyncedWipe(); }));
   EXPECT_FALSE(shell->wiping());
   EXPECT_EQ(shell->pendingToLose(), pending);
   EXPECT_EQ(testing::textInside(window, QStringLiteral("unsyncedWipeDialog"), QStringLiteral("confirmTitle")).toStdString(),
@@ -142,7 +140,7 @@ TEST(WipeDoubleTap, TheSecondWarningTakesNoTapAimedAtTheFirst) {
   const QPoint firstTap =
       firstAction->mapToScene(QPointF(firstAction->width() / 2, firstAction->height() / 2)).toPoint();
   window.click(firstAction);
-  ASSERT_TRUE(window.waitFor([&] { return shell->confirmUnsyncedWipe(); }, std::chrono::seconds(30)));
+  ASSERT_TRUE(window.waitFor([&] { return shell->confirmUnsyncedWipe(); }));
   window.pump();
   // The second tap of the double tap, where the first one landed.
   QTest::mouseClick(&window.window(), Qt::LeftButton, Qt::NoModifier, firstTap);
@@ -164,14 +162,13 @@ TEST(ToastsOverEveryRoute, AToastRaisedAfterTheWipeShowsOnTheSignInScreen) {
   auto& s = fixture->app();
   auto window = testing::shellRootWindow(*fixture);
   ASSERT_TRUE(window.loaded());
-  ASSERT_TRUE(window.waitFor([&] { return s.queueCount.get() == 0; }, std::chrono::seconds(30)));
+  ASSERT_TRUE(window.waitFor([&] { return s.queueCount.get() == 0; }));
   s.toasts.set({});
   MainShellModel* shell = testing::shellModel(window);
   shell->setConfirmWipe(true);
   window.pump();
   window.click(testing::inside(window, QStringLiteral("wipeDialog"), QStringLiteral("confirmAction")));
-  ASSERT_TRUE(window.waitFor([&] { return window.find(QStringLiteral("loginView"), false) != nullptr; },
-                             std::chrono::seconds(30)));
+  ASSERT_TRUE(window.waitFor([&] { return window.find(QStringLiteral("loginView"), false) != nullptr; }));
 
   const QString text = QStringLiteral("تم مسح الجهاز محلياً، لكن تعذّر إبطال الجلسة على الخادم");
   s.showToast(text.toStdString());
@@ -202,7 +199,7 @@ TEST(WipeFlow, EraseFailureKeepsTheShellAndSaysSo) {
   shell->requestWipe(true);
   shell->requestWipe(true);
   EXPECT_TRUE(shell->wiping());
-  ASSERT_TRUE(window.waitFor([&] { return !shell->wiping(); }, std::chrono::seconds(30)));
+  ASSERT_TRUE(window.waitFor([&] { return !shell->wiping(); }));
   EXPECT_EQ(erases, 1);
   EXPECT_TRUE(hasToast(s, "تعذّر مسح بيانات الجهاز. لم يتم تغيير شيء، يرجى المحاولة مرة أخرى"));
   EXPECT_TRUE(s.currentAgentId.get().has_value());
@@ -227,8 +224,7 @@ TEST(WipeFlow, AnUnrevokedWipeSaysSoEvenAfterTheShellIsGone) {
   shell.reset();
   auto& s = harness.state();
   ASSERT_TRUE(harness.waitUntil(
-      [&] { return hasToast(s, "تم مسح الجهاز محلياً، لكن تعذّر إبطال الجلسة على الخادم"); },
-      std::chrono::seconds(30)));
+      [&] { return hasToast(s, "تم مسح الجهاز محلياً، لكن تعذّر إبطال الجلسة على الخادم"); }));
   EXPECT_EQ(s.currentAgentId.get(), std::nullopt);
 }
 

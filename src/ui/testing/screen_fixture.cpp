@@ -3,6 +3,8 @@
 #include <chrono>
 #include <cstdio>
 
+#include <QCoreApplication>
+
 #include <gtest/gtest.h>
 
 #include "devserver/dev_server.h"
@@ -15,6 +17,7 @@
 #include "printing/testing/simulated_printer_radio.h"
 #include "state/app_state.h"
 #include "state/testing/session_test_support.h"
+#include "testing/wait_limit.h"
 
 namespace dz::ui::testing {
 
@@ -135,6 +138,17 @@ ScreenFixture::~ScreenFixture() {
   server_.reset();
 }
 
+bool ScreenFixture::pumpUntil(const std::function<bool()>& done, std::string_view what,
+                              std::source_location where) {
+  return dz::testing::pollUntil(
+      done,
+      [this] {
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        pump();
+      },
+      what, dz::testing::waitLimit(), where);
+}
+
 void ScreenFixture::unlockDirectly() {
   auto& state = harness_->state();
   state::testing::enrolDirectly(harness_->keychain(), kFixtureRepId, "refresh-fixture",
@@ -210,7 +224,7 @@ void ScreenFixture::setUpSeeded(const Tenant* tenant) {
                !state.syncedLocations->empty() &&
                (!tenant || state.tenant->currency == tenant->currency);
       },
-      60s);
+      "the seed's first sync");
 
   // Orders of several statuses for two shops, each placed from a cart as a rep would.
   const auto place = [&](const std::string& shop, std::vector<std::pair<std::string, int>> lines,
@@ -218,12 +232,14 @@ void ScreenFixture::setUpSeeded(const Tenant* tenant) {
     state.selectCustomer(shop);
     for (const auto& [product, qty] : lines) state.setQty(product, qty);
     auto id = state.placeOrderFromCart(status);
-    harness_->waitUntil([&] {
-      for (const auto& order : state.activeShopOrders()) {
-        if (id && order.id == *id) return true;
-      }
-      return false;
-    });
+    harness_->waitUntil(
+        [&] {
+          for (const auto& order : state.activeShopOrders()) {
+            if (id && order.id == *id) return true;
+          }
+          return false;
+        },
+        "a placed order among the shop's orders");
     return id;
   };
   const auto confirmed = place("cus-0003", {{"prd-0001", 2}, {"prd-0002", 3}}, model::OrderStatus::confirmed);
@@ -236,7 +252,7 @@ void ScreenFixture::setUpSeeded(const Tenant* tenant) {
   const auto delivered = place("cus-0004", {{"prd-0003", 4}}, model::OrderStatus::confirmed);
   const auto cancelled = place("cus-0004", {{"prd-0004", 1}}, model::OrderStatus::confirmed);
   // Once uploaded, a cancelled order stays as a cancelled record (before, it is only deleted).
-  harness_->waitUntil([&] { return state.queueCount.get() == 0; }, 30s);
+  harness_->waitUntil([&] { return state.queueCount.get() == 0; }, "the upload queue empty");
   if (delivered) state.deliverOrderInStore(*delivered, "cus-0004");
   if (cancelled) {
     for (const auto& order : state.activeShopOrders()) {
@@ -267,7 +283,7 @@ void ScreenFixture::setUpSeeded(const Tenant* tenant) {
       }
     }
     return payments == paymentsMade && delivered == 1 && cancelledSeen == 1;
-  });
+  }, "the delivery, the cancellation and the payments back through the watches");
   // Every order has its number back from the platform: a drawing made early would name an
   // order "this order" and a later one "ORD-00001".
   harness_->waitUntil([&] {
@@ -277,7 +293,7 @@ void ScreenFixture::setUpSeeded(const Tenant* tenant) {
       }
     }
     return true;
-  });
+  }, "every order numbered by the platform");
 
   // Two shops with carts; the second stays the active tab.
   state.selectCustomer("cus-0001");
@@ -286,7 +302,7 @@ void ScreenFixture::setUpSeeded(const Tenant* tenant) {
   state.selectCustomer("cus-0002");
   state.setQty("prd-0002", 2);
   state.setQty("prd-0010", 6);
-  harness_->waitUntil([&] { return state.cart("cus-0002") == 8; });
+  harness_->waitUntil([&] { return state.cart("cus-0002") == 8; }, "the second shop's cart");
   // The placements leave their confirmation behind; the fixture shows the shell without it.
   state.lastConfirmedReceipt.set(std::nullopt);
 }
@@ -308,7 +324,7 @@ void ScreenFixture::setUpPhoto() {
         }
         return false;
       },
-      30s);
+      "the uploaded photo's image path synced back");
 }
 
 }  // namespace dz::ui::testing

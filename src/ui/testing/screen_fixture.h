@@ -38,8 +38,11 @@
 //                  (123,456,789.891), paid kNinePaid of it and still owes 65,399,984.455.
 //
 // Test-only (it fails the running test when a step does not complete). GUI thread only.
+#include <functional>
 #include <memory>
+#include <source_location>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "state/testing/app_harness.h"
@@ -129,6 +132,10 @@ class ScreenFixture {
   printing::testing::SimulatedPrinterRadio* printerRadio() { return printerRadio_; }
   // Runs what the app state has ready (the harness's executor); call between event-loop turns.
   void pump() { harness_->poll(); }
+  // Turns the Qt event loop and the app state until `done()` holds; after the tests' limit of
+  // real time fails the test at the calling line, naming `what`, and returns false.
+  bool pumpUntil(const std::function<bool()>& done, std::string_view what = {},
+                 std::source_location where = std::source_location::current());
   // Changes the development server's store-settings row to the foreign tenant (kForeignCurrency
   // ...), as the platform's settings page would; the app state takes it in with the row's sync.
   // Fixtures without a server ignore it.

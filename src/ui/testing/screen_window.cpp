@@ -209,29 +209,15 @@ void ScreenWindow::pump() {
   QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
-namespace {
-
-// How many times the real-time wait limits are stretched: DZ_TEST_TIMEOUT_SCALE from the
-// environment (a sanitizer build's test sets it, as its code runs several times slower), else 1.
-int waitScale() {
-  const int scale = qEnvironmentVariableIntValue("DZ_TEST_TIMEOUT_SCALE");
-  return scale > 1 ? scale : 1;
+bool ScreenWindow::waitFor(const std::function<bool()>& done, std::string_view what,
+                           std::source_location where) {
+  return dz::testing::pollUntil(done, [this] { pump(); }, what, dz::testing::waitLimit(), where);
 }
 
-}  // namespace
-
-bool ScreenWindow::waitFor(const std::function<bool()>& done, std::chrono::milliseconds limit) {
-  limit *= waitScale();
-  const auto deadline = std::chrono::steady_clock::now() + limit;
-  for (;;) {
-    pump();
-    if (done()) return true;
-    if (std::chrono::steady_clock::now() > deadline) {
-      ADD_FAILURE() << "condition not reached within " << limit.count() << " ms";
-      return false;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
+bool ScreenWindow::waitFor(const std::function<bool()>& done, std::chrono::milliseconds limit,
+                           std::source_location where) {
+  return dz::testing::pollUntil(done, [this] { pump(); }, {},
+                                dz::testing::stretchedWaitLimit(limit), where);
 }
 
 QImage ScreenWindow::grab() {

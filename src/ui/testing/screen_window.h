@@ -19,6 +19,10 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <source_location>
+#include <string_view>
+
+#include "testing/wait_limit.h"
 
 namespace dz::ui::testing {
 
@@ -83,10 +87,13 @@ class ScreenWindow {
 
   // Runs the event loop and the pump once.
   void pump();
-  // Pumps until `done()` or `limit` of real time (times DZ_TEST_TIMEOUT_SCALE from the
-  // environment, when it is above 1); fails the test and returns false on time-out.
-  bool waitFor(const std::function<bool()>& done,
-               std::chrono::milliseconds limit = std::chrono::seconds(10));
+  // Pumps until `done()` holds; after the tests' wait limit (testing/wait_limit.h) fails the
+  // test at the calling line, naming `what`, and returns false. A named `limit` only lengthens
+  // the wait (stretchedWaitLimit).
+  bool waitFor(const std::function<bool()>& done, std::string_view what = {},
+               std::source_location where = std::source_location::current());
+  bool waitFor(const std::function<bool()>& done, std::chrono::milliseconds limit,
+               std::source_location where = std::source_location::current());
 
   QImage grab();
   // Every warning or error Qt or QML reported since the window was made.

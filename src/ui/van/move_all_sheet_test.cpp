@@ -64,7 +64,7 @@ TEST(MoveAllSheet, PresetsMenusAndAMoveOfAllStockThenNothingLeft) {
   app.setLoadDraftQty("prd-0003", 2);
   QSignalSpy moved(&sheet, &MoveAllModel::moved);
   sheet.move();
-  fixture->harness().waitUntil([&] { return !app.vanLoadCommitting.get(); }, 20s);
+  fixture->harness().waitUntil([&] { return !app.vanLoadCommitting.get(); });
   EXPECT_EQ(moved.count(), 1);
   EXPECT_EQ(fixture->harness().toastTexts().back(),
             "تم التحويل: نقل " + std::to_string(vanUnits));
@@ -84,7 +84,7 @@ TEST(MoveAllSheet, PresetsMenusAndAMoveOfAllStockThenNothingLeft) {
 
   // Again: nothing left at the source; the sheet stays (no moved()), the button enabled again.
   sheet.move();
-  fixture->harness().waitUntil([&] { return !app.vanLoadCommitting.get(); }, 20s);
+  fixture->harness().waitUntil([&] { return !app.vanLoadCommitting.get(); });
   EXPECT_EQ(fixture->harness().toastTexts().back(), "لا يوجد مخزون في المصدر");
   EXPECT_EQ(moved.count(), 1);
   EXPECT_TRUE(sheet.canMove());

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <source_location>
 #include <vector>
 
 #include "model/registries.h"
@@ -67,8 +68,9 @@ class StockTransferScreenModels : public ::testing::Test {
     list.setContext(fixture->context());
   }
   state::AppState& app() { return fixture->app(); }
-  void pumpUntil(const std::function<bool()>& done) {
-    fixture->harness().waitUntil(done, 20s);
+  void pumpUntil(const std::function<bool()>& done,
+                 std::source_location where = std::source_location::current()) {
+    fixture->harness().waitUntil(done, std::string_view(), where);
   }
 
   std::unique_ptr<testing::ScreenFixture> fixture;
@@ -207,7 +209,7 @@ TEST(StockTransferScreen, LoadTwoOrdersAddAProductAndConfirmInTheShellInMoveMode
       testing::placeDeliveryOrder(*fixture, "cus-0006", {{"prd-0011", 1}, {"prd-0012", 3}});
   ASSERT_FALSE(first.empty());
   ASSERT_FALSE(second.empty());
-  fixture->harness().waitUntil([&] { return app.queueCount.get() == 0; }, 30s);
+  fixture->harness().waitUntil([&] { return app.queueCount.get() == 0; });
   app.consoleMode.set(state::AppState::ConsoleMode::move);
 
   auto window = testing::shellRootWindow(*fixture);
@@ -284,7 +286,7 @@ TEST(StockTransferScreen, LoadTwoOrdersAddAProductAndConfirmInTheShellInMoveMode
   const long vanBefore = testing::lotUnits(*fixture, "prd-0011", "loc-van-1");
   const std::int64_t fromWarehouse = app.loadSourceStock("prd-0011");
   window.click(confirm);
-  ASSERT_TRUE(window.waitFor([&] { return app.loadDraft->empty() && !app.vanLoadCommitting.get(); }, 20s));
+  ASSERT_TRUE(window.waitFor([&] { return app.loadDraft->empty() && !app.vanLoadCommitting.get(); }));
 
   // The van's stock and both orders loaded on it.
   EXPECT_EQ(testing::lotUnits(*fixture, "prd-0011", "loc-van-1"),
@@ -293,7 +295,7 @@ TEST(StockTransferScreen, LoadTwoOrdersAddAProductAndConfirmInTheShellInMoveMode
     EXPECT_EQ(testing::cell(*fixture, "SELECT loaded_location_id FROM commerce_orders WHERE id = '" + id + "'"),
               "loc-van-1") << id;
   }
-  ASSERT_TRUE(window.waitFor([&] { return app.ordersLoaded("loc-van-1").size() >= 2; }, 20s));
+  ASSERT_TRUE(window.waitFor([&] { return app.ordersLoaded("loc-van-1").size() >= 2; }));
   EXPECT_TRUE(item(window, "loadListEmpty")->isVisible());
 
   // The movements reach the development server.
@@ -309,8 +311,7 @@ TEST(StockTransferScreen, LoadTwoOrdersAddAProductAndConfirmInTheShellInMoveMode
           if (!fixture->server()->data().hasRow("commerce_inventory_movements", id)) return false;
         }
         return true;
-      },
-      30s));
+      }));
   EXPECT_TRUE(window.warnings().isEmpty()) << window.warnings().join('\n').toStdString();
 }
 

@@ -28,8 +28,7 @@ TEST(VanManifest, OpensOnTheDestinationElseTheSalesLocationAndRemovesOneThenAll)
   // The transfer ends (its list and locations reset) after the store already shows the orders
   // loaded: wait for both, so that the reset does not undo the destination set below.
   ASSERT_TRUE(fixture->harness().waitUntil(
-      [&] { return app.ordersLoaded("loc-van-1").size() == 3 && !app.vanLoadCommitting.get(); },
-      20s));
+      [&] { return app.ordersLoaded("loc-van-1").size() == 3 && !app.vanLoadCommitting.get(); }));
 
   {
     // Without a destination the sales location; an empty van id lists nothing.
@@ -53,7 +52,7 @@ TEST(VanManifest, OpensOnTheDestinationElseTheSalesLocationAndRemovesOneThenAll)
   // One off: its loaded location is cleared in the store and the row leaves.
   const QString gone = manifest.orderRows().value(0, "orderId").toString();
   manifest.remove(gone);
-  ASSERT_TRUE(fixture->harness().waitUntil([&] { return manifest.orderRows().count() == 2; }, 20s));
+  ASSERT_TRUE(fixture->harness().waitUntil([&] { return manifest.orderRows().count() == 2; }));
   EXPECT_EQ(testing::cell(*fixture, "SELECT coalesce(loaded_location_id, '') FROM commerce_orders "
                                     "WHERE id = '" + gone.toStdString() + "'"),
             "");
@@ -65,7 +64,7 @@ TEST(VanManifest, OpensOnTheDestinationElseTheSalesLocationAndRemovesOneThenAll)
   manifest.setVanId("loc-van-1");
 
   manifest.removeAll();
-  ASSERT_TRUE(fixture->harness().waitUntil([&] { return !manifest.hasOrders(); }, 20s));
+  ASSERT_TRUE(fixture->harness().waitUntil([&] { return !manifest.hasOrders(); }));
   EXPECT_EQ(testing::cell(*fixture, "SELECT count(*) FROM commerce_orders WHERE loaded_location_id "
                                     "= 'loc-van-1'"),
             "0");

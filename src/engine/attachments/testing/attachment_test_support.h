@@ -31,6 +31,7 @@
 #include "engine/attachments/remote_storage.h"
 #include "engine/attachments/trigger_throttle.h"
 #include "engine/db/testing/database_test_support.h"
+#include "testing/wait_limit.h"
 
 namespace dz::engine::testing_support {
 
@@ -371,9 +372,10 @@ class AttachmentTest : public DatabaseTest {
     return found->second;
   }
 
-  // Runs the main executor until `condition` holds or `timeout` has passed; its last answer.
+  // Runs the main executor until `condition` holds or `timeout` of real time has passed; its
+  // last answer. A short timeout looks for something that should not happen in that time.
   bool eventually(const std::function<bool()>& condition,
-                  std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
+                  std::chrono::milliseconds timeout = dz::testing::waitLimit()) {
     auto wait = [&]() -> boost::asio::awaitable<bool> {
       const auto end = std::chrono::steady_clock::now() + timeout;
       while (!condition()) {

@@ -29,6 +29,7 @@
 #include "engine/log/default_logger.h"
 #include "platform/app_paths.h"
 #include "testing/temp_dir.h"
+#include "testing/wait_limit.h"
 
 namespace dz::engine::testing_support {
 
@@ -136,17 +137,19 @@ class DatabaseTest : public ::testing::Test {
                                [](const SqlCursor& cursor) { return cursor.getInt64(0); });
   }
 
-  // Drives the main executor until `condition` holds; fails the test after a generous deadline.
+  // Drives the main executor until `condition` holds; fails the test after the tests' limit of
+  // real time (dz::testing::waitLimit()), naming `what`.
   void waitUntil(std::function<bool()> condition, const char* what) {
-    const bool met = run([condition]() -> boost::asio::awaitable<bool> {
-      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const auto limit = dz::testing::waitLimit();
+    const bool met = run([condition, limit]() -> boost::asio::awaitable<bool> {
+      const auto deadline = std::chrono::steady_clock::now() + limit;
       while (!condition()) {
         if (std::chrono::steady_clock::now() > deadline) co_return false;
         co_await sleep(std::chrono::milliseconds(2));
       }
       co_return true;
     }());
-    ASSERT_TRUE(met) << "timed out waiting for: " << what;
+    ASSERT_TRUE(met) << dz::testing::waitFailure(what, limit);
   }
 
   // Lets the main executor run for `duration`, so that what is due in that time happens.

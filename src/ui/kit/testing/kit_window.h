@@ -14,6 +14,10 @@
 
 #include <functional>
 #include <memory>
+#include <source_location>
+#include <string_view>
+
+#include "testing/wait_limit.h"
 
 namespace dz::ui::testing {
 
@@ -83,9 +87,17 @@ class KitWindow {
     settle();
   }
 
-  // Processes events (animations, deferred deletes) until `done` or a few seconds pass.
-  static bool waitFor(const std::function<bool()>& done) {
-    return QTest::qWaitFor(done, 5000);
+  // Processes events (animations, deferred deletes) until `done`; after the tests' limit of real
+  // time fails the test at the calling line, naming `what`, and returns false.
+  static bool waitFor(const std::function<bool()>& done, std::string_view what = {},
+                      std::source_location where = std::source_location::current()) {
+    return dz::testing::pollUntil(
+        done,
+        [] {
+          QCoreApplication::processEvents(QEventLoop::AllEvents);
+          QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        },
+        what, dz::testing::waitLimit(), where);
   }
 
   QQuickWindow window;

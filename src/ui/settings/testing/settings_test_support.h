@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <source_location>
 #include <utility>
 
 #include "platform/ble.h"
@@ -60,10 +61,11 @@ inline store::SyncedSettings syncedSettingsRow() {
   return row;
 }
 
-// Pumps the fixture, giving the store's threads real time, until `done` (at most 10 s of real
-// time; a test failure then); whether it came true.
-inline bool pumpUntil(ScreenFixture& fixture, const std::function<bool()>& done) {
-  return fixture.harness().waitUntil(done);
+// Pumps the fixture, giving the store's threads real time, until `done` (a test failure at the
+// calling line after the tests' wait limit); whether it came true.
+inline bool pumpUntil(ScreenFixture& fixture, const std::function<bool()>& done,
+                      std::source_location where = std::source_location::current()) {
+  return fixture.harness().waitUntil(done, std::string_view(), where);
 }
 
 // The "printer" fixture's manager with Bluetooth on and a scan that found the simulated printer

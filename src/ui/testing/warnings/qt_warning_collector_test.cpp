@@ -1,4 +1,5 @@
 #include "ui/testing/warnings/qt_warning_collector.h"
+#include "testing/wait_limit.h"
 
 #include <QThread>
 #include <QtGlobal>
@@ -68,7 +69,7 @@ TEST(ScreenWarningsRace, CollectorsComeAndGoWhileAQtThreadReports) {
     // reporting thread that has stopped.
     const int before = sent.load();
     wanted.store(before + 3);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    const auto deadline = std::chrono::steady_clock::now() + dz::testing::waitLimit();
     while (sent.load() < before + 2 && std::chrono::steady_clock::now() < deadline) {
       std::this_thread::yield();
     }

@@ -32,7 +32,7 @@ inline std::string placeDeliveryOrder(ScreenFixture& fixture, const std::string&
         }
         return false;
       },
-      std::chrono::seconds(20));
+      "the placed order among the loadable deliveries");
   return *id;
 }
 
