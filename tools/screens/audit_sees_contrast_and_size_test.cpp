@@ -12,7 +12,6 @@
 
 #include <algorithm>
 #include <functional>
-#include <ostream>
 #include <string>
 
 #include "tools/screens/testing/audit_sample.h"
@@ -226,22 +225,10 @@ TEST(AuditSeesContrastAndSize, LeavesWhatIsReadableOrNotDrawn) {
 
 // ---- The real cart
 
-struct CartDrawing {
-  QSize size;
-  Qt::LayoutDirection direction;
-};
+using probe::Drawing;
+using probe::drawingName;
 
-void PrintTo(const CartDrawing& drawing, std::ostream* out) {
-  *out << drawing.size.width() << "x" << drawing.size.height()
-       << (drawing.direction == Qt::RightToLeft ? " right to left" : " left to right");
-}
-
-std::string cartDrawingName(const ::testing::TestParamInfo<CartDrawing>& info) {
-  return std::to_string(info.param.size.width()) + "x" + std::to_string(info.param.size.height()) +
-         (info.param.direction == Qt::RightToLeft ? "_RightToLeft" : "_LeftToRight");
-}
-
-class AuditSeesContrastAndSizeInTheCart : public ::testing::TestWithParam<CartDrawing> {};
+class AuditSeesContrastAndSizeInTheCart : public ::testing::TestWithParam<Drawing> {};
 
 // The audit's "contrast" and "size" findings in the window as it is drawn now.
 QStringList readabilityFindings(QQuickWindow& window, Qt::LayoutDirection direction) {
@@ -270,7 +257,7 @@ QQuickItem* shownInWindow(QQuickWindow& window, const QString& name) {
 // label planted in the button's tint, found under "contrast" and named; mended, clean again; a
 // line's total planted at 7 px, found under "size" and named.
 TEST_P(AuditSeesContrastAndSizeInTheCart, FindsEachPlantedFaultAndNothingElse) {
-  const CartDrawing drawing = GetParam();
+  const Drawing drawing = GetParam();
   probe::lookAt(
       QStringLiteral("MainShellCart"), QStringLiteral("seeded"), drawing.size, drawing.direction,
       [&](QQuickWindow& window) {
@@ -310,12 +297,13 @@ TEST_P(AuditSeesContrastAndSizeInTheCart, FindsEachPlantedFaultAndNothingElse) {
       });
 }
 
-INSTANTIATE_TEST_SUITE_P(Cart, AuditSeesContrastAndSizeInTheCart,
-                         ::testing::Values(CartDrawing{probe::kWideWindow, Qt::RightToLeft},
-                                           CartDrawing{probe::kWideWindow, Qt::LeftToRight},
-                                           CartDrawing{probe::kCompactWindow, Qt::RightToLeft},
-                                           CartDrawing{probe::kCompactWindow, Qt::LeftToRight}),
-                         cartDrawingName);
+INSTANTIATE_TEST_SUITE_P(
+    Cart, AuditSeesContrastAndSizeInTheCart,
+    ::testing::Values(Drawing{probe::kWideWindow, Qt::RightToLeft},
+                      Drawing{probe::kWideWindow, Qt::LeftToRight},
+                      Drawing{probe::kCompactWindow, Qt::RightToLeft},
+                      Drawing{probe::kCompactWindow, Qt::LeftToRight}),
+    [](const ::testing::TestParamInfo<Drawing>& info) { return drawingName(info.param); });
 
 }  // namespace
 }  // namespace dz::screens::audit_sees_contrast_and_size
