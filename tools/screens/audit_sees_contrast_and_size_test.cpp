@@ -72,6 +72,15 @@ TEST(AuditSeesContrastAndSize, WeighsContrastAsRelativeLuminance) {
   for (const auto& t : texts) {
     EXPECT_EQ(rules::faintAgainst(t.text, t.opacity, t.under).has_value(), t.faint) << t.what;
   }
+
+  // A disabled button at half opacity: its white label over its fill, both dimmed over the
+  // sheet, is faint by design (below 1.5:1) but shows; a label in the page's colour on an
+  // outlined one shows nothing.
+  const QColor dimmedFill = rules::blendedOver(tint, 0.5, Qt::white);
+  EXPECT_TRUE(rules::faintAgainst(Qt::white, 0.5, dimmedFill).has_value());
+  EXPECT_FALSE(
+      rules::faintAgainst(Qt::white, 0.5, dimmedFill, rules::kMinContrastDisabled).has_value());
+  EXPECT_TRUE(rules::faintAgainst(paper, 0.5, paper, rules::kMinContrastDisabled).has_value());
 }
 
 TEST(AuditSeesContrastAndSize, MeasuresTheSizeATextIsDrawnAt) {
@@ -138,6 +147,15 @@ TEST(AuditSeesContrastAndSize, ReadsTheColourUnderAText) {
       << "a box outside the image";
 }
 
+// A button disabled and drawn at half opacity (the van's move-all button), its fill in
+// `fillColour`, its label in `labelColour`.
+#define DZ_HALF_OPACITY_BUTTON(fillColour, labelColour)                                      \
+  "T.AbstractButton { x: 40; y: 40; width: 240; height: 52; enabled: false; opacity: 0.5;" \
+  "  background: Rectangle { radius: 6; color: " fillColour "; border.width: 1;"           \
+  "    border.color: Theme.line }"                                                           \
+  "  contentItem: Item { Text { anchors.centerIn: parent; text: 'نقل كل المخزون';"          \
+  "    font: Theme.font(15.5, Font.Bold); color: " labelColour " } } }"
+
 // Each fault planted in a small screen, found under its rule, and the same screen mended, found
 // clean.
 TEST(AuditSeesContrastAndSize, ReportsEachPlantedFault) {
@@ -153,6 +171,9 @@ TEST(AuditSeesContrastAndSize, ReportsEachPlantedFault) {
        "  Component.onCompleted: contentItem.children[0].children[1].children[0].color ="
        "    background.color }",
        "PrimaryButton { x: 40; y: 40; width: 200; title: 'تأكيد الطلب' }", "contrast: "},
+      {"a disabled outlined button's label in the page's colour",
+       DZ_HALF_OPACITY_BUTTON("'transparent'", "Theme.paper"),
+       DZ_HALF_OPACITY_BUTTON("'transparent'", "Theme.ink2"), "contrast: "},
       {"a text in the page's own colour",
        "Text { x: 40; y: 40; text: 'المجموع'; color: Theme.paper }",
        "Text { x: 40; y: 40; text: 'المجموع'; color: Theme.ink }", "contrast: "},
@@ -198,8 +219,10 @@ TEST(AuditSeesContrastAndSize, LeavesWhatIsReadableOrNotDrawn) {
     const char* what;
     QByteArray body;
   } cases[] = {
-      {"a disabled button, dimmed",
+      {"a disabled button, its fill dimmed",
        "PrimaryButton { x: 40; y: 40; width: 200; title: 'تأكيد الطلب'; disabled: true }"},
+      {"a disabled button at half opacity, label and fill dimmed alike",
+       DZ_HALF_OPACITY_BUTTON("Theme.accent", "Theme.onAccent")},
       {"a field's placeholder",
        "FramedTextField { x: 40; y: 40; width: 200; placeholder: 'ابحث عن منتج' }"},
       {"white words on a dark card",
@@ -222,6 +245,8 @@ TEST(AuditSeesContrastAndSize, LeavesWhatIsReadableOrNotDrawn) {
     EXPECT_TRUE(findings.isEmpty()) << c.what << ":\n" << findings.join('\n').toStdString();
   }
 }
+
+#undef DZ_HALF_OPACITY_BUTTON
 
 // ---- The real cart
 

@@ -1334,7 +1334,11 @@ class Audit {
                             .toAlignedRect();
       const auto background = audit_rules::backgroundUnder(drawn_, box, color, node.opacity);
       if (!background) continue;
-      if (const auto faint = audit_rules::faintAgainst(color, node.opacity, *background)) {
+      // A disabled control is dimmed by design: its text must only still show.
+      const double minimum = node.item->isEnabled() ? audit_rules::kMinContrast
+                                                    : audit_rules::kMinContrastDisabled;
+      if (const auto faint =
+              audit_rules::faintAgainst(color, node.opacity, *background, minimum)) {
         report("contrast", node.item, *faint + QStringLiteral(" at ") + sceneText(shown));
       }
     }
@@ -1572,10 +1576,11 @@ std::optional<QColor> backgroundUnder(const QImage& image, const QRect& box, con
   return mostCommon;
 }
 
-std::optional<QString> faintAgainst(const QColor& color, double opacity, const QColor& background) {
+std::optional<QString> faintAgainst(const QColor& color, double opacity, const QColor& background,
+                                    double minimum) {
   const QColor drawn = blendedOver(color, opacity, background);
   const double ratio = contrastRatio(drawn, background);
-  if (ratio >= kMinContrast) return std::nullopt;
+  if (ratio >= minimum) return std::nullopt;
   return QStringLiteral("%1:1, %2 on %3")
       .arg(ratio, 0, 'f', 2)
       .arg(drawn.name(), background.name());

@@ -84,7 +84,10 @@
 //                its own and its ancestors' opacity, as it is blended) against the colour that
 //                fills most of its glyphs' box in the drawn window (the glyphs' own colour aside)
 //                at a contrast ratio below 1.5:1 (relative luminance, as WCAG weighs it); a text
-//                something is painted over (a cover, a scrim, another text) is not read here;
+//                something is painted over (a cover, a scrim, another text) is not read here. A
+//                disabled control is dimmed by design (a button at half opacity dims its label
+//                and its fill alike, to about 1.4:1): its text is reported only below 1.2:1, where
+//                nothing of it shows (a label in its button's tint);
 //   "size"       a Text, or a field's text, drawn smaller than 8 px: its font's pixel size times
 //                every scale between it and the window.
 //
@@ -211,6 +214,8 @@ bool trailsUnderWiderAmount(const QRectF& child, const QRectF& widest, bool wide
 // "contrast": the lowest ratio a text may have against what is drawn under it, and "size": the
 // smallest size a text may be drawn at, in window pixels.
 inline constexpr double kMinContrast = 1.5;
+// The lowest for a text of a disabled control, dimmed by design: it must still show at all.
+inline constexpr double kMinContrastDisabled = 1.2;
 inline constexpr double kMinTextPixels = 8.0;
 
 // The contrast ratio of two opaque colours, (L1 + 0.05) / (L2 + 0.05) with L1 the lighter one's
@@ -231,8 +236,9 @@ std::optional<QColor> backgroundUnder(const QImage& image, const QRect& box, con
                                       double opacity);
 
 // "contrast": what is wrong with a text of `color` at `opacity` drawn over `background`;
-// nothing at a ratio of 1.5:1 or more.
-std::optional<QString> faintAgainst(const QColor& color, double opacity, const QColor& background);
+// nothing at a ratio of `minimum` or more.
+std::optional<QString> faintAgainst(const QColor& color, double opacity, const QColor& background,
+                                    double minimum = kMinContrast);
 
 // "size": what is wrong with a text of `pixelSize` drawn at `scale`; nothing at 8 px or more.
 std::optional<QString> drawnTooSmall(double pixelSize, double scale);
