@@ -28,8 +28,9 @@ namespace rules = ui::testing::audit_rules;
 using audit_sample::auditOf;
 
 bool anyStartsWith(const QStringList& findings, const char* rule) {
-  return std::any_of(findings.begin(), findings.end(),
-                     [&](const QString& finding) { return finding.startsWith(QLatin1String(rule)); });
+  return std::any_of(findings.begin(), findings.end(), [&](const QString& finding) {
+    return finding.startsWith(QLatin1String(rule));
+  });
 }
 
 TEST(AuditSeesContrastAndSize, WeighsContrastAsRelativeLuminance) {
@@ -132,15 +133,16 @@ TEST(AuditSeesContrastAndSize, ReadsTheColourUnderAText) {
       {"ink glyphs over a third of a paper box", drawnBox(paper, ink, 30), ink, paper},
       {"a heavy figure over most of its paper box", drawnBox(paper, ink, 60), ink, paper},
       {"a label in its button's tint: the tint alone", drawnBox(tint, tint, 40), tint, tint},
-      {"a label in its button's tint, the glyphs' colour over nearly all the box",
+      {"a label in its button's tint, the glyphs' colour over three quarters of the box",
        drawnBox(paper, tint, 75), tint, tint},
   };
   for (const auto& c : cases) {
     const auto under = rules::backgroundUnder(c.image, box, c.glyph, 1.0);
     ASSERT_TRUE(under.has_value()) << c.what;
-    EXPECT_LE(std::abs(under->red() - c.expected.red()) + std::abs(under->green() - c.expected.green()) +
-                  std::abs(under->blue() - c.expected.blue()),
-              6)
+    const int off = std::abs(under->red() - c.expected.red()) +
+                    std::abs(under->green() - c.expected.green()) +
+                    std::abs(under->blue() - c.expected.blue());
+    EXPECT_LE(off, 6)
         << c.what << ": " << under->name().toStdString();
   }
   EXPECT_FALSE(rules::backgroundUnder(drawnBox(paper, ink, 30), QRect(70, 40, 10, 10), ink, 1.0))
@@ -207,7 +209,8 @@ TEST(AuditSeesContrastAndSize, ReportsEachPlantedFault) {
   for (const auto& c : cases) {
     const QStringList faulty = auditOf(c.faulty, c.direction);
     EXPECT_TRUE(anyStartsWith(faulty, c.rule))
-        << c.what << ": not found under \"" << c.rule << "\" in:\n" << faulty.join('\n').toStdString();
+        << c.what << ": not found under \"" << c.rule << "\" in:\n"
+        << faulty.join('\n').toStdString();
     const QStringList mended = auditOf(c.mended, c.direction);
     EXPECT_TRUE(mended.isEmpty()) << c.what << ", mended:\n" << mended.join('\n').toStdString();
   }
@@ -305,7 +308,8 @@ TEST_P(AuditSeesContrastAndSizeInTheCart, FindsEachPlantedFaultAndNothingElse) {
             << blank.join('\n').toStdString();
         label->setProperty("color", labelColour);
         const QStringList mended = readabilityFindings(window, drawing.direction);
-        EXPECT_TRUE(mended.isEmpty()) << "the label's colour back:\n" << mended.join('\n').toStdString();
+        EXPECT_TRUE(mended.isEmpty())
+            << "the label's colour back:\n" << mended.join('\n').toStdString();
 
         QQuickItem* total = shownInWindow(window, QStringLiteral("lineTotal"));
         ASSERT_NE(total, nullptr) << "no line total in the window";

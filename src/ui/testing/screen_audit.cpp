@@ -1478,7 +1478,7 @@ double luminance(const QColor& color) {
 }
 
 // Colours closer than this on every channel are taken as one (anti-aliasing, gradients of a
-// level or two). Two such colours are far below the lowest contrast a text may have.
+// level or two). No two such colours reach the contrast a text must have (at most about 1.46:1).
 constexpr int kSameColour = 24;
 
 bool sameColour(QRgb a, const QColor& b) {

@@ -87,7 +87,7 @@
 //                something is painted over (a cover, a scrim, another text) is not read here. A
 //                disabled control is dimmed by design (a button at half opacity dims its label
 //                and its fill alike, to about 1.4:1): its text is reported only below 1.2:1, where
-//                nothing of it shows (a label in its button's tint);
+//                nothing of it shows (a label in the page's colour on an outlined button);
 //   "size"       a Text, or a field's text, drawn smaller than 8 px: its font's pixel size times
 //                every scale between it and the window.
 //
