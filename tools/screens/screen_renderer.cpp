@@ -160,12 +160,14 @@ RenderResult renderScreen(const RenderRequest& request) {
       }
       QCoreApplication::processEvents();
       result.image = window.grabWindow();
-      if (request.inspect) request.inspect(window, item);
+      // The audit reads the frame just grabbed, before anything looks at (or touches) the screen.
       if (request.audit) {
-        for (const auto& finding : ui::testing::auditWindow(window, request.direction)) {
+        for (const auto& finding :
+             ui::testing::auditWindow(window, request.direction, result.image)) {
           result.findings.append(finding.toString());
         }
       }
+      if (request.inspect) request.inspect(window, item);
       QList<QQuickItem*> items = item->findChildren<QQuickItem*>();
       items += window.contentItem()->findChildren<QQuickItem*>();  // popups, overlays
       items.append(item);

@@ -35,7 +35,8 @@ struct RenderRequest {
   std::function<void(QObject*)> arrange = {};
   // Looks at the settled screen in its window before it goes (a test's measurements).
   std::function<void(QQuickWindow&, QQuickItem*)> inspect = {};
-  // Audits the settled screen's layout (ui/testing/screen_audit.h) into RenderResult::findings.
+  // Audits the settled screen's layout (ui/testing/screen_audit.h) into RenderResult::findings,
+  // as grabbed into RenderResult::image (before `inspect` runs).
   bool audit = false;
 };
 

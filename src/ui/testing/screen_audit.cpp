@@ -4,6 +4,9 @@
 
 #include <QColor>
 #include <QFont>
+#include <QFontInfo>
+#include <QImage>
+#include <QLineF>
 #include <QMetaObject>
 #include <QQmlContext>
 #include <QQmlListReference>
@@ -12,7 +15,9 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <initializer_list>
 #include <map>
 #include <optional>
@@ -182,9 +187,10 @@ struct Node {
 
 class Audit {
  public:
-  Audit(QQuickWindow& window, Qt::LayoutDirection direction)
+  Audit(QQuickWindow& window, Qt::LayoutDirection direction, QImage drawn)
       : window_(QRectF(0, 0, window.width(), window.height())),
-        rightToLeft_(direction == Qt::RightToLeft) {
+        rightToLeft_(direction == Qt::RightToLeft),
+        drawn_(std::move(drawn)) {
     QQuickItem* root = window.contentItem();
     findPopups(root);
     const QRectF unbounded(-1e6, -1e6, 2e6, 2e6);  // the window itself does not clip here
@@ -218,6 +224,7 @@ class Audit {
     checkCovered();
     checkOverlap();
     checkControls();
+    checkReadable();
     return findings_;
   }
 
@@ -1277,8 +1284,69 @@ class Audit {
     }
   }
 
+  // A Text's glyphs in contrast with what is drawn under them, and every text drawn at a size
+  // a person can read. The pixels are read only in each text's own box; a text something is
+  // painted over (a cover, a scrim over a screen behind a sheet, a badge) is not read, for
+  // what lies on it is not what it was drawn on.
+  void checkReadable() {
+    struct Painter {
+      int paintOrder;
+      QRectF area;
+    };
+    std::vector<Painter> painters;
+    for (const Node& node : nodes_) {
+      if (!paints(node)) continue;
+      const QRectF area = drawnArea(node).intersected(node.visibleArea);
+      if (!area.isEmpty()) painters.push_back({node.paintOrder, area});
+    }
+    const double toImageX = drawn_.isNull() ? 0 : drawn_.width() / window_.width();
+    const double toImageY = drawn_.isNull() ? 0 : drawn_.height() / window_.height();
+    for (const Node& node : nodes_) {
+      const bool text = isText(node.item);
+      if (!text && !node.item->inherits("QQuickTextInput") &&
+          !node.item->inherits("QQuickTextEdit")) {
+        continue;
+      }
+      if (node.item->property("text").toString().trimmed().isEmpty()) continue;
+      const QRectF shown = (text ? paintedArea(node) : node.scene)
+                               .intersected(node.visibleArea)
+                               .intersected(window_);
+      if (shown.width() < 1 || shown.height() < 1) continue;  // scrolled or clipped away
+
+      const QFont font = node.item->property("font").value<QFont>();
+      const double pixelSize =
+          font.pixelSize() > 0 ? font.pixelSize() : QFontInfo(font).pixelSize();
+      const QLineF unit(node.item->mapToScene(QPointF(0, 0)), node.item->mapToScene(QPointF(0, 1)));
+      if (const auto small = audit_rules::drawnTooSmall(pixelSize, unit.length())) {
+        report("size", node.item, *small);
+      }
+
+      if (!text || drawn_.isNull()) continue;
+      const bool paintedOver = std::any_of(painters.begin(), painters.end(), [&](const Painter& p) {
+        if (p.paintOrder <= node.paintOrder) return false;
+        const QRectF on = p.area.intersected(shown);
+        return on.width() > 1.5 && on.height() > 1.5;
+      });
+      if (paintedOver) continue;
+      const QColor color = colorOf(node.item, "color");
+      const QRect box = QRectF(shown.x() * toImageX, shown.y() * toImageY,
+                               shown.width() * toImageX, shown.height() * toImageY)
+                            .toAlignedRect();
+      const auto background = audit_rules::backgroundUnder(drawn_, box, color, node.opacity);
+      if (!background) continue;
+      // A disabled control is dimmed by design: its text must only still show.
+      const double minimum = node.item->isEnabled() ? audit_rules::kMinContrast
+                                                    : audit_rules::kMinContrastDisabled;
+      if (const auto faint =
+              audit_rules::faintAgainst(color, node.opacity, *background, minimum)) {
+        report("contrast", node.item, *faint + QStringLiteral(" at ") + sceneText(shown));
+      }
+    }
+  }
+
   const QRectF window_;
   const bool rightToLeft_;
+  const QImage drawn_;  // the window as drawn (for the pixels under a text)
   std::vector<Node> nodes_;
   int nextPaintOrder_ = 0;
   std::vector<const QQuickItem*> outside_;
@@ -1397,6 +1465,136 @@ bool trailsUnderWiderAmount(const QRectF& child, const QRectF& widest, bool wide
   return std::abs(child.left() - widest.left()) <= kSlack;
 }
 
+namespace {
+
+// An sRGB channel (0..1) made linear, as relative luminance weighs it.
+double linear(double channel) {
+  return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+}
+
+double luminance(const QColor& color) {
+  return 0.2126 * linear(color.redF()) + 0.7152 * linear(color.greenF()) +
+         0.0722 * linear(color.blueF());
+}
+
+// Colours closer than this on every channel are taken as one (anti-aliasing, gradients of a
+// level or two). No two such colours reach the contrast a text must have (at most about 1.46:1).
+constexpr int kSameColour = 24;
+
+bool sameColour(QRgb a, const QColor& b) {
+  return std::abs(qRed(a) - b.red()) <= kSameColour &&
+         std::abs(qGreen(a) - b.green()) <= kSameColour &&
+         std::abs(qBlue(a) - b.blue()) <= kSameColour;
+}
+
+// Pixels are counted by colour to within eight levels a channel: 32768 bins.
+std::uint32_t binOf(QRgb pixel) {
+  return (static_cast<std::uint32_t>(qRed(pixel)) >> 3 << 10) |
+         (static_cast<std::uint32_t>(qGreen(pixel)) >> 3 << 5) |
+         (static_cast<std::uint32_t>(qBlue(pixel)) >> 3);
+}
+
+// The colour most pixels of `box` have (the mean of the pixels in the fullest bin) and how many
+// have it, leaving out the pixels `skip` accepts.
+template <typename Skip>
+std::pair<QColor, int> mostCommonColour(const QImage& image, const QRect& box, Skip skip) {
+  std::vector<std::uint32_t> bins;
+  bins.reserve(static_cast<std::size_t>(box.width()) * static_cast<std::size_t>(box.height()));
+  for (int y = box.top(); y <= box.bottom(); ++y) {
+    const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+    for (int x = box.left(); x <= box.right(); ++x) {
+      if (!skip(line[x])) bins.push_back(binOf(line[x]));
+    }
+  }
+  if (bins.empty()) return {QColor(), 0};
+  std::sort(bins.begin(), bins.end());
+  std::uint32_t best = bins.front();
+  std::size_t bestCount = 0;
+  for (std::size_t i = 0; i < bins.size();) {
+    std::size_t j = i;
+    while (j < bins.size() && bins[j] == bins[i]) ++j;
+    if (j - i > bestCount) {
+      bestCount = j - i;
+      best = bins[i];
+    }
+    i = j;
+  }
+  std::array<std::uint64_t, 3> sum{};
+  std::uint64_t count = 0;
+  for (int y = box.top(); y <= box.bottom(); ++y) {
+    const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+    for (int x = box.left(); x <= box.right(); ++x) {
+      if (skip(line[x]) || binOf(line[x]) != best) continue;
+      sum[0] += qRed(line[x]);
+      sum[1] += qGreen(line[x]);
+      sum[2] += qBlue(line[x]);
+      ++count;
+    }
+  }
+  return {QColor(static_cast<int>(sum[0] / count), static_cast<int>(sum[1] / count),
+                 static_cast<int>(sum[2] / count)),
+          static_cast<int>(count)};
+}
+
+}  // namespace
+
+double contrastRatio(const QColor& a, const QColor& b) {
+  const double la = luminance(a);
+  const double lb = luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QColor blendedOver(const QColor& color, double opacity, const QColor& under) {
+  const double alpha = std::clamp(color.alphaF() * opacity, 0.0, 1.0);
+  const auto mix = [&](double top, double bottom) { return top * alpha + bottom * (1 - alpha); };
+  return QColor::fromRgbF(static_cast<float>(mix(color.redF(), under.redF())),
+                          static_cast<float>(mix(color.greenF(), under.greenF())),
+                          static_cast<float>(mix(color.blueF(), under.blueF())));
+}
+
+std::optional<QColor> backgroundUnder(const QImage& image, const QRect& box, const QColor& glyph,
+                                      double opacity) {
+  QRect within = box.intersected(image.rect());
+  if (within.isEmpty()) return std::nullopt;
+  QImage pixels = image;
+  if (image.format() != QImage::Format_RGB32 && image.format() != QImage::Format_ARGB32 &&
+      image.format() != QImage::Format_ARGB32_Premultiplied) {
+    pixels = image.copy(within).convertToFormat(QImage::Format_RGB32);
+    within.moveTo(0, 0);
+  }
+  const auto [mostCommon, count] = mostCommonColour(pixels, within, [](QRgb) { return false; });
+  // The colour most of the box has may be the glyphs' own (a heavy figure in a tight box):
+  // then what is under them is the colour most of the rest has, if enough of the box has it.
+  const QColor drawnGlyph = blendedOver(glyph, opacity, mostCommon);
+  if (!sameColour(mostCommon.rgb(), drawnGlyph)) return mostCommon;
+  const auto [rest, restCount] =
+      mostCommonColour(pixels, within, [&](QRgb pixel) { return sameColour(pixel, drawnGlyph); });
+  // Glyphs never fill two thirds of their lines' box: when the rest is less than a third, the
+  // glyphs' colour is what fills the box under them.
+  const int area = within.width() * within.height();
+  if (restCount * 3 >= area) return rest;
+  return mostCommon;
+}
+
+std::optional<QString> faintAgainst(const QColor& color, double opacity, const QColor& background,
+                                    double minimum) {
+  const QColor drawn = blendedOver(color, opacity, background);
+  const double ratio = contrastRatio(drawn, background);
+  if (ratio >= minimum) return std::nullopt;
+  return QStringLiteral("%1:1, %2 on %3")
+      .arg(ratio, 0, 'f', 2)
+      .arg(drawn.name(), background.name());
+}
+
+std::optional<QString> drawnTooSmall(double pixelSize, double scale) {
+  const double drawn = pixelSize * scale;
+  if (drawn >= kMinTextPixels - 0.01) return std::nullopt;
+  return QStringLiteral("drawn at %1 px (a %2 px font at a scale of %3)")
+      .arg(drawn, 0, 'f', 1)
+      .arg(pixelSize, 0, 'f', 1)
+      .arg(scale, 0, 'f', 2);
+}
+
 }  // namespace audit_rules
 
 QString auditPath(const QQuickItem* item) {
@@ -1415,8 +1613,9 @@ QString auditPath(const QQuickItem* item) {
   return names.join(QLatin1Char('/'));
 }
 
-QList<AuditFinding> auditWindow(QQuickWindow& window, Qt::LayoutDirection direction) {
-  return Audit(window, direction).run();
+QList<AuditFinding> auditWindow(QQuickWindow& window, Qt::LayoutDirection direction,
+                                const QImage& drawn) {
+  return Audit(window, direction, drawn.isNull() ? window.grabWindow() : drawn).run();
 }
 
 }  // namespace dz::ui::testing

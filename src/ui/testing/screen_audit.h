@@ -80,6 +80,16 @@
 //                writes them (the number, one space, the currency whole, left to right in a line
 //                of either direction), whatever draws it: one text (the kit's Money), or a number
 //                and its currency apart in two styles (StyledMoney, the customer's figure tiles).
+//   "contrast"   a Text that cannot be told from the pixels drawn under it: its colour (dimmed by
+//                its own and its ancestors' opacity, as it is blended) against the colour that
+//                fills most of its glyphs' box in the drawn window (the glyphs' own colour aside)
+//                at a contrast ratio below 1.5:1 (relative luminance, as WCAG weighs it); a text
+//                something is painted over (a cover, a scrim, another text) is not read here. A
+//                disabled control is dimmed by design (a button at half opacity dims its label
+//                and its fill alike, to about 1.4:1): its text is reported only below 1.2:1, where
+//                nothing of it shows (a label in the page's colour on an outlined button);
+//   "size"       a Text, or a field's text, drawn smaller than 8 px: its font's pixel size times
+//                every scale between it and the window.
 //
 // A cart line's stepper under its wider line total, lined up with the total's trailing edge in
 // their column, stands there by design (a column whose widest child is an amount).
@@ -91,7 +101,10 @@
 //
 // Items hidden, fully transparent or scrolled out of their Flickable are not looked at. Test
 // support; GUI thread only.
+#include <QColor>
+#include <QImage>
 #include <QList>
+#include <QRect>
 #include <QQuickWindow>
 #include <QRectF>
 #include <QString>
@@ -108,8 +121,10 @@ struct AuditFinding {
   QString toString() const { return rule + QLatin1String(": ") + path + QStringLiteral(" — ") + detail; }
 };
 
-// The findings in `window`, whose screen lays out in `direction`.
-QList<AuditFinding> auditWindow(QQuickWindow& window, Qt::LayoutDirection direction);
+// The findings in `window`, whose screen lays out in `direction`. `drawn` is the window as last
+// grabbed (for the rules that read pixels); when null, the window is grabbed here.
+QList<AuditFinding> auditWindow(QQuickWindow& window, Qt::LayoutDirection direction,
+                                const QImage& drawn = QImage());
 
 // Where `item` sits: the objectNames of its ancestors and its own type, e.g.
 // "mainShell/cartPane/Text«المجموع»".
@@ -195,6 +210,38 @@ std::optional<QString> amountOrderFault(const QString& drawn, const QString& num
 // and holding no right-to-left words itself (a stepper under its wider line total).
 bool trailsUnderWiderAmount(const QRectF& child, const QRectF& widest, bool widestIsAmount,
                             bool childHoldsRightToLeftText);
+
+// "contrast": the lowest ratio a text may have against what is drawn under it, and "size": the
+// smallest size a text may be drawn at, in window pixels.
+inline constexpr double kMinContrast = 1.5;
+// The lowest for a text of a disabled control, dimmed by design: it must still show at all.
+inline constexpr double kMinContrastDisabled = 1.2;
+inline constexpr double kMinTextPixels = 8.0;
+
+// The contrast ratio of two opaque colours, (L1 + 0.05) / (L2 + 0.05) with L1 the lighter one's
+// relative luminance (sRGB channels made linear, weighted 0.2126, 0.7152, 0.0722): 1 for one
+// colour, 21 for black on white.
+double contrastRatio(const QColor& a, const QColor& b);
+
+// `color` (its alpha times `opacity`) blended over the opaque `under`, as it is drawn there.
+QColor blendedOver(const QColor& color, double opacity, const QColor& under);
+
+// The colour a text is read against in `box` (pixels of `image`): the colour most of the box's
+// pixels have (to within a few levels), the text's own colour (`glyph` at `opacity`, blended as
+// drawn) aside when that is the one (a heavy figure in a tight box), if a third of the box has
+// the next. Glyphs never fill two thirds of their box: when the glyphs' colour fills more (a
+// text in its background's colour), that colour is the answer. Nothing when `box` holds no
+// pixel of the image.
+std::optional<QColor> backgroundUnder(const QImage& image, const QRect& box, const QColor& glyph,
+                                      double opacity);
+
+// "contrast": what is wrong with a text of `color` at `opacity` drawn over `background`;
+// nothing at a ratio of `minimum` or more.
+std::optional<QString> faintAgainst(const QColor& color, double opacity, const QColor& background,
+                                    double minimum = kMinContrast);
+
+// "size": what is wrong with a text of `pixelSize` drawn at `scale`; nothing at 8 px or more.
+std::optional<QString> drawnTooSmall(double pixelSize, double scale);
 
 }  // namespace audit_rules
 
