@@ -1,0 +1,131 @@
+#pragma once
+// For tests of the named screens: whether the rep can bring an item into view as a rep does,
+// with the mouse wheel over the lists around it (never by setting a list's position). An item
+// shows whole when it lies inside the window and inside every ancestor that clips it. GUI
+// thread only.
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QPointF>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QRectF>
+#include <QString>
+#include <QWheelEvent>
+
+#include <cmath>
+#include <functional>
+#include <string>
+
+#include "tools/screens/testing/screen_probe.h"
+#include "ui/testing/screen_fixture.h"
+
+namespace dz::screens::probe {
+
+inline QRectF windowArea(const QQuickWindow& window) {
+  return {QPointF(0, 0), QSizeF(window.size())};
+}
+
+// What of the window an item can show: the window cut by every ancestor that clips.
+inline QRectF shownArea(const QQuickItem* item, const QQuickWindow& window) {
+  QRectF area = windowArea(window);
+  for (const QQuickItem* above = item->parentItem(); above != nullptr;
+       above = above->parentItem()) {
+    if (above->clip()) area = area.intersected(windowRect(above));
+  }
+  return area;
+}
+
+// The item shows whole: nothing that clips cuts it, and it lies inside the window.
+inline bool showsWhole(const QQuickItem* item, const QQuickWindow& window) {
+  return liesWithin(shownArea(item, window), windowRect(item));
+}
+
+inline std::string describeItem(const QQuickItem* item) {
+  const QRectF r = windowRect(item);
+  return item->objectName().toStdString() + " [" + std::to_string(std::lround(r.left())) + ".." +
+         std::to_string(std::lround(r.right())) + " x " + std::to_string(std::lround(r.top())) +
+         ".." + std::to_string(std::lround(r.bottom())) + "]";
+}
+
+// One notch of the mouse wheel at `at` in the window (down: the content moves up, as the rep
+// reads on), delivered as the platform delivers it.
+inline void wheelAt(QQuickWindow& window, QPointF at, bool down) {
+  QWheelEvent wheel(at, window.mapToGlobal(at), QPoint(), QPoint(0, down ? -120 : 120),
+                    Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+  QGuiApplication::sendEvent(&window, &wheel);
+}
+
+// Turns the event loop until `flickable` has stopped moving (its position the same over a
+// tenth of a second of the wall clock), or 5 s.
+inline void settleFlickable(ui::testing::ScreenFixture& fixture, QQuickItem* flickable) {
+  QElapsedTimer clock;
+  clock.start();
+  QElapsedTimer still;
+  still.start();
+  double last = flickable->property("contentY").toDouble();
+  while (clock.elapsed() < 5000) {
+    QCoreApplication::processEvents();
+    fixture.pump();
+    const double now = flickable->property("contentY").toDouble();
+    if (std::abs(now - last) > 0.01) {
+      last = now;
+      still.restart();
+    } else if (still.elapsed() > 100 && !flickable->property("moving").toBool()) {
+      return;
+    }
+  }
+}
+
+// Brings the item `find` gives into view whole as the rep does: while it does not show whole,
+// one notch of the wheel over the innermost list around it that can still move toward it (at
+// the middle of what shows of that list). True once it shows whole; false, with the reason in
+// `why`, when it is missing, or no list around it moves toward it.
+inline bool reachByWheel(QQuickWindow& window, ui::testing::ScreenFixture& fixture,
+                         const std::function<QQuickItem*()>& find, std::string* why) {
+  for (int notch = 0; notch < 80; ++notch) {
+    QQuickItem* item = find();
+    if (item == nullptr) {
+      *why = "not shown at all";
+      return false;
+    }
+    if (showsWhole(item, window)) return true;
+    const QRectF rect = windowRect(item);
+    const QRectF area = shownArea(item, window);
+    const bool down = rect.bottom() > area.bottom() + 0.5;
+    if (!down && rect.top() >= area.top() - 0.5) {
+      *why = describeItem(item) + " is cut at its side";
+      return false;
+    }
+    QQuickItem* list = nullptr;
+    for (QQuickItem* up = item->parentItem(); up != nullptr; up = up->parentItem()) {
+      if (!up->inherits("QQuickFlickable") || !up->property("interactive").toBool()) continue;
+      const double y = up->property("contentY").toDouble();
+      const double top = up->property("originY").toDouble();
+      const double bottom =
+          top + std::max(0.0, up->property("contentHeight").toDouble() - up->height());
+      if (down ? y < bottom - 0.5 : y > top + 0.5) {
+        list = up;
+        break;
+      }
+    }
+    if (list == nullptr) {
+      *why = describeItem(item) + " shows only " + std::to_string(std::lround(area.top())) +
+             ".." + std::to_string(std::lround(area.bottom())) +
+             " and no list around it scrolls toward it";
+      return false;
+    }
+    const QRectF shown = windowRect(list).intersected(shownArea(list, window));
+    const double before = list->property("contentY").toDouble();
+    wheelAt(window, shown.center(), down);
+    settleFlickable(fixture, list);
+    if (std::abs(list->property("contentY").toDouble() - before) < 0.01) {
+      *why = describeItem(item) + ": the wheel over " + describeItem(list) + " moves nothing";
+      return false;
+    }
+  }
+  *why = "still not whole after 80 notches of the wheel";
+  return false;
+}
+
+}  // namespace dz::screens::probe
