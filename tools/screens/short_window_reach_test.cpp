@@ -83,12 +83,22 @@ class Reach : public ::testing::TestWithParam<Drawing> {
     return nullptr;
   }
 
+  // The first shown item named `name` (or starting with it) that stands in the window, else
+  // the first that is shown at all (below the window's edge, to be scrolled to).
+  static QQuickItem* shownAnywhere(QQuickWindow& window, const QString& name, bool prefix) {
+    if (QQuickItem* item = shown(window, name, prefix)) return item;
+    const auto all = probe::visibleItemsNamed(window, [&](const QString& n) {
+      return prefix ? n.startsWith(name) : n == name;
+    });
+    return all.empty() ? nullptr : all.front();
+  }
+
   // Reaches the item named `name` by the wheel; fails the test with the reason when it cannot.
   void expectReached(QQuickWindow& window, fx::ScreenFixture& fixture, const QString& name,
                      bool prefix = false) {
     std::string why;
-    const bool reached =
-        probe::reachByWheel(window, fixture, [&] { return shown(window, name, prefix); }, &why);
+    const bool reached = probe::reachByWheel(
+        window, fixture, [&] { return shownAnywhere(window, name, prefix); }, &why);
     EXPECT_TRUE(reached) << name.toStdString() << ": " << why;
   }
 };
@@ -122,7 +132,9 @@ TEST_P(ShortWindowReach, TheMoveAllSheetsButton) {
   draw("MainShellMoveStock", [&](QQuickWindow& window, fx::ScreenFixture& fixture) {
     if (compact()) {
       // The transfer list is the drawer the shell opens over the console.
-      auto* shell = window.contentItem()->findChild<ui::MainShellModel*>();
+      QQuickItem* shellItem = probe::visibleItemNamed(window, QStringLiteral("mainShell"));
+      ASSERT_NE(shellItem, nullptr);
+      auto* shell = shellItem->property("model").value<ui::MainShellModel*>();
       ASSERT_NE(shell, nullptr);
       shell->setLoadListOpen(true);
       runFor(fixture, 600);

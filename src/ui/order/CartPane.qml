@@ -75,9 +75,13 @@ Rectangle {
     readonly property real tightChrome: cartHeader.roomyHeight - 12
         + (paneModel.showBanner ? bannerRow.implicitHeight + 12 + 6 : 0)
         + (paneModel.showSourceButton ? sourceRow.implicitHeight + 12 + 6 : 0)
-    readonly property bool scrollsAsOne: lineList.count > 0
+    readonly property bool wantsToScrollAsOne: lineList.count > 0
         && tightChrome + lineList.leadHeights[0] + lineList.margins + cartFooter.denseTotalHeight
            > pane.height + 0.5
+    // Set a turn after the change that asks for it, not bound: the layout it picks moves the
+    // items the heights above are read from.
+    property bool scrollsAsOne: false
+    onWantsToScrollAsOneChanged: Qt.callLater(() => pane.scrollsAsOne = pane.wantsToScrollAsOne)
 
     ColumnLayout {
         anchors.fill: parent
@@ -100,14 +104,20 @@ Rectangle {
             clip: pane.scrollsAsOne
             boundsBehavior: Flickable.StopAtBounds
             contentWidth: width
-            contentHeight: pane.scrollsAsOne ? stack.implicitHeight : height
+            contentHeight: pane.scrollsAsOne ? stack.wholeHeight : height
             onInteractiveChanged: if (!interactive) contentY = 0
 
             ColumnLayout {
                 id: stack
                 width: body.width
-                height: pane.scrollsAsOne ? implicitHeight : body.height
+                height: pane.scrollsAsOne ? wholeHeight : body.height
                 spacing: 0
+                // Scrolled as one, the stack is as tall as its content; taken a turn later, as
+                // the list's height makes the lines that make its content's height.
+                property real wholeHeight: 0
+                function measureWhole() { wholeHeight = implicitHeight }
+                onImplicitHeightChanged: Qt.callLater(measureWhole)
+                Component.onCompleted: measureWhole()
 
                 // Overdue balance.
                 Item {

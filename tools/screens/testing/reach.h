@@ -49,16 +49,22 @@ inline std::string describeItem(const QQuickItem* item) {
 }
 
 // One notch of the mouse wheel at `at` in the window (down: the content moves up, as the rep
-// reads on), delivered as the platform delivers it.
+// reads on), delivered as the platform delivers it: stamped with the time it was turned (a list
+// reads its speed from the time between notches, and takes no notch stamped no later than the
+// one before).
 inline void wheelAt(QQuickWindow& window, QPointF at, bool down) {
+  static QElapsedTimer clock;
+  if (!clock.isValid()) clock.start();
   QWheelEvent wheel(at, window.mapToGlobal(at), QPoint(), QPoint(0, down ? -120 : 120),
                     Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+  wheel.setTimestamp(static_cast<quint64>(clock.elapsed()) + 1000);
   QGuiApplication::sendEvent(&window, &wheel);
 }
 
-// Turns the event loop until `flickable` has stopped moving (its position the same over a
-// tenth of a second of the wall clock), or 5 s.
-inline void settleFlickable(ui::testing::ScreenFixture& fixture, QQuickItem* flickable) {
+// Turns the event loop and draws the window until `flickable` has stopped moving (its position
+// the same over a tenth of a second of the wall clock), or 5 s.
+inline void settleFlickable(QQuickWindow& window, ui::testing::ScreenFixture& fixture,
+                            QQuickItem* flickable) {
   QElapsedTimer clock;
   clock.start();
   QElapsedTimer still;
@@ -67,6 +73,8 @@ inline void settleFlickable(ui::testing::ScreenFixture& fixture, QQuickItem* fli
   while (clock.elapsed() < 5000) {
     QCoreApplication::processEvents();
     fixture.pump();
+    // The window runs its animations (a flick's easing) as it draws.
+    window.grabWindow();
     const double now = flickable->property("contentY").toDouble();
     if (std::abs(now - last) > 0.01) {
       last = now;
@@ -118,7 +126,7 @@ inline bool reachByWheel(QQuickWindow& window, ui::testing::ScreenFixture& fixtu
     const QRectF shown = windowRect(list).intersected(shownArea(list, window));
     const double before = list->property("contentY").toDouble();
     wheelAt(window, shown.center(), down);
-    settleFlickable(fixture, list);
+    settleFlickable(window, fixture, list);
     if (std::abs(list->property("contentY").toDouble() - before) < 0.01) {
       *why = describeItem(item) + ": the wheel over " + describeItem(list) + " moves nothing";
       return false;
