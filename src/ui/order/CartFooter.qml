@@ -117,6 +117,10 @@ Rectangle {
         contentHeight: rows.implicitHeight
         interactive: footer.scrolls
         boundsBehavior: Flickable.StopAtBounds
+        // The rows' room changing under a focused note (the lines or the buttons taking more)
+        // keeps the note in view.
+        onHeightChanged: Qt.callLater(footer.revealNote)
+        onContentHeightChanged: Qt.callLater(footer.revealNote)
         clip: true
 
         // The scrolling rows' height: the column between its edge gap and the gap above the

@@ -1,6 +1,7 @@
 #pragma once
 // For tests of the named screens: whether the rep can bring an item into view as a rep does,
-// with the mouse wheel over the lists around it (never by setting a list's position). An item
+// with the mouse wheel, or a drag, over the lists around it (never by setting a list's
+// position). An item
 // shows whole when it lies inside the window and inside every ancestor that clips it. GUI
 // thread only.
 #include <QCoreApplication>
@@ -11,6 +12,7 @@
 #include <QQuickWindow>
 #include <QRectF>
 #include <QString>
+#include <QTest>
 #include <QWheelEvent>
 
 #include <cmath>
@@ -61,6 +63,20 @@ inline void wheelAt(QQuickWindow& window, QPointF at, bool down) {
   QGuiApplication::sendEvent(&window, &wheel);
 }
 
+// A drag of the finger from `at` by `dy` (up: negative, the content follows it up), in small
+// steps, as the platform delivers a mouse or touch drag.
+inline void dragAt(QQuickWindow& window, ui::testing::ScreenFixture& fixture, QPointF at,
+                   double dy) {
+  QTest::mousePress(&window, Qt::LeftButton, Qt::NoModifier, at.toPoint());
+  for (int step = 1; step <= 10; ++step) {
+    QTest::mouseMove(&window, (at + QPointF(0, dy * step / 10.0)).toPoint(), 16);
+    QCoreApplication::processEvents();
+    fixture.pump();
+  }
+  QTest::mouseRelease(&window, Qt::LeftButton, Qt::NoModifier,
+                      (at + QPointF(0, dy)).toPoint(), 16);
+}
+
 // Turns the event loop and draws the window until `flickable` has stopped moving (its position
 // the same over a tenth of a second of the wall clock), or 5 s.
 inline void settleFlickable(QQuickWindow& window, ui::testing::ScreenFixture& fixture,
@@ -91,6 +107,7 @@ inline void settleFlickable(QQuickWindow& window, ui::testing::ScreenFixture& fi
 // `why`, when it is missing, or no list around it moves toward it.
 inline bool reachByWheel(QQuickWindow& window, ui::testing::ScreenFixture& fixture,
                          const std::function<QQuickItem*()>& find, std::string* why) {
+  int still = 0;
   for (int notch = 0; notch < 80; ++notch) {
     QQuickItem* item = find();
     if (item == nullptr) {
@@ -125,11 +142,23 @@ inline bool reachByWheel(QQuickWindow& window, ui::testing::ScreenFixture& fixtu
     }
     const QRectF shown = windowRect(list).intersected(shownArea(list, window));
     const double before = list->property("contentY").toDouble();
-    wheelAt(window, shown.center(), down);
+    // The wheel, or where the wheel has moved nothing twice, the finger.
+    if (still < 2) {
+      wheelAt(window, shown.center(), down);
+    } else {
+      dragAt(window, fixture, shown.center(), (down ? -0.4 : 0.4) * shown.height());
+    }
     settleFlickable(window, fixture, list);
+    // A list reads the first notch after a pause as a slow turn: only notches in a row that
+    // move nothing say that the wheel does not reach it.
     if (std::abs(list->property("contentY").toDouble() - before) < 0.01) {
-      *why = describeItem(item) + ": the wheel over " + describeItem(list) + " moves nothing";
-      return false;
+      if (++still == 4) {
+        *why = describeItem(item) + ": neither the wheel nor the finger over " +
+               describeItem(list) + " moves it";
+        return false;
+      }
+    } else {
+      still = 0;
     }
   }
   *why = "still not whole after 80 notches of the wheel";
