@@ -362,7 +362,9 @@ TEST_P(EditCartTitleWhole, ReadsTheOrderNumberWhole) {
         }
         QQuickItem* cartTitle = nullptr;
         probe::settleUntil(fixture, [&] {
-          return (cartTitle = shown(window, QStringLiteral("cartTitle"))) != nullptr;
+          QQuickItem* pane = editPaneOf(window);
+          cartTitle = pane != nullptr ? probe::childNamed(pane, QStringLiteral("cartTitle")) : nullptr;
+          return cartTitle != nullptr;
         });
         ASSERT_NE(cartTitle, nullptr);
         QQuickItem* header = cartTitle->parentItem()->parentItem()->parentItem();
