@@ -106,6 +106,9 @@ Rectangle {
             contentWidth: width
             contentHeight: pane.scrollsAsOne ? stack.wholeHeight : height
             onInteractiveChanged: if (!interactive) contentY = 0
+            // A focused order note stays in view as the content settles around it.
+            onContentHeightChanged: Qt.callLater(cartFooter.revealNote)
+            onHeightChanged: Qt.callLater(cartFooter.revealNote)
 
             ColumnLayout {
                 id: stack
