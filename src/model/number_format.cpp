@@ -138,4 +138,21 @@ std::string formatMoney(double value, int decimals, std::string_view currency) {
   return text;
 }
 
+std::string formatMoneyInText(double value, int decimals, std::string_view currency) {
+  std::string text(kLeftToRightIsolate);
+  text += formatNumber(value, decimals);
+  text += kNoBreakSpace;
+  text += kFirstStrongIsolate;
+  for (const char c : currency) {
+    if (c == ' ') {
+      text += kNoBreakSpace;
+    } else {
+      text += c;
+    }
+  }
+  text += kPopDirectionalIsolate;
+  text += kPopDirectionalIsolate;
+  return text;
+}
+
 }  // namespace dz::model

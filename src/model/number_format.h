@@ -49,6 +49,15 @@ inline constexpr std::string_view kPopDirectionalIsolate = "\u2069";
 // where they were written ("12.345 ر.ع.", never ".ر.ع"). The isolates draw nothing.
 std::string formatMoney(double value, int decimals, std::string_view currency);
 
+// U+00A0 NO-BREAK SPACE (UTF-8).
+inline constexpr std::string_view kNoBreakSpace = "\u00A0";
+
+// formatMoney for an amount set inside text that wraps (a banner's sentence): the space after
+// the number and every space inside the currency are no-break spaces, so that a line never
+// ends inside the amount ("65,399,984.455 فرنك وسط أفريقي" moves to the next line whole rather
+// than leave "أفريقي" alone there). It draws as formatMoney does.
+std::string formatMoneyInText(double value, int decimals, std::string_view currency);
+
 // The text with Arabic-Indic (U+0660...U+0669) and extended Arabic-Indic (U+06F0...U+06F9)
 // digits turned into 0-9, the Arabic decimal separator (U+066B) into "." and the Arabic
 // thousands separator (U+066C) removed. Every other character passes unchanged.

@@ -120,6 +120,26 @@ TEST(FormatMoney, IsTheNumberASpaceAndTheCurrency) {
   EXPECT_EQ(formatMoney(12.345, 3, "ر.ع."), "\u206612.345 \u2068ر.ع.\u2069\u2069");
 }
 
+// Inside running text no space of the amount is one a line may end at: the one after the
+// number and each between the currency's words are no-break spaces; nothing else changes.
+TEST(FormatMoneyInText, JoinsTheNumberAndEveryWordOfTheCurrency) {
+  const struct {
+    double value;
+    int decimals;
+    std::string_view currency;
+    std::string_view text;
+  } table[] = {
+      {30, 2, "₪", "\u206630\u00A0\u2068₪\u2069\u2069"},
+      {12.345, 3, "ر.ع.", "\u206612.345\u00A0\u2068ر.ع.\u2069\u2069"},
+      {65399984.455, 3, "فرنك وسط أفريقي",
+       "\u206665,399,984.455\u00A0\u2068فرنك\u00A0وسط\u00A0أفريقي\u2069\u2069"},
+      {-1.5, 1, "Franc CFA ", "\u2066-1.5\u00A0\u2068Franc\u00A0CFA\u00A0\u2069\u2069"},
+  };
+  for (const auto& row : table) {
+    EXPECT_EQ(formatMoneyInText(row.value, row.decimals, row.currency), row.text) << row.value;
+  }
+}
+
 TEST(NormalizeDigits, MapsArabicDigitsAndSeparatorsOnly) {
   struct Case {
     const char* in;

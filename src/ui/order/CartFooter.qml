@@ -12,12 +12,19 @@ import Dz.Order
 // scroll (a bar at their trailing edge says so) when the pane gives the footer less than its
 // implicit height. `dense` tightens the gaps between the rows for a pane that would otherwise
 // cut them; `fullHeight` is the height at the usual gaps, dense or not, so that a host can
-// decide without feeding the decision back into itself.
+// decide without feeding the decision back into itself. A host that scrolls the whole pane
+// gives the footer its implicit height, sets `scrolls` false and names its flickable in
+// `outerFlickable`: the order note taking focus, growing or moving its cursor is brought into
+// view in the footer's rows and then in that flickable.
 Rectangle {
     id: footer
     required property CartPaneModel model
     property Item overlayParent: null
     property bool dense: false
+    // The rows scroll above the commit buttons (false: the host scrolls the whole footer).
+    property bool scrolls: true
+    // The host's flickable around the footer, or null.
+    property Flickable outerFlickable: null
 
     readonly property color accent: Theme.accentTint(0.56, 0.115, Theme.accentMoveMode)
     readonly property color accentDark: Theme.accentTint(0.46, 0.10, Theme.accentMoveMode)
@@ -44,6 +51,48 @@ Rectangle {
     // buttons, so that they never cut the total.
     readonly property real totalHeight: column.y + totalRow.y + totalRow.height + rowGap + blockGap
                                         + commitHeight
+    // totalHeight at the tighter gaps, dense or not: the edges, the gaps of the rows above the
+    // total and the one under it, the inset before the confirm button and the gap above the
+    // draft button.
+    readonly property int rowsAboveTotal: 3 + (model.showItemDiscount ? 1 : 0)
+    readonly property real denseTotalHeight: totalHeight - (dense ? 0 : 2 * (14 - 9)
+        + (rowsAboveTotal + 1) * (9 - 5) + 4 + (model.showDraft ? 9 - 5 : 0))
+
+    // Scrolls `flickable` the least that shows `rect` of `item` whole in it, or, for a rect
+    // taller than the flickable, its top.
+    function revealIn(flickable, item, rect) {
+        if (!flickable || flickable.height <= 0)
+            return;
+        const r = item.mapToItem(flickable.contentItem, rect.x, rect.y, rect.width, rect.height);
+        const margin = 6;
+        let y = flickable.contentY;
+        if (r.y + r.height + margin > y + flickable.height)
+            y = r.y + r.height + margin - flickable.height;
+        if (r.y - margin < y)
+            y = r.y - margin;
+        const top = flickable.originY;
+        const bottom = top + Math.max(0, flickable.contentHeight - flickable.height);
+        flickable.contentY = Math.max(top, Math.min(bottom, y));
+    }
+    // Brings `rect` of `item` into view in the footer's rows, then in the host's flickable.
+    function reveal(item, rect) {
+        revealIn(scroller, item, rect);
+        if (outerFlickable && outerFlickable.interactive)
+            revealIn(outerFlickable, item, rect);
+    }
+    // The order note while it has focus: the whole field where the view holds it, else the
+    // cursor's line.
+    function revealNote() {
+        const input = orderNote.input;
+        if (!input.activeFocus)
+            return;
+        const outer = outerFlickable && outerFlickable.interactive;
+        const view = Math.min(scroller.height, outer ? outerFlickable.height : scroller.height);
+        if (orderNote.height + 12 <= view)
+            reveal(orderNote, Qt.rect(0, 0, orderNote.width, orderNote.height));
+        const cursor = input.cursorRectangle;
+        reveal(input, Qt.rect(cursor.x, cursor.y, cursor.width, cursor.height));
+    }
 
     implicitHeight: rows.implicitHeight + commitHeight
     color: Theme.surface
@@ -66,7 +115,12 @@ Rectangle {
         height: Math.max(0, footer.height - footer.commitHeight)
         contentWidth: width
         contentHeight: rows.implicitHeight
+        interactive: footer.scrolls
         boundsBehavior: Flickable.StopAtBounds
+        // The rows' room changing under a focused note (the lines or the buttons taking more)
+        // keeps the note in view.
+        onHeightChanged: Qt.callLater(footer.revealNote)
+        onContentHeightChanged: Qt.callLater(footer.revealNote)
         clip: true
 
         // The scrolling rows' height: the column between its edge gap and the gap above the
@@ -385,12 +439,20 @@ Rectangle {
                 color: Theme.ink
             }
             NoteField {
+                id: orderNote
                 objectName: "orderNoteField"
                 Layout.fillWidth: true
                 placeholder: OrderTexts.orderNotePlaceholder
                 accessibleName: OrderTexts.orderNoteHeading
                 text: footer.model.orderNote
                 onTextEdited: (text) => footer.model.setOrderNote(text)
+                // Laid out anew before it is looked for: after the turn that moved it.
+                onHeightChanged: Qt.callLater(footer.revealNote)
+                Connections {
+                    target: orderNote.input
+                    function onActiveFocusChanged() { Qt.callLater(footer.revealNote) }
+                    function onCursorRectangleChanged() { Qt.callLater(footer.revealNote) }
+                }
             }
             Gauge {
                 objectName: "orderNoteGauge"

@@ -34,10 +34,14 @@ Rectangle {
             Layout.fillWidth: true
             Layout.minimumWidth: 40
             spacing: 1
+            // A title too wide for its line (an edited order's number beside the quantity and
+            // the buttons of a phone's cart) goes on to a second between its words.
             Text {
                 horizontalAlignment: Text.AlignLeft
                 objectName: "cartTitle"
                 width: parent.width
+                wrapMode: Text.WordWrap
+                maximumLineCount: 2
                 elide: Text.ElideRight
                 text: header.model.title
                 font: Theme.font(15, Font.Bold)

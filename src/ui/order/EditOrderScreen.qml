@@ -39,7 +39,8 @@ Rectangle {
         id: bar
         objectName: "editOrderBar"
         anchors { top: parent.top; left: parent.left; right: parent.right }
-        height: 52
+        // Taller where the title takes two lines.
+        height: Math.max(52, title.implicitHeight + 16)
         color: Theme.surface
         z: 1
 
@@ -62,12 +63,16 @@ Rectangle {
         }
 
         Text {
+            id: title
             objectName: "editOrderTitle"
-            // Centred between margins that keep clear of the close button on either side.
+            // Centred between margins that keep clear of the close button on either side; a
+            // title too wide for one line goes on between its words, so that the order's
+            // number always reads whole.
             anchors { left: parent.left; right: parent.right; verticalCenter: parent.verticalCenter
                       leftMargin: closeButton.width + 16; rightMargin: closeButton.width + 16 }
             horizontalAlignment: Text.AlignHCenter
-            elide: Text.ElideRight
+            wrapMode: Text.WordWrap
+            lineHeight: 0.95
             text: screen.title
             font: Theme.font(16, Font.Bold)
             color: Theme.ink

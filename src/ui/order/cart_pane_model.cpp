@@ -131,7 +131,8 @@ void CartPaneModel::refresh() {
   v.clearMessage = toQString(t::kClearMessagePrefix) + v.title + toQString(t::kClearMessageSuffix);
   const double balance = c->balance();
   v.showBanner = model::isAboveZeroAt(balance, decimals);
-  v.bannerAmountText = money(balance);
+  // The banner's sentence wraps: its amount moves to the next line whole.
+  v.bannerAmountText = toQString(model::formatMoneyInText(balance, decimals, tenant.currency));
   v.isEmpty = cartLines.empty();
   v.emptyMessage = toQString(t::kEmptyMessagePrefix) + v.title + toQString(t::kEmptyMessageSuffix);
 

@@ -89,7 +89,7 @@ TEST_F(CartPane, TheOverdueBannerShowsForABalanceAboveZeroOnly) {
   app().sessionOrders.set({{"c1", {order}}});
   settle();
   EXPECT_TRUE(pane.showBanner());
-  EXPECT_EQ(pane.bannerAmountText(), q("\u206630 \u2068₪\u2069\u2069"));
+  EXPECT_EQ(pane.bannerAmountText(), q("\u206630\u00A0\u2068₪\u2069\u2069"));
   model::Payment payment;
   payment.id = "pay";
   payment.date = "2025-06-02";

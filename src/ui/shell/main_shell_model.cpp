@@ -236,7 +236,8 @@ QString MainShellModel::forgivenessMessage() const {
   if (!forgivenessShown()) return {};
   const auto& s = appContext()->app();
   return toQString(st::kForgiveMessagePrefix) +
-         QString::fromStdString(promptAmount(s.pendingForgiveness.get()->residual, s.tenant.get())) +
+         QString::fromStdString(
+             promptAmountInText(s.pendingForgiveness.get()->residual, s.tenant.get())) +
          toQString(st::kForgiveMessageSuffix);
 }
 
@@ -255,7 +256,8 @@ QString MainShellModel::paymentAdjustMessage() const {
   if (!paymentAdjustShown()) return {};
   const auto& s = appContext()->app();
   return toQString(st::kAdjustMessagePrefix) +
-         QString::fromStdString(promptAmount(s.pendingPaymentAdjust.get()->newTotal, s.tenant.get())) +
+         QString::fromStdString(
+             promptAmountInText(s.pendingPaymentAdjust.get()->newTotal, s.tenant.get())) +
          toQString(st::kAdjustMessageSuffix);
 }
 

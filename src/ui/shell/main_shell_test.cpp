@@ -205,7 +205,7 @@ TEST(MainShell, ForgivenessAndPaymentAdjustPrompts) {
   s.pendingForgiveness.set(state::AppState::ForgivenessPrompt{model::randomUuid(), order, "cus-0003", 2.5});
   EXPECT_TRUE(model.forgivenessShown());
   EXPECT_EQ(model.forgivenessMessage().toStdString(),
-            "المتبقي على الطلب \u20662.5 \u2068₪\u2069\u2069 — إعفاؤه يجعل الطلب مسدّدًا بالكامل.");
+            "المتبقي على الطلب \u20662.5\u00A0\u2068₪\u2069\u2069 — إعفاؤه يجعل الطلب مسدّدًا بالكامل.");
   EXPECT_EQ(model.forgivenessAction().toStdString(), "إعفاء \u20662.5 \u2068₪\u2069\u2069");
   // "تجاهل": the prompt goes, the order stays as it was.
   model.dismissForgiveness();
@@ -223,7 +223,7 @@ TEST(MainShell, ForgivenessAndPaymentAdjustPrompts) {
   s.pendingPaymentAdjust.set(
       state::AppState::PaymentAdjustPrompt{model::randomUuid(), payment, "cus-0003", 17.25});
   EXPECT_EQ(model.paymentAdjustMessage().toStdString(),
-            "عُدّل الطلب إلى \u206617.25 \u2068₪\u2069\u2069 — هل تعدّل الدفعة المرتبطة لتطابق الإجمالي الجديد؟");
+            "عُدّل الطلب إلى \u206617.25\u00A0\u2068₪\u2069\u2069 — هل تعدّل الدفعة المرتبطة لتطابق الإجمالي الجديد؟");
   EXPECT_EQ(model.paymentAdjustAction().toStdString(), "تعديل إلى \u206617.25 \u2068₪\u2069\u2069");
   model.adjustPayment();
   EXPECT_FALSE(model.paymentAdjustShown());

@@ -45,6 +45,11 @@ std::string promptAmount(double value, const model::TenantSettings& tenant) {
   return model::formatMoney(value, static_cast<int>(tenant.currencyDecimals), tenant.currency);
 }
 
+std::string promptAmountInText(double value, const model::TenantSettings& tenant) {
+  return model::formatMoneyInText(value, static_cast<int>(tenant.currencyDecimals),
+                                  tenant.currency);
+}
+
 QString unsyncedWipeMessage(std::optional<std::int64_t> count, const QString& localeName) {
   if (!count) return QString::fromUtf8(st::kUnsyncedMessageUnknown);
   return QString::fromUtf8(st::kUnsyncedMessagePrefix) + localizedCount(*count, localeName) +

@@ -51,6 +51,8 @@ std::vector<ContextMenuRow> contextMenuRows(bool moveMode, bool canPurchase);
 
 // An amount in the prompts: formatNumber with the tenant's decimals, a space, its currency.
 std::string promptAmount(double value, const model::TenantSettings& tenant);
+// The same inside a prompt's message, which wraps: no line ends inside it (formatMoneyInText).
+std::string promptAmountInText(double value, const model::TenantSettings& tenant);
 
 // The second wipe dialog's message: with a count "هناك N عملية لم تتم …" (N in the locale's
 // digits), without one the sentence that names no number.

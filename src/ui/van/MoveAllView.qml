@@ -114,46 +114,63 @@ Rectangle {
             cancelText: moveAll.texts.cancel
             onCancelRequested: sheet.dismissRequested()
         }
-        ColumnLayout {
+        // The rows and the note, scrolled where the sheet is too short for them above the
+        // button (a phone held sideways); the button stays at the bottom, always in reach.
+        Flickable {
+            id: rowsView
+            objectName: "moveAllRows"
             Layout.fillWidth: true
             Layout.fillHeight: true
+            Layout.topMargin: 20
+            Layout.leftMargin: 20
+            Layout.rightMargin: 20
+            contentWidth: width
+            contentHeight: rowsColumn.implicitHeight
+            boundsBehavior: Flickable.StopAtBounds
+            clip: true
+            ColumnLayout {
+                id: rowsColumn
+                width: rowsView.width
+                spacing: 18
+                LocationRow {
+                    objectName: "moveAllSource"
+                    icon: "store"
+                    caption: moveAll.texts.fromCaption
+                    valueText: moveAll.sourceText
+                    selectedId: moveAll.sourceId
+                    options: moveAll.sourceOptions
+                    onPicked: id => moveAll.sourceId = id
+                }
+                Icon {
+                    Layout.alignment: Qt.AlignHCenter
+                    name: "chevronDown"
+                    size: 16
+                    color: Theme.ink3
+                }
+                LocationRow {
+                    objectName: "moveAllTarget"
+                    icon: "truck"
+                    caption: moveAll.texts.toCaption
+                    valueText: moveAll.targetText
+                    selectedId: moveAll.targetId
+                    options: moveAll.targetOptions
+                    onPicked: id => moveAll.targetId = id
+                }
+                Text {
+                    Layout.fillWidth: true
+                    horizontalAlignment: Text.AlignHCenter
+                    wrapMode: Text.Wrap
+                    text: moveAll.texts.note
+                    font: Theme.font(12)
+                    color: Theme.ink3
+                }
+            }
+        }
+        ColumnLayout {
+            Layout.fillWidth: true
             Layout.margins: 20
-            spacing: 18
-            LocationRow {
-                objectName: "moveAllSource"
-                icon: "store"
-                caption: moveAll.texts.fromCaption
-                valueText: moveAll.sourceText
-                selectedId: moveAll.sourceId
-                options: moveAll.sourceOptions
-                onPicked: id => moveAll.sourceId = id
-            }
-            Icon {
-                Layout.alignment: Qt.AlignHCenter
-                name: "chevronDown"
-                size: 16
-                color: Theme.ink3
-            }
-            LocationRow {
-                objectName: "moveAllTarget"
-                icon: "truck"
-                caption: moveAll.texts.toCaption
-                valueText: moveAll.targetText
-                selectedId: moveAll.targetId
-                options: moveAll.targetOptions
-                onPicked: id => moveAll.targetId = id
-            }
-            Text {
-                Layout.fillWidth: true
-                horizontalAlignment: Text.AlignHCenter
-                wrapMode: Text.Wrap
-                text: moveAll.texts.note
-                font: Theme.font(12)
-                color: Theme.ink3
-            }
-            Item {
-                Layout.fillHeight: true
-            }
+            Layout.topMargin: 18
+            spacing: 0
             T.AbstractButton {
                 objectName: "moveAllButton"
                 Layout.fillWidth: true

@@ -1,0 +1,391 @@
+// What the rep must reach, in the real shell, in every window the app is drawn in: a landscape
+// phone (844x390, regular by width; 740x360, compact), a portrait phone (360x640) and the tablet
+// (1180x820), over the seed and over "seeded-nine" (nine-digit amounts in a currency of three
+// words, a customer who owes), right to left and left to right. Each control shows whole at once
+// or once the rep has turned the mouse wheel over the lists around it:
+//   - ShortWindowReach: the cart of a customer who owes (six lines under the overdue banner) shows
+//     a whole line, the total, the confirm button and the draft button; the van's move-all sheet
+//     shows its move button;
+//   - NoteFieldReachable: the cart of an order edited from the customer's hub, with a lowered
+//     price, an order discount and a ten-digit total (its save button on two lines), shows its
+//     note field; tapped and typed into, the field stays in view while it grows;
+//   - EditCartTitleWhole: the edit screen's title reads the order's number whole.
+#include <QCoreApplication>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <optional>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "model/registries.h"
+#include "state/app_state.h"
+#include "store/cart_backend.h"
+#include "tools/screens/screen_catalog.h"
+#include "tools/screens/testing/reach.h"
+#include "tools/screens/testing/screen_probe.h"
+#include "ui/customers/activity_feed_model.h"
+#include "ui/customers/customer_hub_model.h"
+#include "ui/order/cart_backend_ref.h"
+#include "ui/order/cart_pane_model.h"
+#include "ui/shell/main_shell_model.h"
+#include "ui/testing/drawn_text.h"
+#include "ui/testing/screen_fixture.h"
+
+// A namespace of its own: the test programs are built as one unit.
+namespace dz::screens::short_window_reach {
+namespace {
+
+namespace fx = ui::testing;
+
+const QSize kLandscapePhone(844, 390);
+const QSize kShortCompact(740, 360);
+const QSize kSmallPhone(360, 640);
+
+// A fixture, a window size and a direction.
+using Drawing = std::tuple<std::string, QSize, Qt::LayoutDirection>;
+
+std::string drawingName(const ::testing::TestParamInfo<Drawing>& info) {
+  std::string name = std::get<0>(info.param);
+  for (char& c : name) c = c == '-' ? '_' : c;
+  return name + "_" +
+         probe::drawingName({std::get<1>(info.param), std::get<2>(info.param)});
+}
+
+class Reach : public ::testing::TestWithParam<Drawing> {
+ protected:
+  QString fixtureName() const { return QString::fromStdString(std::get<0>(GetParam())); }
+  QSize size() const { return std::get<1>(GetParam()); }
+  Qt::LayoutDirection direction() const { return std::get<2>(GetParam()); }
+  bool compact() const { return size().width() < 800; }
+
+  void draw(const char* screen,
+            const std::function<void(QQuickWindow&, fx::ScreenFixture&)>& look,
+            const std::function<void(fx::ScreenFixture&, QObject*)>& extra = {}) {
+    probe::lookAtWithFixture(QString::fromLatin1(screen), fixtureName(), size(), direction(),
+                             look, extra);
+  }
+
+  // The first shown item named `name` (or starting with it, when `prefix`) that stands in the
+  // window, or null.
+  static QQuickItem* shown(QQuickWindow& window, const QString& name, bool prefix = false) {
+    for (QQuickItem* item : probe::visibleItemsNamed(window, [&](const QString& n) {
+           return prefix ? n.startsWith(name) : n == name;
+         })) {
+      if (probe::windowRect(item).intersects(probe::windowArea(window))) return item;
+    }
+    return nullptr;
+  }
+
+  // The first shown item named `name` (or starting with it) that stands in the window, else
+  // the first that is shown at all (below the window's edge, to be scrolled to).
+  static QQuickItem* shownAnywhere(QQuickWindow& window, const QString& name, bool prefix) {
+    if (QQuickItem* item = shown(window, name, prefix)) return item;
+    const auto all = probe::visibleItemsNamed(window, [&](const QString& n) {
+      return prefix ? n.startsWith(name) : n == name;
+    });
+    return all.empty() ? nullptr : all.front();
+  }
+
+  // Reaches the item named `name` by the wheel; fails the test with the reason when it cannot.
+  void expectReached(QQuickWindow& window, fx::ScreenFixture& fixture, const QString& name,
+                     bool prefix = false) {
+    std::string why;
+    const bool reached = probe::reachByWheel(
+        window, fixture, [&] { return shownAnywhere(window, name, prefix); }, &why);
+    EXPECT_TRUE(reached) << name.toStdString() << ": " << why;
+  }
+};
+
+// ---- The cart and the move-all sheet
+
+class ShortWindowReach : public Reach {};
+
+TEST_P(ShortWindowReach, TheCartsLineTotalAndBothCommitButtons) {
+  draw("MainShellCart", [&](QQuickWindow& window, fx::ScreenFixture& fixture) {
+    probe::settleUntil(fixture, [&] {
+      return shown(window, QStringLiteral("confirmOrderButton")) != nullptr &&
+             shown(window, QStringLiteral("overdueBanner")) != nullptr;
+    });
+    ASSERT_NE(shown(window, QStringLiteral("overdueBanner")), nullptr) << "no overdue banner";
+    // Top to bottom, as the rep reads on: a line, the total, confirm, save as draft.
+    expectReached(window, fixture, QStringLiteral("cartLine_"), true);
+    expectReached(window, fixture, QStringLiteral("footerTotal"));
+    expectReached(window, fixture, QStringLiteral("confirmOrderButton"));
+    expectReached(window, fixture, QStringLiteral("saveDraftButton"));
+    // The total is read above the confirm button, never under it.
+    QQuickItem* total = shown(window, QStringLiteral("footerTotal"));
+    QQuickItem* confirm = shown(window, QStringLiteral("confirmOrderButton"));
+    ASSERT_TRUE(total != nullptr && confirm != nullptr);
+    EXPECT_FALSE(probe::overlaps(total, confirm))
+        << probe::describeItem(total) << " under " << probe::describeItem(confirm);
+  });
+}
+
+TEST_P(ShortWindowReach, TheMoveAllSheetsButton) {
+  draw("MainShellMoveStock", [&](QQuickWindow& window, fx::ScreenFixture& fixture) {
+    if (compact()) {
+      // The transfer list is the drawer the shell opens over the console.
+      QQuickItem* shellItem = probe::visibleItemNamed(window, QStringLiteral("mainShell"));
+      ASSERT_NE(shellItem, nullptr);
+      auto* shell = shellItem->property("model").value<ui::MainShellModel*>();
+      ASSERT_NE(shell, nullptr);
+      shell->setLoadListOpen(true);
+      runFor(fixture, 600);
+    }
+    QQuickItem* toolbar = shown(window, QStringLiteral("toolbar_moveAll"));
+    ASSERT_NE(toolbar, nullptr) << "no move-all button on the transfer list";
+    QMetaObject::invokeMethod(toolbar, "clicked");
+    waitForSheetToRise(fixture);
+    ASSERT_NE(shown(window, QStringLiteral("moveAllSheet")), nullptr) << "the sheet did not open";
+    expectReached(window, fixture, QStringLiteral("moveAllButton"));
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows, ShortWindowReach,
+    ::testing::Combine(::testing::Values(std::string("seeded"), std::string("seeded-nine")),
+                       ::testing::Values(kLandscapePhone, probe::kWideWindow, kShortCompact,
+                                         kSmallPhone),
+                       ::testing::Values(Qt::RightToLeft, Qt::LeftToRight)),
+    drawingName);
+
+// ---- The edit cart's note
+
+// Opens the edit screen over an order of the active customer from the hub's activity, and in
+// its cart puts a lowered price, an order discount and a ten-digit total, so that the save
+// button takes two lines. `workspace` is the edit screen's workspace model.
+// The first order of the hub's activity that the rep may edit, opened; false when none is.
+bool editFirstOrder(fx::ScreenFixture& fixture, QObject* root) {
+  auto* hub = root->findChild<ui::CustomerHubModel*>();
+  if (hub == nullptr) return false;
+  hub->setTab(QStringLiteral("activity"));
+  runFor(fixture, 300);
+  auto* feed = root->findChild<ui::ActivityFeedModel*>();
+  if (feed == nullptr) return false;
+  for (const auto& item : feed->feed()) {
+    if (!item.isOrder()) continue;
+    feed->editOrder(QString::fromStdString(item.rawId()));
+    if (!feed->editingOrderId().isEmpty()) return true;
+  }
+  return false;
+}
+
+void editAnOrder(fx::ScreenFixture& fixture, QObject* root, QObject** workspace) {
+  if (!editFirstOrder(fixture, root)) {
+    // The seed's customer with placed orders, its hub opened again.
+    fixture.app().selectCustomer("cus-0003");
+    auto* shell = root->findChild<ui::MainShellModel*>();
+    ASSERT_NE(shell, nullptr);
+    runFor(fixture, 300);
+    shell->setCustomerHubOpen(true);
+    runFor(fixture, 1200);
+    ASSERT_TRUE(editFirstOrder(fixture, root)) << "no order of the customer is editable";
+  }
+  QQuickItem* screen = nullptr;
+  probe::settleUntil(fixture, [&] {
+    screen = root->findChild<QQuickItem*>(QStringLiteral("editOrderScreen"));
+    return screen != nullptr && screen->isVisible();
+  });
+  ASSERT_NE(screen, nullptr);
+  *workspace = screen->findChild<QObject*>(QStringLiteral("orderWorkspaceModel"));
+  ASSERT_NE(*workspace, nullptr);
+  probe::settleUntil(fixture, [&] {
+    return !(*workspace)->property("quantities").toMap().isEmpty();
+  });
+  runFor(fixture, 300);
+}
+
+// The pane that shows the edit cart (not the shell's own cart under the cover), or null.
+QQuickItem* editPaneOf(QQuickWindow& window) {
+  for (QQuickItem* pane : probe::visibleItemsNamed(
+           window, [](const QString& n) { return n == QLatin1String("cartPane"); })) {
+    auto* model = pane->findChild<ui::CartPaneModel*>();
+    if (model != nullptr && model->backend() != nullptr &&
+        !model->backend()->cart().isNewOrder()) {
+      return pane;
+    }
+  }
+  return nullptr;
+}
+
+// The edit cart's own cart, through the pane that shows it.
+store::CartBackend* editCartOf(QQuickWindow& window) {
+  QQuickItem* pane = editPaneOf(window);
+  return pane != nullptr ? &pane->findChild<ui::CartPaneModel*>()->backend()->cart() : nullptr;
+}
+
+// Two lines, the second at a lowered price, each at a quantity making a ten-digit total, and an
+// order discount.
+void longTotalWithDiscounts(store::CartBackend& cart) {
+  for (const auto& line : cart.lines()) cart.setQty(line.productId, 0);
+  const auto& products = model::catalogProducts();
+  int added = 0;
+  for (const model::Product& product : products) {
+    if (product.price <= 1) continue;
+    cart.setQty(product.productId,
+                static_cast<std::int64_t>(std::ceil(1e9 / product.price)));
+    if (++added == 2) {
+      cart.setPriceOverride(product.productId, product.price - 1);
+      break;
+    }
+  }
+  cart.setDiscount(5);
+}
+
+class NoteFieldReachable : public Reach {};
+
+TEST_P(NoteFieldReachable, TappedAndTypedIntoItStaysInView) {
+  QObject* workspace = nullptr;
+  draw(
+      "MainShellCustomerHub",
+      [&](QQuickWindow& window, fx::ScreenFixture& fixture) {
+        ASSERT_NE(workspace, nullptr);
+        if (compact()) {
+          QMetaObject::invokeMethod(workspace, "openCart");
+          runFor(fixture, 600);
+        }
+        store::CartBackend* cart = nullptr;
+        probe::settleUntil(fixture, [&] { return (cart = editCartOf(window)) != nullptr; });
+        ASSERT_NE(cart, nullptr) << "no edit cart shows";
+        longTotalWithDiscounts(*cart);
+        // Over the nine-digit tenant the save button takes two lines at every size.
+        const bool twoLines = fixtureName() == QLatin1String("seeded-nine");
+        const auto inPane = [&](const char* name) -> QQuickItem* {
+          QQuickItem* pane = editPaneOf(window);
+          return pane != nullptr ? probe::childNamed(pane, QString::fromLatin1(name)) : nullptr;
+        };
+        probe::settleUntil(fixture, [&] {
+          return (!twoLines || inPane("confirmOrderAmount") != nullptr) &&
+                 inPane("footerItemDiscount") != nullptr && inPane("discountChip") != nullptr;
+        });
+        if (twoLines) {
+          ASSERT_NE(inPane("confirmOrderAmount"), nullptr) << "the save button keeps to one line";
+        }
+        ASSERT_NE(inPane("footerItemDiscount"), nullptr);
+
+        // The rep reaches the field (by the keyboard's Tab, or a tap on what shows of it):
+        // it takes the focus, and comes into view whole at once.
+        QQuickItem* pane = editPaneOf(window);
+        ASSERT_NE(pane, nullptr);
+        QQuickItem* field = probe::childNamed(pane, QStringLiteral("orderNoteField"));
+        ASSERT_NE(field, nullptr);
+        auto* input = field->property("input").value<QQuickItem*>();
+        ASSERT_NE(input, nullptr);
+        input->forceActiveFocus(Qt::TabFocusReason);
+        probe::settleUntil(fixture, [&] { return input->hasActiveFocus(); });
+        ASSERT_TRUE(input->hasActiveFocus()) << "the note does not take the focus";
+
+        // Typed on until the field holds its three lines, looked at after every word.
+        QString typed;
+        for (int word = 0; word < 24; ++word) {
+          const QString next = word == 0 ? QStringLiteral("Deliver") : QStringLiteral(" by noon");
+          // Into the editor at its cursor, as the keys the rep types put it there.
+          QMetaObject::invokeMethod(input, "insert",
+                                    Q_ARG(int, input->property("cursorPosition").toInt()),
+                                    Q_ARG(QString, next));
+          typed += next;
+          runFor(fixture, 30);
+          field = probe::childNamed(pane, QStringLiteral("orderNoteField"));
+          QQuickItem* confirm = probe::childNamed(pane, QStringLiteral("confirmOrderButton"));
+          ASSERT_TRUE(field != nullptr && confirm != nullptr);
+          const auto whole = [&] {
+            return probe::showsWhole(field, window) &&
+                   !probe::windowRect(field).intersects(probe::windowRect(confirm));
+          };
+          probe::settleUntil(fixture, whole);
+          ASSERT_TRUE(whole()) << "after " << word + 1 << " words the note is "
+                               << probe::describeItem(field) << " in "
+                               << std::lround(probe::shownArea(field, window).top()) << ".."
+                               << std::lround(probe::shownArea(field, window).bottom())
+                               << ", the save button " << probe::describeItem(confirm);
+        }
+        EXPECT_EQ(QString::fromStdString(cart->orderNote()), typed);
+        EXPECT_GE(field->height(), 3 * 13.0) << "the note never grew";
+      },
+      [&](fx::ScreenFixture& fixture, QObject* root) { editAnOrder(fixture, root, &workspace); });
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows, NoteFieldReachable,
+    ::testing::Combine(::testing::Values(std::string("seeded-nine")),
+                       ::testing::Values(kLandscapePhone, probe::kWideWindow, kSmallPhone),
+                       ::testing::Values(Qt::RightToLeft, Qt::LeftToRight)),
+    drawingName);
+
+// ---- The edit screen's title
+
+class EditCartTitleWhole : public Reach {};
+
+// The screen's bar and the cart's header (beside the catalogue, or its page on a phone) both
+// read the order's number whole, inside their own place and clear of their buttons.
+TEST_P(EditCartTitleWhole, ReadsTheOrderNumberWhole) {
+  QObject* workspace = nullptr;
+  const auto expectWhole = [](QQuickItem* title, QQuickItem* place,
+                              const std::vector<QQuickItem*>& buttons) {
+    const QString text = title->property("text").toString();
+    const QString number = text.section(QLatin1Char(' '), -1);
+    ASSERT_TRUE(number.contains(QLatin1Char('-'))) << text.toStdString();
+    EXPECT_FALSE(title->property("truncated").toBool())
+        << probe::describeItem(title) << " cuts " << text.toStdString();
+    // Drawn whole on one of its lines, inside its place and clear of the buttons.
+    const QString drawn = fx::drawnLeftToRight(title);
+    EXPECT_TRUE(drawn.contains(number))
+        << probe::describeItem(title) << " draws \"" << drawn.toStdString() << "\" for "
+        << text.toStdString();
+    const QRectF painted = title->mapRectToScene(title->boundingRect());
+    EXPECT_TRUE(probe::liesWithin(probe::windowRect(place), painted))
+        << probe::describeItem(title) << " out of " << probe::describeItem(place);
+    for (QQuickItem* button : buttons) {
+      EXPECT_FALSE(painted.intersects(probe::windowRect(button)))
+          << probe::describeItem(title) << " over " << probe::describeItem(button);
+    }
+  };
+  draw(
+      "MainShellCustomerHub",
+      [&](QQuickWindow& window, fx::ScreenFixture& fixture) {
+        ASSERT_NE(workspace, nullptr);
+        QQuickItem* title = shown(window, QStringLiteral("editOrderTitle"));
+        QQuickItem* bar = shown(window, QStringLiteral("editOrderBar"));
+        QQuickItem* close = shown(window, QStringLiteral("editOrderClose"));
+        ASSERT_TRUE(title != nullptr && bar != nullptr && close != nullptr);
+        expectWhole(title, bar, {close});
+        if (compact()) {
+          QMetaObject::invokeMethod(workspace, "openCart");
+          runFor(fixture, 600);
+        }
+        QQuickItem* cartTitle = nullptr;
+        probe::settleUntil(fixture, [&] {
+          QQuickItem* pane = editPaneOf(window);
+          cartTitle = pane != nullptr ? probe::childNamed(pane, QStringLiteral("cartTitle")) : nullptr;
+          return cartTitle != nullptr;
+        });
+        ASSERT_NE(cartTitle, nullptr);
+        QQuickItem* header = cartTitle->parentItem()->parentItem()->parentItem();
+        std::vector<QQuickItem*> buttons;
+        for (const char* name : {"cartQuantityPill", "cartClearButton", "cartCloseButton"}) {
+          if (QQuickItem* button = probe::childNamed(header, QString::fromLatin1(name))) {
+            buttons.push_back(button);
+          }
+        }
+        expectWhole(cartTitle, header, buttons);
+      },
+      [&](fx::ScreenFixture& fixture, QObject* root) { editAnOrder(fixture, root, &workspace); });
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows, EditCartTitleWhole,
+    ::testing::Combine(::testing::Values(std::string("seeded-nine")),
+                       ::testing::Values(kSmallPhone, probe::kCompactWindow, kLandscapePhone,
+                                         probe::kWideWindow),
+                       ::testing::Values(Qt::RightToLeft, Qt::LeftToRight)),
+    drawingName);
+
+}  // namespace
+}  // namespace dz::screens::short_window_reach

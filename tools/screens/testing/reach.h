@@ -1,0 +1,168 @@
+#pragma once
+// For tests of the named screens: whether the rep can bring an item into view as a rep does,
+// with the mouse wheel, or a drag, over the lists around it (never by setting a list's
+// position). An item
+// shows whole when it lies inside the window and inside every ancestor that clips it. GUI
+// thread only.
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QPointF>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QRectF>
+#include <QString>
+#include <QTest>
+#include <QWheelEvent>
+
+#include <cmath>
+#include <functional>
+#include <string>
+
+#include "tools/screens/testing/screen_probe.h"
+#include "ui/testing/screen_fixture.h"
+
+namespace dz::screens::probe {
+
+inline QRectF windowArea(const QQuickWindow& window) {
+  return {QPointF(0, 0), QSizeF(window.size())};
+}
+
+// What of the window an item can show: the window cut by every ancestor that clips.
+inline QRectF shownArea(const QQuickItem* item, const QQuickWindow& window) {
+  QRectF area = windowArea(window);
+  for (const QQuickItem* above = item->parentItem(); above != nullptr;
+       above = above->parentItem()) {
+    if (above->clip()) area = area.intersected(windowRect(above));
+  }
+  return area;
+}
+
+// The item shows whole: nothing that clips cuts it, and it lies inside the window.
+inline bool showsWhole(const QQuickItem* item, const QQuickWindow& window) {
+  return liesWithin(shownArea(item, window), windowRect(item));
+}
+
+inline std::string describeItem(const QQuickItem* item) {
+  const QRectF r = windowRect(item);
+  return item->objectName().toStdString() + " [" + std::to_string(std::lround(r.left())) + ".." +
+         std::to_string(std::lround(r.right())) + " x " + std::to_string(std::lround(r.top())) +
+         ".." + std::to_string(std::lround(r.bottom())) + "]";
+}
+
+// One notch of the mouse wheel at `at` in the window (down: the content moves up, as the rep
+// reads on), delivered as the platform delivers it: stamped with the time it was turned (a list
+// reads its speed from the time between notches, and takes no notch stamped no later than the
+// one before).
+inline void wheelAt(QQuickWindow& window, QPointF at, bool down) {
+  static QElapsedTimer clock;
+  if (!clock.isValid()) clock.start();
+  QWheelEvent wheel(at, window.mapToGlobal(at), QPoint(), QPoint(0, down ? -120 : 120),
+                    Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+  wheel.setTimestamp(static_cast<quint64>(clock.elapsed()) + 1000);
+  QGuiApplication::sendEvent(&window, &wheel);
+}
+
+// A drag of the finger from `at` by `dy` (up: negative, the content follows it up), in small
+// steps, as the platform delivers a mouse or touch drag.
+inline void dragAt(QQuickWindow& window, ui::testing::ScreenFixture& fixture, QPointF at,
+                   double dy) {
+  QTest::mousePress(&window, Qt::LeftButton, Qt::NoModifier, at.toPoint());
+  for (int step = 1; step <= 10; ++step) {
+    QTest::mouseMove(&window, (at + QPointF(0, dy * step / 10.0)).toPoint(), 16);
+    QCoreApplication::processEvents();
+    fixture.pump();
+  }
+  QTest::mouseRelease(&window, Qt::LeftButton, Qt::NoModifier,
+                      (at + QPointF(0, dy)).toPoint(), 16);
+}
+
+// Turns the event loop and draws the window until `flickable` has stopped moving (its position
+// the same over a tenth of a second of the wall clock), or 5 s.
+inline void settleFlickable(QQuickWindow& window, ui::testing::ScreenFixture& fixture,
+                            QQuickItem* flickable) {
+  QElapsedTimer clock;
+  clock.start();
+  QElapsedTimer still;
+  still.start();
+  double last = flickable->property("contentY").toDouble();
+  while (clock.elapsed() < 5000) {
+    QCoreApplication::processEvents();
+    fixture.pump();
+    // The window runs its animations (a flick's easing) as it draws.
+    window.grabWindow();
+    const double now = flickable->property("contentY").toDouble();
+    if (std::abs(now - last) > 0.01) {
+      last = now;
+      still.restart();
+    } else if (still.elapsed() > 100 && !flickable->property("moving").toBool()) {
+      return;
+    }
+  }
+}
+
+// Brings the item `find` gives into view whole as the rep does: while it does not show whole,
+// one notch of the wheel over the innermost list around it that can still move toward it (at
+// the middle of what shows of that list). True once it shows whole; false, with the reason in
+// `why`, when it is missing, or no list around it moves toward it.
+inline bool reachByWheel(QQuickWindow& window, ui::testing::ScreenFixture& fixture,
+                         const std::function<QQuickItem*()>& find, std::string* why) {
+  int still = 0;
+  for (int notch = 0; notch < 80; ++notch) {
+    QQuickItem* item = find();
+    if (item == nullptr) {
+      *why = "not shown at all";
+      return false;
+    }
+    if (showsWhole(item, window)) return true;
+    const QRectF rect = windowRect(item);
+    const QRectF area = shownArea(item, window);
+    const bool down = rect.bottom() > area.bottom() + 0.5;
+    if (!down && rect.top() >= area.top() - 0.5) {
+      *why = describeItem(item) + " is cut at its side";
+      return false;
+    }
+    QQuickItem* list = nullptr;
+    for (QQuickItem* up = item->parentItem(); up != nullptr; up = up->parentItem()) {
+      if (!up->inherits("QQuickFlickable") || !up->property("interactive").toBool()) continue;
+      const double y = up->property("contentY").toDouble();
+      const double top = up->property("originY").toDouble();
+      const double bottom =
+          top + std::max(0.0, up->property("contentHeight").toDouble() - up->height());
+      if (down ? y < bottom - 0.5 : y > top + 0.5) {
+        list = up;
+        break;
+      }
+    }
+    if (list == nullptr) {
+      *why = describeItem(item) + " shows only " + std::to_string(std::lround(area.top())) +
+             ".." + std::to_string(std::lround(area.bottom())) +
+             " and no list around it scrolls toward it";
+      return false;
+    }
+    const QRectF shown = windowRect(list).intersected(shownArea(list, window));
+    const double before = list->property("contentY").toDouble();
+    // The wheel, or where the wheel has moved nothing twice, the finger.
+    if (still < 2) {
+      wheelAt(window, shown.center(), down);
+    } else {
+      dragAt(window, fixture, shown.center(), (down ? -0.4 : 0.4) * shown.height());
+    }
+    settleFlickable(window, fixture, list);
+    // A list reads the first notch after a pause as a slow turn: only notches in a row that
+    // move nothing say that the wheel does not reach it.
+    if (std::abs(list->property("contentY").toDouble() - before) < 0.01) {
+      if (++still == 4) {
+        *why = describeItem(item) + ": neither the wheel nor the finger over " +
+               describeItem(list) + " moves it";
+        return false;
+      }
+    } else {
+      still = 0;
+    }
+  }
+  *why = "still not whole after 80 notches of the wheel";
+  return false;
+}
+
+}  // namespace dz::screens::probe
