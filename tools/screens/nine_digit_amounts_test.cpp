@@ -8,6 +8,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QRegularExpression>
+#include <QTextDocument>
 #include <QTextLayout>
 #include <gtest/gtest.h>
 
@@ -49,10 +50,23 @@ QString amountDrawn(double value) {
   return figure(value) + QLatin1Char(' ') + probe::currencyDrawn(kCurrency);
 }
 
+// What a Text draws of its text: a styled text's tags left out and its entities read ("&nbsp;"
+// a no-break space), a plain text as it stands.
+QString drawnContent(const QQuickItem* text) {
+  const QString source = text->property("text").toString();
+  const int format = text->property("textFormat").toInt();
+  const bool styled = format == 1 /* RichText */ || format == 4 /* StyledText */ ||
+                      (format == 2 /* AutoText */ && Qt::mightBeRichText(source));
+  if (!styled) return source;
+  QTextDocument document;
+  document.setHtml(source);
+  return document.toRawText();
+}
+
 // The logical lines a wrapping Text lays its text out in, as the Text does: its font and wrap
 // mode, the width inside its padding.
 QStringList linesOf(const QQuickItem* text) {
-  const QString content = text->property("text").toString();
+  const QString content = drawnContent(text);
   QTextOption option;
   option.setWrapMode(QTextOption::WrapMode(text->property("wrapMode").toInt()));
   QTextLayout layout(content, text->property("font").value<QFont>());

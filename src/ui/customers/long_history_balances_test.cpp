@@ -120,7 +120,7 @@ TEST(LongHistoryBalances, HubChipsAgeingPickerAndCartShowTheRoundedExactBalance)
 
     EXPECT_TRUE(pane.showBanner());
     EXPECT_EQ(pane.bannerAmountText().toStdString(),
-              model::formatMoney(exact, decimals, tenant.currency));
+              model::formatMoneyInText(exact, decimals, tenant.currency));
 
     // The customer who paid everything: exactly 0 on the hub, no ageing and no banner; the
     // chips offer 0.
