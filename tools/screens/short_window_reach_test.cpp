@@ -270,15 +270,25 @@ TEST_P(NoteFieldReachable, TappedAndTypedIntoItStaysInView) {
         }
         ASSERT_NE(inPane("footerItemDiscount"), nullptr);
 
-        // The rep reaches the field (by the keyboard's Tab, or a tap on what shows of it):
-        // it takes the focus, and comes into view whole at once.
+        // The rep taps what shows of the field: it takes the focus, and comes into view whole
+        // at once.
         QQuickItem* pane = editPaneOf(window);
         ASSERT_NE(pane, nullptr);
         QQuickItem* field = probe::childNamed(pane, QStringLiteral("orderNoteField"));
         ASSERT_NE(field, nullptr);
         auto* input = field->property("input").value<QQuickItem*>();
         ASSERT_NE(input, nullptr);
-        input->forceActiveFocus(Qt::TabFocusReason);
+        // Where nothing of it shows, the rep first scrolls to it.
+        QRectF shown = probe::shownArea(field, window).intersected(probe::windowRect(field));
+        if (shown.height() < 4.0) {
+          std::string why;
+          ASSERT_TRUE(probe::reachByWheel(
+              window, fixture,
+              [&] { return probe::childNamed(pane, QStringLiteral("orderNoteField")); }, &why))
+              << why;
+          shown = probe::shownArea(field, window).intersected(probe::windowRect(field));
+        }
+        QTest::mouseClick(&window, Qt::LeftButton, Qt::NoModifier, shown.center().toPoint());
         probe::settleUntil(fixture, [&] { return input->hasActiveFocus(); });
         ASSERT_TRUE(input->hasActiveFocus()) << "the note does not take the focus";
 
@@ -286,10 +296,8 @@ TEST_P(NoteFieldReachable, TappedAndTypedIntoItStaysInView) {
         QString typed;
         for (int word = 0; word < 24; ++word) {
           const QString next = word == 0 ? QStringLiteral("Deliver") : QStringLiteral(" by noon");
-          // Into the editor at its cursor, as the keys the rep types put it there.
-          QMetaObject::invokeMethod(input, "insert",
-                                    Q_ARG(int, input->property("cursorPosition").toInt()),
-                                    Q_ARG(QString, next));
+          // Typed key by key into the window, as the rep's keyboard delivers them.
+          for (const QChar c : next) QTest::keyClick(&window, c.toLatin1());
           typed += next;
           runFor(fixture, 30);
           field = probe::childNamed(pane, QStringLiteral("orderNoteField"));
