@@ -8,8 +8,12 @@ JOBS ?= $(shell nproc)
 # `make run` builds the app in its own directory with the loopback development server as its
 # platform and sync service, so the test build keeps the placeholder backend.
 RUN_BUILD_DIR ?= build-run
-DEVSERVER_PORT ?= 8765
+DEFAULT_DEVSERVER_PORT = 8765
+DEVSERVER_PORT ?= $(DEFAULT_DEVSERVER_PORT)
 DEVSERVER_URL = http://127.0.0.1:$(DEVSERVER_PORT)
+# The server's log: devserver.log on the usual port; a server on another port, which may run
+# beside it over the same data file, writes a log of its own (devserver-8766.log).
+DEVSERVER_LOG = $(RUN_BUILD_DIR)/devserver$(if $(filter $(DEFAULT_DEVSERVER_PORT),$(DEVSERVER_PORT)),,-$(DEVSERVER_PORT)).log
 # The cmake program that configures and builds build-run (a test puts a stand-in here).
 RUN_CMAKE ?= cmake
 
@@ -49,7 +53,7 @@ run: deps
 	fi
 	$(RUN_CMAKE) --build $(RUN_BUILD_DIR) -j $(JOBS) --target dazoru-commerce dazoru-devserver
 	@./scripts/start-devserver $(RUN_BUILD_DIR)/tools/devserver/dazoru-devserver $(DEVSERVER_PORT) \
-	  $(RUN_BUILD_DIR)
+	  $(RUN_BUILD_DIR) $(DEVSERVER_LOG)
 	./scripts/run-app $(RUN_BUILD_DIR)/app/dazoru-commerce $(RUN_BUILD_DIR)
 
 # Runs every benchmark program, also after one fails; fails naming those that failed.
