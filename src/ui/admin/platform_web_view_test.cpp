@@ -94,8 +94,13 @@ class PlatformWebViewTest : public ::testing::Test {
     probe = std::make_unique<WebPageProbe>(*window, view);
   }
 
+  // The controller's first load has ended, and so has the engine's load of the page now shown:
+  // a page a link or a script opened is whole (its own <title> parsed) before a probe sets the
+  // title to read its answer.
   bool waitLoaded() {
-    return window->waitFor([this] { return !controller->isLoading(); }, std::chrono::seconds(30));
+    return window->waitFor(
+        [this] { return !controller->isLoading() && !view->property("loading").toBool(); },
+        std::chrono::seconds(30));
   }
 
   QString path() const { return view->property("url").toUrl().path(); }
