@@ -11,6 +11,7 @@
 #include <QQuickWindow>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <functional>
 #include <string>
@@ -167,11 +168,18 @@ TEST_P(LongAmountsFit, TheFeedsPendingPaymentsKeepTheirAmountsWholeBesideTheirPi
           fixture.harness().run(app.recordPayment("long-pay-" + std::to_string(++n), shop, amount,
                                                   "نقدًا", "", std::nullopt, std::nullopt));
         }
-        // Every entry closed: the pending ones stand at the top of the feed.
-        if (auto* feed = screen->findChild<ui::ActivityFeedModel*>();
-            feed != nullptr && !feed->openId().isEmpty()) {
-          feed->toggle(feed->openId());
-        }
+        // Both in the feed (its watch brings them in its own time on a loaded machine), and
+        // every entry closed: the pending ones stand at the top of the feed.
+        auto* feed = screen->findChild<ui::ActivityFeedModel*>();
+        ASSERT_NE(feed, nullptr);
+        fixture.pumpUntil(
+            [&] {
+              return std::count_if(feed->feed().begin(), feed->feed().end(), [](const auto& item) {
+                       return item.rawId().rfind("long-pay-", 0) == 0;
+                     }) == 2;
+            },
+            "both payments in the feed");
+        if (!feed->openId().isEmpty()) feed->toggle(feed->openId());
         runFor(fixture, 400);
       });
 }
