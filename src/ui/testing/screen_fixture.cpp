@@ -255,9 +255,20 @@ void ScreenFixture::setUpSeeded(const Tenant* tenant) {
   harness_->waitUntil([&] { return state.queueCount.get() == 0; }, "the upload queue empty");
   if (delivered) state.deliverOrderInStore(*delivered, "cus-0004");
   if (cancelled) {
-    for (const auto& order : state.activeShopOrders()) {
-      if (order.id == *cancelled) state.cancelOrder(order);
-    }
+    // The shop's orders come back through their watch after the upload: the order is cancelled
+    // once it is among them again (on a loaded machine the watch may not have delivered it yet).
+    bool cancelledOnce = false;
+    harness_->waitUntil(
+        [&] {
+          for (const auto& order : state.activeShopOrders()) {
+            if (order.id == *cancelled && !cancelledOnce) {
+              state.cancelOrder(order);
+              cancelledOnce = true;
+            }
+          }
+          return cancelledOnce;
+        },
+        "the order to cancel among the shop's orders");
   }
   harness_->run(state.recordPayment("pay-fixture-1", "cus-0003", 20, "نقدي", "", confirmed,
                                     std::nullopt));
