@@ -207,6 +207,7 @@ TEST_F(PlatformWebViewTest, ALinkToAnotherHostGoesToTheOpenerAndIsNotLoaded) {
   // A link on the start host loads inside.
   probe->run("document.getElementById('reports-link').click()");
   ASSERT_TRUE(window->waitFor([this] { return path() == "/admin/commerce/reports"; }));
+  ASSERT_TRUE(waitLoaded());
   EXPECT_EQ(probe->evaluate("location.host"),
             QVariant(QString::fromStdString(server.baseUrl().substr(7))));
   EXPECT_EQ(opener.opened.size(), 1u);
