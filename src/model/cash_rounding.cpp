@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "model/money_sum.h"
 #include "model/text_units.h"
 #include "model/unicode_text.h"
 
@@ -87,7 +88,10 @@ double cashRoundedTotal(double net, double requestedDiscount, double increment,
   const double clamped = std::min(std::max(requested, 0.0), net);
   const double rounded = roundToIncrement(mode, clamped, increment);
   const double applied = rounded >= 0 ? std::min(net, rounded) : std::min(net, 0.0);
-  const double total = roundToIncrement(mode, net - applied, increment);
+  // The rest is the exact decimal difference: without a step it is the total as it stands, and
+  // the binary one may sit a unit in its last place beside it (5.025 − 0.3 above 4.725, which
+  // then shows as 4.73 where the stored order's 4.725 shows 4.72).
+  const double total = roundToIncrement(mode, moneyDifference(net, applied), increment);
   const double ceiling = roundToIncrement(RoundingMode::down, net, increment);
   return std::min(ceiling, std::max(total, 0.0));
 }
@@ -113,7 +117,7 @@ double repDiscountOf(double net, double total, double increment, RoundingMode mo
     }
   }
   if (!(increment > 0) || !std::isfinite(increment)) {
-    const double given = net - total;
+    const double given = moneyDifference(net, total);
     return given < kTotalsMatch ? 0.0 : given;
   }
   const auto totalFor = [&](double steps) {
@@ -124,7 +128,7 @@ double repDiscountOf(double net, double total, double increment, RoundingMode mo
   double above = 0;                                   // charges more than `total`
   double atOrBelow = std::ceil(net / increment) + 1;  // charges 0: the whole net taken off
   // A step too fine to count in doubles rounds nothing that a discount could be told from.
-  if (!(atOrBelow < 0x1p52)) return std::max(net - total, 0.0);
+  if (!(atOrBelow < 0x1p52)) return std::max(moneyDifference(net, total), 0.0);
   while (atOrBelow - above > 1) {
     const double middle = std::floor((above + atOrBelow) / 2);
     (totalFor(middle) < total + kTotalsMatch ? atOrBelow : above) = middle;

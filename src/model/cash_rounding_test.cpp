@@ -1,9 +1,12 @@
 #include "model/cash_rounding.h"
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 #include <gtest/gtest.h>
+
+#include "model/testing/exact_decimal.h"
 
 namespace dz::model {
 namespace {
@@ -94,6 +97,30 @@ TEST(CashRoundedTotal, NeverAboveTheNetRoundedDownNorBelowZero) {
     EXPECT_DOUBLE_EQ(cashRoundedTotal(10.7, 0, 0.5, mode), 10.5);
     EXPECT_DOUBLE_EQ(cashRoundedTotal(1.1 + 1.13, 0, 0.05, mode), 2.2);
     EXPECT_DOUBLE_EQ(cashRoundedTotal(10, 25, 0.5, mode), 0);
+  }
+}
+
+// The total is the exact decimal the rule gives, with a step and without one, where the net less
+// the discount sits on a half of the last shown decimal (5.025 less 0.3 is 4.725, not the binary
+// difference just above it, which shows as 4.73).
+TEST(CashRoundedTotal, TheTotalIsTheExactDecimalOfTheNetLessTheDiscount) {
+  EXPECT_EQ(cashRoundedTotal(test::decimal("5.025"), 0.3, 0, RoundingMode::nearest),
+            test::decimal("4.725"));
+  for (const char* step : {"0", "0.05", "0.005", "0.25"}) {
+    const std::int64_t stepMicros = test::microsOf(step);
+    for (const RoundingMode mode : test::kRoundingModes) {
+      for (const char* discount : {"0", "0.1", "0.3", "1.005", "2.35", "7.0005"}) {
+        const std::int64_t discountMicros = test::microsOf(discount);
+        for (std::int64_t net = 5000; net < 60000000; net += 10000 * 37) {
+          EXPECT_EQ(cashRoundedTotal(test::fromMicros(net), test::fromMicros(discountMicros),
+                                     test::fromMicros(stepMicros), mode),
+                    test::fromMicros(
+                        test::cashRoundedTotalMicros(net, discountMicros, stepMicros, mode)))
+              << test::microsText(net) << " less " << discount << ", step " << step << ", "
+              << test::modeName(mode);
+        }
+      }
+    }
   }
 }
 

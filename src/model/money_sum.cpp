@@ -50,6 +50,10 @@ double MoneySum::value() const {
   return outside_ == 0 ? sum : sum + outside_;
 }
 
+double moneyProduct(double price, std::int64_t qty) {
+  return MoneySum().addTimes(price, qty).value();
+}
+
 double moneyDifference(double a, double b) { return MoneySum().add(a).subtract(b).value(); }
 
 }  // namespace dz::model

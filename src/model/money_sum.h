@@ -1,10 +1,12 @@
 #pragma once
-// Exact sums of money. An amount is a double that stands for a decimal of at most six places in
-// the tenant's currency. Adding such doubles one after another leaves an error that grows with
-// everything added, not with the result: a customer who bought for millions and paid it down
-// owes 2.30 and reads 2.2999999960, a step off any rounding that follows. MoneySum adds each
-// amount as a whole number of millionths instead and turns the total back into a double once,
-// so a sum of amounts on a step is on that step and a settled account is exactly 0.
+// Exact sums, products and differences of money. An amount is a double that stands for a decimal
+// of at most six places in the tenant's currency. Adding such doubles one after another leaves an
+// error that grows with everything added, not with the result: a customer who bought for
+// millions and paid it down owes 2.30 and reads 2.2999999960, a step off any rounding that
+// follows. MoneySum adds each amount as a whole number of millionths instead and turns the total
+// back into a double once, so a sum of amounts on a step is on that step and a settled account
+// is exactly 0. A line's amount and the difference of two amounts are formed the same way, so
+// that a figure shown beside a sum is the same decimal the sum holds.
 // Plain values and pure functions; safe from any thread.
 #include <cstdint>
 #include <optional>
@@ -41,6 +43,11 @@ class MoneySum {
   Micros micros_ = 0;
   double outside_ = 0;  // amounts without millionths, summed as doubles
 };
+
+// price × qty exact to the millionth, as MoneySum::addTimes adds it: the amount of a line. The
+// binary product lands a unit in its last place off the decimal and may then format a unit off
+// at the currency's decimals (3 × 5.075 would show 15.23 where the decimal 15.225 shows 15.22).
+double moneyProduct(double price, std::int64_t qty);
 
 // a − b exact to the millionth: two amounts on a step differ by an amount on that step
 // (2.3 − 0.1 is 2.2, never 2.1999999999999997).

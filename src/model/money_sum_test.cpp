@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "model/testing/exact_decimal.h"
@@ -122,6 +123,37 @@ TEST(MoneySum, LinesAndDifferencesAreExact) {
   EXPECT_EQ(moneyDifference(0.3, 0.1), decimal("0.2"));
   EXPECT_EQ(moneyDifference(15.35, 15.35), 0.0);
   EXPECT_EQ(moneyDifference(703680, 703677.7), decimal("2.3"));
+}
+
+// A price on a half of the currency's last shown decimal (x.xx5, x.xxx5) times 1 to 12 units is
+// the decimal product, so it shows as the sum of the same lines shows; the binary product lands
+// beside it for about one pair in eighteen (3 × 5.075 above 15.225, shown as 15.23).
+TEST(MoneyProduct, PricesOnAHalfTimesOneToTwelveUnitsAreTheDecimalProduct) {
+  int binaryMisses = 0;
+  for (const std::int64_t unit : {10000, 1000}) {
+    for (std::int64_t micros = unit / 2; micros < 2000 * unit; micros += unit) {
+      const double price = fromMicros(micros);
+      for (std::int64_t qty = 1; qty <= 12; ++qty) {
+        ASSERT_EQ(moneyProduct(price, qty), fromMicros(micros * qty))
+            << microsText(micros) << " x " << qty;
+        if (price * static_cast<double>(qty) != fromMicros(micros * qty)) ++binaryMisses;
+      }
+    }
+  }
+  EXPECT_GT(binaryMisses, 0);
+  for (const auto& [price, qty, line] : {std::tuple{"5.075", 3, "15.225"},
+                                        std::tuple{"5.085", 3, "15.255"},
+                                        std::tuple{"10.045", 3, "30.135"},
+                                        std::tuple{"5.035", 7, "35.245"},
+                                        std::tuple{"0.145", 3, "0.435"},
+                                        std::tuple{"0.075", 9, "0.675"}}) {
+    EXPECT_EQ(moneyProduct(decimal(price), qty), decimal(line)) << price << " x " << qty;
+  }
+  // Past millionths, the product is cut to them, as a sum adds it.
+  EXPECT_EQ(moneyProduct(1.0 / 3, 3), 1.0);
+  EXPECT_EQ(moneyProduct(std::numeric_limits<double>::infinity(), 2),
+            std::numeric_limits<double>::infinity());
+  EXPECT_EQ(moneyProduct(12.5, 0), 0.0);
 }
 
 TEST(MoneySum, AmountsWithoutMillionthsStillShow) {

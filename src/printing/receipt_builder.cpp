@@ -35,7 +35,7 @@ ReceiptLine makeLine(std::string name, std::string pack, double unitPrice, std::
   line.pack = std::move(pack);
   line.unitPrice = unitPrice;
   line.qty = qty;
-  line.lineTotal = model::MoneySum().addTimes(unitPrice, qty).value();
+  line.lineTotal = model::moneyProduct(unitPrice, qty);
   return line;
 }
 

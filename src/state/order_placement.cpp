@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "model/identifiers.h"
+#include "model/line_amounts.h"
 #include "model/receipt_texts.h"
 #include "model/utf8_clamp.h"
 #include "state/cart_rules.h"
@@ -129,11 +130,11 @@ PlacementDecision preparePlacement(const PlacementInputs& inputs) {
   receipt.currency = tenant.currency;
   receipt.lines.reserve(lines.size());
   for (const CartLine& line : lines) {
-    const double shown = std::max(line.product->price, line.unitPrice);
-    const double qty = static_cast<double>(line.qty);
-    receipt.lines.push_back(ReceiptSnapshotLine{
-        model::randomUuid(), line.product->name, line.product->pack, shown, line.qty,
-        shown * qty, std::max(line.product->price - line.unitPrice, 0.0) * qty});
+    const model::LineAmounts amounts =
+        model::lineAmounts(line.product->price, line.unitPrice, line.qty);
+    receipt.lines.push_back(ReceiptSnapshotLine{model::randomUuid(), line.product->name,
+                                                line.product->pack, amounts.price, line.qty,
+                                                amounts.gross, amounts.discount});
   }
   receipt.subtotal = prepared.totals.gross;
   receipt.discount = prepared.totals.receiptDiscount;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "model/line_amounts.h"
 #include "model/money_sum.h"
 #include "model/number_format.h"
 
@@ -21,9 +22,9 @@ PlacementTotals placementTotals(const std::vector<PricedLine>& lines, double req
   model::MoneySum gross;
   model::MoneySum lineDiscounts;
   for (const PricedLine& line : lines) {
-    gross.addTimes(std::max(line.listPrice, line.unitPrice), line.qty);
-    lineDiscounts.addTimes(std::max(model::moneyDifference(line.listPrice, line.unitPrice), 0.0),
-                           line.qty);
+    const model::LineAmounts amounts = model::lineAmounts(line.listPrice, line.unitPrice, line.qty);
+    gross.add(amounts.gross);
+    lineDiscounts.add(amounts.discount);
   }
   totals.gross = gross.value();
   totals.lineDiscounts = lineDiscounts.value();

@@ -8,6 +8,7 @@
 #include <tuple>
 #include <utility>
 
+#include "model/money_sum.h"
 #include "model/registries.h"
 #include "printing/printer_manager.h"
 #include "state/app_state.h"
@@ -90,16 +91,18 @@ void presentReceipt(ui::testing::ScreenFixture& fixture) {
   receipt.shopName = "سوبرماركت النور";
   receipt.dateText = "2025-06-15";
   receipt.currency = fixture.app().tenant->currency;
+  model::MoneySum subtotal;
   for (const auto& [name, qty, price] :
        {std::tuple{"زيت زيتون", 3, 42.5}, std::tuple{"أرز بسمتي", 12, 8.25}}) {
     state::ReceiptSnapshotLine line;
     line.name = name;
     line.qty = qty;
     line.unitPrice = price;
-    line.lineTotal = price * qty;
+    line.lineTotal = model::moneyProduct(price, qty);
     receipt.lines.push_back(line);
-    receipt.subtotal += line.lineTotal;
+    subtotal.add(line.lineTotal);
   }
+  receipt.subtotal = subtotal.value();
   receipt.total = receipt.subtotal;
   auto& state = fixture.app();
   state.lastConfirmedReceipt.set(receipt);

@@ -9,6 +9,7 @@
 #include <QFontMetricsF>
 #include <QString>
 
+#include "model/money_sum.h"
 #include "printing/display_list.h"
 #include "printing/receipt_data.h"
 
@@ -22,7 +23,7 @@ inline ReceiptLine receiptLine(std::string name, std::string pack, double unitPr
   line.pack = std::move(pack);
   line.unitPrice = unitPrice;
   line.qty = qty;
-  line.lineTotal = unitPrice * double(qty);
+  line.lineTotal = model::moneyProduct(unitPrice, qty);
   line.discount = discount;
   return line;
 }

@@ -6,6 +6,7 @@
 
 #include "model/day_text.h"
 #include "model/domain_types.h"
+#include "model/line_amounts.h"
 #include "model/number_format.h"
 #include "model/registries.h"
 #include "state/app_state.h"
@@ -167,7 +168,6 @@ void CartPaneModel::refresh() {
     r.noteGaugeValue = std::min(noteShare, 1.0);
 
     const auto product = products.find(line.productId);
-    const double qty = static_cast<double>(line.qty);
     if (product != products.end()) {
       const model::Product& p = product->second;
       const double effective = c->effectivePrice(line.productId, p.price);
@@ -183,7 +183,7 @@ void CartPaneModel::refresh() {
       r.catalogPriceText = amount(p.price);
       r.priceText = amount(effective);
       r.showLineTotal = true;
-      r.lineTotalText = amount(effective * qty);
+      r.lineTotalText = amount(model::lineAmounts(p.price, effective, line.qty).net);
       r.priceA11y = toQString(t::kEditPricePrefix) + r.name;
       if (showsSourceControls_) {
         const std::string source = app.lineSource(line.productId);
@@ -198,7 +198,7 @@ void CartPaneModel::refresh() {
       r.showPrice = effective > 0;
       r.priceText = amount(effective);
       r.showLineTotal = effective > 0;
-      r.lineTotalText = amount(effective * qty);
+      r.lineTotalText = amount(model::lineAmounts(0, effective, line.qty).net);
     }
     rows.push_back(std::move(r));
   }

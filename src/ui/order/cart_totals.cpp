@@ -1,34 +1,32 @@
 #include "ui/order/cart_totals.h"
 
-#include <algorithm>
 #include <limits>
 
 #include "model/cash_rounding.h"
-#include "model/money_sum.h"
-#include "model/number_format.h"
 #include "model/registries.h"
+#include "state/order_totals.h"
 
 namespace dz::ui {
 
 CartTotals cartTotals(const std::vector<PricedCartLine>& lines, double discount,
                       const model::TenantSettings& tenant) {
-  CartTotals totals;
-  model::MoneySum gross;
-  model::MoneySum perLine;
+  // The footer shows what placing the cart will charge: the placement's own totals.
+  std::vector<state::PricedLine> priced;
+  priced.reserve(lines.size());
   for (const PricedCartLine& line : lines) {
-    gross.addTimes(std::max(line.catalog, line.effective), line.qty);
-    perLine.addTimes(std::max(model::moneyDifference(line.catalog, line.effective), 0.0),
-                     line.qty);
+    priced.push_back({line.qty, line.catalog, line.effective});
   }
-  totals.gross = gross.value();
-  totals.perLine = perLine.value();
-  totals.net = model::moneyDifference(totals.gross, totals.perLine);
-  totals.total = model::cashRoundedTotal(totals.net, discount, tenant.roundingIncrement,
-                                         model::roundingModeSetting(tenant.roundingMode));
-  // What floating point leaves of a net that the rounding kept whole is no discount; a real
-  // remainder of any size is, as it is stored with the order.
-  totals.orderLevel = model::zeroIfNoise(model::moneyDifference(totals.net, totals.total));
-  totals.pooled = perLine.add(totals.orderLevel).value();
+  const state::PlacementTotals placed =
+      state::placementTotals(priced, discount, tenant.roundingIncrement,
+                             model::roundingModeSetting(tenant.roundingMode),
+                             tenant.currencyDecimals);
+  CartTotals totals;
+  totals.gross = placed.gross;
+  totals.perLine = placed.lineDiscounts;
+  totals.net = placed.net;
+  totals.orderLevel = placed.orderDiscount;
+  totals.pooled = placed.receiptDiscount;
+  totals.total = placed.total;
   return totals;
 }
 
