@@ -86,7 +86,8 @@ struct PlacementDecision {
 // false, the status and mode texts, a source per line and, only when the order consumes stock
 // (a confirmed van order), one sale plan per line; its discount is the order discount of
 // placementTotals, and its rep discount the requested discount (0 when none). The receipt has
-// the lines in product id order, no order number, tax number or address, and always the
+// the lines in product id order, each with the amounts model::lineAmounts gives it (the ones
+// the totals sum), no order number, tax number or address, and always the
 // model::kDefaultReceiptFooter thanks.
 PlacementDecision preparePlacement(const PlacementInputs& inputs);
 

@@ -24,8 +24,9 @@ struct PricedLine {
   double unitPrice = 0;
 };
 
-// The totals of a new order. A unit price above the list price prints as the unit price with no
-// line discount; one below prints the list price with the difference as the line's discount.
+// The totals of a new order: the sums of its lines' model::lineAmounts. A unit price above the
+// list price prints as the unit price with no line discount; one below prints the list price
+// with the difference as the line's discount.
 struct PlacementTotals {
   double gross = 0;          // Σ max(list, unit) × qty: the receipt's subtotal
   double lineDiscounts = 0;  // Σ max(list − unit, 0) × qty

@@ -31,8 +31,9 @@ struct CartTotals {
 
 // The totals of `lines` with the order `discount` (negative or NaN counts as 0) under the
 // tenant's cash rounding. The total is never negative and never above the net rounded down to
-// the cash step, whatever the rounding direction; the difference shows as order discount. The
-// same rule prices the order when it is placed, so the footer shows what will be charged.
+// the cash step, whatever the rounding direction; the difference shows as order discount. These
+// are the placement's own totals (state::placementTotals), so the footer shows what will be
+// charged.
 CartTotals cartTotals(const std::vector<PricedCartLine>& lines, double discount,
                       const model::TenantSettings& tenant);
 

@@ -60,8 +60,8 @@ std::string shown(std::int64_t micros, int decimals) {
   if (2 * rest > unit || (2 * rest == unit && units % 2 == 1)) ++units;
   std::string whole = std::to_string(units / tenPower(decimals));
   for (int at = static_cast<int>(whole.size()) - 3; at > 0; at -= 3) whole.insert(at, ",");
-  std::string fraction = std::to_string(units % tenPower(decimals));
-  fraction.insert(0, decimals - fraction.size(), '0');
+  std::string fraction = decimals > 0 ? std::to_string(units % tenPower(decimals)) : "";
+  fraction.insert(0, decimals - static_cast<int>(fraction.size()), '0');
   while (!fraction.empty() && fraction.back() == '0') fraction.pop_back();
   return (negative && units != 0 ? "-" : "") + whole + (fraction.empty() ? "" : "." + fraction);
 }
@@ -206,6 +206,8 @@ class AmountsFormedOneWay : public testing::OrderStateFixture {
   AmountsFormedOneWay() {
     app().setDraftFulfillmentMode(model::FulfillmentMode::delivery);
     app().currentAgentId.set("rep-1");
+    // The orders placed reach the customer's feed through the order watch, as in the app.
+    app().startWatchTask(app().orderSyncTask, &state::AppState::runOrderSync);
     pane.setContext(&context);
     card.setContext(&context);
     feed.setContext(&context);
@@ -421,7 +423,7 @@ TEST_F(AmountsFormedOneWay, TheDrawnCartAndCardShowTheExactDecimal) {
     SCOPED_TRACE(orders[o].name);
     fill(orders[o], ids[o]);
     ASSERT_TRUE(cartWindow.waitFor(
-        [&] { return testing::shownItem(cartWindow.window(), QStringLiteral("lineTotal")); }));
+        [&] { return testing::shownItem(cartWindow.window(), QStringLiteral("lineTotal")) != nullptr; }));
     EXPECT_EQ(cartWindow.textOf("lineTotal"), q(drawn[o].line));
     EXPECT_EQ(cartWindow.textOf("footerSubtotal"), q(drawn[o].subtotal));
     EXPECT_EQ(cartWindow.textOf("footerTotal"), q(drawn[o].total));
