@@ -270,7 +270,7 @@ class AmountsFormedOneWay : public testing::OrderStateFixture {
       EXPECT_EQ(pane.itemDiscountText(), q(shown(-e.lineDiscounts, d))) << "cart item discount";
     }
     EXPECT_EQ(pane.totalText(), q(shown(e.total, d))) << "cart total";
-    EXPECT_TRUE(pane.confirmAmount().startsWith(q("\u2066" + shown(e.total, d) + "\u00A0")))
+    EXPECT_TRUE(pane.confirmAmount().startsWith(q("\u2066" + shown(e.total, d) + " ")))
         << "confirm button " << pane.confirmAmount().toStdString();
   }
 
