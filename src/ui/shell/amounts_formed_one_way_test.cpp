@@ -261,15 +261,15 @@ class AmountsFormedOneWay : public testing::OrderStateFixture {
     ASSERT_EQ(pane.lines()->rows().size(), e.lines.size());
     for (const CartLineRow& row : pane.lines()->rows()) {
       const Expected::Amounts& line = e.lines.at(row.productId.toStdString());
-      EXPECT_EQ(row.lineTotalText, q(shown(line.net, d)))
+      EXPECT_EQ(row.lineTotalText.toStdString(), shown(line.net, d))
           << "cart line " << row.productId.toStdString();
     }
-    EXPECT_EQ(pane.subtotalText(), q(shown(e.gross, d))) << "cart subtotal";
+    EXPECT_EQ(pane.subtotalText().toStdString(), shown(e.gross, d)) << "cart subtotal";
     EXPECT_EQ(pane.showItemDiscount(), shown(e.lineDiscounts, d) != "0");
     if (pane.showItemDiscount()) {
-      EXPECT_EQ(pane.itemDiscountText(), q(shown(-e.lineDiscounts, d))) << "cart item discount";
+      EXPECT_EQ(pane.itemDiscountText().toStdString(), shown(-e.lineDiscounts, d)) << "cart item discount";
     }
-    EXPECT_EQ(pane.totalText(), q(shown(e.total, d))) << "cart total";
+    EXPECT_EQ(pane.totalText().toStdString(), shown(e.total, d)) << "cart total";
     EXPECT_TRUE(pane.confirmAmount().startsWith(q("\u2066" + shown(e.total, d) + " ")))
         << "confirm button " << pane.confirmAmount().toStdString();
   }
@@ -280,22 +280,22 @@ class AmountsFormedOneWay : public testing::OrderStateFixture {
                              const std::vector<std::string>& ids) {
     const int d = static_cast<int>(tenant.currencyDecimals);
     const auto number = [&](double value) {
-      return printing::receiptAmountParts(value, tenant, receipt.currency).number;
+      return printing::receiptAmountParts(value, tenant, receipt.currency).number.toStdString();
     };
     const std::set<QString> printed = printedTexts(receipt, tenant);
     ASSERT_EQ(receipt.lines.size(), ids.size());
     for (std::size_t i = 0; i < ids.size(); ++i) {
       const printing::ReceiptLine& line = receipt.lines[i];
       const Expected::Amounts& a = e.lines.at(ids[i]);
-      EXPECT_EQ(number(line.lineTotal), q(shown(a.gross, d))) << "placement line " << ids[i];
-      EXPECT_EQ(printed.count(q(shown(a.gross, d))), 1u) << "printed line " << ids[i];
-      EXPECT_EQ(number(-line.discount), q(shown(-a.discount, d)))
+      EXPECT_EQ(number(line.lineTotal), shown(a.gross, d)) << "placement line " << ids[i];
+      EXPECT_TRUE(printed.contains(q(shown(a.gross, d)))) << "printed line " << ids[i];
+      EXPECT_EQ(number(-line.discount), shown(-a.discount, d))
           << "placement line discount " << ids[i];
     }
-    EXPECT_EQ(number(receipt.subtotal), q(shown(e.gross, d))) << "placement subtotal";
-    EXPECT_EQ(number(receipt.discount), q(shown(e.receiptDiscount, d))) << "placement discount";
-    EXPECT_EQ(number(receipt.total), q(shown(e.total, d))) << "placement total";
-    EXPECT_EQ(printed.count(q(shown(e.total, d))), 1u) << "printed total";
+    EXPECT_EQ(number(receipt.subtotal), shown(e.gross, d)) << "placement subtotal";
+    EXPECT_EQ(number(receipt.discount), shown(e.receiptDiscount, d)) << "placement discount";
+    EXPECT_EQ(number(receipt.total), shown(e.total, d)) << "placement total";
+    EXPECT_TRUE(printed.contains(q(shown(e.total, d)))) << "printed total";
   }
 
   // A reprint of the stored order: lines at the unit price charged, the stored discount.
@@ -303,19 +303,19 @@ class AmountsFormedOneWay : public testing::OrderStateFixture {
                     const model::TenantSettings& tenant, const std::vector<std::string>& ids) {
     const int d = static_cast<int>(tenant.currencyDecimals);
     const auto number = [&](double value) {
-      return printing::receiptAmountParts(value, tenant, receipt.currency).number;
+      return printing::receiptAmountParts(value, tenant, receipt.currency).number.toStdString();
     };
     const std::set<QString> printed = printedTexts(receipt, tenant);
     ASSERT_EQ(receipt.lines.size(), ids.size());
     for (const printing::ReceiptLine& line : receipt.lines) {
       const std::string id = line.name.substr(std::string(kNamePrefix).size());
       const Expected::Amounts& a = e.lines.at(id);
-      EXPECT_EQ(number(line.lineTotal), q(shown(a.net, d))) << "reprint line " << id;
-      EXPECT_EQ(printed.count(q(shown(a.net, d))), 1u) << "reprinted line " << id;
+      EXPECT_EQ(number(line.lineTotal), shown(a.net, d)) << "reprint line " << id;
+      EXPECT_TRUE(printed.contains(q(shown(a.net, d)))) << "reprinted line " << id;
     }
-    EXPECT_EQ(number(receipt.subtotal), q(shown(e.net, d))) << "reprint subtotal";
-    EXPECT_EQ(number(receipt.discount), q(shown(e.orderDiscount, d))) << "reprint discount";
-    EXPECT_EQ(number(receipt.total), q(shown(e.total, d))) << "reprint total";
+    EXPECT_EQ(number(receipt.subtotal), shown(e.net, d)) << "reprint subtotal";
+    EXPECT_EQ(number(receipt.discount), shown(e.orderDiscount, d)) << "reprint discount";
+    EXPECT_EQ(number(receipt.total), shown(e.total, d)) << "reprint total";
   }
 
   // The stored order and its entry in the customer's feed.
@@ -331,7 +331,7 @@ class AmountsFormedOneWay : public testing::OrderStateFixture {
       return row.value("rawId").toString() == q(orderId);
     });
     ASSERT_NE(entry, rows.end());
-    EXPECT_EQ(entry->value("total").toString(), q(shown(e.total, d))) << "feed total";
+    EXPECT_EQ(entry->value("total").toString().toStdString(), shown(e.total, d)) << "feed total";
   }
 
   // Places the cart through the pane's commit and checks every figure of `order`.
@@ -350,7 +350,7 @@ class AmountsFormedOneWay : public testing::OrderStateFixture {
     const auto snapshot = app().lastConfirmedReceipt.get();
     ASSERT_TRUE(snapshot.has_value());
     ASSERT_TRUE(card.presented());
-    EXPECT_EQ(card.totalText(), q(shown(e.total, d))) << "order-confirmed card";
+    EXPECT_EQ(card.totalText().toStdString(), shown(e.total, d)) << "order-confirmed card";
     ASSERT_NO_FATAL_FAILURE(
         checkPlacementReceipt(printing::receiptDataFromSnapshot(*snapshot), e, settings, ids));
 
@@ -424,16 +424,16 @@ TEST_F(AmountsFormedOneWay, TheDrawnCartAndCardShowTheExactDecimal) {
     fill(orders[o], ids[o]);
     ASSERT_TRUE(cartWindow.waitFor(
         [&] { return testing::shownItem(cartWindow.window(), QStringLiteral("lineTotal")) != nullptr; }));
-    EXPECT_EQ(cartWindow.textOf("lineTotal"), q(drawn[o].line));
-    EXPECT_EQ(cartWindow.textOf("footerSubtotal"), q(drawn[o].subtotal));
-    EXPECT_EQ(cartWindow.textOf("footerTotal"), q(drawn[o].total));
+    EXPECT_EQ(cartWindow.textOf("lineTotal").toStdString(), drawn[o].line);
+    EXPECT_EQ(cartWindow.textOf("footerSubtotal").toStdString(), drawn[o].subtotal);
+    EXPECT_EQ(cartWindow.textOf("footerTotal").toStdString(), drawn[o].total);
 
     ASSERT_TRUE(cartWindow.click(QStringLiteral("confirmOrderButton")));
     ASSERT_TRUE(cardWindow.waitFor([&] {
       QQuickItem* total = cardWindow.find(QStringLiteral("confirmedTotal"), false);
       return total != nullptr && total->isVisible();
     }));
-    EXPECT_EQ(cardWindow.textOf("confirmedTotal"), q(drawn[o].total));
+    EXPECT_EQ(cardWindow.textOf("confirmedTotal").toStdString(), drawn[o].total);
     dismissConfirmedOrder(app());
     ASSERT_TRUE(cardWindow.waitFor([&] { return !cardWindow.root()->isVisible(); }));
   }
