@@ -389,7 +389,7 @@ TEST_F(AmountsFormedOneWay, EveryFigureOfAnAmountIsItsExactDecimalInEveryTenant)
 
 // ---- The real QML
 
-// The first two examples drawn: 3 × 5.075 on the cart's line and in its subtotal, and
+// Two of the table's orders drawn: 3 × 5.075 on the cart's line and in its subtotal, and
 // one unit at 5.025 less 0.3 on the cart and on the order-confirmed card.
 TEST_F(AmountsFormedOneWay, TheDrawnCartAndCardShowTheExactDecimal) {
   const std::vector<OrderCase> orders = {{"3 x 5.075", {{"5.075", "", 3}}},
