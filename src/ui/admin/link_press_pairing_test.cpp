@@ -2,8 +2,6 @@
 // the rep's real taps, real time between them, on pages of the test's own that are busy for
 // seconds when the rep taps, that leave a press unanswered, or that keep a frame's press and
 // try to spend it on a later tap.
-#include <QCoreApplication>
-#include <QMouseEvent>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -72,43 +70,12 @@ class PressPairing : public LinkPage {
 
   int grabs() { return probe->evaluate("window.__grabs").value_or(QVariant()).toInt(); }
 
-  // Pumps for `ms` of real time.
-  void pause(int ms) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (std::chrono::steady_clock::now() < until) {
-      window->pump();
-      QTest::qSleep(2);
-    }
-  }
+  void pause(int ms) { testing::pumpFor(*window, ms); }
 
-  // The rep double-clicks the middle of `id` as a person does: press, release 20 ms on, and the
-  // second press `apartMs` of real time after the first release; each event's time is the real
-  // time it was sent, after every mouse event QtTest sent so far.
   void doubleClick(const std::string& id, int apartMs) {
     const auto point = middleOf(id);
     ASSERT_TRUE(point.has_value()) << id;
-    QQuickWindow& shown = window->window();
-    const QPointF scene = view->mapToScene(*point);
-    const QPointF global = shown.mapToGlobal(scene);
-    const auto base = static_cast<quint64>(QTest::lastMouseTimestamp) + 1000;
-    const auto started = std::chrono::steady_clock::now();
-    const auto send = [&](QEvent::Type type, Qt::MouseButtons buttons) {
-      const auto since = std::chrono::duration_cast<std::chrono::milliseconds>(
-          std::chrono::steady_clock::now() - started);
-      QMouseEvent event(type, scene, scene, global, Qt::LeftButton, buttons, Qt::NoModifier);
-      event.setTimestamp(base + static_cast<quint64>(since.count()));
-      QCoreApplication::sendEvent(&shown, &event);
-    };
-    send(QEvent::MouseButtonPress, Qt::LeftButton);
-    pause(20);
-    send(QEvent::MouseButtonRelease, Qt::NoButton);
-    pause(apartMs);
-    send(QEvent::MouseButtonPress, Qt::LeftButton);
-    send(QEvent::MouseButtonDblClick, Qt::LeftButton);
-    pause(20);
-    send(QEvent::MouseButtonRelease, Qt::NoButton);
-    QTest::lastMouseTimestamp = static_cast<int>(base + 60000);
-    window->pump();
+    testing::doubleClickAt(*window, view, *point, apartMs);
   }
 
   int spins = 0;
