@@ -96,7 +96,8 @@ class ActAsTheEngineCounts : public ::testing::Test {
 
   // Serves `text` of `type` at `path` once the test lets it come (or a minute has gone).
   void serveHeld(const std::string& path, std::string text, std::string type) {
-    start.router().add("GET", path, [text, type, released = released](devserver::RouteContext& context)
+    start.router().add("GET", path, [text, type, released = released](
+                                        devserver::RouteContext& context)
                                         -> boost::asio::awaitable<void> {
       boost::asio::steady_timer timer(co_await boost::asio::this_coro::executor);
       const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);

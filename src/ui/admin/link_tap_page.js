@@ -14,20 +14,21 @@
 // pointer's press, or Enter) is noted as it begins, with the link it lands on by the same rule and
 // that link's address, and a click counts only while that press is being handled, on the same link
 // with the same address, and when the press's release brought it: the engine stamps a click with
-// the time of the release (of the mouse button, or of the finger whose tap it is) that made it,
-// and a click it makes later for anything else (a label's) with a later time. Each press gets a token of this script's own as it begins, and the app is
-// told of it at once, before anything the press brings can reach the app: every later report for
-// the press names it, so that the app pairs each report with that press alone, however long the
-// page kept the press waiting. A press ends once its release (or Enter) has been handled, clicks
-// included, and the script then says so to the app, naming it; a later press, in this window or in
-// any frame of its origin, ends it too: a press the page kept waiting (a touch whose events it
-// cancelled) lends itself to no later click. A click the engine forwards (a label's to the control
-// it names, of whatever kind: an input, a button, an <output>, a <meter>, a <progress>, a
-// form-associated custom element; a form's to its default button on Enter) starts on the control,
-// not where the rep pressed, and so is not the link's own activation, even when the control sits
-// inside a link; so is any trusted click that comes when no press of the rep is being handled.
-// A press no document received (one that reached a page before its first paint, or a page on its
-// way out) was never noted anywhere, and so counts for nothing.
+// the time of the release (of the mouse button, or of the finger whose tap it is) that made it, and
+// a click it makes later for anything else (a label's) with a later time. Each press gets a token
+// of this script's own as it begins, and the app is told of it at once, before anything the press
+// brings can reach the app: every later report for the press names it, so that the app pairs each
+// report with that press alone, however long the page kept the press waiting. A press no document
+// received (one that reached a page before its first paint, or a page on its way out) is never
+// noted anywhere, and so counts for nothing. A press ends once its release (or Enter) has been
+// handled, clicks included, and the script then says so to the app, naming it; a later press, in
+// this window or in any frame of its origin, ends it too: a press the page kept waiting (a touch
+// whose events it cancelled) lends itself to no later click. A click the engine forwards (a label's
+// to the control it names, of whatever kind: an input, a button, an <output>, a <meter>, a
+// <progress>, a form-associated custom element; a form's to its default button on Enter) starts on
+// the control, not where the rep pressed, and so is not the link's own activation, even when the
+// control sits inside a link; so is any trusted click that comes when no press of the rep is being
+// handled.
 //
 // One act of the rep, a click or a double (or triple) click or tap, opens one address at most. The
 // engine counts the clicks of an act itself (a click's detail: 1, 2, 3 within the platform's
@@ -57,11 +58,12 @@
 // page asked; it is no navigation and has no navigate event. When its result replaces the top
 // document, the new document tells the app (see below), which brings the page back.
 //
-// Frames the page makes itself (an about:blank frame it fills by script, a srcdoc frame) share
-// the page's origin: each frame this script runs in watches such frames of its own as well, from
-// the moment they are added, and again whenever their document changes, they load or the rep's
-// focus moves, since a page that rewrites a frame's document (document.open) also removes what
-// listened on it. One click is reported once, however many of this world's watchers see it.
+// Frames the page makes itself (an about:blank frame it fills by script, a srcdoc frame) share the
+// page's origin: each frame this script runs in watches such frames of its own as well, from the
+// moment they are inserted (before the page's script that inserted one can listen in it), and again
+// whenever their document changes, they load or the rep's focus moves, since a page that rewrites a
+// frame's document (document.open) also removes what listened on it. One click is reported once,
+// however many of this world's watchers see it.
 //
 // The reports are console messages that begin with a key the app made for this web view and put
 // into this script alone: "<key> press <token>" as a press begins, "<key> link <token> <address>"
