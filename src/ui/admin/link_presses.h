@@ -7,11 +7,11 @@
 // A press is in hand from the moment the page says it began (begun) until the page says it has
 // handled it or the press opened a link (handled), or a new top document replaces the page that
 // received it (endAll). Only a document that received the press names it, so a press no document
-// received (one that reached a page before its first paint, or one on its way out) is never in
-// hand and lends itself to nothing. Which presses make one act of the rep, and which act has
-// opened a link, the page's script tells from the engine's own click counts; here a press opens
-// at most one link. A token names one press, once: a token used before, or a press no longer in
-// hand, lends itself to nothing.
+// received (one the engine dropped before the view's first page came, or while a busy page was
+// being replaced) is never in hand and lends itself to nothing. Which presses make one act of the
+// rep, and which act has opened a link, the page's script tells from the engine's own click counts;
+// here a press opens at most one link. A token names one press, once: a token used before, or a
+// press no longer in hand, lends itself to nothing.
 //
 // Not thread-safe; the web view's controller uses it on the GUI thread.
 #include <QString>

@@ -19,16 +19,16 @@
 // of this script's own as it begins, and the app is told of it at once, before anything the press
 // brings can reach the app: every later report for the press names it, so that the app pairs each
 // report with that press alone, however long the page kept the press waiting. A press no document
-// received (one that reached a page before its first paint, or a page on its way out) is never
-// noted anywhere, and so counts for nothing. A press ends once its release (or Enter) has been
-// handled, clicks included, and the script then says so to the app, naming it; a later press, in
-// this window or in any frame of its origin, ends it too: a press the page kept waiting (a touch
-// whose events it cancelled) lends itself to no later click. A click the engine forwards (a label's
-// to the control it names, of whatever kind: an input, a button, an <output>, a <meter>, a
-// <progress>, a form-associated custom element; a form's to its default button on Enter) starts on
-// the control, not where the rep pressed, and so is not the link's own activation, even when the
-// control sits inside a link; so is any trusted click that comes when no press of the rep is being
-// handled.
+// received (one the engine dropped before the view's first page came, or while a busy page was
+// being replaced) is never noted anywhere, and so counts for nothing. A press ends once its release
+// (or Enter) has been handled, clicks included, and the script then says so to the app, naming it;
+// a later press, in this window or in any frame of its origin, ends it too: a press the page kept
+// waiting (a touch whose events it cancelled) lends itself to no later click. A click the engine
+// forwards (a label's to the control it names, of whatever kind: an input, a button, an <output>, a
+// <meter>, a <progress>, a form-associated custom element; a form's to its default button on Enter)
+// starts on the control, not where the rep pressed, and so is not the link's own activation, even
+// when the control sits inside a link; so is any trusted click that comes when no press of the rep
+// is being handled.
 //
 // One act of the rep, a click or a double (or triple) click or tap, opens one address at most. The
 // engine counts the clicks of an act itself (a click's detail: 1, 2, 3 within the platform's

@@ -18,14 +18,14 @@
 // that brought them is in hand: the page names each press of the rep as its document receives it,
 // before anything the press brings, and every report of it (the link, the end of its handling)
 // names that press and answers for it alone, however long a busy page takes (link_presses.h). A
-// press no document received (input that reached a page before its first paint, or a page on its
-// way out) is never in hand, and a new top document ends every press the old one had not handled.
-// A navigation that comes while no press is in hand, or a report for a press that is not (a page's
-// script, however long it waits; a click the engine forwards after the press was over; a frame's
-// press the page left unanswered while the rep pressed since), opens nothing. One press opens one
-// address at most, and so does one double click or double tap, as the engine counts its clicks.
-// The address opens outside as the engine wrote it, with only the characters a URL may not hold
-// escaped.
+// press no document received (input the engine dropped before the view's first page came, or while
+// a busy page was being replaced) is never in hand, and a new top document ends every press the old
+// one had not handled. A navigation that comes while no press is in hand, or a report for a press
+// that is not (a page's script, however long it waits; a click the engine forwards after the press
+// was over; a frame's press the page left unanswered while the rep pressed since), opens nothing.
+// One press opens one address at most, and so does one double click or double tap, as the engine
+// counts its clicks. The address opens outside as the engine wrote it, with only the characters a
+// URL may not hold escaped.
 //
 // Addresses the engine commits without asking the app (about:blank, about:srcdoc: a link the
 // page's script cannot see, a form, a script) are cancelled in the page before they begin
