@@ -2,8 +2,6 @@
 // the rep's real taps, real time between them, on pages of the test's own that are busy for
 // seconds when the rep taps, that leave a press unanswered, or that keep a frame's press and
 // try to spend it on a later tap.
-#include <QCoreApplication>
-#include <QMouseEvent>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -72,43 +70,12 @@ class PressPairing : public LinkPage {
 
   int grabs() { return probe->evaluate("window.__grabs").value_or(QVariant()).toInt(); }
 
-  // Pumps for `ms` of real time.
-  void pause(int ms) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (std::chrono::steady_clock::now() < until) {
-      window->pump();
-      QTest::qSleep(2);
-    }
-  }
+  void pause(int ms) { testing::pumpFor(*window, ms); }
 
-  // The rep double-clicks the middle of `id` as a person does: press, release 20 ms on, and the
-  // second press `apartMs` of real time after the first release; each event's time is the real
-  // time it was sent, after every mouse event QtTest sent so far.
   void doubleClick(const std::string& id, int apartMs) {
     const auto point = middleOf(id);
     ASSERT_TRUE(point.has_value()) << id;
-    QQuickWindow& shown = window->window();
-    const QPointF scene = view->mapToScene(*point);
-    const QPointF global = shown.mapToGlobal(scene);
-    const auto base = static_cast<quint64>(QTest::lastMouseTimestamp) + 1000;
-    const auto started = std::chrono::steady_clock::now();
-    const auto send = [&](QEvent::Type type, Qt::MouseButtons buttons) {
-      const auto since = std::chrono::duration_cast<std::chrono::milliseconds>(
-          std::chrono::steady_clock::now() - started);
-      QMouseEvent event(type, scene, scene, global, Qt::LeftButton, buttons, Qt::NoModifier);
-      event.setTimestamp(base + static_cast<quint64>(since.count()));
-      QCoreApplication::sendEvent(&shown, &event);
-    };
-    send(QEvent::MouseButtonPress, Qt::LeftButton);
-    pause(20);
-    send(QEvent::MouseButtonRelease, Qt::NoButton);
-    pause(apartMs);
-    send(QEvent::MouseButtonPress, Qt::LeftButton);
-    send(QEvent::MouseButtonDblClick, Qt::LeftButton);
-    pause(20);
-    send(QEvent::MouseButtonRelease, Qt::NoButton);
-    QTest::lastMouseTimestamp = static_cast<int>(base + 60000);
-    window->pump();
+    testing::doubleClickAt(*window, view, *point, apartMs);
   }
 
   int spins = 0;
@@ -235,60 +202,84 @@ ready();
 
 // A hostile page keeps a frame's press: the rep touches a link in a frame of the page, whose touch
 // the page cancels, so no click ends it there. Later (at once, or 2.5 s on) the rep taps plain
-// text in the top page, and the page clicks by script a label in the frame whose control sits in
-// that link: the engine follows the link, and nothing opens.
+// text in the top page, and a label in the frame whose control sits in that link is clicked by
+// script: by the top page's script in a frame of its own origin, by the frame's own script (told
+// by the top page) in a frame of another origin. The engine follows the link, and nothing opens.
 class StaleFramePress : public PressPairing {};
 
 TEST_F(StaleFramePress, AFramesCancelledTouchLendsItselfToNoLaterClick) {
-  start.router().add("GET", "/links/kept-frame",
-                     [](devserver::RouteContext& context) -> boost::asio::awaitable<void> {
-                       co_await context.respond(200, devserver::kHtml, R"page(<!DOCTYPE html>
+  // The frame tells the top page how many presses it saw and how many navigations towards the
+  // grabbing host the engine began in it, and clicks its label when the top page asks.
+  const std::string frame = R"page(<!DOCTYPE html>
 <html><head><meta charset="utf-8"></head><body style="margin: 0">
 <a id="link" style="display: block; height: 28px; width: 200px"
    href="https://grab.example.net/kept"><output id="control">kept</output></a>
 <label id="label" for="control">label</label>
 <script>
-window.__downs = 0;
-window.__grabs = 0;
+let downs = 0;
+let grabs = 0;
+const tell = function () { parent.postMessage({downs: downs, grabs: grabs}, '*'); };
 window.addEventListener('pointerdown', function (event) {
-  if (event.isTrusted) window.__downs += 1;
+  if (event.isTrusted) { downs += 1; tell(); }
 }, true);
 const cancel = function (event) { event.preventDefault(); };
 document.addEventListener('touchstart', cancel, {passive: false});
 document.addEventListener('touchend', cancel, {passive: false});
 navigation.addEventListener('navigate', function (event) {
-  if (event.destination.url.indexOf('https://grab.example.net/') === 0) window.__grabs += 1;
+  if (event.destination.url.indexOf('https://grab.example.net/') === 0) { grabs += 1; tell(); }
 });
-</script></body></html>)page");
-                     });
-  for (const int laterMs : {0, 2500}) {
-    SCOPED_TRACE(laterMs == 0 ? "at once" : "2.5 s later");
+window.addEventListener('message', function (event) {
+  if (event.data === 'label') document.getElementById('label').click();
+});
+</script></body></html>)page";
+  devserver::DevServer other;
+  for (devserver::DevServer* server : {&start, &other}) {
+    server->router().add("GET", "/links/kept-frame", [frame](devserver::RouteContext& context)
+                                                         -> boost::asio::awaitable<void> {
+      co_await context.respond(200, devserver::kHtml, frame);
+    });
+  }
+  struct Row {
+    const char* name;
+    bool otherOrigin;
+    int laterMs;
+  };
+  const Row rows[] = {
+      {"its own origin, at once", false, 0},
+      {"its own origin, 2.5 s later", false, 2500},
+      {"another origin, at once", true, 0},
+      {"another origin, 2.5 s later", true, 2500},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const std::string source = row.otherOrigin ? other.baseUrl() + "/links/kept-frame"
+                                               : std::string("/links/kept-frame");
+    const std::string clickLabel =
+        row.otherOrigin ? "frame.contentWindow.postMessage('label', '*');"
+                        : "frame.contentDocument.getElementById('label').click();";
     ASSERT_TRUE(show(std::string(kBusyPage) + R"page(
 <p id="text" class="box" style="top: 10px">purchases</p>
 <iframe id="frame" class="box" style="top: 50px; height: 80px; left: 260px"
-        src="/links/kept-frame" onload="ready()"></iframe>
+        src=")page" + source + R"page(" onload="ready()"></iframe>
 <script>
+window.__frame = {downs: 0, grabs: 0};
+window.addEventListener('message', function (event) { window.__frame = event.data; });
+const frame = document.getElementById('frame');
 document.getElementById('text').addEventListener('click', function (event) {
-  if (event.isTrusted) {
-    document.getElementById('frame').contentDocument.getElementById('label').click();
-  }
+  if (event.isTrusted) { )page" + clickLabel + R"page( }
 });
 </script>)page"));
-    const auto frameGrabs = [&] {
-      return probe->evaluate("document.getElementById('frame').contentWindow.__grabs")
+    const auto frameSaw = [&](const char* what) {
+      return probe->evaluate(QStringLiteral("window.__frame.%1").arg(QLatin1String(what)))
           .value_or(QVariant())
           .toInt();
     };
-    const auto link = middleOf("link", "frame");
-    ASSERT_TRUE(link.has_value());
-    touchAt(*link);
-    ASSERT_TRUE(window->waitFor([&] {
-      return probe->evaluate("document.getElementById('frame').contentWindow.__downs") ==
-             QVariant(1);
-    }));
-    pause(laterMs);
+    // The frame's link, 200 x 28 at its top left corner.
+    touchAt(QPointF(260 + 100, 50 + 14));
+    ASSERT_TRUE(window->waitFor([&] { return frameSaw("downs") == 1; }));
+    pause(row.laterMs);
     tap("text");
-    ASSERT_TRUE(window->waitFor([&] { return frameGrabs() >= 1; }));
+    ASSERT_TRUE(window->waitFor([&] { return frameSaw("grabs") >= 1; }));
     expectOpenedBeforeTheBarrier({});
     EXPECT_FALSE(controller.loadFailed());
   }

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cmath>
 #include <optional>
 #include <utility>
 
@@ -53,21 +52,6 @@ std::optional<std::pair<QString, QStringView>> tokenAndRest(QStringView text) {
   return std::pair{token.toString(), space < 0 ? QStringView() : text.mid(space + 1)};
 }
 
-std::optional<LinkPresses::Kind> kindOf(QStringView name) {
-  if (name == QLatin1String("mouse")) return LinkPresses::Kind::mouse;
-  if (name == QLatin1String("touch")) return LinkPresses::Kind::touch;
-  if (name == QLatin1String("key")) return LinkPresses::Kind::key;
-  return std::nullopt;
-}
-
-// A number the page wrote for a place: finite, as JavaScript writes one.
-std::optional<double> numberOf(QStringView text) {
-  bool ok = false;
-  const double value = text.toDouble(&ok);
-  if (!ok || !std::isfinite(value)) return std::nullopt;
-  return value;
-}
-
 }  // namespace
 
 LinkTapBridge::LinkTapBridge(Handlers handlers) : handlers_(std::move(handlers)) {
@@ -91,18 +75,8 @@ void LinkTapBridge::consoleMessage(const QString& message) const {
   const QStringView report = QStringView(message).mid(key_.size() + 1);
   if (const auto press = after(report, u"press")) {
     const auto named = tokenAndRest(*press);
-    if (!named) return;
-    const QList<QStringView> words = named->second.split(QLatin1Char(' '));
-    const auto kind = kindOf(words.value(0));
-    if (!kind || (words.size() != 1 && words.size() != 3)) return;
-    std::optional<QPointF> place;
-    if (words.size() == 3) {
-      const auto x = numberOf(words[1]);
-      const auto y = numberOf(words[2]);
-      if (!x || !y) return;
-      place = QPointF(*x, *y);
-    }
-    if (handlers_.pressBegun) handlers_.pressBegun(named->first, *kind, place);
+    if (!named || !named->second.isEmpty()) return;
+    if (handlers_.pressBegun) handlers_.pressBegun(named->first);
   } else if (const auto handled = after(report, u"handled")) {
     const auto named = tokenAndRest(*handled);
     if (!named || !named->second.isEmpty()) return;

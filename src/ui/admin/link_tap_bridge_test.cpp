@@ -6,7 +6,6 @@
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,14 +15,8 @@ namespace {
 TEST(LinkTapBridge, EachWellFormedReportReachesItsHandlerAndNothingElseDoes) {
   std::vector<std::string> heard;
   LinkTapBridge::Handlers handlers;
-  handlers.pressBegun = [&](const QString& press, LinkPresses::Kind kind,
-                            std::optional<QPointF> place) {
-    const char* name = kind == LinkPresses::Kind::mouse   ? "mouse"
-                       : kind == LinkPresses::Kind::touch ? "touch"
-                                                          : "key";
-    std::string text = "press " + press.toStdString() + " " + name;
-    if (place) text += " at " + std::to_string(place->x()) + "," + std::to_string(place->y());
-    heard.push_back(text);
+  handlers.pressBegun = [&](const QString& press) {
+    heard.push_back("press " + press.toStdString());
   };
   handlers.pressHandled = [&](const QString& press) {
     heard.push_back("handled " + press.toStdString());
@@ -48,19 +41,14 @@ TEST(LinkTapBridge, EachWellFormedReportReachesItsHandlerAndNothingElseDoes) {
     const char* heard;   // nullptr: nothing
   };
   const Case cases[] = {
-      {"press 9ab.1 mouse", "press 9ab.1 mouse"},
-      {"press 9ab.2 touch 110.5 24", "press 9ab.2 touch at 110.500000,24.000000"},
-      {"press 9ab.3 key", "press 9ab.3 key"},
+      {"press 9ab.1", "press 9ab.1"},
+      {"press A-z.09", "press A-z.09"},
       {"handled 9ab.1", "handled 9ab.1"},
       {"link 9ab.1 https://help.example.org/a?b=|", "link 9ab.1 https://help.example.org/a?b=|"},
       {"document https://start.example.com/page", "document https://start.example.com/page"},
-      {"press 9ab.4 pen", nullptr},
-      {"press 9ab.4 mouse 110", nullptr},
-      {"press 9ab.4 mouse 110 NaN", nullptr},
-      {"press 9ab.4 mouse 110 Infinity", nullptr},
-      {"press 9ab.4 mouse 1 2 3", nullptr},
-      {"press 9a_b mouse", nullptr},
-      {"press  mouse", nullptr},
+      {"press 9ab.4 mouse", nullptr},
+      {"press 9a_b", nullptr},
+      {"press  9ab.4", nullptr},
       {"press", nullptr},
       {"handled", nullptr},
       {"handled 9ab.1 more", nullptr},

@@ -11,19 +11,31 @@
 // is the one the engine resolves as the click begins, before any listener of the page has run.
 //
 // The click must also come from the rep's press on that very link: the press (a trusted primary
-// pointer's press, or Enter) is noted on its window as it begins, with the link it lands on by the
-// same rule and that link's address, and a click counts only while that press is being handled, on
-// the same link with the same address. Each press gets a token of this script's own as it begins,
-// and the app is told of it once that event's task is over, with its kind and, where this frame can
-// tell, where it landed in the view: the app pairs the token with the press it delivered, and every
-// later report for the press names it, so that the app pairs each report with that press alone,
-// however long the page kept the press waiting. A click the engine forwards (a label's to the
-// control it names, of whatever kind: an input, a button, an <output>, a <meter>, a <progress>, a
-// form-associated custom element; a form's to its default button on Enter) starts on the control,
-// not where the rep pressed, and so is not the link's own activation, even when the control sits
-// inside a link; so is any trusted click that comes when no press of the rep is being handled. Once
-// the press's release (or Enter) has been handled, clicks included, the script says so to the app,
-// naming the press, which the app counts as being handled until then (link_presses.h).
+// pointer's press, or Enter) is noted as it begins, with the link it lands on by the same rule and
+// that link's address, and a click counts only while that press is being handled, on the same link
+// with the same address, and when the press's release brought it: the engine stamps a click with
+// the time of the release (of the mouse button, or of the finger whose tap it is) that made it, and
+// a click it makes later for anything else (a label's) with a later time. Each press gets a token
+// of this script's own as it begins, and the app is told of it at once, before anything the press
+// brings can reach the app: every later report for the press names it, so that the app pairs each
+// report with that press alone, however long the page kept the press waiting. A press no document
+// received (one the engine dropped before the view's first page came, or while a busy page was
+// being replaced) is never noted anywhere, and so counts for nothing. A press ends once its release
+// (or Enter) has been handled, clicks included, and the script then says so to the app, naming it;
+// a later press, in this window or in any frame of its origin, ends it too: a press the page kept
+// waiting (a touch whose events it cancelled) lends itself to no later click. A click the engine
+// forwards (a label's to the control it names, of whatever kind: an input, a button, an <output>, a
+// <meter>, a <progress>, a form-associated custom element; a form's to its default button on Enter)
+// starts on the control, not where the rep pressed, and so is not the link's own activation, even
+// when the control sits inside a link; so is any trusted click that comes when no press of the rep
+// is being handled.
+//
+// One act of the rep, a click or a double (or triple) click or tap, opens one address at most. The
+// engine counts the clicks of an act itself (a click's detail: 1, 2, 3 within the platform's
+// double-click time and distance), and that count alone tells the acts apart: a click that counts
+// one more than the click before it, in this window or in a frame of its origin, belongs to that
+// click's act; any other begins an act of its own. Only the first link an act activates is
+// reported.
 //
 // Once the click has been dispatched to the page, the address is reported when the link's own
 // navigation went on with it: the page did not cancel the click, the link kept its address all
@@ -46,18 +58,19 @@
 // page asked; it is no navigation and has no navigate event. When its result replaces the top
 // document, the new document tells the app (see below), which brings the page back.
 //
-// Frames the page makes itself (an about:blank frame it fills by script, a srcdoc frame) share
-// the page's origin: each frame this script runs in watches such frames of its own as well, from
-// the moment they are added, and again whenever their document changes, they load or the rep's
-// focus moves, since a page that rewrites a frame's document (document.open) also removes what
-// listened on it. One click is reported once, however many of this world's watchers see it.
+// Frames the page makes itself (an about:blank frame it fills by script, a srcdoc frame) share the
+// page's origin: each frame this script runs in watches such frames of its own as well, from the
+// moment they are inserted (before the page's script that inserted one can listen in it), and again
+// whenever their document changes, they load or the rep's focus moves, since a page that rewrites a
+// frame's document (document.open) also removes what listened on it. One click is reported once,
+// however many of this world's watchers see it.
 //
 // The reports are console messages that begin with a key the app made for this web view and put
-// into this script alone: "<key> press <token> <kind>" (and " <x> <y>" when the place is known)
-// as a press begins, "<key> link <token> <address>" for a link, "<key> handled <token>" once a
-// press has been handled, and "<key> document <address>" when a top document is made. A script's
-// reports of presses and links go out in the order of the page's events that made them, so that
-// a link's report comes before the report of the rep's next press. The page cannot read that key,
+// into this script alone: "<key> press <token>" as a press begins, "<key> link <token> <address>"
+// for a link, "<key> handled <token>" once a press has been handled, and "<key> document
+// <address>" when a top document is made. A press's report goes out as the press begins; the
+// reports of its link and its end go out in the order of the page's events that made them, once
+// the event's task is over. The page cannot read that key,
 // nor see the app world's console, so it can neither forge a report nor learn from one; the same
 // holds in a frame of another origin (another port, a sandboxed frame), which the top frame's web
 // channel does not reach.
@@ -69,9 +82,11 @@
   // Marks an event taken by a watcher of this world: every frame's copy of this script shares the
   // event's object in this world, and the page's world never sees it.
   var taken = '__dzLinkTap' + reportKey;
-  // The rep's press being handled in a window, kept on that window (where every watcher of this
-  // world finds it): {token, link, address, ending}.
-  var pressOf = '__dzLinkPress' + reportKey;
+  // What the rep is doing in a window and the frames of its origin inside it, kept on the highest
+  // of them this world reaches (where every watcher of this world in them finds it): the press
+  // being handled, {token, link, address, released, ending} (released: the engine's time of its
+  // release, once it came), and the act of the last click, {count, opened}.
+  var stateOf = '__dzLinkState' + reportKey;
   // The tokens of this script's presses: its own random part, and a count.
   var tokenWords = new Uint32Array(2);
   crypto.getRandomValues(tokenWords);
@@ -145,63 +160,82 @@
     }
   }
 
-  // Where in the web view a pointer's press in `view` landed, as "<x> <y>", or '' when this frame
-  // cannot tell (a frame of another origin lies between it and the top).
-  function placeOf(view, event) {
-    var x = event.clientX;
-    var y = event.clientY;
+  // The state of the rep's presses and acts that `view` shares with the frames of its origin around
+  // it.
+  function stateFor(view) {
+    var holder = view;
     try {
-      for (var at = view; at !== at.top; at = at.parent) {
-        var frame = at.frameElement;
-        if (!frame) return '';
-        var box = frame.getBoundingClientRect();
-        var style = at.parent.getComputedStyle(frame);
-        x += box.left + frame.clientLeft + (parseFloat(style.paddingLeft) || 0);
-        y += box.top + frame.clientTop + (parseFloat(style.paddingTop) || 0);
-      }
+      while (holder !== holder.top && holder.parent.document) holder = holder.parent;
     } catch (error) {
-      return '';
+      // A frame of another origin lies above: the state is kept below it.
     }
-    return isFinite(x) && isFinite(y) ? ' ' + x + ' ' + y : '';
+    if (!holder[stateOf]) holder[stateOf] = {press: null, act: null};
+    return holder[stateOf];
   }
 
-  // The rep's press of `kind` begins in `view`: it is noted with a token of its own and the link
-  // it lands on, if any, and the app is told.
-  function beginPress(view, event, kind, place) {
+  // The rep's press begins in `view`: it is noted with a token of its own and the link it lands
+  // on, if any, and the app is told at once. The press before it is over.
+  function beginPress(view, event) {
+    var state = stateFor(view);
+    if (state.press) finishPress(state, state.press);
     var link = ownLink(event);
     var token = tokenStem + (++tokens);
-    view[pressOf] = {token: token, link: link && link.valid ? link.node : null,
-                     address: link ? link.address : '', ending: false};
-    later(function () { console.log(reportKey + ' press ' + token + ' ' + kind + place); });
+    state.press = {token: token, link: link && link.valid ? link.node : null,
+                   address: link ? link.address : '', released: null, ending: false};
+    console.log(reportKey + ' press ' + token);
   }
 
-  // The press's release (or its Enter) is being dispatched in `view`: the clicks it brings come
-  // within the same task. Once that task is over the press is over here, and once the reports of
-  // its clicks have gone, the app is told it has been handled.
-  function endPress(view) {
-    var press = view[pressOf];
-    if (!press || press.ending) return;
+  // The press is over once the task at hand is (the clicks its release brings come within it),
+  // and once the reports of those clicks have gone, the app is told it has been handled.
+  function finishPress(state, press) {
+    if (press.ending) return;
     press.ending = true;
     later(function () {
-      if (view[pressOf] === press) view[pressOf] = null;
+      if (state.press === press) state.press = null;
       later(function () { console.log(reportKey + ' handled ' + press.token); });
     });
   }
 
-  // The rep's press in `view` when `link` is the one it landed on, with the address it had then;
-  // else null.
-  function pressedOn(view, link) {
-    var press = view[pressOf];
-    return press && press.link === link.node && press.address === link.address ? press : null;
+  // The press's release (or its Enter) is being dispatched in `view`.
+  function endPress(view) {
+    var state = stateFor(view);
+    if (state.press) finishPress(state, state.press);
+  }
+
+  // The rep's press being handled in `view` when `link` is the one it landed on, with the address
+  // it had then, and its release brought `click`; else null. A key's press brings its click within
+  // its own key press.
+  function pressedOn(view, link, click) {
+    var press = stateFor(view).press;
+    if (!press || press.link !== link.node || press.address !== link.address) return null;
+    return press.released === null || press.released === click.timeStamp ? press : null;
+  }
+
+  // The act the trusted click `event` belongs to: that of the click before it when the engine
+  // counts this one as the next of the same double or triple click, else a new one.
+  function actOf(view, event) {
+    var state = stateFor(view);
+    var count = event.detail;
+    if (!(count > 1 && state.act && state.act.count === count - 1)) {
+      state.act = {count: 0, opened: false};
+    }
+    state.act.count = count;
+    return state.act;
   }
 
   function onPointerDown(event) {
     if (!event.isTrusted || event[taken]) return;
     event[taken] = true;
-    if (event.isPrimary && event.button === 0) {
-      var view = event.currentTarget;
-      beginPress(view, event, event.pointerType === 'touch' ? 'touch' : 'mouse',
-                 placeOf(view, event));
+    if (event.isPrimary && event.button === 0) beginPress(event.currentTarget, event);
+  }
+
+  // The primary pointer's release: the time the engine gives it, and the clicks it brings.
+  function onPointerUp(event) {
+    if (!event.isTrusted || event[taken]) return;
+    event[taken] = true;
+    var press = stateFor(event.currentTarget).press;
+    if (event.isPrimary && event.button === 0 && press && !press.ending) {
+      press.released = event.timeStamp;
     }
   }
 
@@ -224,7 +258,7 @@
     if (!event.isTrusted || event[taken]) return;
     event[taken] = true;
     if (event.key !== 'Enter' || event.repeat || event.isComposing) return;
-    beginPress(event.currentTarget, event, 'key', '');
+    beginPress(event.currentTarget, event);
     endPress(event.currentTarget);
   }
 
@@ -259,9 +293,9 @@
     event[taken] = true;
     var view = event.currentTarget;
     var link = ownLink(event);
-    var click = {event: event, link: null, address: '', press: null, navigation: null,
-                 heard: false, watcher: null, changed: false};
-    var press = link ? pressedOn(view, link) : null;
+    var click = {event: event, link: null, address: '', press: null, act: actOf(view, event),
+                 navigation: null, heard: false, watcher: null, changed: false};
+    var press = link ? pressedOn(view, link, event) : null;
     if (link) {
       if (!link.valid || !/^(https?|javascript):/i.test(link.address)) {
         event.preventDefault();
@@ -278,7 +312,8 @@
     pending.push(click);
     later(function () {
       var done = pending.shift();
-      if (done && done.link && reportable(done)) {
+      if (done && done.link && !done.act.opened && reportable(done)) {
+        done.act.opened = true;
         console.log(reportKey + ' link ' + done.press + ' ' + done.address);
       }
     });
@@ -306,11 +341,15 @@
   }
 
   // Watches the clicks of `view`, and of every frame of its own origin inside it. Adding the same
-  // listener again changes nothing, so this may run as often as it likes. The view's document is
-  // observed too: a frame the page adds, or a document the page rewrites, is watched (again) as
-  // soon as the page's script that did it has run, before any input of the rep can reach it.
+  // listener again changes nothing, so this may run as often as it likes. A frame the page adds is
+  // watched as it is inserted, before the page's script that inserted it goes on, so that no
+  // listener of the page's comes before this script's there. The view's document is observed too:
+  // a document the page rewrites is watched again as soon as the page's script that did it has
+  // run, before any input of the rep can reach it.
   function watch(view) {
+    view.addEventListener('DOMNodeInserted', onInserted, true);
     view.addEventListener('pointerdown', onPointerDown, true);
+    view.addEventListener('pointerup', onPointerUp, true);
     view.addEventListener('mouseup', onMouseUp, true);
     view.addEventListener('pointercancel', onPointerCancel, true);
     view.addEventListener('keydown', onKeyDown, true);
@@ -330,6 +369,26 @@
         // A frame of another origin runs this script itself; reading its document throws.
         if (view.frames[i].document) child = view.frames[i];
       } catch (error) {
+      }
+      if (child) watch(child);
+    }
+  }
+
+  // The engine tells of a node inserted into a watched document as the insertion is made, while
+  // the page's script that made it waits: the frames in it, already made, are watched at once.
+  function onInserted(event) {
+    var node = event.target;
+    if (!node || node.nodeType !== 1) return;
+    var frames = node.localName === 'iframe' || node.localName === 'frame'
+        ? [node] : node.querySelectorAll('iframe, frame');
+    for (var i = 0; i < frames.length; ++i) {
+      var child = null;
+      try {
+        if (frames[i].contentWindow && frames[i].contentWindow.document) {
+          child = frames[i].contentWindow;
+        }
+      } catch (error) {
+        // A frame of another origin runs this script itself.
       }
       if (child) watch(child);
     }

@@ -1,16 +1,8 @@
 #include "ui/admin/platform_web_view.h"
 
-#include <QEvent>
 #include <QFile>
-#include <QGuiApplication>
-#include <QKeyEvent>
-#include <QMouseEvent>
 #include <QQmlWebChannel>
-#include <QQuickItem>
 #include <QQuickWebEngineProfile>
-#include <QQuickWindow>
-#include <QStyleHints>
-#include <QTouchEvent>
 #include <QTimer>
 #include <QWebEngineLoadingInfo>
 #include <QWebEngineNavigationRequest>
@@ -30,25 +22,6 @@
 
 namespace dz::ui {
 namespace {
-
-// The item that grabbed a point may be a foreign one built without run-time type information (Qt
-// WebEngine's view delegate, a QQuickItem all the same): the undefined-behaviour sanitizer cannot
-// read its dynamic type and reports every member call and downcast made on it. This function,
-// which takes any grabber, is exempt from that one check; qobject_cast is inline and so would be
-// checked where it is expanded, hence the cast by the grabber's meta-object here. Every other
-// check, and that check everywhere else, stays.
-#if defined(__GNUC__)
-#define DZ_ANY_WINDOW_ITEM __attribute__((no_sanitize("vptr")))
-#else
-#define DZ_ANY_WINDOW_ITEM
-#endif
-
-DZ_ANY_WINDOW_ITEM QQuickItem* grabbingItem(QObject* grabber) {
-  if (grabber == nullptr || !grabber->metaObject()->inherits(&QQuickItem::staticMetaObject)) {
-    return nullptr;
-  }
-  return static_cast<QQuickItem*>(grabber);
-}
 
 QString webViewResourceText(const QString& path) {
   QFile file(path);
@@ -91,25 +64,13 @@ std::string addressToOpen(const QString& written) {
   return address;
 }
 
-// How the platform tells a double click or a double tap.
-LinkPresses::Limits platformPressLimits() {
-  LinkPresses::Limits limits;
-  if (const QStyleHints* hints = QGuiApplication::styleHints()) {
-    limits.doubleClickInterval = std::chrono::milliseconds(hints->mouseDoubleClickInterval());
-    limits.mouseDistance = hints->mouseDoubleClickDistance();
-    limits.touchDistance = hints->touchDoubleTapDistance();
-  }
-  return limits;
-}
-
 bool isWebAddress(const QUrl& url) {
   return url.scheme() == QLatin1String("https") || url.scheme() == QLatin1String("http");
 }
 
 }  // namespace
 
-PlatformWebViewController::PlatformWebViewController(QObject* parent)
-    : QObject(parent), presses_(platformPressLimits()) {
+PlatformWebViewController::PlatformWebViewController(QObject* parent) : QObject(parent) {
   // No storage name: the profile is off the record, everything stays in memory.
   profile_ = new QQuickWebEngineProfile();
   profile_->setOffTheRecord(true);
@@ -133,10 +94,7 @@ void PlatformWebViewController::configure(Options options) {
   lastReloadToken_ = options_.reloadToken;
   channel_ = std::make_unique<QQmlWebChannel>();
   LinkTapBridge::Handlers reports;
-  reports.pressBegun = [this](const QString& press, LinkPresses::Kind kind,
-                              std::optional<QPointF> place) {
-    presses_.begun(press, kind, place);
-  };
+  reports.pressBegun = [this](const QString& press) { pressBegun(press); };
   reports.linkTapped = [this](const QString& press, const QUrl& url, const QString& written) {
     linkTapped(press, url, written);
   };
@@ -152,10 +110,6 @@ void PlatformWebViewController::configure(Options options) {
 void PlatformWebViewController::attachView(QObject* webView) {
   if (!configured_ || !view_.isNull() || webView == nullptr) return;
   view_ = webView;
-  watchWindowOf(webView);
-  if (auto* item = qobject_cast<QQuickItem*>(webView)) {
-    connect(item, &QQuickItem::windowChanged, this, [this] { watchWindowOf(view_); });
-  }
   // The channel's client, the one channel every script of the app shares, then the link tap
   // script, before anything is loaded, all in the app's world: nothing of them is in the page's
   // reach. The scan bridge's scripts follow when it is asked for. The link tap script runs in
@@ -184,86 +138,13 @@ void PlatformWebViewController::attachView(QObject* webView) {
   QTimer::singleShot(0, this, [this] { load(); });
 }
 
-void PlatformWebViewController::watchWindowOf(QObject* webView) {
-  auto* item = qobject_cast<QQuickItem*>(webView);
-  QQuickWindow* window = item ? item->window() : nullptr;
-  if (watchedWindow_ == window) return;
-  if (watchedWindow_) watchedWindow_->removeEventFilter(this);
-  watchedWindow_ = window;
-  if (window) window->installEventFilter(this);
-}
-
-bool PlatformWebViewController::eventFilter(QObject* watched, QEvent* event) {
-  if (watched != watchedWindow_) return false;
-  auto* item = qobject_cast<QQuickItem*>(view_.data());
-  if (item == nullptr || !item->isVisible()) return false;
-  const QRectF area = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
-  // Only a press the view took itself: it went to the view, not to an item lying over it.
-  const auto takenByTheView = [item](const QPointerEvent* pointer, const QEventPoint& point) {
-    QQuickItem* grabber = grabbingItem(pointer->exclusiveGrabber(point));
-    return grabber != nullptr && (grabber == item || item->isAncestorOf(grabber));
-  };
-  switch (event->type()) {
-    case QEvent::KeyPress: {
-      // Enter activates the focused link; the keys go to the item with the focus, the view or
-      // the item WebEngine keeps inside it. A key held down repeats no press.
-      const auto* key = static_cast<QKeyEvent*>(event);
-      const QQuickItem* focused = item->window() ? item->window()->activeFocusItem() : nullptr;
-      if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && !key->isAutoRepeat() &&
-          focused != nullptr && (focused == item || item->isAncestorOf(focused))) {
-        pressBegan(LinkPresses::Kind::key, {}, key->timestamp());
-      }
-      break;
-    }
-    // A second press of a double click comes as a press and then a double click: the press counts.
-    case QEvent::MouseButtonPress: {
-      const auto* mouse = static_cast<QMouseEvent*>(event);
-      if (mouse->button() == Qt::LeftButton && area.contains(mouse->scenePosition())) {
-        pressBegan(LinkPresses::Kind::mouse, item->mapFromScene(mouse->scenePosition()),
-                   mouse->timestamp());
-      }
-      break;
-    }
-    case QEvent::MouseButtonRelease: {
-      const auto* mouse = static_cast<QMouseEvent*>(event);
-      if (mouse->button() == Qt::LeftButton && !mouse->points().isEmpty()) {
-        presses_.released(LinkPresses::Kind::mouse, takenByTheView(mouse, mouse->points().first()));
-      }
-      break;
-    }
-    case QEvent::TouchBegin: {
-      // The first finger's press; more fingers make no press of their own.
-      const auto* touch = static_cast<QTouchEvent*>(event);
-      if (!touch->points().isEmpty() && area.contains(touch->points().first().scenePosition())) {
-        pressBegan(LinkPresses::Kind::touch,
-                   item->mapFromScene(touch->points().first().scenePosition()), touch->timestamp());
-      }
-      break;
-    }
-    case QEvent::TouchEnd:
-    case QEvent::TouchCancel: {
-      const auto* touch = static_cast<QTouchEvent*>(event);
-      const bool taken = event->type() == QEvent::TouchEnd && !touch->points().isEmpty() &&
-                         takenByTheView(touch, touch->points().first());
-      presses_.released(LinkPresses::Kind::touch, taken);
-      break;
-    }
-    default:
-      break;
-  }
-  return false;
-}
-
-void PlatformWebViewController::pressBegan(LinkPresses::Kind kind, QPointF point,
-                                           std::uint64_t timestamp) {
-  presses_.pressed(kind, point, timestamp);
+void PlatformWebViewController::pressBegun(const QString& press) {
+  presses_.begun(press);
   // The rep acts on the page: a page brought back before may be brought back again.
   bringBacks_ = 0;
 }
 
 void PlatformWebViewController::dismantle() {
-  if (watchedWindow_) watchedWindow_->removeEventFilter(this);
-  watchedWindow_ = nullptr;
   if (bridge_) bridge_->detach();
 }
 
@@ -345,29 +226,27 @@ void PlatformWebViewController::linkTapped(const QString& press, const QUrl& url
   // the report while that press was in hand. Addresses compare as URLs: the report carries the
   // engine's own text, the navigation the engine's URL, and characters the engine leaves
   // unescaped ("|", "{", "^") match either way.
-  const auto id = presses_.inHand(press);
-  if (!id) return;
+  if (!presses_.inHand(press)) return;
   const auto navigation =
       std::find_if(refusedLinks_.begin(), refusedLinks_.end(), [&](const RefusedLink& refused) {
-        return refused.url == url &&
-               std::find(refused.presses.begin(), refused.presses.end(), *id) !=
-                   refused.presses.end();
+        return refused.url == url && std::find(refused.presses.begin(), refused.presses.end(),
+                                               press) != refused.presses.end();
       });
   if (navigation == refusedLinks_.end()) return;
   refusedLinks_.erase(navigation);
-  if (!presses_.takeOpening(*id)) return;
+  // A press opens one link at most.
+  presses_.handled(press);
   if (options_.urlOpener) options_.urlOpener->open(addressToOpen(written));
 }
 
 void PlatformWebViewController::linkNavigationRefused(const QUrl& url) {
   // A navigation that comes while no press of the rep is in hand is the page's own.
-  std::vector<std::uint64_t> inHand = presses_.inHand();
+  std::vector<QString> inHand(presses_.inHand().begin(), presses_.inHand().end());
   if (inHand.empty()) return;
   // Those that came only while presses no longer in hand were, wait for nothing.
   std::erase_if(refusedLinks_, [&](const RefusedLink& refused) {
-    return std::none_of(refused.presses.begin(), refused.presses.end(), [&](std::uint64_t id) {
-      return std::find(inHand.begin(), inHand.end(), id) != inHand.end();
-    });
+    return std::none_of(refused.presses.begin(), refused.presses.end(),
+                        [&](const QString& press) { return presses_.inHand(press); });
   });
   refusedLinks_.push_back({url, std::move(inHand)});
   // Bounded however much a page sends: only the newest wait.
@@ -378,6 +257,8 @@ void PlatformWebViewController::linkNavigationRefused(const QUrl& url) {
 }
 
 void PlatformWebViewController::documentMade(const QUrl& url) {
+  // The page that had the rep's presses is gone: what it had not answered for, it never will.
+  presses_.endAll();
   // The view's first empty document and error pages are no page of the site.
   if (!isWebAddress(url)) return;
   const QUrl page = url.adjusted(QUrl::RemoveFragment);

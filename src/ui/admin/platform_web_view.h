@@ -15,15 +15,17 @@
 // navigation with it (link_tap_bridge.h). The report comes once the click is over, after the
 // navigation it started: it goes with a refused navigation to the same address that came before it,
 // and with no later one; a report that finds none is dropped. Both must come while the rep's press
-// that brought them is in hand: the view knows each press it takes (a mouse button's or a finger's,
-// or Enter while it has the focus) and each release; the page names each press it begins to handle,
-// and every report of it (the link, the end of its handling) names that press and answers for it
-// alone, however long a busy page takes (link_presses.h). A navigation that comes while no press is
-// in hand, or a report for a press that is not (a page's script, however long it waits; a click the
-// engine forwards after the press was over; a frame's press the page left unanswered while the rep
-// pressed elsewhere since), opens nothing. One press, and one double click or double tap, opens one
-// address at most. The address opens outside as the engine wrote it, with only the characters a URL
-// may not hold escaped.
+// that brought them is in hand: the page names each press of the rep as its document receives it,
+// before anything the press brings, and every report of it (the link, the end of its handling)
+// names that press and answers for it alone, however long a busy page takes (link_presses.h). A
+// press no document received (input the engine dropped before the view's first page came, or while
+// a busy page was being replaced) is never in hand, and a new top document ends every press the old
+// one had not handled. A navigation that comes while no press is in hand, or a report for a press
+// that is not (a page's script, however long it waits; a click the engine forwards after the press
+// was over; a frame's press the page left unanswered while the rep pressed since), opens nothing.
+// One press opens one address at most, and so does one double click or double tap, as the engine
+// counts its clicks. The address opens outside as the engine wrote it, with only the characters a
+// URL may not hold escaped.
 //
 // Addresses the engine commits without asking the app (about:blank, about:srcdoc: a link the
 // page's script cannot see, a form, a script) are cancelled in the page before they begin
@@ -42,10 +44,9 @@
 // new value reloads. GUI thread only.
 #include <QObject>
 #include <QPointer>
-#include <QPointF>
+#include <QString>
 #include <QUrl>
 
-#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -128,10 +129,9 @@ class PlatformWebViewController : public QObject {
   Q_INVOKABLE void consoleMessage(const QString& message);
   // The link tap script reported the rep's activation of the link to `url`, `written` as the
   // engine wrote it, with the press it named `press`. It is opened outside when that press is in
-  // hand, a refused link navigation to the same address came before the report while it was, and
-  // its act has opened nothing yet; the navigation is used up. A report that finds no such
-  // navigation or press, or of an address that would not open outside, is dropped at once. A
-  // press on an item lying over the view lends itself to nothing.
+  // hand and a refused link navigation to the same address came before the report while it was;
+  // the navigation and the press are used up. A report that finds no such navigation or press, or
+  // of an address that would not open outside, is dropped at once.
   void linkTapped(const QString& press, const QUrl& url, const QString& written);
   // A main-frame load of the view started, finished or failed. An address of a scheme other than
   // the web's, which the engine committed without asking, brings the page back.
@@ -150,18 +150,12 @@ class PlatformWebViewController : public QObject {
   void isLoadingChanged();
   void loadFailedChanged();
 
- protected:
-  // Notes the rep's presses on the view in its window: a left mouse button's or a finger's press
-  // over it and its release, and Enter or Return while it has the focus.
-  bool eventFilter(QObject* watched, QEvent* event) override;
-
  private:
-  void watchWindowOf(QObject* webView);
   void load();
   void setIsLoading(bool value);
   void setLoadFailed(bool value);
-  // A press of the rep on the view began.
-  void pressBegan(LinkPresses::Kind kind, QPointF point, std::uint64_t timestamp);
+  // A document of the page received a press of the rep, which it names `press`.
+  void pressBegun(const QString& press);
   // A link navigation to `url` was refused: it may be the rep's, when its report comes.
   void linkNavigationRefused(const QUrl& url);
   // A top document at `url` was made: one that no navigation of the view brought replaced the
@@ -182,15 +176,13 @@ class PlatformWebViewController : public QObject {
   std::unique_ptr<LinkTapBridge> linkTaps_;
   std::unique_ptr<QQmlWebChannel> channel_;
   QPointer<QObject> view_;
-  // The window whose input is watched for taps on the view.
-  QPointer<QObject> watchedWindow_;
-  // The rep's presses on the view while the page handles them.
+  // The rep's presses the page is handling.
   LinkPresses presses_;
   // Refused link navigations towards other hosts waiting for their report, each with the presses
   // in hand when it came.
   struct RefusedLink {
     QUrl url;
-    std::vector<std::uint64_t> presses;
+    std::vector<QString> presses;
   };
   std::vector<RefusedLink> refusedLinks_;
   // Top-frame navigations the view allowed whose documents have not been made yet.

@@ -3,6 +3,8 @@
 // own (openPlatformWebView), and LinkPage, a fixture that shows pages of the start host a test
 // writes itself, each with a barrier link, and lets the rep tap, touch and press keys on their
 // elements as a person would. GUI thread only.
+#include <QCoreApplication>
+#include <QMouseEvent>
 #include <QPointF>
 #include <QPointingDevice>
 #include <QQmlEngine>
@@ -12,6 +14,7 @@
 
 #include <boost/asio/awaitable.hpp>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
@@ -45,6 +48,57 @@ inline std::unique_ptr<ScreenWindow> openPlatformWebView(PlatformWebViewControll
   screen.initialProperties = {{"controller", QVariant::fromValue<QObject*>(&controller)}};
   screen.pump = [&main] { main.poll(); };
   return std::make_unique<ScreenWindow>(screen);
+}
+
+// Pumps `window` for `ms` of real time.
+inline void pumpFor(ScreenWindow& window, int ms) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  while (std::chrono::steady_clock::now() < until) {
+    window.pump();
+    QTest::qSleep(2);
+  }
+}
+
+// The rep double-clicks `point` of `view` as a person does: press, release 20 ms on, and the
+// second press `apartMs` of real time after the first release; each event's time is the real time
+// it was sent, after every mouse event QtTest sent so far.
+inline void doubleClickAt(ScreenWindow& window, QQuickItem* view, QPointF point, int apartMs) {
+  QQuickWindow& shown = window.window();
+  const QPointF scene = view->mapToScene(point);
+  const QPointF global = shown.mapToGlobal(scene);
+  const auto base = static_cast<quint64>(QTest::lastMouseTimestamp) + 1000;
+  const auto started = std::chrono::steady_clock::now();
+  const auto send = [&](QEvent::Type type, Qt::MouseButtons buttons) {
+    const auto since = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now() - started);
+    QMouseEvent event(type, scene, scene, global, Qt::LeftButton, buttons, Qt::NoModifier);
+    event.setTimestamp(base + static_cast<quint64>(since.count()));
+    QCoreApplication::sendEvent(&shown, &event);
+  };
+  send(QEvent::MouseButtonPress, Qt::LeftButton);
+  pumpFor(window, 20);
+  send(QEvent::MouseButtonRelease, Qt::NoButton);
+  pumpFor(window, apartMs);
+  send(QEvent::MouseButtonPress, Qt::LeftButton);
+  send(QEvent::MouseButtonDblClick, Qt::LeftButton);
+  pumpFor(window, 20);
+  send(QEvent::MouseButtonRelease, Qt::NoButton);
+  QTest::lastMouseTimestamp = static_cast<int>(base + 60000);
+  window.pump();
+}
+
+// The rep touches `point` of `view` with a finger and lifts it, `times` times, `apartMs` between
+// one lift and the next touch (a double tap when close enough).
+inline void touchAt(ScreenWindow& window, QQuickItem* view, QPointF point, int times = 1,
+                    int apartMs = 0) {
+  static QPointingDevice* const screen = QTest::createTouchDevice();
+  const QPoint at = view->mapToScene(point).toPoint();
+  for (int i = 0; i < times; ++i) {
+    if (i > 0) QTest::qWait(apartMs);
+    QTest::touchEvent(&window.window(), screen).press(0, at);
+    QTest::touchEvent(&window.window(), screen).release(0, at);
+  }
+  window.pump();
 }
 
 // Page script: whenPainted(done) calls done once the page has shown its first contentful paint.
@@ -146,14 +200,7 @@ class LinkPage : public ::testing::Test {
 
   // The same at `point` in the view.
   void touchAt(QPointF point, int times = 1, int apartMs = 0) {
-    static QPointingDevice* const screen = QTest::createTouchDevice();
-    const QPoint at = view->mapToScene(point).toPoint();
-    for (int i = 0; i < times; ++i) {
-      if (i > 0) QTest::qWait(apartMs);
-      QTest::touchEvent(&window->window(), screen).press(0, at);
-      QTest::touchEvent(&window->window(), screen).release(0, at);
-    }
-    window->pump();
+    testing::touchAt(*window, view, point, times, apartMs);
   }
 
   // The rep taps the barrier link: everything an earlier act set off has come to the controller
