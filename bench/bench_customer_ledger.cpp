@@ -149,8 +149,9 @@ BENCHMARK(BM_LedgerBuild)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StoreRead)->Arg(kShort)->Arg(kLong)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
+// The name a run of `benchmark` with `entries` reports under.
 std::string name(const char* benchmark, int entries) {
-  return std::string(benchmark) + "/" + std::to_string(entries);
+  return std::string(benchmark) + "/" + std::to_string(entries) + "/real_time";
 }
 
 }  // namespace
