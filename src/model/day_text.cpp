@@ -143,11 +143,15 @@ std::optional<Instant> parseInternetDateTime(std::string_view text) {
 Instant currentInstant() { return floor<milliseconds>(std::chrono::system_clock::now()); }
 
 std::optional<Instant> tryParseDayString(std::string_view dayText) {
+  return tryParseDayString(dayText, deviceTimeZone());
+}
+
+std::optional<Instant> tryParseDayString(std::string_view dayText, const date::time_zone* zone) {
   const std::optional<CivilDate> date = splitDayText(dayText);
   if (!date) return std::nullopt;
   const std::optional<date::local_days> day = gregorianDay(*date);
   if (!day) return std::nullopt;
-  return firstInstant(deviceTimeZone(), *day);
+  return firstInstant(zone, *day);
 }
 
 Instant parseDayString(std::string_view dayText) {

@@ -20,6 +20,10 @@
 #include <string>
 #include <string_view>
 
+namespace date {
+class time_zone;
+}
+
 namespace dz::model {
 
 // A point in time, to the millisecond (a range of millions of years, so any day text a rep can
@@ -39,6 +43,10 @@ Instant parseDayString(std::string_view dayText);
 
 // The same, or nullopt where parseDayString would take the current moment.
 std::optional<Instant> tryParseDayString(std::string_view dayText);
+
+// The same in `zone`, a zone of time_zones.h: a caller reading many texts asks for the
+// device's zone once (deviceTimeZone() reads the system's setting on every call).
+std::optional<Instant> tryParseDayString(std::string_view dayText, const date::time_zone* zone);
 
 // The first instant of the day in the named zone; parseDayString when the zone is empty or
 // unknown, the text is not three pieces, or the date is beyond the calendar.

@@ -9,6 +9,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "model/testing/scoped_device_zone.h"
+
 namespace dz::model {
 namespace {
 
@@ -16,26 +18,7 @@ using namespace std::chrono_literals;
 using date::local_days;
 using ::testing::AnyOf;
 
-// Sets the device's zone (the TZ environment variable) for the life of the object.
-class ScopedDeviceZone {
- public:
-  explicit ScopedDeviceZone(const char* zone) {
-    if (const char* old = std::getenv("TZ")) saved_ = old;
-    ::setenv("TZ", zone, 1);
-  }
-  ~ScopedDeviceZone() {
-    if (saved_) {
-      ::setenv("TZ", saved_->c_str(), 1);
-    } else {
-      ::unsetenv("TZ");
-    }
-  }
-  ScopedDeviceZone(const ScopedDeviceZone&) = delete;
-  ScopedDeviceZone& operator=(const ScopedDeviceZone&) = delete;
-
- private:
-  std::optional<std::string> saved_;
-};
+using test::ScopedDeviceZone;
 
 // The instant of a wall-clock time in a named zone.
 Instant wallClock(const char* zone, date::year_month_day day, std::chrono::minutes time) {

@@ -20,16 +20,22 @@ std::int64_t divideHalfEven(std::int64_t n, std::int64_t divisor) {
 
 }  // namespace
 
-std::int64_t daysAgo(std::string_view dayText, Instant now) {
-  const date::time_zone* zone = deviceTimeZone();
-  const Instant startOfToday = zone->to_sys(
-      date::local_seconds(std::chrono::floor<std::chrono::days>(zone->to_local(now))),
+Instant startOfDay(Instant instant, const date::time_zone* zone) {
+  return zone->to_sys(
+      date::local_seconds(std::chrono::floor<std::chrono::days>(zone->to_local(instant))),
       date::choose::earliest);
-  // An unreadable text stands for the given moment rather than the clock's, so a caller that
-  // fixes `now` gets one consistent answer.
-  const Instant day = tryParseDayString(dayText).value_or(now);
+}
+
+std::int64_t daysAgo(Instant day, Instant startOfToday) {
   const double seconds = std::chrono::duration<double>(startOfToday - day).count();
   return static_cast<std::int64_t>(std::round(seconds / 86400));
+}
+
+std::int64_t daysAgo(std::string_view dayText, Instant now) {
+  const date::time_zone* zone = deviceTimeZone();
+  // An unreadable text stands for the given moment rather than the clock's, so a caller that
+  // fixes `now` gets one consistent answer.
+  return daysAgo(tryParseDayString(dayText, zone).value_or(now), startOfDay(now, zone));
 }
 
 std::string relativeDayLabel(std::string_view dayText, Instant now) {

@@ -15,6 +15,13 @@ namespace dz::model {
 // An unreadable text stands for `now`.
 std::int64_t daysAgo(std::string_view dayText, Instant now = currentInstant());
 
+// The same for a day already read, counted to `startOfToday` (startOfDay of now): for a caller
+// that ages many days at once.
+std::int64_t daysAgo(Instant day, Instant startOfToday);
+
+// The first instant of the day `instant` falls on in `zone` (a zone of time_zones.h).
+Instant startOfDay(Instant instant, const date::time_zone* zone);
+
 // "اليوم" (today or later), "أمس" (1 day), "n أيام" (2–6 days), "n أسابيع" (7–29 days, n the
 // nearest number of weeks, halves to even) or "n أشهر" (30 days and more, n the nearest number
 // of 30-day months, halves to even). Counts in Western digits; the plural word throughout.

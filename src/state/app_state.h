@@ -475,8 +475,9 @@ class AppState : public std::enable_shared_from_this<AppState>, public AppTaskSl
   std::vector<model::Order> activeShopOrders() const;
   std::vector<model::Payment> activeShopPayments() const;
   // What the customer owes: the totals of its delivered and confirmed orders (discount clamped
-  // to [0, subtotal]) minus all its payments, summed exactly to the millionth.
-  double balance(const std::string& shopId) const;
+  // to [0, subtotal]) minus all its payments, summed exactly to the millionth; nullopt when one
+  // of them is corrupt (ledgerAmount in customer_ledger.h), which the screens show as refused.
+  std::optional<double> balance(const std::string& shopId) const;
   // The number of units in the customer's cart.
   std::int64_t cart(const std::string& shopId) const;
   // The sync indicator: 0 synced, 1 uploads waiting, 2 connecting, 3 last sync failed, 4 ready

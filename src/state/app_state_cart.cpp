@@ -27,12 +27,14 @@ std::string AppStateCart::title() const {
   return shop ? shop->name : kNewOrderTitle;
 }
 
-double AppStateCart::balance() const {
+std::optional<double> AppStateCart::balance() const {
   if (!state_->activeShop()) return 0;
   const std::string& shopId = state_->activeTab.get();
-  return buildCustomerLedger(entryOr(state_->sessionOrders.get(), shopId),
-                             entryOr(state_->sessionPayments.get(), shopId), state_->now())
-      .balance;
+  const auto ledger = buildCustomerLedger(entryOr(state_->sessionOrders.get(), shopId),
+                                          entryOr(state_->sessionPayments.get(), shopId),
+                                          state_->now());
+  if (!ledger) return std::nullopt;
+  return ledger->balance;
 }
 
 std::vector<store::CartLine> AppStateCart::lines() const {

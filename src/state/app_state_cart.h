@@ -20,8 +20,8 @@ class AppStateCart final : public store::CartBackend {
   std::string customerId() const override;
   // The active customer's name; "طلب جديد" while there is none.
   std::string title() const override;
-  // The active customer's ledger balance; 0 while there is none.
-  double balance() const override;
+  // The active customer's ledger balance; 0 while there is none, nullopt when it is refused.
+  std::optional<double> balance() const override;
   // The active cart's lines of one unit or more, by product id.
   std::vector<store::CartLine> lines() const override;
 

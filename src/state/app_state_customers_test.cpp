@@ -92,7 +92,7 @@ TEST(AppStateCustomers, WatchesMirrorCustomersOrdersAndPayments) {
   EXPECT_EQ(order.status, model::OrderStatus::delivered);
   EXPECT_EQ(state.sessionPayments->at("c-1").front().number, "");
   EXPECT_TRUE(state.sessionPayments->at("c-1").front().pending);
-  EXPECT_DOUBLE_EQ(state.balance("c-1"), 6);
+  EXPECT_DOUBLE_EQ(state.balance("c-1").value(), 6);
 }
 
 TEST(AppStateCustomers, ApplyingOrderRowsAlwaysEmptiesTheLastSoldMemo) {

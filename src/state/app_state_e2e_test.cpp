@@ -139,7 +139,7 @@ TEST_F(AppStateE2E, SeedCustomerOwesOlderAndNewerDebt) {
   ASSERT_TRUE(harness.waitUntil(
       [&] {
         for (const auto& customer : state.syncedCustomers.get()) {
-          ledger = buildCustomerLedger(ordersOf(customer.id), {});
+          ledger = buildCustomerLedger(ordersOf(customer.id), {}).value();
           if (ledger.ageing.b0 > 0 && ledger.ageing.b90 > 0) {
             debtor = customer.id;
             return true;
@@ -158,8 +158,8 @@ TEST_F(AppStateE2E, SeedCustomerOwesOlderAndNewerDebt) {
 
   // The debt is the customer's own: the cart's banner shows it once the customer is picked.
   state.selectCustomer(debtor);
-  EXPECT_NEAR(state.balance(debtor), ledger.balance, 1e-6);
-  EXPECT_GT(state.balance(debtor), 0);
+  EXPECT_NEAR(state.balance(debtor).value(), ledger.balance, 1e-6);
+  EXPECT_GT(state.balance(debtor).value(), 0);
   const auto& payments = state.sessionPayments.get();
   EXPECT_EQ(payments.find(debtor), payments.end()) << "nothing of it paid";
 }

@@ -4,6 +4,7 @@
 #include "model/money_sum.h"
 #include "model/registries.h"
 #include "state/app_state.h"
+#include "state/customer_ledger.h"
 
 namespace dz::state {
 
@@ -57,18 +58,25 @@ std::vector<model::Payment> AppState::activeShopPayments() const {
   return payments ? *payments : std::vector<model::Payment>{};
 }
 
-double AppState::balance(const std::string& shopId) const {
+std::optional<double> AppState::balance(const std::string& shopId) const {
   model::MoneySum owed;
   if (const auto* orders = findIn(sessionOrders.get(), shopId)) {
     for (const auto& order : *orders) {
-      if (order.status == model::OrderStatus::delivered ||
-          order.status == model::OrderStatus::confirmed) {
-        owed.add(order.total());
+      if (order.status != model::OrderStatus::delivered &&
+          order.status != model::OrderStatus::confirmed) {
+        continue;
       }
+      const std::optional<double> amount = ledgerAmount(order);
+      if (!amount) return std::nullopt;
+      owed.add(*amount);
     }
   }
   if (const auto* payments = findIn(sessionPayments.get(), shopId)) {
-    for (const auto& payment : *payments) owed.subtract(payment.amount);
+    for (const auto& payment : *payments) {
+      const std::optional<double> amount = ledgerAmount(payment);
+      if (!amount) return std::nullopt;
+      owed.subtract(*amount);
+    }
   }
   return owed.value();
 }

@@ -74,11 +74,11 @@ TEST(AppStateViews, BalanceCountsDeliveredAndConfirmedOrdersLessAllPayments) {
                              order(model::OrderStatus::pending, 50, 0),
                              order(model::OrderStatus::cancelled, 40, 0)}}});
   state.sessionPayments.set({{"shop-1", {model::Payment{.amount = 30, .pending = true}}}});
-  EXPECT_DOUBLE_EQ(state.balance("shop-1"), 70);
+  EXPECT_DOUBLE_EQ(state.balance("shop-1").value(), 70);
 
   state.sessionPayments.set({{"shop-1", {model::Payment{.amount = 130}}}});
-  EXPECT_DOUBLE_EQ(state.balance("shop-1"), -30);
-  EXPECT_DOUBLE_EQ(state.balance("shop-2"), 0);
+  EXPECT_DOUBLE_EQ(state.balance("shop-1").value(), -30);
+  EXPECT_DOUBLE_EQ(state.balance("shop-2").value(), 0);
 }
 
 TEST(AppStateViews, CartUnits) {

@@ -2,6 +2,7 @@
 // A customer's statement, built from the customer's orders and payments as the app state's
 // per-customer lists hold them: the dated lines with the running balance after each, the
 // balance owed, and the age of its unpaid part. Computed in memory; nothing is stored.
+#include <optional>
 #include <vector>
 
 #include "model/day_text.h"
@@ -10,6 +11,14 @@
 
 namespace dz::state {
 
+// What an order adds to its customer's balance, Order::total; nullopt when the order is
+// corrupt: a unit price or its discount is not an amount of money (model::isMoneyAmount: an
+// infinity, a NaN, 1e300), or its total is beyond one. Reads the catalogue registry for the
+// prices of items without their own, so it runs on the main executor.
+std::optional<double> ledgerAmount(const model::Order& order);
+// A payment's amount; nullopt when it is not an amount of money.
+std::optional<double> ledgerAmount(const model::Payment& payment);
+
 // The ledger of one customer. Lines: every "delivered" or "confirmed" order (its total after
 // the clamped discount, its number, its units) and every payment; newest day first, payments
 // above orders on one day, otherwise in the given order. balAfter counts oldest day first,
@@ -17,10 +26,15 @@ namespace dz::state {
 // oldest day first and puts what is left of each order in the bucket of its age on `now`
 // (days in the device's zone, rounded half away from zero): ≤ 30 (future dates included),
 // 31–60, 61–90, > 90. Every balance and bucket is summed exactly to the millionth
-// (model::MoneySum), however long the history. Each line gets a fresh id. Reads the catalogue
-// registry for the prices of items without their own, so it runs on the main executor.
-model::Ledger buildCustomerLedger(const std::vector<model::Order>& orders,
-                                  const std::vector<model::Payment>& payments,
-                                  model::Instant now = model::currentInstant());
+// (model::MoneySum), however long the history. Each line gets a fresh id.
+//
+// nullopt when one of those orders or payments is corrupt (ledgerAmount): the customer's
+// figures are then refused, never shown, since any figure made of the amount would be wrong.
+//
+// The device's zone is read once per call, so a zone changed since the last ledger counts from
+// the next one. Reads the catalogue registry like ledgerAmount: main executor only.
+std::optional<model::Ledger> buildCustomerLedger(const std::vector<model::Order>& orders,
+                                                 const std::vector<model::Payment>& payments,
+                                                 model::Instant now = model::currentInstant());
 
 }  // namespace dz::state

@@ -5,6 +5,10 @@
 
 #include <chrono>
 
+#include <date/date.h>
+
+#include "model/testing/scoped_device_zone.h"
+
 namespace dz::state {
 namespace {
 
@@ -60,7 +64,7 @@ std::vector<Line> linesOf(const model::Ledger& ledger) {
 TEST(CustomerLedger, RunsNewestFirstWithTheBalanceCountedOldestFirst) {
   const auto ledger = buildCustomerLedger(
       {order("2024-01-01", 100), order("2024-01-10", 50, OrderStatus::confirmed)},
-      {payment("2024-01-01", 30)}, kNow);
+      {payment("2024-01-01", 30)}, kNow).value();
   EXPECT_THAT(linesOf(ledger),
               ::testing::ElementsAre(Line{"order", 50, 120}, Line{"payment", 30, 70},
                                      Line{"order", 100, 100}));
@@ -71,7 +75,7 @@ TEST(CustomerLedger, RunsNewestFirstWithTheBalanceCountedOldestFirst) {
 
 TEST(CustomerLedger, OnOneDayThePaymentIsListedAboveTheOrder) {
   const auto ledger =
-      buildCustomerLedger({order("2024-03-01", 40)}, {payment("2024-03-01", 40)}, kNow);
+      buildCustomerLedger({order("2024-03-01", 40)}, {payment("2024-03-01", 40)}, kNow).value();
   EXPECT_THAT(linesOf(ledger),
               ::testing::ElementsAre(Line{"payment", 40, 0}, Line{"order", 40, 40}));
   EXPECT_EQ(ledger.balance, 0);
@@ -84,7 +88,7 @@ TEST(CustomerLedger, DraftsAndCancelledOrdersTakeNoPartButTheirPaymentsDo) {
   const auto ledger = buildCustomerLedger(
       {order("2024-03-10", 60, OrderStatus::pending),
        order("2024-03-11", 70, OrderStatus::cancelled), order("2024-03-12", 100)},
-      {linked}, kNow);
+      {linked}, kNow).value();
   EXPECT_THAT(linesOf(ledger),
               ::testing::ElementsAre(Line{"order", 100, 75}, Line{"payment", 25, -25}));
   EXPECT_EQ(ledger.balance, 75);
@@ -93,18 +97,18 @@ TEST(CustomerLedger, DraftsAndCancelledOrdersTakeNoPartButTheirPaymentsDo) {
 
 TEST(CustomerLedger, PaymentsBeyondTheOrdersLeaveACreditAndNoAgeing) {
   const auto onlyPayments =
-      buildCustomerLedger({}, {payment("2024-01-05", 30), payment("2024-02-05", 20)}, kNow);
+      buildCustomerLedger({}, {payment("2024-01-05", 30), payment("2024-02-05", 20)}, kNow).value();
   EXPECT_EQ(onlyPayments.balance, -50);
   EXPECT_EQ(onlyPayments.ageing, Ageing{});
   EXPECT_THAT(linesOf(onlyPayments),
               ::testing::ElementsAre(Line{"payment", 20, -50}, Line{"payment", 30, -30}));
 
   const auto overpaid =
-      buildCustomerLedger({order(daysBefore(100), 40)}, {payment(daysBefore(1), 90)}, kNow);
+      buildCustomerLedger({order(daysBefore(100), 40)}, {payment(daysBefore(1), 90)}, kNow).value();
   EXPECT_EQ(overpaid.balance, -50);
   EXPECT_EQ(overpaid.ageing, Ageing{});
 
-  const auto empty = buildCustomerLedger({}, {}, kNow);
+  const auto empty = buildCustomerLedger({}, {}, kNow).value();
   EXPECT_TRUE(empty.entries.empty());
   EXPECT_EQ(empty.balance, 0);
   EXPECT_EQ(empty.ageing, Ageing{});
@@ -112,11 +116,11 @@ TEST(CustomerLedger, PaymentsBeyondTheOrdersLeaveACreditAndNoAgeing) {
 
 TEST(CustomerLedger, PaymentsSettleTheOldestOrdersFirst) {
   const std::vector<Order> orders = {order(daysBefore(5), 50), order(daysBefore(40), 100)};
-  const auto paid = buildCustomerLedger(orders, {payment(daysBefore(1), 120)}, kNow);
+  const auto paid = buildCustomerLedger(orders, {payment(daysBefore(1), 120)}, kNow).value();
   EXPECT_EQ(paid.balance, 30);
   EXPECT_EQ(paid.ageing, (Ageing{30, 0, 0, 0}));
 
-  const auto unpaid = buildCustomerLedger(orders, {}, kNow);
+  const auto unpaid = buildCustomerLedger(orders, {}, kNow).value();
   EXPECT_EQ(unpaid.ageing, (Ageing{50, 100, 0, 0}));
 }
 
@@ -130,7 +134,8 @@ TEST(CustomerLedger, AgeBoundariesFallInTheirBuckets) {
       {60, {0, 10, 0, 0}}, {61, {0, 0, 10, 0}}, {90, {0, 0, 10, 0}}, {91, {0, 0, 0, 10}},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(buildCustomerLedger({order(daysBefore(c.days), 10)}, {}, kNow).ageing, c.expected)
+    EXPECT_EQ(buildCustomerLedger({order(daysBefore(c.days), 10)}, {}, kNow).value().ageing,
+              c.expected)
         << c.days << " days";
   }
 }
@@ -146,7 +151,7 @@ TEST(CustomerLedger, OrderLinesCarryTheNetTotalUnitsAndNumber) {
   p.method = "cheque";
   p.pending = true;
 
-  const auto ledger = buildCustomerLedger({o, overDiscounted}, {p}, kNow);
+  const auto ledger = buildCustomerLedger({o, overDiscounted}, {p}, kNow).value();
   ASSERT_EQ(ledger.entries.size(), 3u);
   const auto& paymentLine = ledger.entries[0];
   EXPECT_EQ(paymentLine.ref(), "REC-1");
@@ -163,8 +168,8 @@ TEST(CustomerLedger, OrderLinesCarryTheNetTotalUnitsAndNumber) {
   EXPECT_EQ(ledger.balance, 13);
 
   // Every build makes new line ids.
-  EXPECT_NE(buildCustomerLedger({o}, {}, kNow).entries[0].id(),
-            buildCustomerLedger({o}, {}, kNow).entries[0].id());
+  EXPECT_NE(buildCustomerLedger({o}, {}, kNow).value().entries[0].id(),
+            buildCustomerLedger({o}, {}, kNow).value().entries[0].id());
 }
 
 TEST(CustomerLedger, SameDayLinesOfOneKindKeepTheirOrderWhateverTheDateSpelling) {
@@ -172,12 +177,24 @@ TEST(CustomerLedger, SameDayLinesOfOneKindKeepTheirOrderWhateverTheDateSpelling)
   const auto ledger = buildCustomerLedger({order("2024-3-1", 1, OrderStatus::delivered, "a"),
                                            order("2024-03-01", 2, OrderStatus::delivered, "b"),
                                            order("not a date", 3, OrderStatus::delivered, "c")},
-                                          {}, kNow);
+                                          {}, kNow).value();
   ASSERT_EQ(ledger.entries.size(), 3u);
   EXPECT_EQ(ledger.entries[0].ref(), "c");
   EXPECT_EQ(ledger.entries[1].ref(), "a");
   EXPECT_EQ(ledger.entries[2].ref(), "b");
   EXPECT_EQ(ledger.balance, 6);
+}
+
+TEST(CustomerLedger, EachBuildReadsTheDevicesZoneAgain) {
+  // Noon in UTC of 1 March 2024 is already 2 March on Kiritimati (UTC+14): an order of 31
+  // January is 30 days old in UTC and 31 there.
+  using namespace date::literals;
+  const model::Instant now = date::sys_days{2024_y / 3 / 1} + std::chrono::hours(12);
+  const std::vector<Order> orders{order("2024-01-31", 10)};
+  model::test::ScopedDeviceZone utc("UTC");
+  EXPECT_EQ(buildCustomerLedger(orders, {}, now)->ageing, (Ageing{10, 0, 0, 0}));
+  model::test::ScopedDeviceZone kiritimati("Pacific/Kiritimati");
+  EXPECT_EQ(buildCustomerLedger(orders, {}, now)->ageing, (Ageing{0, 10, 0, 0}));
 }
 
 }  // namespace

@@ -60,11 +60,11 @@ TEST(LongHistoryBalances, BalanceRunningBalancesAndAgeingAreTheDecimalSums) {
 
     const std::int64_t balance = owing.balanceMicros();
     const double exact = fromMicros(balance);
-    EXPECT_TRUE(sameAmount(state.balance("owes"), exact))
-        << state.balance("owes") << " for " << microsText(balance);
+    EXPECT_TRUE(sameAmount(state.balance("owes").value(), exact))
+        << state.balance("owes").value() << " for " << microsText(balance);
     const model::Ledger ledger = buildCustomerLedger(state.sessionOrders->at("owes"),
                                                      state.sessionPayments->at("owes"),
-                                                     state.now());
+                                                     state.now()).value();
     EXPECT_TRUE(sameAmount(ledger.balance, exact)) << ledger.balance;
     ASSERT_FALSE(ledger.entries.empty());
     EXPECT_EQ(ledger.entries.front().balAfter(), ledger.balance);
@@ -81,15 +81,15 @@ TEST(LongHistoryBalances, BalanceRunningBalancesAndAgeingAreTheDecimalSums) {
     // The cart's debt banner takes the active customer's ledger balance.
     AppStateCart cart(app.statePtr());
     state.activeTab.set("owes");
-    EXPECT_TRUE(sameAmount(cart.balance(), exact)) << cart.balance();
+    EXPECT_TRUE(sameAmount(cart.balance().value(), exact)) << cart.balance().value();
 
     // Paid in full after the same thousand amounts: exactly nothing owed, nothing aged.
     state.activeTab.set("paid");
-    EXPECT_EQ(cart.balance(), 0.0);
-    EXPECT_EQ(state.balance("paid"), 0.0);
+    EXPECT_EQ(cart.balance().value(), 0.0);
+    EXPECT_EQ(state.balance("paid").value(), 0.0);
     const model::Ledger settled = buildCustomerLedger(state.sessionOrders->at("paid"),
                                                       state.sessionPayments->at("paid"),
-                                                      state.now());
+                                                      state.now()).value();
     EXPECT_EQ(settled.balance, 0.0);
     EXPECT_EQ(settled.ageing, model::Ageing{});
     EXPECT_TRUE(runningBalancesOnTheGrain(settled, grain));

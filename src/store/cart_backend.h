@@ -33,8 +33,9 @@ class CartBackend {
   virtual std::string customerId() const = 0;
   // The cart's heading.
   virtual std::string title() const = 0;
-  // The customer's outstanding balance; 0 where it does not apply.
-  virtual double balance() const = 0;
+  // The customer's outstanding balance; 0 where it does not apply, nullopt when it is refused
+  // (a corrupt amount among the customer's orders or payments).
+  virtual std::optional<double> balance() const = 0;
   // The lines in display order.
   virtual std::vector<CartLine> lines() const = 0;
 

@@ -64,7 +64,7 @@ class EditCart final : public CartBackend {
   // "تعديل الطلب", followed by a blank and the order's number when it has one.
   std::string title() const override;
   // Always 0: the edit screen shows no balance.
-  double balance() const override { return 0; }
+  std::optional<double> balance() const override { return 0; }
   // The lines with a quantity above 0, by ascending product id.
   std::vector<CartLine> lines() const override;
 

@@ -67,7 +67,7 @@ ui::PaymentModalModel* openPayment(ui::testing::ScreenFixture& fixture, QObject*
   app.selectCustomer(kShopInDebt);
   const auto shop = app.activeShop();
   screen->setProperty("shopName", QString::fromStdString(shop ? shop->name : std::string()));
-  screen->setProperty("balance", app.balance(kShopInDebt));
+  screen->setProperty("balance", app.balance(kShopInDebt).value_or(0));
   screen->setProperty("isPresented", true);
   return screen->findChild<ui::PaymentModalModel*>();
 }

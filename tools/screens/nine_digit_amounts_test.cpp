@@ -421,9 +421,9 @@ TEST_P(NineDigitAmountsOnThePhone, ThePaymentFieldShowsItsFirstDigitAndTheButton
         [&](QQuickWindow& window, fx::ScreenFixture& fixture) {
           const auto shop = fixture.app().activeShop();
           ASSERT_TRUE(shop);
-          expectPaymentWhole(window, fixture.app().balance(shop->id));
+          expectPaymentWhole(window, fixture.app().balance(shop->id).value());
           if (c.open) {
-            EXPECT_NEAR(fixture.app().balance(shop->id), fx::kNineBalance, 0.0005);
+            EXPECT_NEAR(fixture.app().balance(shop->id).value(), fx::kNineBalance, 0.0005);
           }
           expectNone(wordBreakFaults(window.contentItem()), "payment modal");
           expectNone(auditFaults(window, GetParam().direction, "modalCard"), "payment modal");

@@ -116,7 +116,7 @@ void presentReceipt(ui::testing::ScreenFixture& fixture) {
 // first `lines` catalogue products.
 void showDebtorsCart(ui::testing::ScreenFixture& fixture, int lines) {
   state::AppState& app = fixture.app();
-  if (app.balance(app.activeTab.get()) <= 0) app.selectCustomer("cus-0003");
+  if (app.balance(app.activeTab.get()).value_or(0) <= 0) app.selectCustomer("cus-0003");
   for (const auto& line : app.activeCart()) app.setQty(line.first, 0);
   const auto& products = model::catalogProducts();
   for (int i = 0; i < lines && i < static_cast<int>(products.size()); ++i) {

@@ -4,7 +4,7 @@ import Dz.Kit
 import Dz.Customers
 
 // One shop of the client picker: mark, name, summary line, balance pill and "open now". Takes
-// the picker rows' roles (shopId, name, summary, balanceText, inDebt, current, mark).
+// the picker rows' roles (shopId, name, summary, balanceText, inDebt, refused, current, mark).
 T.AbstractButton {
     id: row
     required property string shopId
@@ -12,6 +12,7 @@ T.AbstractButton {
     required property string summary
     required property string balanceText
     required property bool inDebt
+    required property bool refused
     required property bool current
     required property var mark
 
@@ -82,7 +83,7 @@ T.AbstractButton {
             Pill {
                 objectName: "pickerBalance"
                 anchors.right: parent.right
-                kind: row.inDebt ? ViewKit.Danger : ViewKit.Ok
+                kind: row.inDebt || row.refused ? ViewKit.Danger : ViewKit.Ok
                 dot: true
                 Num {
                     anchors.verticalCenter: parent.verticalCenter
@@ -96,7 +97,8 @@ T.AbstractButton {
                     visible: !row.inDebt
                     text: row.balanceText
                     font: Theme.font(11.5, Font.DemiBold)
-                    color: ViewKit.pillTextColor(ViewKit.Ok, Theme.accentMoveMode)
+                    color: ViewKit.pillTextColor(row.refused ? ViewKit.Danger : ViewKit.Ok,
+                                                 Theme.accentMoveMode)
                 }
             }
             Text {

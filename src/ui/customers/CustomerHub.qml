@@ -154,11 +154,13 @@ Rectangle {
                                     width: 8
                                     height: 8
                                     radius: 4
-                                    color: hub.inDebt ? Theme.danger : Theme.ok
+                                    color: hub.inDebt || hub.balanceRefused ? Theme.danger
+                                                                            : Theme.ok
                                 }
                                 Money {
                                     id: debtAmount
                                     objectName: "hubDebtAmount"
+                                    visible: !hub.balanceRefused
                                     anchors.verticalCenter: parent.verticalCenter
                                     value: hub.shownAmount
                                     font: Theme.font(Math.max(11.5, Math.min(19, Math.floor(
@@ -172,8 +174,8 @@ Rectangle {
                                 height: debtAmountRow.height
                                 verticalAlignment: Text.AlignVCenter
                                 text: hub.debtStatus
-                                font: Theme.font(11.5, Font.DemiBold)
-                                color: Theme.ink3
+                                font: Theme.font(hub.balanceRefused ? 15 : 11.5, Font.DemiBold)
+                                color: hub.balanceRefused ? Theme.danger : Theme.ink3
                             }
                         }
                     }

@@ -10,7 +10,8 @@ import Dz.Customers
 //   context: QtObject        (required) the AppContext
 //   isPresented: bool        the owner's flag; the modal never writes it
 //   shopName: string         the customer's name (header subtitle)
-//   balance: real            the customer's balance as the opener worked it out (may be <= 0)
+//   balance: real            the customer's balance as the opener worked it out (may be <= 0;
+//                            NaN when it is refused)
 //   editingPaymentId: string the payment to edit; "" for a new payment (default)
 //   orderId: string          the order a new payment is for; "" for none (default)
 //   customerId: string       the customer a new payment is recorded for; "" for the active

@@ -4,6 +4,7 @@
 #include <QPointer>
 
 #include <algorithm>
+#include <limits>
 
 #include "model/day_text.h"
 #include "model/money_sum.h"
@@ -514,8 +515,9 @@ double ActivityFeedModel::paymentBalance() const {
   if (!attached()) return 0;
   auto& app = appContext()->app();
   if (!app.activeShop()) return 0;
-  return state::buildCustomerLedger(app.activeShopOrders(), app.activeShopPayments(), app.now())
-      .balance;
+  const auto ledger =
+      state::buildCustomerLedger(app.activeShopOrders(), app.activeShopPayments(), app.now());
+  return ledger ? ledger->balance : std::numeric_limits<double>::quiet_NaN();
 }
 
 bool ActivityFeedModel::printReady() const {

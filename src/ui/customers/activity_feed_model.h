@@ -88,7 +88,8 @@ class ActivityFeedModel : public ViewModel {
   Q_PROPERTY(QString deleteMessage READ deleteMessage NOTIFY dialogsChanged)
   // The order editor's order ("" while closed).
   Q_PROPERTY(QString editingOrderId READ editingOrderId NOTIFY dialogsChanged)
-  // The payment editor's payment ("" while closed) and the balance it is shown with.
+  // The payment editor's payment ("" while closed) and the balance it is shown with (NaN while
+  // the balance is refused).
   Q_PROPERTY(QString editingPaymentId READ editingPaymentId NOTIFY dialogsChanged)
   Q_PROPERTY(double paymentBalance READ paymentBalance NOTIFY dialogsChanged)
   // The print button: enabled, its look and hint follow the printer's state.

@@ -314,7 +314,7 @@ class SeededFeed : public ::testing::Test {
   state::AppState& app() { return fixture->app(); }
   double ledgerBalance() {
     return state::buildCustomerLedger(app().activeShopOrders(), app().activeShopPayments(),
-                                      app().now())
+                                      app().now()).value()
         .balance;
   }
   std::int64_t stockOf(const std::string& productId) {
@@ -487,7 +487,7 @@ TEST_F(SeededFeed, OffscreenExpandCancelAndEditAPayment) {
   const auto [orderIndex, orderId] = firstEntry(*feed, QStringLiteral("order"), QStringLiteral("مؤكد"));
   ASSERT_GE(orderIndex, 0);
   const QString entry = QStringLiteral("orderEntry_%1").arg(orderIndex);
-  const double balanceBefore = app().balance("cus-0003");
+  const double balanceBefore = app().balance("cus-0003").value();
   ASSERT_TRUE(window.click(entry + "_summary"));
   ASSERT_TRUE(window.waitFor([&] {
     auto* cancel = window.find(entry + "_cancel", false);
@@ -503,7 +503,7 @@ TEST_F(SeededFeed, OffscreenExpandCancelAndEditAPayment) {
     auto* pill = window.find(entry + "_status", false);
     return pill && pill->property("text").toString() == QStringLiteral("ملغى");
   }));
-  EXPECT_LT(app().balance("cus-0003"), balanceBefore);
+  EXPECT_LT(app().balance("cus-0003").value(), balanceBefore);
   EXPECT_FALSE(window.find(entry + "_details", false)->isVisible());
 
   // Edit the customer's payment.

@@ -58,6 +58,7 @@ QVariant ClientPickerRows::data(const QModelIndex& index, int role) const {
     case SummaryRole: return row.summary;
     case BalanceTextRole: return row.balanceText;
     case InDebtRole: return row.inDebt;
+    case RefusedRole: return row.refused;
     case CurrentRole: return row.current;
     case MarkRole: return row.mark;
     default: return {};
@@ -65,9 +66,10 @@ QVariant ClientPickerRows::data(const QModelIndex& index, int role) const {
 }
 
 QHash<int, QByteArray> ClientPickerRows::roleNames() const {
-  return {{ShopIdRole, "shopId"},       {NameRole, "name"},       {SummaryRole, "summary"},
-          {BalanceTextRole, "balanceText"}, {InDebtRole, "inDebt"}, {CurrentRole, "current"},
-          {MarkRole, "mark"}};
+  return {{ShopIdRole, "shopId"},           {NameRole, "name"},
+          {SummaryRole, "summary"},         {BalanceTextRole, "balanceText"},
+          {InDebtRole, "inDebt"},           {RefusedRole, "refused"},
+          {CurrentRole, "current"},         {MarkRole, "mark"}};
 }
 
 void ClientPickerRows::replace(std::vector<Row> rows) {
@@ -150,9 +152,13 @@ ClientPickerRows::Row ClientPickerModel::rowFor(const model::Shop& shop) const {
   }
   row.summary = parts.join(qs(texts::kSummarySeparator));
 
-  const double balance = app.balance(shop.id);
-  row.inDebt = model::isAboveZeroAt(balance, static_cast<int>(tenant.currencyDecimals));
-  row.balanceText = row.inDebt ? qs(moneyText(tenant, balance)) : qs(texts::kNoDebt);
+  const std::optional<double> balance = app.balance(shop.id);
+  row.refused = !balance;
+  row.inDebt =
+      balance && model::isAboveZeroAt(*balance, static_cast<int>(tenant.currencyDecimals));
+  row.balanceText = row.refused  ? qs(texts::kBalanceRefused)
+                    : row.inDebt ? qs(moneyText(tenant, *balance))
+                                 : qs(texts::kNoDebt);
   return row;
 }
 

@@ -43,14 +43,15 @@ class ClientPickerRows : public QAbstractListModel {
     QString shopId;
     QString name;
     QString summary;      // area · tier · last order
-    QString balanceText;  // the money text, or "لا مديونية"
-    bool inDebt = false;  // danger pill; else the ok pill
+    QString balanceText;  // the money text, "لا مديونية", or "تعذّر قراءة الرصيد"
+    bool inDebt = false;  // danger pill with the money text; else a pill of text
+    bool refused = false;  // the balance is refused: a danger pill of text
     bool current = false;
     QVariantMap mark;  // the shop's colour as l, c, h
     bool operator==(const Row&) const = default;
   };
   enum Role { ShopIdRole = Qt::UserRole + 1, NameRole, SummaryRole, BalanceTextRole, InDebtRole,
-              CurrentRole, MarkRole };
+              RefusedRole, CurrentRole, MarkRole };
 
   using QAbstractListModel::QAbstractListModel;
   int rowCount(const QModelIndex& parent = {}) const override;

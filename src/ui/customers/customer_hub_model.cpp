@@ -3,6 +3,7 @@
 #include <QMetaObject>
 
 #include <cmath>
+#include <limits>
 
 #include "model/number_format.h"
 #include "model/phone.h"
@@ -77,15 +78,20 @@ std::optional<model::Shop> CustomerHubModel::shop() const {
 void CustomerHubModel::refresh() {
   if (!attached()) return;
   auto& app = appContext()->app();
-  double balance = 0;
+  std::optional<double> balance = 0;
   if (app.activeShop()) {
-    balance = state::buildCustomerLedger(app.activeShopOrders(), app.activeShopPayments(),
-                                         app.now())
-                  .balance;
+    const auto ledger =
+        state::buildCustomerLedger(app.activeShopOrders(), app.activeShopPayments(), app.now());
+    balance = ledger ? std::optional(ledger->balance) : std::nullopt;
   }
-  balance_ = balance;
+  balanceRefused_ = !balance;
+  balance_ = balance.value_or(0);
   emit shopChanged();
   emit figuresChanged();
+}
+
+double CustomerHubModel::balance() const {
+  return balanceRefused_ ? std::numeric_limits<double>::quiet_NaN() : balance_;
 }
 
 QString CustomerHubModel::shopName() const {
@@ -104,7 +110,7 @@ QVariantMap CustomerHubModel::mark() const {
 }
 
 bool CustomerHubModel::inDebt() const {
-  return attached() &&
+  return attached() && !balanceRefused_ &&
          model::isAboveZeroAt(balance_,
                               static_cast<int>(appContext()->app().tenant->currencyDecimals));
 }
@@ -112,10 +118,12 @@ bool CustomerHubModel::inDebt() const {
 double CustomerHubModel::shownAmount() const { return std::abs(balance_); }
 
 QString CustomerHubModel::debtStatus() const {
+  if (balanceRefused_) return qs(texts::kBalanceRefused);
   return qs(inDebt() ? texts::kOwes : texts::kNoDebt);
 }
 
 QString CustomerHubModel::debtLabel() const {
+  if (balanceRefused_) return qs(texts::kBalanceRefused);
   if (!inDebt() || !attached()) return qs(texts::kNoDebtLabel);
   return qs(texts::kOwesLabelPrefix) +
          qs(moneyText(appContext()->app().tenant.get(), shownAmount()));

@@ -53,6 +53,9 @@ class CustomerHubModel : public ViewModel {
   Q_PROPERTY(double shownAmount READ shownAmount NOTIFY figuresChanged)
   Q_PROPERTY(QString debtStatus READ debtStatus NOTIFY figuresChanged)
   Q_PROPERTY(QString debtLabel READ debtLabel NOTIFY figuresChanged)
+  // The balance is refused (a corrupt amount among the customer's orders or payments): the
+  // line shows no amount, its status and label say so, and there is no "دفعة" chip.
+  Q_PROPERTY(bool balanceRefused READ balanceRefused NOTIFY figuresChanged)
   // Which chips show besides "بيع".
   Q_PROPERTY(bool showsPay READ inDebt NOTIFY figuresChanged)
   Q_PROPERTY(bool showsCall READ showsCall NOTIFY shopChanged)
@@ -77,9 +80,11 @@ class CustomerHubModel : public ViewModel {
   QString shopName() const;
   QString subtitle() const;
   QVariantMap mark() const;
-  // Owes at the currency's precision.
+  // Owes at the currency's precision; never while the balance is refused.
   bool inDebt() const;
-  double balance() const { return balance_; }
+  bool balanceRefused() const { return balanceRefused_; }
+  // For the payment modal: NaN while refused.
+  double balance() const;
   double shownAmount() const;
   QString debtStatus() const;
   QString debtLabel() const;
@@ -126,7 +131,8 @@ class CustomerHubModel : public ViewModel {
   std::optional<model::Shop> shop() const;
 
   QString shopId_;
-  double balance_ = 0;
+  double balance_ = 0;  // 0 while refused
+  bool balanceRefused_ = false;
   QString tab_ = QStringLiteral("overview");
   bool payOpen_ = false;
   bool waPickerOpen_ = false;

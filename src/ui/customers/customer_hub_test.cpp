@@ -199,7 +199,7 @@ TEST(CustomerHubScreen, RecordsAChequePaymentWithAPhotoThatGoesUpOnTheNextSync) 
 
   // Open the shop, as the picker does.
   app.selectCustomer("cus-0003");
-  ASSERT_GT(app.balance("cus-0003"), 0);
+  ASSERT_GT(app.balance("cus-0003").value(), 0);
   testing::ScreenOptions options;
   options.source = QUrl(QStringLiteral("qrc:/qt/qml/Dz/Customers/CustomerHub.qml"));
   options.initialProperties = {{"context", QVariant::fromValue<QObject*>(fixture->context())},
@@ -309,7 +309,7 @@ TEST(PaymentModalFresh, PresentedAgainAtOnceAfterACancelOrASaveStartsEmpty) {
 
   // Less than the shop owes, so that "دفعة" stays on the hub whenever the save lands.
   const auto paymentsBefore = app.activeShopPayments().size();
-  ASSERT_GT(app.balance("cus-0003"), 10);
+  ASSERT_GT(app.balance("cus-0003").value(), 10);
   window->typeIntoField("paymentAmount", QStringLiteral("١٠"));
   window->click("paymentConfirm");
   window->click("hubPay");
@@ -367,7 +367,7 @@ TEST(PaymentModalFresh, TheFullAmountChipWritesTheCurrencysDecimals) {
   model::Order order = makeOrder("o", f.daysAgo(1), model::OrderStatus::delivered, 0);
   order.items = {model::OrderItem{"p", 3, 1.1001, ""}};
   f.setOrders("shop", {order});
-  ASSERT_EQ(f.state().balance("shop"), 3.3003);
+  ASSERT_EQ(f.state().balance("shop").value(), 3.3003);
   auto window = hubWindow(&f.context, QStringLiteral("shop"), [&] { f.settle(); });
   ASSERT_TRUE(window->loaded());
   window->click("hubPay");
@@ -391,7 +391,7 @@ TEST(SettledBalance, AnExactPaymentLeavesNoDebtAtTheCurrencysPrecision) {
   order.items = {model::OrderItem{"p", 3, 1.1, ""}};
   f.setOrders("shop", {order});
   f.setPayments("shop", {makePayment("p", f.daysAgo(1), 3.3)});
-  EXPECT_EQ(f.state().balance("shop"), 0.0);
+  EXPECT_EQ(f.state().balance("shop").value(), 0.0);
 
   auto window = hubWindow(&f.context, QStringLiteral("shop"), [&] { f.settle(); });
   ASSERT_TRUE(window->loaded());

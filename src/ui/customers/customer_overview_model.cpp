@@ -96,26 +96,31 @@ void CustomerOverviewModel::refresh() {
 
   const auto orders = app.activeShopOrders();
   const OrderFigures counted = orderFigures(orders);
+  // A refused ledger (a corrupt amount among the orders or payments) refuses the two sums of
+  // money too: they read "—", and no ageing card shows.
+  const auto ledger = state::buildCustomerLedger(orders, app.activeShopPayments(), app.now());
+  const auto moneyFigure = [&](const char* label, double value) {
+    return QVariantMap{
+        {QStringLiteral("label"), qs(label)},
+        {QStringLiteral("value"),
+         ledger ? qs(model::formatNumber(value, decimals)) : qs(texts::kNoNumber)},
+        {QStringLiteral("unit"), ledger ? unit : QString()},
+        {QStringLiteral("stackedUnit"), ledger ? stackedUnit : QString()}};
+  };
   QVariantList figures{
       QVariantMap{{QStringLiteral("label"), qs(texts::kOrdersCount)},
                   {QStringLiteral("value"), qs(model::formatNumber(counted.count, decimals))},
                   {QStringLiteral("unit"), QString()},
                   {QStringLiteral("stackedUnit"), QString()}},
-      QVariantMap{{QStringLiteral("label"), qs(texts::kTotalPurchases)},
-                  {QStringLiteral("value"), qs(model::formatNumber(counted.total, decimals))},
-                  {QStringLiteral("unit"), unit},
-                  {QStringLiteral("stackedUnit"), stackedUnit}},
-      QVariantMap{{QStringLiteral("label"), qs(texts::kAverageOrder)},
-                  {QStringLiteral("value"), qs(model::formatNumber(counted.average, decimals))},
-                  {QStringLiteral("unit"), unit},
-                  {QStringLiteral("stackedUnit"), stackedUnit}}};
+      moneyFigure(texts::kTotalPurchases, counted.total),
+      moneyFigure(texts::kAverageOrder, counted.average)};
 
-  const auto ledger = state::buildCustomerLedger(orders, app.activeShopPayments(), app.now());
-  const bool hasDebt = app.activeShop().has_value() && model::isAboveZeroAt(
-      ledger.balance, static_cast<int>(app.tenant->currencyDecimals));
+  const bool hasDebt = app.activeShop().has_value() && ledger &&
+                       model::isAboveZeroAt(ledger->balance,
+                                            static_cast<int>(app.tenant->currencyDecimals));
   static const char* const kBarColors[] = {"ok", "warn", "orange", "danger"};
   QVariantList ageing;
-  const auto bars = ageingBars(ledger.ageing);
+  const auto bars = ageingBars(ledger ? ledger->ageing : model::Ageing{});
   for (std::size_t i = 0; i < bars.size(); ++i) {
     const auto& bar = bars[i];
     ageing.append(QVariantMap{{QStringLiteral("label"), bar.label},

@@ -67,6 +67,8 @@ inline constexpr const char* kWhatsApp = "واتساب";
 inline constexpr const char* kOwes = "مستحقّة عليه";
 inline constexpr const char* kNoDebtLabel = "لا مديونية على الزبون";
 inline constexpr const char* kOwesLabelPrefix = "مستحقّة على الزبون ";
+// In place of a balance made of a corrupt stored amount (also the picker's pill).
+inline constexpr const char* kBalanceRefused = "تعذّر قراءة الرصيد";
 inline constexpr const char* kTabOverview = "نظرة عامة";
 inline constexpr const char* kTabActivity = "المعاملات";
 inline constexpr const char* kCountryCodeTitle = "اختر رمز الدولة للرقم";

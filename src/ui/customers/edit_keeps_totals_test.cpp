@@ -424,8 +424,8 @@ TEST_F(LargeAmountRoundingOrders, ChargedExactlyTheirLinesOnTheStepAndRoundedOff
     // What the customer owes, what the payment modal offers for it, and what paying it leaves.
     state::AppState::mutate(state().sessionOrders, [&](auto& m) { m["shop"] = {placed}; });
     state().sessionPayments.set({});
-    EXPECT_NEAR(state().balance("shop"), c.placed, 1e-6);
-    const std::vector<QuickAmount> chips = quickAmounts(state().balance("shop"), tenant);
+    EXPECT_NEAR(state().balance("shop").value(), c.placed, 1e-6);
+    const std::vector<QuickAmount> chips = quickAmounts(state().balance("shop").value(), tenant);
     ASSERT_FALSE(chips.empty());
     EXPECT_EQ(chips.front().label.toStdString(), "كامل المبلغ");
     EXPECT_NEAR(chips.front().value, c.placed, 1e-6);
@@ -629,7 +629,7 @@ TEST_F(RoundingHalves, TheHalfChipIsHalfTheBalanceRoundedAsExactDecimals) {
     ASSERT_FALSE(id.empty());
     state::AppState::mutate(state().sessionOrders, [&](auto& m) { m["shop"] = {order(id)}; });
     state().sessionPayments.set({});
-    const double balance = state().balance("shop");
+    const double balance = state().balance("shop").value();
     ASSERT_NEAR(balance, model::test::decimal(c.balance), 1e-9);
 
     const std::int64_t exact = model::test::roundMicros(

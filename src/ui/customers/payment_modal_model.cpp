@@ -1,5 +1,7 @@
 #include "ui/customers/payment_modal_model.h"
 
+#include "model/money_amount.h"
+
 #include <QByteArray>
 
 #include <algorithm>
@@ -72,8 +74,10 @@ std::vector<QuickAmount> quickAmounts(double balance, const model::TenantSetting
       {texts::kChipThousand, 1000},
       {texts::kChipFiveHundred, 500},
   };
+  const bool refused = !model::isMoneyAmount(balance);
   std::vector<QuickAmount> chips;
   for (const auto& [label, value] : raw) {
+    if (refused && (label == texts::kChipFull || label == texts::kChipHalf)) continue;
     QuickAmount chip;
     chip.label = qs(label);
     chip.value = roundedAmount(value, tenant);
@@ -174,6 +178,9 @@ QString PaymentModalModel::title() const {
 
 QString PaymentModalModel::subtitle() const {
   if (editMode() || !attached()) return shopName_;
+  if (!model::isMoneyAmount(balance_)) {
+    return shopName_ + qs(texts::kChipSeparator) + qs(texts::kBalanceRefused);
+  }
   return shopName_ + qs(texts::kDueInfix) + qs(moneyText(appContext()->app().tenant.get(), balance_));
 }
 

@@ -39,6 +39,7 @@ struct QuickAmount {
 // The four chips for `balance` with the tenant's rounding and decimals: the full balance and
 // half of it (0 when negative), 1000 and 500, each cash-rounded. A label of at most four
 // characters is followed by " · " before the number; a longer one directly by the number.
+// A refused balance (not an amount of money: NaN) gives only the chips of 1000 and 500.
 std::vector<QuickAmount> quickAmounts(double balance, const model::TenantSettings& tenant);
 
 // `amount` rounded to the tenant's cash step in its mode ("up"/"down" once trimmed and
@@ -51,7 +52,9 @@ class PaymentModalModel : public ViewModel {
   // ---- Inputs from the opener
   // The customer's name (header subtitle).
   Q_PROPERTY(QString shopName READ shopName WRITE setShopName NOTIFY headerChanged)
-  // The balance the opener worked out; may be 0 or negative.
+  // The balance the opener worked out; may be 0 or negative. NaN when the opener's balance is
+  // refused (a corrupt amount among the customer's orders or payments): the subtitle says so
+  // and no chip offers a share of it.
   Q_PROPERTY(double balance READ balance WRITE setBalance NOTIFY headerChanged)
   // The id of the payment to edit; "" for a new payment.
   Q_PROPERTY(QString editingPaymentId READ editingPaymentId WRITE setEditingPaymentId NOTIFY

@@ -155,9 +155,11 @@ Rectangle {
                                 textFormat: Text.StyledText
                                 // Styled text reads every space as a breaking one: the
                                 // amount's no-break spaces go in as entities.
-                                text: OrderTexts.overduePrefix + "<b>\u200E"
-                                      + paneModel.bannerAmountText.replace(/\u00A0/g, "&nbsp;")
-                                      + "</b>"
+                                text: paneModel.bannerRefused
+                                      ? OrderTexts.balanceRefused
+                                      : OrderTexts.overduePrefix + "<b>\u200E"
+                                        + paneModel.bannerAmountText.replace(/\u00A0/g, "&nbsp;")
+                                        + "</b>"
                                 font: Theme.font(12)
                                 color: Theme.warnInk
                             }

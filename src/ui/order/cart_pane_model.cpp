@@ -130,10 +130,13 @@ void CartPaneModel::refresh() {
   v.totalQuantity = dz::ui::totalQuantity(cartLines);
   v.quantityPillText = QString::number(v.totalQuantity) + toQString(t::kPiecesSuffix);
   v.clearMessage = toQString(t::kClearMessagePrefix) + v.title + toQString(t::kClearMessageSuffix);
-  const double balance = c->balance();
-  v.showBanner = model::isAboveZeroAt(balance, decimals);
+  const std::optional<double> balance = c->balance();
+  v.bannerRefused = !balance;
+  v.showBanner = !balance || model::isAboveZeroAt(*balance, decimals);
   // The banner's sentence wraps: its amount moves to the next line whole.
-  v.bannerAmountText = toQString(model::formatMoneyInText(balance, decimals, tenant.currency));
+  if (balance) {
+    v.bannerAmountText = toQString(model::formatMoneyInText(*balance, decimals, tenant.currency));
+  }
   v.isEmpty = cartLines.empty();
   v.emptyMessage = toQString(t::kEmptyMessagePrefix) + v.title + toQString(t::kEmptyMessageSuffix);
 

@@ -70,6 +70,9 @@ class CartPaneModel : public ViewModel {
   Q_PROPERTY(QString clearMessage READ clearMessage NOTIFY refreshed)
   Q_PROPERTY(bool showBanner READ showBanner NOTIFY refreshed)
   Q_PROPERTY(QString bannerAmountText READ bannerAmountText NOTIFY refreshed)
+  // The banner says the balance is refused (a corrupt amount among the customer's orders or
+  // payments) instead of showing an amount.
+  Q_PROPERTY(bool bannerRefused READ bannerRefused NOTIFY refreshed)
   Q_PROPERTY(bool isEmpty READ isEmpty NOTIFY refreshed)
   Q_PROPERTY(QString emptyMessage READ emptyMessage NOTIFY refreshed)
   Q_PROPERTY(bool showSourceButton READ showSourceButton NOTIFY refreshed)
@@ -144,6 +147,7 @@ class CartPaneModel : public ViewModel {
   QString clearMessage() const { return view_.clearMessage; }
   bool showBanner() const { return view_.showBanner; }
   QString bannerAmountText() const { return view_.bannerAmountText; }
+  bool bannerRefused() const { return view_.bannerRefused; }
   bool isEmpty() const { return view_.isEmpty; }
   QString emptyMessage() const { return view_.emptyMessage; }
   bool showSourceButton() const { return view_.showSourceButton; }
@@ -245,6 +249,7 @@ class CartPaneModel : public ViewModel {
     QString clearMessage;
     bool showBanner = false;
     QString bannerAmountText;
+    bool bannerRefused = false;
     bool isEmpty = true;
     QString emptyMessage;
     bool showSourceButton = false;

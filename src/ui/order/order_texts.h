@@ -20,6 +20,8 @@ inline constexpr const char* kCancel = "إلغاء";
 
 // Banner, cart source, lines, empty state
 inline constexpr const char* kOverduePrefix = "رصيد متأخر على هذا الزبون: ";
+// The banner in place of a balance made of a corrupt stored amount.
+inline constexpr const char* kBalanceRefused = "تعذّر قراءة رصيد هذا الزبون";
 inline constexpr const char* kSourceFrom = "صرف كل الأصناف من";
 inline constexpr const char* kChooseLocation = "اختر موقعًا";
 inline constexpr const char* kShort = "نقص";

@@ -27,6 +27,7 @@ class OrderTexts : public QObject {
   DZ_ORDER_TEXT(clearTitle, kClearTitle)
   DZ_ORDER_TEXT(cancel, kCancel)
   DZ_ORDER_TEXT(overduePrefix, kOverduePrefix)
+  DZ_ORDER_TEXT(balanceRefused, kBalanceRefused)
   DZ_ORDER_TEXT(sourceFrom, kSourceFrom)
   DZ_ORDER_TEXT(shortPill, kShort)
   DZ_ORDER_TEXT(changeSource, kChangeSource)

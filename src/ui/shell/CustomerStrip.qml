@@ -103,10 +103,19 @@ Rectangle {
                 }
                 Money {
                     objectName: "stripBalance"
+                    visible: !strip.model.balanceRefused
                     anchors.horizontalCenter: parent.horizontalCenter
                     value: strip.model.stripBalance
                     font: Theme.font(15, Font.Bold)
                     color: strip.model.stripDebt ? Theme.danger : Theme.ok
+                }
+                Text {
+                    objectName: "stripBalanceRefused"
+                    visible: strip.model.balanceRefused
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    text: strip.model.balanceRefusedText
+                    font: Theme.font(13, Font.Bold)
+                    color: Theme.danger
                 }
             }
         }

@@ -130,7 +130,8 @@ Rectangle {
                                 width: 8
                                 height: 8
                                 radius: 4
-                                color: header.model.hasDebt ? Theme.danger : Theme.ok
+                                color: header.model.hasDebt || header.model.balanceRefused
+                                       ? Theme.danger : Theme.ok
                             }
                             Text {
                                 objectName: "customerChipName"

@@ -2,6 +2,7 @@
 
 #include <QPointer>
 
+#include <limits>
 #include <memory>
 #include <utility>
 
@@ -297,7 +298,8 @@ QString OrderConfirmedModel::shopName() const {
 
 double OrderConfirmedModel::balance() const {
   const auto shop = placedShop();
-  return shop ? appContext()->app().balance(shop->id) : 0;
+  if (!shop) return 0;
+  return appContext()->app().balance(shop->id).value_or(std::numeric_limits<double>::quiet_NaN());
 }
 
 QString OrderConfirmedModel::paymentOrderId() const {

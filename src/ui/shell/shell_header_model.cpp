@@ -2,6 +2,8 @@
 
 #include <QVariantMap>
 
+#include <limits>
+
 #include "model/colors.h"
 #include "model/number_format.h"
 #include "model/tenant_slug.h"
@@ -39,13 +41,17 @@ void ShellHeaderModel::refresh() {
   const auto shop = s.activeShop();
   hasShop_ = shop.has_value();
   shopName_ = shop ? toQString(shop->name) : QString();
-  hasDebt_ = shop && model::isAboveZeroAt(s.balance(shop->id),
-                                          static_cast<int>(tenant.currencyDecimals));
+  const std::optional<double> balance = shop ? s.balance(shop->id) : std::optional<double>(0);
+  balanceRefused_ = !balance;
+  hasDebt_ = shop && balance &&
+             model::isAboveZeroAt(*balance, static_cast<int>(tenant.currencyDecimals));
   shopDetail_ = shop ? toQString(shop->area + st::kRoleRouteSeparator + shop->address) : QString();
   shopColor_ = shop ? QVariantMap{{"l", shop->l}, {"c", shop->c}, {"h", shop->h}} : QVariantMap{};
-  ledgerBalance_ =
-      shop ? state::buildCustomerLedger(s.activeShopOrders(), s.activeShopPayments(), s.now()).balance
-           : 0;
+  std::optional<model::Ledger> ledger;
+  if (shop) {
+    ledger = state::buildCustomerLedger(s.activeShopOrders(), s.activeShopPayments(), s.now());
+  }
+  ledgerBalance_ = !shop ? 0 : ledger ? ledger->balance : std::numeric_limits<double>::quiet_NaN();
 
   syncCode_ = s.syncPillState();
   const auto queued = s.queueCount.get();
@@ -85,7 +91,8 @@ QString ShellHeaderModel::noCustomerText() const { return toQString(st::kNoCusto
 
 QString ShellHeaderModel::chipLabel() const {
   if (!hasShop_) return {};
-  return shopName_ + toQString(st::kNameSeparator) + toQString(hasDebt_ ? st::kHasDebt : st::kNoDebt);
+  const char* state = balanceRefused_ ? st::kBalanceRefused : hasDebt_ ? st::kHasDebt : st::kNoDebt;
+  return shopName_ + toQString(st::kNameSeparator) + toQString(state);
 }
 
 QString ShellHeaderModel::chipHint() const { return toQString(st::kChipHint); }
@@ -118,6 +125,7 @@ QString ShellHeaderModel::stripLabel() const {
 
 QString ShellHeaderModel::stripHint() const { return toQString(st::kStripHint); }
 QString ShellHeaderModel::balanceTitle() const { return toQString(st::kBalance); }
+QString ShellHeaderModel::balanceRefusedText() const { return toQString(st::kBalanceRefused); }
 double ShellHeaderModel::stripBalance() const {
   return ledgerBalance_ < 0 ? -ledgerBalance_ : ledgerBalance_;
 }

@@ -31,9 +31,13 @@ class ShellHeaderModel : public ViewModel {
   Q_PROPERTY(bool hasShop READ hasShop NOTIFY changed)
   Q_PROPERTY(QString noCustomerText READ noCustomerText CONSTANT)
   Q_PROPERTY(QString shopName READ shopName NOTIFY changed)
-  // balance(forShop:) above 0.
+  // balance(forShop:) above 0; never while the balance is refused.
   Q_PROPERTY(bool hasDebt READ hasDebt NOTIFY changed)
-  // "<name>، عليه مديونية" or "<name>، لا مديونية".
+  // The active customer's balance is refused (a corrupt amount among its orders or payments):
+  // the chip's dot is red, the strip shows "تعذّر قراءة الرصيد" for an amount and no
+  // record-payment button.
+  Q_PROPERTY(bool balanceRefused READ balanceRefused NOTIFY changed)
+  // "<name>، عليه مديونية", "<name>، لا مديونية" or "<name>، تعذّر قراءة الرصيد".
   Q_PROPERTY(QString chipLabel READ chipLabel NOTIFY changed)
   Q_PROPERTY(QString chipHint READ chipHint CONSTANT)
   Q_PROPERTY(QString closeLabel READ closeLabel CONSTANT)
@@ -69,7 +73,10 @@ class ShellHeaderModel : public ViewModel {
   // The shop's colour, for ShopMark: {l, c, h}.
   Q_PROPERTY(QVariantMap shopColor READ shopColor NOTIFY changed)
   Q_PROPERTY(QString balanceTitle READ balanceTitle CONSTANT)
-  // The active customer's ledger balance (above 0: the customer owes), for the payment modal.
+  // What the strip shows for a refused balance.
+  Q_PROPERTY(QString balanceRefusedText READ balanceRefusedText CONSTANT)
+  // The active customer's ledger balance (above 0: the customer owes), for the payment modal;
+  // NaN while refused.
   Q_PROPERTY(double ledgerBalance READ ledgerBalance NOTIFY changed)
   // The absolute value of the ledger balance, drawn as Money.
   Q_PROPERTY(double stripBalance READ stripBalance NOTIFY changed)
@@ -88,6 +95,8 @@ class ShellHeaderModel : public ViewModel {
   QString noCustomerText() const;
   QString shopName() const { return shopName_; }
   bool hasDebt() const { return hasDebt_; }
+  bool balanceRefused() const { return balanceRefused_; }
+  QString balanceRefusedText() const;
   QString chipLabel() const;
   QString chipHint() const;
   QString closeLabel() const;
@@ -130,6 +139,7 @@ class ShellHeaderModel : public ViewModel {
   bool hasShop_ = false;
   QString shopName_;
   bool hasDebt_ = false;
+  bool balanceRefused_ = false;
   int syncCode_ = 5;
   QString queueBadge_;
   QString agentName_;

@@ -138,7 +138,7 @@ TEST(ShellHeader, ChipAndStripFollowTheActiveCustomersBalance) {
 
   // cus-0002 has a cart but no orders: a balance of exactly 0 is no debt.
   ASSERT_EQ(s.activeTab.get(), "cus-0002");
-  ASSERT_EQ(s.balance("cus-0002"), 0);
+  ASSERT_EQ(s.balance("cus-0002").value(), 0);
   const std::string name = text(header.shopName());
   EXPECT_FALSE(header.hasDebt());
   EXPECT_EQ(text(header.chipLabel()), name + "، لا مديونية");
@@ -151,7 +151,7 @@ TEST(ShellHeader, ChipAndStripFollowTheActiveCustomersBalance) {
 
   // cus-0003 owes on its confirmed order.
   s.selectCustomer("cus-0003");
-  const double owed = s.balance("cus-0003");
+  const double owed = s.balance("cus-0003").value();
   ASSERT_GT(owed, 0);
   EXPECT_TRUE(header.hasDebt());
   EXPECT_TRUE(text(header.chipLabel()).ends_with("، عليه مديونية"));
@@ -161,7 +161,7 @@ TEST(ShellHeader, ChipAndStripFollowTheActiveCustomersBalance) {
   // Overpaid: the absolute value, no debt.
   fixture->harness().run(
       s.recordPayment("pay-over", "cus-0003", owed + 5, "نقدي", "", std::nullopt, std::nullopt));
-  fixture->harness().waitUntil([&] { return s.balance("cus-0003") < 0; });
+  fixture->harness().waitUntil([&] { return s.balance("cus-0003").value() < 0; });
   EXPECT_FALSE(header.hasDebt());
   EXPECT_FALSE(header.stripDebt());
   EXPECT_NEAR(header.stripBalance(), 5, 1e-9);

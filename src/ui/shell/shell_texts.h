@@ -11,6 +11,8 @@ inline constexpr const char* kNoCustomer = "لا يوجد زبون مختار";
 inline constexpr const char* kNameSeparator = "، ";
 inline constexpr const char* kHasDebt = "عليه مديونية";
 inline constexpr const char* kNoDebt = "لا مديونية";
+// In place of a balance made of a corrupt stored amount (chip label and strip).
+inline constexpr const char* kBalanceRefused = "تعذّر قراءة الرصيد";
 inline constexpr const char* kChipHint = "عرض تفاصيل الزبون";
 inline constexpr const char* kCloseCustomer = "إغلاق الزبون";
 inline constexpr const char* kChooseCustomer = "اختر زبون";
