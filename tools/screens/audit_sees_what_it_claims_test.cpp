@@ -155,6 +155,8 @@ TEST(AuditSeesWhatItClaims, ReadsEveryAmountAsTheMoneyFormatterWritesIt) {
       {"two spaces between", QStringLiteral("108.6  ₪"), shekel, 2, true},
       {"no space between", QStringLiteral("108.6₪"), shekel, 2, true},
       {"a negative amount", QStringLiteral("-12.5 ₪"), shekel, 2, false},
+      {"a minus sign of its own before the formatter's amount",
+       QStringLiteral("\u2212\u206612.5 \u2068₪\u2069\u2069"), shekel, 2, false},
       {"Arabic-Indic digits", QStringLiteral("١٠٨٫٦ ₪"), shekel, 2, true},
       {"the currency named alone", QStringLiteral("العملة: ₪"), shekel, 2, false},
       {"a price per unit", QStringLiteral("12.5 ₪ / كرتونة"), shekel, 2, false},
@@ -321,11 +323,11 @@ TEST(AuditSeesWhatItClaims, FindsASheetsButtonsOutOfAShortWindow) {
     probe::lookAt(QStringLiteral("PaymentModal"), QStringLiteral("seeded"), shortWindow, direction,
                   [&](QQuickWindow& window) {
       const std::string where = probe::directionName(direction);
+      // The buttons, or the footer that holds them.
       const auto buttonsFound = [](const QStringList& findings) {
-        return anyNames(findings, QStringLiteral("#paymentConfirm")) ||
-               anyNames(findings, QStringLiteral("paymentConfirm/")) ||
-               anyNames(findings, QStringLiteral("#paymentCancel")) ||
-               anyNames(findings, QStringLiteral("paymentCancel/"));
+        return anyNames(findings, QStringLiteral("paymentConfirm")) ||
+               anyNames(findings, QStringLiteral("paymentCancel")) ||
+               anyNames(findings, QStringLiteral("#paymentFooter"));
       };
       const QStringList clean =
           findingsOf(window, direction, {"outside", "unreachable", "clipped"});
@@ -349,9 +351,11 @@ TEST(AuditSeesWhatItClaims, FindsASheetsButtonsOutOfAShortWindow) {
 // text, which Qt's styled text reads as a space a line may end at), the drawn banner breaks the
 // amount, and the reading says so.
 TEST(AuditSeesWhatItClaims, FindsTheBannersAmountBrokenWhenItsBreakIsPutBack) {
-  probe::lookAtWithFixture(
-      QStringLiteral("MainShellCart"), QStringLiteral("seeded-nine"), probe::kCompactWindow,
-      Qt::RightToLeft, [&](QQuickWindow& window, fx::ScreenFixture& used) {
+  for (const Drawing drawing : {Drawing{probe::kWideWindow, Qt::RightToLeft},
+                                Drawing{QSize(844, 390), Qt::LeftToRight}}) {
+    probe::lookAtWithFixture(
+      QStringLiteral("MainShellCart"), QStringLiteral("seeded-nine"), drawing.size,
+      drawing.direction, [&](QQuickWindow& window, fx::ScreenFixture& used) {
         QQuickItem* text = nullptr;
         probe::settleUntil(used, [&] {
           text = probe::visibleItemNamed(window, QStringLiteral("overdueText"));
@@ -366,8 +370,10 @@ TEST(AuditSeesWhatItClaims, FindsTheBannersAmountBrokenWhenItsBreakIsPutBack) {
         text->setProperty("text", styled);
         QCoreApplication::processEvents();
         const auto broken = probe::amountBrokenAcrossLines(text, window.grabWindow());
-        EXPECT_TRUE(broken.has_value()) << "the banner with its break put back read whole";
+        EXPECT_TRUE(broken.has_value())
+            << drawingName(drawing) << ": the banner with its break put back read whole";
       });
+  }
 }
 
 }  // namespace

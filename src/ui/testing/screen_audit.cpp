@@ -980,7 +980,11 @@ class Audit {
       if (!window_.contains(card.adjusted(kSlack, kSlack, -kSlack, -kSlack))) return;
     }
     const QRectF bound = node.hardClip.intersected(window_);
-    const QRectF parentArea = parent->mapRectToScene(QRectF(0, 0, parent->width(), parent->height()));
+    // The parent with what it lays out: a column its loader sized to the page holds rows past
+    // its own height, and those rows run past the page's end with it.
+    const QRectF parentArea = parent->mapRectToScene(
+        QRectF(0, 0, parent->width(), parent->height())
+            .united(const_cast<QQuickItem*>(parent)->childrenRect()));
     if (const auto past = audit_rules::laidPastBound(node.scene, parentArea, bound)) {
       unreachable_.push_back(item);
       report("unreachable", item, *past);
@@ -1730,7 +1734,6 @@ std::optional<double> figureValue(const QString& figure) {
   const std::string normal = model::normalizeDigits(figure.toStdString());
   QString plain = QString::fromStdString(normal);
   plain.remove(QLatin1Char(','));
-  plain.replace(QChar(0x2212), QLatin1Char('-'));
   bool ok = false;
   const double value = plain.toDouble(&ok);
   if (!ok || !std::isfinite(value)) return std::nullopt;
@@ -1743,13 +1746,14 @@ std::optional<QString> notAsFormatted(const QString& text, const QString& curren
   const QString trimmedCurrency = asDrawn(currency).trimmed();
   if (trimmedCurrency.isEmpty()) return std::nullopt;
   const QString shown = asDrawn(text);
-  // A figure: digits (Western or Arabic-Indic) with grouping and decimal separators, and a sign.
+  // A figure: digits (Western or Arabic-Indic) with grouping and decimal separators. Its sign
+  // is left aside: a view-model may set a minus sign of its own before an amount ("−12.5 ₪").
   static const QRegularExpression kBefore(QStringLiteral(
-      "([-\u2212]?[0-9\u0660-\u0669\u06F0-\u06F9][0-9\u0660-\u0669\u06F0-\u06F9,.\u066B\u066C]*)"
+      "([0-9\u0660-\u0669\u06F0-\u06F9][0-9\u0660-\u0669\u06F0-\u06F9,.\u066B\u066C]*)"
       "(\\s*)$"));
   static const QRegularExpression kAfter(QStringLiteral(
       "^(\\s*)"
-      "([-\u2212]?[0-9\u0660-\u0669\u06F0-\u06F9][0-9\u0660-\u0669\u06F0-\u06F9,.\u066B\u066C]*)"));
+      "([0-9\u0660-\u0669\u06F0-\u06F9][0-9\u0660-\u0669\u06F0-\u06F9,.\u066B\u066C]*)"));
   for (qsizetype at = shown.indexOf(trimmedCurrency); at >= 0;
        at = shown.indexOf(trimmedCurrency, at + trimmedCurrency.size())) {
     QString figure;
