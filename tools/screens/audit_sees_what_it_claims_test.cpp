@@ -19,6 +19,7 @@
 #include <string>
 
 #include "tools/screens/testing/amount_on_one_line.h"
+#include "tools/screens/testing/audit_sample.h"
 #include "tools/screens/testing/reach.h"
 #include "tools/screens/testing/screen_probe.h"
 #include "ui/kit/gui_test_environment.h"
@@ -172,6 +173,30 @@ TEST(AuditSeesWhatItClaims, ReadsEveryAmountAsTheMoneyFormatterWritesIt) {
   ASSERT_TRUE(named.has_value());
   EXPECT_TRUE(named->contains(QStringLiteral("108.60 ₪")) && named->contains(QStringLiteral("108.6 ₪")))
       << named->toStdString();
+}
+
+// A row's text cut to a pixel's height at the bottom of its list, the sheet's white edge drawn
+// over that pixel (too thin to count as painted over it): only a sliver of it shows, and it is
+// not judged against the sheet's white, which is its own colour.
+TEST(AuditSeesWhatItClaims, LeavesASliverUnderASheetUnjudged) {
+  const auto rowCutAt = [](int listHeight) {
+    return QByteArray(
+        "Flickable { x: 20; y: 20; width: 200; height: ") +
+           QByteArray::number(listHeight) +
+           "; contentHeight: 200; clip: true;"
+           "  Rectangle { y: 20; width: 200; height: 40; color: '#333333';"
+           "    Text { y: 20; text: 'أرز'; font.pixelSize: 16; color: 'white' } } }"
+           "Rectangle { y: 60; width: 400; height: 200; color: 'white' }";
+  };
+  const auto contrastOf = [](const QStringList& findings) {
+    QStringList contrast;
+    for (const QString& finding : findings) {
+      if (finding.startsWith(QLatin1String("contrast: "))) contrast << finding;
+    }
+    return contrast;
+  };
+  const QStringList sliver = contrastOf(audit_sample::auditOf(rowCutAt(41)));
+  EXPECT_TRUE(sliver.isEmpty()) << sliver.join('\n').toStdString();
 }
 
 // ---- Real screens, each slip planted one at a time

@@ -980,11 +980,23 @@ class Audit {
       if (!window_.contains(card.adjusted(kSlack, kSlack, -kSlack, -kSlack))) return;
     }
     const QRectF bound = node.hardClip.intersected(window_);
-    // The parent with what it lays out: a column its loader sized to the page holds rows past
-    // its own height, and those rows run past the page's end with it.
-    const QRectF parentArea = parent->mapRectToScene(
-        QRectF(0, 0, parent->width(), parent->height())
-            .united(const_cast<QQuickItem*>(parent)->childrenRect()));
+    // The parent with the siblings it lays out across the page's end: a column its loader sized
+    // to the page holds rows past its own height, and the rows after one that runs past the
+    // page's end lie past it with that one. A sibling parked wholly past (a closed sheet) is
+    // not a run across the end.
+    QRectF parentArea = parent->mapRectToScene(QRectF(0, 0, parent->width(), parent->height()));
+    for (const QQuickItem* sibling : parent->childItems()) {
+      if (sibling == item || !showsAnything(sibling)) continue;
+      const QRectF area = sibling->mapRectToScene(QRectF(0, 0, sibling->width(), sibling->height()));
+      const QRectF inside = area.intersected(bound);
+      const bool crosses = bound.left() - area.left() > kSlack ||
+                           area.right() - bound.right() > kSlack ||
+                           bound.top() - area.top() > kSlack ||
+                           area.bottom() - bound.bottom() > kSlack;
+      if (inside.width() > kSlack && inside.height() > kSlack && crosses) {
+        parentArea = parentArea.united(area);
+      }
+    }
     if (const auto past = audit_rules::laidPastBound(node.scene, parentArea, bound)) {
       unreachable_.push_back(item);
       report("unreachable", item, *past);
