@@ -1,5 +1,5 @@
-// What a rep sees on the named screens, in either direction: chevrons that point the way of the
-// layout, the header's no-customer text beside the brand block, the scanner card's whole
+// What a rep sees on the named screens, in either direction: chevrons where the audit judges
+// them, the header's no-customer text beside the brand block, the scanner card's whole
 // product name, and the chosen category chip whole in its row.
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -15,6 +15,7 @@
 #include "tools/screens/testing/screen_probe.h"
 #include "ui/kit/gui_test_environment.h"
 #include "ui/shell/main_shell_model.h"
+#include "ui/testing/screen_audit.h"
 
 namespace dz::screens {
 namespace {
@@ -32,41 +33,38 @@ using probe::windowRect;
 
 constexpr Qt::LayoutDirection kBothDirections[] = {Qt::RightToLeft, Qt::LeftToRight};
 
-struct ChevronCase {
+// Each screen with the chevrons it shows (objectNames): the audit's "chevron" rule judges where
+// each points (the way its row leads in the drawing's direction); here each screen is drawn in
+// both directions, its chevrons must be there to be judged, and the rule finds none astray.
+struct ChevronScreen {
   const char* screen;
   QSize size;
-  const char* chevron;  // objectName of the chevron
-  bool back;            // a back chevron (else a disclosure chevron)
+  std::vector<const char*> chevrons;
 };
 
-// A disclosure chevron points to the trailing edge, a back chevron to the leading edge, whatever
-// the tenant's direction. Each screen is drawn once per direction and all its chevrons looked at.
-TEST(DirectionChevrons, PointToTheTrailingOrLeadingEdgeOfTheLayout) {
-  const std::vector<std::vector<ChevronCase>> screens = {
-      {{"GeneralSettings", kWideWindow, "platformCardChevron", false}},
-      {{"CategoriesSettings", kWideWindow, "categoryRowChevron", false}},
-      {{"CustomersConsole", kWideWindow, "customerRowChevron", false}},
-      {{"LoginRoster", kWideWindow, "rosterRowChevron", false},
-       {"LoginRoster", kWideWindow, "newRepChevron", false}},
-      {{"LoginPinWrong", kWideWindow, "backLinkChevron", true}},
-      {{"MainShell", kCompactWindow, "customerChipChevron", false}},
-      {{"CustomerEditor", kWideWindow, "customerEditorBackChevron", true}},
+TEST(DirectionChevrons, PointTheWayTheirRowLeadsInEitherDirection) {
+  const ChevronScreen screens[] = {
+      {"GeneralSettings", kWideWindow, {"platformCardChevron"}},
+      {"CategoriesSettings", kWideWindow, {"categoryRowChevron"}},
+      {"CustomersConsole", kWideWindow, {"customerRowChevron"}},
+      {"LoginRoster", kWideWindow, {"rosterRowChevron", "newRepChevron"}},
+      {"LoginPinWrong", kWideWindow, {"backLinkChevron"}},
+      {"MainShell", kCompactWindow, {"customerChipChevron"}},
+      {"CustomerEditor", kWideWindow, {"customerEditorBackChevron"}},
   };
-  for (const auto& chevrons : screens) {
+  for (const ChevronScreen& shown : screens) {
     for (const auto direction : kBothDirections) {
-      lookAt(QString::fromLatin1(chevrons.front().screen), chevrons.front().size, direction,
-             [&](QQuickWindow& window) {
-               for (const ChevronCase& expected : chevrons) {
-                 const bool pointsLeft = expected.back == (direction == Qt::LeftToRight);
-                 QQuickItem* chevron =
-                     visibleItemNamed(window, QString::fromLatin1(expected.chevron));
-                 ASSERT_NE(chevron, nullptr) << expected.screen << " " << expected.chevron;
-                 EXPECT_EQ(chevron->property("symbol").toString().toStdString(),
-                           pointsLeft ? "chevron.left" : "chevron.right")
-                     << expected.screen << " " << expected.chevron << " "
-                     << directionName(direction);
-               }
-             });
+      lookAt(QString::fromLatin1(shown.screen), shown.size, direction, [&](QQuickWindow& window) {
+        const std::string where = std::string(shown.screen) + " " + directionName(direction);
+        for (const char* name : shown.chevrons) {
+          EXPECT_NE(visibleItemNamed(window, QString::fromLatin1(name)), nullptr)
+              << where << ": no " << name;
+        }
+        for (const auto& finding : ui::testing::auditWindow(window, direction)) {
+          EXPECT_NE(finding.rule, QLatin1String("chevron")) << where << ": "
+                                                            << finding.toString().toStdString();
+        }
+      });
     }
   }
 }

@@ -42,6 +42,9 @@ const char* const kKnownFindings[] = {
     "/Num#lineTotal — stands at the left of its column",
     // The gallery's skeleton bars of uneven length start at the left of their column.
     "KitGallery - 1000x1400 rtl: leading: galleryColumnB/Rectangle — stands at the left",
+    // The gallery's icon sheet shows every symbol of the vocabulary side by side: its chevrons
+    // stand wherever the sheet's flow puts them, in no row that leads anywhere.
+    "KitGallery - 1000x1400 rtl: chevron: galleryColumnA/dz::ui::Icon — ",
 };
 
 }  // namespace

@@ -279,6 +279,7 @@ Item {
             // fit in the card, under it when a long amount leaves no room.
             Item {
                 id: footer
+                objectName: "paymentFooter"
                 width: parent.width
                 height: footerButtons.height + 28
                 Flow {

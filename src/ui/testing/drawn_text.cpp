@@ -1,13 +1,17 @@
 #include "ui/testing/drawn_text.h"
 
 #include <QGlyphRun>
+#include <QImage>
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <QRawFont>
 #include <QTextLayout>
 #include <QTextOption>
 
 #include <algorithm>
+#include <cstdlib>
 #include <deque>
+#include <map>
 #include <vector>
 
 namespace dz::ui::testing {
@@ -140,7 +144,81 @@ QString read(std::vector<Drawn> drawn, double gap) {
   return result;
 }
 
+double number(const QQuickItem* item, const char* name) { return item->property(name).toDouble(); }
+
 }  // namespace
+
+QRectF drawnTextArea(const QQuickItem* text) {
+  // Qt's alignment values as QML reads them.
+  constexpr int kAlignRight = 0x2;
+  constexpr int kAlignHCenter = 0x4;
+  constexpr int kAlignBottom = 0x40;
+  constexpr int kAlignVCenter = 0x80;
+  const double width = number(text, "contentWidth");
+  const double height = number(text, "contentHeight");
+  const double left = number(text, "leftPadding");
+  const double right = number(text, "rightPadding");
+  const double top = number(text, "topPadding");
+  const double bottom = number(text, "bottomPadding");
+  const int horizontal = text->property("effectiveHorizontalAlignment").toInt();
+  const int vertical = text->property("verticalAlignment").toInt();
+  double x = left;
+  if (horizontal & kAlignRight) x = text->width() - right - width;
+  if (horizontal & kAlignHCenter) x = left + (text->width() - left - right - width) / 2;
+  double y = top;
+  if (vertical & kAlignBottom) y = text->height() - bottom - height;
+  if (vertical & kAlignVCenter) y = top + (text->height() - top - bottom - height) / 2;
+  return text->mapRectToScene(QRectF(x, y, width, height));
+}
+
+std::vector<InkLine> inkLines(const QQuickItem* text, const QImage& drawn) {
+  const int lines = text->property("lineCount").toInt();
+  const QQuickWindow* window = text->window();
+  if (lines <= 0 || window == nullptr || drawn.isNull() || window->width() <= 0) return {};
+  const QImage image = drawn.convertToFormat(QImage::Format_RGB32);
+  const double toImageX = image.width() / double(window->width());
+  const double toImageY = image.height() / double(window->height());
+  const QRectF area = drawnTextArea(text);
+  const QRect box = QRectF(area.x() * toImageX, area.y() * toImageY, area.width() * toImageX,
+                           area.height() * toImageY)
+                        .toAlignedRect()
+                        .intersected(image.rect());
+  if (box.isEmpty()) return {};
+  // The colour most of the area has is what the text is drawn on.
+  std::map<QRgb, int> counts;
+  for (int y = box.top(); y <= box.bottom(); ++y) {
+    const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+    for (int x = box.left(); x <= box.right(); ++x) ++counts[line[x] & 0xF0F0F0];
+  }
+  const QRgb paper =
+      std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) {
+        return a.second < b.second;
+      })->first;
+  const auto ink = [&](QRgb pixel) {
+    const QRgb level = pixel & 0xF0F0F0;
+    return std::abs(qRed(level) - qRed(paper)) + std::abs(qGreen(level) - qGreen(paper)) +
+               std::abs(qBlue(level) - qBlue(paper)) >
+           48;
+  };
+  std::vector<InkLine> result(static_cast<std::size_t>(lines));
+  const double lineHeight = box.height() / double(lines);
+  for (int l = 0; l < lines; ++l) {
+    const int top = box.top() + static_cast<int>(l * lineHeight);
+    const int bottom = std::min(box.bottom(), box.top() + static_cast<int>((l + 1) * lineHeight) - 1);
+    int left = box.right() + 1;
+    int right = box.left() - 1;
+    for (int y = top; y <= bottom; ++y) {
+      const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+      for (int x = box.left(); x <= box.right(); ++x) {
+        if (!ink(line[x])) continue;
+        left = std::min(left, x);
+        right = std::max(right, x);
+      }
+    }
+    if (left <= right) result[static_cast<std::size_t>(l)] = {left / toImageX, (right + 1) / toImageX};
+  }
+  return result;
+}
 
 QString drawnLeftToRight(const QQuickItem* root, double gap) {
   std::vector<Drawn> drawn;

@@ -11,8 +11,12 @@
 // Plain, single-line texts are measured as drawn; a wrapped text is read line by line. Test-only,
 // GUI thread only.
 #include <QFont>
+#include <QRectF>
 #include <QString>
 
+#include <vector>
+
+class QImage;
 class QQuickItem;
 
 namespace dz::ui::testing {
@@ -26,5 +30,24 @@ QString drawnLeftToRight(const QQuickItem* root, double gap = 12);
 // direction (the first strong letter decides, as in Qt's Text): what a currency written by the
 // tenant looks like when nothing around it moves its pieces.
 QString drawnLeftToRight(const QString& text, const QFont& font);
+
+// Where a text item's glyphs are drawn, in the window: its content (contentWidth by
+// contentHeight) placed in its box by its paddings and its effective alignment. For a Text, a
+// TextInput or a TextEdit.
+QRectF drawnTextArea(const QQuickItem* text);
+
+// One line a Text item draws, read off the drawn window: the left and right ends of its ink, in
+// window coordinates (right < left for a line with no ink).
+struct InkLine {
+  double left = 0;
+  double right = -1;
+  double width() const { return right > left ? right - left : 0; }
+};
+
+// The lines the Text item `text` draws, as `drawn` (the window grabbed, at any pixel ratio)
+// shows them: its drawn area cut into its lineCount lines of equal height, and in each the
+// pixels whose colour differs from the colour most of that area has. What the rep sees of the
+// item's own layout, wherever its lines break.
+std::vector<InkLine> inkLines(const QQuickItem* text, const QImage& drawn);
 
 }  // namespace dz::ui::testing

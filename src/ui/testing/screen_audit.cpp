@@ -2,6 +2,9 @@
 
 #include "ui/testing/drawn_text.h"
 
+#include "model/number_format.h"
+#include "ui/kit/view_kit.h"
+
 #include <QColor>
 #include <QFont>
 #include <QFontInfo>
@@ -37,9 +40,6 @@ constexpr double kLeadingInset = 24.0;
 // Qt's enum values as QML reads them (Text.AlignLeft ..., Qt.RightToLeft).
 constexpr int kAlignLeft = 0x1;
 constexpr int kAlignRight = 0x2;
-constexpr int kAlignHCenter = 0x4;
-constexpr int kAlignBottom = 0x40;
-constexpr int kAlignVCenter = 0x80;
 constexpr int kRightToLeft = 1;
 
 // The type an item was declared as: its QML type's name, or the Qt Quick class without its
@@ -190,7 +190,9 @@ class Audit {
   Audit(QQuickWindow& window, Qt::LayoutDirection direction, QImage drawn)
       : window_(QRectF(0, 0, window.width(), window.height())),
         rightToLeft_(direction == Qt::RightToLeft),
-        drawn_(std::move(drawn)) {
+        drawn_(std::move(drawn)),
+        currency_(ViewKit::instance().currency()),
+        decimals_(ViewKit::instance().currencyDecimals()) {
     QQuickItem* root = window.contentItem();
     findPopups(root);
     const QRectF unbounded(-1e6, -1e6, 2e6, 2e6);  // the window itself does not clip here
@@ -209,7 +211,9 @@ class Audit {
       if (isText(node.item)) {
         checkCardBorder(node);
         checkAmount(node);
+        checkFormatted(node);
       }
+      checkChevron(node);
       if (node.rightToLeft) {
         checkColumn(node);
         checkFlickable(node);
@@ -341,23 +345,7 @@ class Audit {
 
   // Where a Text's glyphs are drawn, in the window.
   static QRectF paintedArea(const Node& node) { return paintedArea(node.item); }
-  static QRectF paintedArea(const QQuickItem* text) {
-    const double width = number(text, "contentWidth");
-    const double height = number(text, "contentHeight");
-    const double left = number(text, "leftPadding");
-    const double right = number(text, "rightPadding");
-    const double top = number(text, "topPadding");
-    const double bottom = number(text, "bottomPadding");
-    const int horizontal = text->property("effectiveHorizontalAlignment").toInt();
-    const int vertical = text->property("verticalAlignment").toInt();
-    double x = left;
-    if (horizontal & kAlignRight) x = text->width() - right - width;
-    if (horizontal & kAlignHCenter) x = left + (text->width() - left - right - width) / 2;
-    double y = top;
-    if (vertical & kAlignBottom) y = text->height() - bottom - height;
-    if (vertical & kAlignVCenter) y = top + (text->height() - top - bottom - height) / 2;
-    return text->mapRectToScene(QRectF(x, y, width, height));
-  }
+  static QRectF paintedArea(const QQuickItem* text) { return drawnTextArea(text); }
 
   void checkText(const Node& node) {
     const QQuickItem* text = node.item;
@@ -992,7 +980,23 @@ class Audit {
       if (!window_.contains(card.adjusted(kSlack, kSlack, -kSlack, -kSlack))) return;
     }
     const QRectF bound = node.hardClip.intersected(window_);
-    const QRectF parentArea = parent->mapRectToScene(QRectF(0, 0, parent->width(), parent->height()));
+    // The parent with the siblings it lays out across the page's end: a column its loader sized
+    // to the page holds rows past its own height, and the rows after one that runs past the
+    // page's end lie past it with that one. A sibling parked wholly past (a closed sheet) is
+    // not a run across the end.
+    QRectF parentArea = parent->mapRectToScene(QRectF(0, 0, parent->width(), parent->height()));
+    for (const QQuickItem* sibling : parent->childItems()) {
+      if (sibling == item || !showsAnything(sibling)) continue;
+      const QRectF area = sibling->mapRectToScene(QRectF(0, 0, sibling->width(), sibling->height()));
+      const QRectF inside = area.intersected(bound);
+      const bool crosses = bound.left() - area.left() > kSlack ||
+                           area.right() - bound.right() > kSlack ||
+                           bound.top() - area.top() > kSlack ||
+                           area.bottom() - bound.bottom() > kSlack;
+      if (inside.width() > kSlack && inside.height() > kSlack && crosses) {
+        parentArea = parentArea.united(area);
+      }
+    }
     if (const auto past = audit_rules::laidPastBound(node.scene, parentArea, bound)) {
       unreachable_.push_back(item);
       report("unreachable", item, *past);
@@ -1186,8 +1190,61 @@ class Audit {
         number.remove(QChar(0x200E));
         number.remove(QChar(0x200F));
         fault = audit_rules::amountOrderFault(drawnLeftToRight(amount), number, whole);
+        // The figure beside the tenant's currency is the formatter's number for it.
+        if (currency.trimmed() == currency_.trimmed()) {
+          if (const auto unformatted = audit_rules::notAsFormatted(
+                  number + QLatin1Char(' ') + currency, currency_, decimals_)) {
+            report("formatted", figure, *unformatted);
+          }
+        }
       }
       if (fault) report("amount", text, *fault);
+    }
+  }
+
+  // Every amount a text draws in the tenant's currency reads as the money formatter writes it,
+  // wherever the text comes from (a Money, a sentence a view-model wrote, a total built in QML).
+  // Markup is read as the text it draws.
+  void checkFormatted(const Node& node) {
+    const QQuickItem* text = node.item;
+    if (currency_.trimmed().isEmpty() || text->property("truncated").toBool()) return;
+    QString content = text->property("text").toString();
+    if (!content.contains(currency_.trimmed())) return;
+    if (paintedArea(node).intersected(node.visibleArea).isEmpty()) return;
+    constexpr int kPlainText = 0;
+    if (text->property("textFormat").toInt() != kPlainText && content.contains(QLatin1Char('<'))) {
+      static const QRegularExpression kTag(QStringLiteral("<[^>]*>"));
+      content.remove(kTag);
+      content.replace(QLatin1String("&nbsp;"), QString(QChar(0x00A0)));
+      content.replace(QLatin1String("&amp;"), QLatin1String("&"));
+    }
+    if (const auto fault = audit_rules::notAsFormatted(content, currency_, decimals_)) {
+      report("formatted", text, *fault);
+    }
+  }
+
+  // A chevron points the way its row leads: toward the end of the row it stands at, and a
+  // chevron that says its kind (the kit's DirectionChevron) at that kind's end. Its row is the
+  // nearest item around it at least three chevrons wide (a back button's bar, a row's label).
+  void checkChevron(const Node& node) {
+    const QQuickItem* icon = node.item;
+    if (!icon->inherits("dz::ui::Icon")) return;
+    const QString symbol = icon->property("symbol").toString();
+    const bool left = symbol == QLatin1String("chevron.left");
+    if (!left && symbol != QLatin1String("chevron.right")) return;
+    if (node.scene.intersected(node.visibleArea).isEmpty()) return;
+    const QQuickItem* row = icon->parentItem();
+    while (row != nullptr && row->parentItem() != nullptr &&
+           row->width() < 3 * std::max(icon->width(), 1.0)) {
+      row = row->parentItem();
+    }
+    if (row == nullptr) return;
+    const QRectF rowArea = row->mapRectToScene(QRectF(0, 0, row->width(), row->height()));
+    std::optional<bool> back;
+    if (const QVariant says = icon->property("back"); says.isValid()) back = says.toBool();
+    if (const auto fault =
+            audit_rules::chevronFault(left, node.scene, rowArea, back, node.rightToLeft)) {
+      report("chevron", icon, QStringLiteral("«%1» ").arg(symbol) + *fault);
     }
   }
 
@@ -1284,6 +1341,25 @@ class Audit {
     }
   }
 
+  // The pixel size a text's glyphs are drawn at, before any scale: its font's, or for a Text
+  // the layout fits to its box, the fitted size.
+  static double drawnPixelSize(const QQuickItem* item) {
+    const QFont font = item->property("font").value<QFont>();
+    const double nominal = font.pixelSize() > 0 ? font.pixelSize() : QFontInfo(font).pixelSize();
+    const int mode = item->property("fontSizeMode").toInt();
+    if (!isText(item) || mode == 0) return nominal;
+    const QSizeF content(number(item, "contentWidth"), number(item, "contentHeight"));
+    const QSizeF natural(
+        item->implicitWidth() - number(item, "leftPadding") - number(item, "rightPadding"),
+        item->implicitHeight() - number(item, "topPadding") - number(item, "bottomPadding"));
+    return audit_rules::drawnPixelSize(nominal, mode, content, natural);
+  }
+
+  // How much the items between `item` and the window scale it up and down.
+  static double scaleOf(const QQuickItem* item) {
+    return QLineF(item->mapToScene(QPointF(0, 0)), item->mapToScene(QPointF(0, 1))).length();
+  }
+
   // A Text's glyphs in contrast with what is drawn under them, and every text drawn at a size
   // a person can read. The pixels are read only in each text's own box; a text something is
   // painted over (a cover, a scrim over a screen behind a sheet, a badge) is not read, for
@@ -1308,20 +1384,20 @@ class Audit {
         continue;
       }
       if (node.item->property("text").toString().trimmed().isEmpty()) continue;
-      const QRectF shown = (text ? paintedArea(node) : node.scene)
-                               .intersected(node.visibleArea)
-                               .intersected(window_);
+      // Where the glyphs are drawn: a field's typed text within the field, scrolled as it is.
+      const QRectF painted =
+          text ? paintedArea(node) : paintedArea(node).intersected(node.scene);
+      const QRectF shown = painted.intersected(node.visibleArea).intersected(window_);
       if (shown.width() < 1 || shown.height() < 1) continue;  // scrolled or clipped away
 
-      const QFont font = node.item->property("font").value<QFont>();
-      const double pixelSize =
-          font.pixelSize() > 0 ? font.pixelSize() : QFontInfo(font).pixelSize();
-      const QLineF unit(node.item->mapToScene(QPointF(0, 0)), node.item->mapToScene(QPointF(0, 1)));
-      if (const auto small = audit_rules::drawnTooSmall(pixelSize, unit.length())) {
+      if (const auto small = audit_rules::drawnTooSmall(drawnPixelSize(node.item),
+                                                        scaleOf(node.item))) {
         report("size", node.item, *small);
       }
 
-      if (!text || drawn_.isNull()) continue;
+      if (drawn_.isNull()) continue;
+      // A sliver of a text (a row cut to a pixel under a sheet's edge) lies on that edge.
+      if (audit_rules::showsOnlyASliver(shown, painted)) continue;
       const bool paintedOver = std::any_of(painters.begin(), painters.end(), [&](const Painter& p) {
         if (p.paintOrder <= node.paintOrder) return false;
         const QRectF on = p.area.intersected(shown);
@@ -1347,6 +1423,8 @@ class Audit {
   const QRectF window_;
   const bool rightToLeft_;
   const QImage drawn_;  // the window as drawn (for the pixels under a text)
+  const QString currency_;  // the tenant's currency, as the money formatter writes it
+  const int decimals_;      // and its fraction digits
   std::vector<Node> nodes_;
   int nextPaintOrder_ = 0;
   std::vector<const QQuickItem*> outside_;
@@ -1593,6 +1671,131 @@ std::optional<QString> drawnTooSmall(double pixelSize, double scale) {
       .arg(drawn, 0, 'f', 1)
       .arg(pixelSize, 0, 'f', 1)
       .arg(scale, 0, 'f', 2);
+}
+
+double drawnPixelSize(double nominal, int fontSizeMode, const QSizeF& content,
+                      const QSizeF& natural) {
+  constexpr int kHorizontalFit = 1;
+  constexpr int kVerticalFit = 2;
+  double ratio = 1;
+  if ((fontSizeMode & kHorizontalFit) && natural.width() > 0 && content.width() > 0) {
+    ratio = std::min(ratio, content.width() / natural.width());
+  }
+  if ((fontSizeMode & kVerticalFit) && natural.height() > 0 && content.height() > 0) {
+    ratio = std::min(ratio, content.height() / natural.height());
+  }
+  return nominal * ratio;
+}
+
+bool showsOnlyASliver(const QRectF& shown, const QRectF& painted) {
+  const auto sliver = [](double shownExtent, double drawnExtent) {
+    return shownExtent < std::min(drawnExtent, std::max(3.0, drawnExtent / 4)) - 0.01;
+  };
+  return sliver(shown.height(), painted.height()) || sliver(shown.width(), painted.width());
+}
+
+std::optional<QString> chevronFault(bool pointsLeft, const QRectF& chevron, const QRectF& row,
+                                    std::optional<bool> back, bool rightToLeft) {
+  const auto side = [](bool left) { return left ? QStringLiteral("left") : QStringLiteral("right"); };
+  const double offset = chevron.center().x() - row.center().x();
+  // Within the middle third of its row a chevron stands at neither end.
+  const bool atAnEnd = std::abs(offset) >= row.width() / 6;
+  const bool atLeft = offset < 0;
+  if (back.has_value()) {
+    const bool kindAtLeft = *back == !rightToLeft;  // a back chevron at the leading end
+    const QString kind = *back ? QStringLiteral("a back chevron") : QStringLiteral("a disclosure chevron");
+    if (atAnEnd && atLeft != kindAtLeft) {
+      return QStringLiteral("%1 stands at the %2 end of its row %3, the %4 end %5")
+          .arg(kind, side(atLeft), sceneText(row), rightToLeft ? QStringLiteral("right-to-left")
+                                                               : QStringLiteral("left-to-right"),
+               *back ? QStringLiteral("trailing") : QStringLiteral("leading"));
+    }
+    if (pointsLeft != kindAtLeft) {
+      return QStringLiteral("%1 points %2 in a %3 layout, away from its %4 end")
+          .arg(kind, side(pointsLeft),
+               rightToLeft ? QStringLiteral("right-to-left") : QStringLiteral("left-to-right"),
+               *back ? QStringLiteral("leading") : QStringLiteral("trailing"));
+    }
+    return std::nullopt;
+  }
+  if (!atAnEnd || pointsLeft == atLeft) return std::nullopt;
+  return QStringLiteral("points %1 at the %2 end of its row %3")
+      .arg(side(pointsLeft), side(atLeft), sceneText(row));
+}
+
+namespace {
+
+// What a text shows of itself: direction marks and isolates draw nothing, a no-break space
+// draws a space.
+QString asDrawn(QString text) {
+  QString shown;
+  shown.reserve(text.size());
+  for (const QChar ch : text) {
+    const char16_t c = ch.unicode();
+    if (c == 0x200E || c == 0x200F || c == 0x061C || (c >= 0x202A && c <= 0x202E) ||
+        (c >= 0x2066 && c <= 0x2069)) {
+      continue;
+    }
+    shown += c == 0x00A0 ? QChar(QLatin1Char(' ')) : ch;
+  }
+  return shown;
+}
+
+// The number a figure reads (its grouping separators aside, Arabic-Indic digits as digits).
+std::optional<double> figureValue(const QString& figure) {
+  const std::string normal = model::normalizeDigits(figure.toStdString());
+  QString plain = QString::fromStdString(normal);
+  plain.remove(QLatin1Char(','));
+  bool ok = false;
+  const double value = plain.toDouble(&ok);
+  if (!ok || !std::isfinite(value)) return std::nullopt;
+  return value;
+}
+
+}  // namespace
+
+std::optional<QString> notAsFormatted(const QString& text, const QString& currency, int decimals) {
+  const QString trimmedCurrency = asDrawn(currency).trimmed();
+  if (trimmedCurrency.isEmpty()) return std::nullopt;
+  const QString shown = asDrawn(text);
+  // A figure: digits (Western or Arabic-Indic) with grouping and decimal separators. Its sign
+  // is left aside: a view-model may set a minus sign of its own before an amount ("−12.5 ₪").
+  static const QRegularExpression kBefore(QStringLiteral(
+      "([0-9\u0660-\u0669\u06F0-\u06F9][0-9\u0660-\u0669\u06F0-\u06F9,.\u066B\u066C]*)"
+      "(\\s*)$"));
+  static const QRegularExpression kAfter(QStringLiteral(
+      "^(\\s*)"
+      "([0-9\u0660-\u0669\u06F0-\u06F9][0-9\u0660-\u0669\u06F0-\u06F9,.\u066B\u066C]*)"));
+  for (qsizetype at = shown.indexOf(trimmedCurrency); at >= 0;
+       at = shown.indexOf(trimmedCurrency, at + trimmedCurrency.size())) {
+    QString figure;
+    QString drawn;
+    bool currencyFirst = false;
+    const auto before = kBefore.match(shown.left(at));
+    if (before.hasMatch()) {
+      figure = before.captured(1);
+      drawn = figure + before.captured(2) + trimmedCurrency;
+    } else {
+      const auto after = kAfter.match(shown.mid(at + trimmedCurrency.size()));
+      if (!after.hasMatch()) continue;  // the currency named alone
+      figure = after.captured(2);
+      drawn = trimmedCurrency + after.captured(1) + figure;
+      currencyFirst = true;
+    }
+    // A figure's trailing full stop ends a sentence, not the number.
+    while (figure.endsWith(QLatin1Char('.')) || figure.endsWith(QLatin1Char(','))) {
+      if (currencyFirst) drawn.chop(1);
+      figure.chop(1);
+    }
+    const auto value = figureValue(figure);
+    if (!value) continue;
+    const QString wanted = QString::fromStdString(model::formatNumber(*value, decimals)) +
+                           QLatin1Char(' ') + trimmedCurrency;
+    if (drawn == wanted) continue;
+    return QStringLiteral("reads \u201C%1\u201D where the money formatter writes \u201C%2\u201D")
+        .arg(drawn, wanted);
+  }
+  return std::nullopt;
 }
 
 }  // namespace audit_rules

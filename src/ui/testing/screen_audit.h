@@ -88,8 +88,23 @@
 //                disabled control is dimmed by design (a button at half opacity dims its label
 //                and its fill alike, to about 1.4:1): its text is reported only below 1.2:1, where
 //                nothing of it shows (a label in the page's colour on an outlined button);
-//   "size"       a Text, or a field's text, drawn smaller than 8 px: its font's pixel size times
-//                every scale between it and the window.
+//   "contrast"   the same for the text typed into a field (a TextInput, a TextEdit): its colour
+//                against the field's fill under it. A text that shows only a sliver of itself (a
+//                row cut to a pixel's height under a sheet's edge) is not read: what lies under
+//                that sliver is the sheet's edge, not what the text was drawn on;
+//   "size"       a Text, or a field's text, drawn smaller than 8 px: the size it is drawn at
+//                (a text the layout shrinks to fit, `fontSizeMode`, at its fitted size) times
+//                every scale between it and the window;
+//   "chevron"    a chevron (an Icon whose symbol is "chevron.left" or "chevron.right") that does
+//                not point the way its row leads: toward the end of its row it stands at (a
+//                disclosure chevron at the trailing end points there, a back chevron at the
+//                leading end points there), and, for the kit's DirectionChevron that says which
+//                it is (`back`), at the end that kind stands at in the drawing's direction;
+//   "formatted"  an amount in the tenant's currency not written as the money formatter writes
+//                it: wherever a text shows the currency with a number beside it (in one text,
+//                or a currency drawn apart beside its figure), the number, one space and the
+//                currency must read exactly what formatMoney writes for that number ("108.60 ₪"
+//                where it writes "108.6 ₪", a currency before its number, two spaces).
 //
 // A cart line's stepper under its wider line total, lined up with the total's trailing edge in
 // their column, stands there by design (a column whose widest child is an amount).
@@ -107,6 +122,7 @@
 #include <QRect>
 #include <QQuickWindow>
 #include <QRectF>
+#include <QSizeF>
 #include <QString>
 
 #include <optional>
@@ -242,6 +258,34 @@ std::optional<QString> faintAgainst(const QColor& color, double opacity, const Q
 
 // "size": what is wrong with a text of `pixelSize` drawn at `scale`; nothing at 8 px or more.
 std::optional<QString> drawnTooSmall(double pixelSize, double scale);
+
+// The pixel size a text is drawn at: its font's `nominal` size, or, for a text the layout fits
+// (`fontSizeMode`: 1 HorizontalFit, 2 VerticalFit, 3 Fit), that size shrunk as its drawn
+// content (`content`, Text's contentWidth and contentHeight) is smaller than the content at the
+// nominal size (`natural`, its implicit size less its padding): Qt lays the implicit size out at
+// the font's own size and the content at the fitted one.
+double drawnPixelSize(double nominal, int fontSizeMode, const QSizeF& content, const QSizeF& natural);
+
+// "contrast": whether a text whose glyphs take `painted` shows only a sliver of them (`shown`,
+// what its clips and the window leave): under 3 px, or under a quarter of its drawn height
+// (or width), of a text larger than that.
+bool showsOnlyASliver(const QRectF& shown, const QRectF& painted);
+
+// "chevron": what is wrong with a chevron pointing left (`pointsLeft`) or right, drawn at
+// `chevron` in a row at `row` (both in the window), in a drawing laid out right to left or not;
+// `back` says whether the chevron says it is a back chevron (true) or a disclosure one (false),
+// when it says. Nothing when it points toward the end of the row it stands at, and a chevron
+// that says its kind stands at that kind's end (a back chevron at the leading end, a disclosure
+// chevron at the trailing end); a chevron in the middle of its row is judged by its kind alone.
+std::optional<QString> chevronFault(bool pointsLeft, const QRectF& chevron, const QRectF& row,
+                                    std::optional<bool> back, bool rightToLeft);
+
+// "formatted": what is wrong with the amounts in `text` (as drawn: direction marks, isolates and
+// no-break spaces read as the characters they show) in `currency`, which the money formatter
+// writes at `decimals` fraction digits: the first number beside the currency (before it, or
+// after it: a currency before its number) that does not read as formatMoney writes it. Nothing
+// when every one does, or the text names no currency beside a number.
+std::optional<QString> notAsFormatted(const QString& text, const QString& currency, int decimals);
 
 }  // namespace audit_rules
 

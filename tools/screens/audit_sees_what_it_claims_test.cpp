@@ -1,0 +1,405 @@
+// The checks see what they claim: the layout audit reads the text typed into a field against the
+// field's fill, a text at the size the layout shrank it to, which way a chevron points against
+// where it stands, and every amount in the tenant's currency against what the money formatter
+// writes; it does not judge a text of which only a sliver shows. The measurements alone, as
+// tables; then real screens, each drawn clean and found clean, then planted with one slip at a
+// time and found: the payment amount typed in its field's fill, the payment's currency fitted to
+// 6 px, the settings' back chevron fixed to one direction, the van manifest's total built by
+// hand, the payment modal's form made unbounded in a short window, and the overdue banner's
+// break put back (read off the banner as drawn).
+#include <QCoreApplication>
+#include <QImage>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "tools/screens/testing/amount_on_one_line.h"
+#include "tools/screens/testing/audit_sample.h"
+#include "tools/screens/testing/reach.h"
+#include "tools/screens/testing/screen_probe.h"
+#include "ui/kit/gui_test_environment.h"
+#include "ui/kit/view_kit.h"
+#include "ui/testing/screen_audit.h"
+#include "ui/testing/screen_fixture.h"
+
+// A namespace of its own: the test programs are built as one unit.
+namespace dz::screens::audit_sees_what_it_claims {
+namespace {
+
+namespace rules = ui::testing::audit_rules;
+namespace fx = ui::testing;
+
+TEST(AuditSeesWhatItClaims, MeasuresTheSizeAFittedTextIsDrawnAt) {
+  constexpr int kFixed = 0;
+  constexpr int kHorizontalFit = 1;
+  constexpr int kVerticalFit = 2;
+  constexpr int kFit = 3;
+  const struct {
+    const char* what;
+    double nominal;
+    int mode;
+    QSizeF content;
+    QSizeF natural;
+    double drawn;
+  } cases[] = {
+      {"a fixed size, whatever its content", 15, kFixed, QSizeF(10, 8), QSizeF(40, 20), 15},
+      {"a currency fitted to 0.4 of its width", 15, kHorizontalFit, QSizeF(16, 20), QSizeF(40, 20),
+       6},
+      {"a text that fits at its own size", 15, kHorizontalFit, QSizeF(40, 20), QSizeF(40, 20), 15},
+      {"fitted by height alone", 20, kVerticalFit, QSizeF(80, 12), QSizeF(80, 24), 10},
+      {"fitted both ways: the smaller", 20, kFit, QSizeF(60, 18), QSizeF(80, 24), 15},
+      {"never larger than its font", 12, kHorizontalFit, QSizeF(50, 14), QSizeF(40, 14), 12},
+      {"an empty layout keeps its font", 12, kHorizontalFit, QSizeF(0, 0), QSizeF(0, 0), 12},
+  };
+  for (const auto& c : cases) {
+    EXPECT_NEAR(rules::drawnPixelSize(c.nominal, c.mode, c.content, c.natural), c.drawn, 0.01)
+        << c.what;
+  }
+}
+
+TEST(AuditSeesWhatItClaims, TellsASliverFromAText) {
+  const QRectF painted(100, 100, 60, 16);
+  const struct {
+    const char* what;
+    QRectF shown;
+    bool sliver;
+    QRectF drawn = QRectF(100, 100, 60, 16);
+  } cases[] = {
+      {"the whole text", painted, false},
+      {"a pixel's height under a sheet's edge", QRectF(100, 100, 60, 1), true},
+      {"two pixels' height", QRectF(100, 114, 60, 2), true},
+      {"half its height", QRectF(100, 100, 60, 8), false},
+      {"a pixel's width at a list's side", QRectF(159, 100, 1, 16), true},
+      {"a tiny text shown whole", QRectF(10, 10, 2, 2), false, QRectF(10, 10, 2, 2)},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(rules::showsOnlyASliver(c.shown, c.drawn), c.sliver) << c.what;
+  }
+}
+
+TEST(AuditSeesWhatItClaims, JudgesAChevronByWhereItStands) {
+  const QRectF bar(0, 0, 400, 56);
+  const QRectF atLeft(16, 16, 22, 22);
+  const QRectF atRight(362, 16, 22, 22);
+  const QRectF inMiddle(189, 16, 22, 22);
+  const std::optional<bool> unsaid;
+  const struct {
+    const char* what;
+    bool pointsLeft;
+    QRectF chevron;
+    std::optional<bool> back;
+    bool rightToLeft;
+    bool fault;
+  } cases[] = {
+      {"a back chevron at the right end, pointing right, right to left", false, atRight, true, true,
+       false},
+      {"a back chevron at the left end, pointing left, left to right", true, atLeft, true, false,
+       false},
+      {"a back chevron fixed to point right, at the left end, left to right", false, atLeft, true,
+       false, true},
+      {"a back chevron at the trailing end, pointing there", true, atLeft, true, true, true},
+      {"a disclosure chevron at the left end, pointing left, right to left", true, atLeft, false,
+       true, false},
+      {"a disclosure chevron at the right end, pointing right, left to right", false, atRight,
+       false, false, false},
+      {"a disclosure chevron fixed to point left, left to right", true, atRight, false, false, true},
+      {"a chevron saying nothing, pointing to the end it stands at", true, atLeft, unsaid, true,
+       false},
+      {"a chevron saying nothing, pointing away from the end it stands at", false, atLeft, unsaid,
+       false, true},
+      {"a calendar's next-month chevron at the right, pointing right", false, atRight, unsaid, true,
+       false},
+      {"a chevron in the middle of its row, saying nothing", false, inMiddle, unsaid, true, false},
+      {"a disclosure chevron in the middle of its row, pointing the wrong way", false, inMiddle,
+       false, true, true},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(rules::chevronFault(c.pointsLeft, c.chevron, bar, c.back, c.rightToLeft).has_value(),
+              c.fault)
+        << c.what;
+  }
+}
+
+TEST(AuditSeesWhatItClaims, ReadsEveryAmountAsTheMoneyFormatterWritesIt) {
+  const QString shekel = QStringLiteral("₪");
+  const QString omani = QStringLiteral("ر.ع.");
+  const QString dirham = QStringLiteral("درهم إماراتي");
+  const struct {
+    const char* what;
+    QString text;
+    QString currency;
+    int decimals;
+    bool fault;
+  } cases[] = {
+      {"the formatter's amount", QStringLiteral("\u2066108.6 \u2068₪\u2069\u2069"), shekel, 2,
+       false},
+      {"a total built by hand with two fixed decimals", QStringLiteral("108.60 ₪"), shekel, 2,
+       true},
+      {"a whole amount with a decimal point", QStringLiteral("\u200E30.00 ₪"), shekel, 2, true},
+      {"a whole amount", QStringLiteral("30 ₪"), shekel, 2, false},
+      {"grouped thousands", QStringLiteral("1,234.5 ₪"), shekel, 2, false},
+      {"ungrouped thousands", QStringLiteral("1234.5 ₪"), shekel, 2, true},
+      {"more decimals than the tenant's", QStringLiteral("12.345 ₪"), shekel, 2, true},
+      {"three decimals of a tenant that writes three", QStringLiteral("12.345 ر.ع."), omani, 3,
+       false},
+      {"an amount in a sentence, its stop after the currency",
+       QStringLiteral("الباقي \u206612.345 \u2068ر.ع.\u2069\u2069."), omani, 3, false},
+      {"a banner's amount with no-break spaces",
+       QStringLiteral("عليه \u20661,234,567.891\u00A0\u2068درهم\u00A0إماراتي\u2069\u2069"), dirham,
+       3, false},
+      {"the currency before its number", QStringLiteral("₪ 108.6"), shekel, 2, true},
+      {"two spaces between", QStringLiteral("108.6  ₪"), shekel, 2, true},
+      {"no space between", QStringLiteral("108.6₪"), shekel, 2, true},
+      {"a negative amount", QStringLiteral("-12.5 ₪"), shekel, 2, false},
+      {"a minus sign of its own before the formatter's amount",
+       QStringLiteral("\u2212\u206612.5 \u2068₪\u2069\u2069"), shekel, 2, false},
+      {"Arabic-Indic digits", QStringLiteral("١٠٨٫٦ ₪"), shekel, 2, true},
+      {"the currency named alone", QStringLiteral("العملة: ₪"), shekel, 2, false},
+      {"a price per unit", QStringLiteral("12.5 ₪ / كرتونة"), shekel, 2, false},
+      {"another currency's amount", QStringLiteral("108.60 $"), shekel, 2, false},
+      {"the second of two amounts built by hand",
+       QStringLiteral("\u206612.5 \u2068₪\u2069\u2069 من 30.50 ₪"), shekel, 2, true},
+  };
+  for (const auto& c : cases) {
+    const auto fault = rules::notAsFormatted(c.text, c.currency, c.decimals);
+    EXPECT_EQ(fault.has_value(), c.fault) << c.what << ": " << fault.value_or(QString()).toStdString();
+  }
+  const auto named = rules::notAsFormatted(QStringLiteral("108.60 ₪"), shekel, 2);
+  ASSERT_TRUE(named.has_value());
+  EXPECT_TRUE(named->contains(QStringLiteral("108.60 ₪")) && named->contains(QStringLiteral("108.6 ₪")))
+      << named->toStdString();
+}
+
+// A row's text cut to a pixel's height at the bottom of its list, the sheet's white edge drawn
+// over that pixel (too thin to count as painted over it): only a sliver of it shows, and it is
+// not judged against the sheet's white, which is its own colour.
+TEST(AuditSeesWhatItClaims, LeavesASliverUnderASheetUnjudged) {
+  const auto rowCutAt = [](int listHeight) {
+    return QByteArray(
+        "Flickable { x: 20; y: 20; width: 200; height: ") +
+           QByteArray::number(listHeight) +
+           "; contentHeight: 200; clip: true;"
+           "  Rectangle { y: 20; width: 200; height: 40; color: '#333333';"
+           "    Text { y: 20; text: 'أرز'; font.pixelSize: 16; color: 'white' } } }"
+           "Rectangle { y: 60; width: 400; height: 200; color: 'white' }";
+  };
+  const auto contrastOf = [](const QStringList& findings) {
+    QStringList contrast;
+    for (const QString& finding : findings) {
+      if (finding.startsWith(QLatin1String("contrast: "))) contrast << finding;
+    }
+    return contrast;
+  };
+  const QStringList sliver = contrastOf(audit_sample::auditOf(rowCutAt(41)));
+  EXPECT_TRUE(sliver.isEmpty()) << sliver.join('\n').toStdString();
+}
+
+// ---- Real screens, each slip planted one at a time
+
+// The audit's findings under `rule` in the window as it is drawn now.
+QStringList findingsOf(QQuickWindow& window, Qt::LayoutDirection direction,
+                       std::initializer_list<const char*> rulesWanted) {
+  QCoreApplication::processEvents();
+  const QImage drawn = window.grabWindow();
+  QStringList found;
+  for (const auto& finding : ui::testing::auditWindow(window, direction, drawn)) {
+    for (const char* rule : rulesWanted) {
+      if (finding.rule == QLatin1String(rule)) found << finding.toString();
+    }
+  }
+  return found;
+}
+
+bool anyNames(const QStringList& findings, const QString& name) {
+  return std::any_of(findings.begin(), findings.end(),
+                     [&](const QString& finding) { return finding.contains(name); });
+}
+
+// The nearest item around `item` that fills itself: the colour a field's text is typed on.
+QColor fillUnder(const QQuickItem* item) {
+  for (const QQuickItem* up = item->parentItem(); up != nullptr; up = up->parentItem()) {
+    if (!up->inherits("QQuickRectangle")) continue;
+    const auto colour = up->property("color").value<QColor>();
+    if (colour.alpha() == 255) return colour;
+  }
+  return QColor();
+}
+
+QQuickItem* flickableAround(QQuickItem* item) {
+  for (QQuickItem* up = item->parentItem(); up != nullptr; up = up->parentItem()) {
+    if (up->inherits("QQuickFlickable")) return up;
+  }
+  return nullptr;
+}
+
+using probe::Drawing;
+using probe::drawingName;
+
+class AuditSeesWhatItClaimsInThePayment : public ::testing::TestWithParam<Drawing> {};
+
+// The payment modal, found readable; its typed amount in the field's own fill found under
+// "contrast"; mended, clean; its currency fitted to 6 px found under "size".
+TEST_P(AuditSeesWhatItClaimsInThePayment, FindsTheTypedAmountInItsFillAndAFittedCurrency) {
+  const Drawing drawing = GetParam();
+  probe::lookAt(QStringLiteral("PaymentModal"), QStringLiteral("seeded"), drawing.size,
+                drawing.direction, [&](QQuickWindow& window) {
+    const QStringList clean = findingsOf(window, drawing.direction, {"contrast", "size"});
+    EXPECT_TRUE(clean.isEmpty()) << "as drawn:\n" << clean.join('\n').toStdString();
+
+    QQuickItem* field = probe::visibleItemNamed(window, QStringLiteral("paymentAmount"));
+    ASSERT_NE(field, nullptr);
+    auto* input = field->property("input").value<QQuickItem*>();
+    ASSERT_NE(input, nullptr);
+    ASSERT_FALSE(input->property("text").toString().isEmpty()) << "no amount typed";
+    const QVariant ink = input->property("color");
+    input->setProperty("color", fillUnder(input));
+    const QStringList invisible = findingsOf(window, drawing.direction, {"contrast"});
+    EXPECT_TRUE(anyNames(invisible, QStringLiteral("paymentAmount/TextInput")))
+        << "the typed amount in its field's fill, not found in:\n"
+        << invisible.join('\n').toStdString();
+    input->setProperty("color", ink);
+    const QStringList mended = findingsOf(window, drawing.direction, {"contrast"});
+    EXPECT_TRUE(mended.isEmpty()) << "its colour back:\n" << mended.join('\n').toStdString();
+
+    QQuickItem* currency = probe::visibleItemNamed(window, QStringLiteral("paymentCurrency"));
+    ASSERT_NE(currency, nullptr);
+    const double natural = currency->implicitWidth();
+    currency->setProperty("minimumPixelSize", 4);
+    currency->setProperty("fontSizeMode", 1);  // Text.HorizontalFit
+    currency->setWidth(natural * 6 / 15.0 + 0.5);
+    const QStringList small = findingsOf(window, drawing.direction, {"size"});
+    EXPECT_TRUE(anyNames(small, QStringLiteral("#paymentCurrency")))
+        << "the currency fitted to 6 px, not found in:\n" << small.join('\n').toStdString();
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Payment, AuditSeesWhatItClaimsInThePayment,
+    ::testing::Values(Drawing{probe::kWideWindow, Qt::RightToLeft},
+                      Drawing{probe::kCompactWindow, Qt::LeftToRight}),
+    [](const ::testing::TestParamInfo<Drawing>& info) { return drawingName(info.param); });
+
+// The settings' back chevron, at the leading end of the bar on a phone: found pointing the way
+// back in both directions; fixed to "chevronRight", found left to right (where it points away
+// from the left end it stands at), and still right to left (where right is the way back).
+TEST(AuditSeesWhatItClaims, FindsABackChevronThatKeepsItsDirectionWhenTheLayoutTurns) {
+  for (const auto direction : {Qt::RightToLeft, Qt::LeftToRight}) {
+    probe::lookAt(QStringLiteral("SettingsConsoleCategories"), probe::kCompactWindow, direction,
+                  [&](QQuickWindow& window) {
+      const std::string where = probe::directionName(direction);
+      const QStringList clean = findingsOf(window, direction, {"chevron"});
+      EXPECT_TRUE(clean.isEmpty()) << where << ", as drawn:\n" << clean.join('\n').toStdString();
+      QQuickItem* chevron = probe::visibleItemNamed(window, QStringLiteral("settingsBackChevron"));
+      ASSERT_NE(chevron, nullptr) << where;
+      chevron->setProperty("name", QStringLiteral("chevronRight"));
+      const QStringList fixed = findingsOf(window, direction, {"chevron"});
+      if (direction == Qt::LeftToRight) {
+        EXPECT_TRUE(anyNames(fixed, QStringLiteral("#settingsBackChevron")))
+            << where << ": the fixed chevron, not found in:\n" << fixed.join('\n').toStdString();
+      } else {
+        EXPECT_TRUE(fixed.isEmpty()) << where << ":\n" << fixed.join('\n').toStdString();
+      }
+    });
+  }
+}
+
+// The van manifest's rows, their totals from the money formatter: clean; a total built by hand
+// ("108.60 ₪" where the formatter writes "108.6 ₪"), found under "formatted".
+TEST(AuditSeesWhatItClaims, FindsATotalBuiltByHand) {
+  probe::lookAt(QStringLiteral("VanManifest"), probe::kWideWindow, Qt::RightToLeft,
+                [&](QQuickWindow& window) {
+    const QStringList clean = findingsOf(window, Qt::RightToLeft, {"formatted"});
+    EXPECT_TRUE(clean.isEmpty()) << "as drawn:\n" << clean.join('\n').toStdString();
+    const auto rows = probe::visibleItemsNamed(window, [](const QString& name) {
+      return name.startsWith(QLatin1String("manifestRow_"));
+    });
+    ASSERT_FALSE(rows.empty()) << "no manifest rows";
+    const QString currency = ui::ViewKit::instance().currency();
+    int planted = 0;
+    for (QQuickItem* row : rows) {
+      for (QQuickItem* money : row->findChildren<QQuickItem*>()) {
+        const QVariant value = money->property("value");
+        if (!value.isValid() || money->property("text").isNull()) continue;
+        // What `value.toFixed(2) + " " + currency` writes in QML.
+        money->setProperty("text", QString::number(value.toDouble(), 'f', 2) + QLatin1Char(' ') +
+                                       currency);
+        ++planted;
+      }
+    }
+    ASSERT_GT(planted, 0) << "no total in the manifest rows";
+    const QStringList built = findingsOf(window, Qt::RightToLeft, {"formatted"});
+    EXPECT_TRUE(std::any_of(built.begin(), built.end(), [](const QString& finding) {
+      return finding.contains(QLatin1String("manifestRow_")) &&
+             finding.contains(QLatin1String("where the money formatter writes"));
+    })) << "the hand-built totals, not found in:\n" << built.join('\n').toStdString();
+  });
+}
+
+// The payment modal in a landscape phone's window: its buttons in the window; its form made
+// unbounded (as tall as what it holds), its buttons pushed out of the window and found.
+TEST(AuditSeesWhatItClaims, FindsASheetsButtonsOutOfAShortWindow) {
+  const QSize shortWindow(844, 390);
+  for (const auto direction : {Qt::RightToLeft, Qt::LeftToRight}) {
+    probe::lookAt(QStringLiteral("PaymentModal"), QStringLiteral("seeded"), shortWindow, direction,
+                  [&](QQuickWindow& window) {
+      const std::string where = probe::directionName(direction);
+      // The buttons, or the footer that holds them.
+      const auto buttonsFound = [](const QStringList& findings) {
+        return anyNames(findings, QStringLiteral("paymentConfirm")) ||
+               anyNames(findings, QStringLiteral("paymentCancel")) ||
+               anyNames(findings, QStringLiteral("#paymentFooter"));
+      };
+      const QStringList clean =
+          findingsOf(window, direction, {"outside", "unreachable", "clipped"});
+      EXPECT_FALSE(buttonsFound(clean)) << where << ", as drawn:\n" << clean.join('\n').toStdString();
+      QQuickItem* field = probe::visibleItemNamed(window, QStringLiteral("paymentAmount"));
+      ASSERT_NE(field, nullptr) << where;
+      QQuickItem* form = flickableAround(field);
+      ASSERT_NE(form, nullptr) << where;
+      form->setHeight(form->property("contentHeight").toDouble());
+      const QStringList unbounded =
+          findingsOf(window, direction, {"outside", "unreachable", "clipped"});
+      EXPECT_TRUE(buttonsFound(unbounded))
+          << where << ": the buttons out of the window, not found in:\n"
+          << unbounded.join('\n').toStdString();
+    });
+  }
+}
+
+// The overdue banner under a tenant of a three-word currency, as the shell draws it: its amount
+// stands whole on one drawn line; with the break put back (a plain no-break space in styled
+// text, which Qt's styled text reads as a space a line may end at), the drawn banner breaks the
+// amount, and the reading says so.
+TEST(AuditSeesWhatItClaims, FindsTheBannersAmountBrokenWhenItsBreakIsPutBack) {
+  for (const Drawing drawing : {Drawing{probe::kWideWindow, Qt::RightToLeft},
+                                Drawing{QSize(844, 390), Qt::LeftToRight}}) {
+    probe::lookAtWithFixture(
+      QStringLiteral("MainShellCart"), QStringLiteral("seeded-nine"), drawing.size,
+      drawing.direction, [&](QQuickWindow& window, fx::ScreenFixture& used) {
+        QQuickItem* text = nullptr;
+        probe::settleUntil(used, [&] {
+          text = probe::visibleItemNamed(window, QStringLiteral("overdueText"));
+          return text != nullptr && probe::showsWhole(text, window);
+        });
+        ASSERT_NE(text, nullptr) << "no overdue banner";
+        const auto whole = probe::amountBrokenAcrossLines(text, window.grabWindow());
+        EXPECT_FALSE(whole.has_value()) << whole.value_or(QString()).toStdString();
+        QString styled = text->property("text").toString();
+        ASSERT_TRUE(styled.contains(QLatin1String("&nbsp;"))) << styled.toStdString();
+        styled.replace(QLatin1String("&nbsp;"), QString(QChar(0x00A0)));
+        text->setProperty("text", styled);
+        QCoreApplication::processEvents();
+        const auto broken = probe::amountBrokenAcrossLines(text, window.grabWindow());
+        EXPECT_TRUE(broken.has_value())
+            << drawingName(drawing) << ": the banner with its break put back read whole";
+      });
+  }
+}
+
+}  // namespace
+}  // namespace dz::screens::audit_sees_what_it_claims
