@@ -400,6 +400,23 @@ TEST_P(ScreenAudit, EveryScreenIsReadableAndInPlace) {
 
 INSTANTIATE_TEST_SUITE_P(Families, ScreenAudit, ::testing::ValuesIn(ownFixtureSlices()), nameOf);
 
+// Every sheet, menu, popover and modal card once more in a short window (a phone held sideways),
+// right to left and left to right, over each of its own fixtures: each shows whole or scrolls its
+// rows inside itself, as readable and in place as in a tall window. In three parts, side by side.
+std::vector<Slice> shortWindowSlices() {
+  std::vector<Slice> slices;
+  for (int part = 0; part < 3; ++part) {
+    const sweep::Family sheets{"Sheets", sweep::appendSheetScreens, part, 3};
+    for (const Slice& slice : sweep::slicesOf({sheets}, {sweep::kShortWindow}, {QString()})) {
+      slices.push_back(slice);
+    }
+  }
+  return slices;
+}
+
+INSTANTIATE_TEST_SUITE_P(ShortWindow, ScreenAudit, ::testing::ValuesIn(shortWindowSlices()),
+                         nameOf);
+
 // Tenants unlike the seed's, where amounts have the least room: "seeded-omr" (a currency in
 // Arabic letters with a full stop of its own, three decimals and a customer in debt) and
 // "seeded-long" (a currency of two words, three decimals, seven-digit prices and a debt of

@@ -6,7 +6,9 @@ import Dz.Kit
 //
 //   open: bool              the owner's flag; the sheet never writes it
 //   sheetHeight: real       a fixed height; 0 (default) takes the content's implicitHeight.
-//                           Either way the sheet leaves `topGap` of the screen free
+//                           Either way the sheet leaves `topGap` of the screen free; in a
+//                           window too short for it the content keeps its height and scrolls
+//                           inside the sheet
 //   topGap: real            the least space above the sheet (default 24)
 //   maxWidth: real          the sheet's largest width (default 640), centred on wide screens;
 //                           narrower screens get a full-width sheet
@@ -79,11 +81,23 @@ Item {
             anchors.fill: parent
             onWheel: (wheel) => wheel.accepted = true
         }
-        Loader {
-            id: loader
+        // The content at the height it asks for; where the window leaves the sheet less, the
+        // rep scrolls it (its own lists still scroll themselves where it fits).
+        Flickable {
+            id: body
+            objectName: "bottomSheetBody"
             anchors.fill: parent
-            active: presence.present
-            sourceComponent: root.content
+            contentWidth: width
+            contentHeight: Math.max(height, sheet.wanted)
+            interactive: contentHeight > height + 0.5
+            boundsBehavior: Flickable.StopAtBounds
+            Loader {
+                id: loader
+                width: body.width
+                height: body.contentHeight
+                active: presence.present
+                sourceComponent: root.content
+            }
         }
     }
 }

@@ -8,7 +8,8 @@ import Dz.Kit
 //   maxWidth: real          the card's largest width (default 440); 24 points stay free on
 //                           every side on a screen too narrow for it
 //   content: Component      (default) the card's content, as wide as the card and as high as
-//                           its implicitHeight; created on each presentation (also one that
+//                           its implicitHeight (scrolled inside the card where the window is
+//                           shorter); created on each presentation (also one that
 //                           comes while the last one still fades out), destroyed after
 //   contentItem: Item       (read only) the content while it exists, else null
 //   signal dismissRequested()  a tap on the backdrop or Escape: the owner sets its flag to false
@@ -75,11 +76,23 @@ Item {
                 anchors.fill: parent
                 onWheel: (wheel) => wheel.accepted = true
             }
-            Loader {
-                id: loader
+            // The content at the height it asks for; where the window leaves the card less,
+            // the rep scrolls it.
+            Flickable {
+                id: body
+                objectName: "modalCardBody"
                 anchors.fill: parent
-                active: presence.present
-                sourceComponent: scrim.content
+                contentWidth: width
+                contentHeight: Math.max(height, loader.item ? loader.item.implicitHeight : 0)
+                interactive: contentHeight > height + 0.5
+                boundsBehavior: Flickable.StopAtBounds
+                Loader {
+                    id: loader
+                    width: body.width
+                    height: body.contentHeight
+                    active: presence.present
+                    sourceComponent: scrim.content
+                }
             }
         }
     }

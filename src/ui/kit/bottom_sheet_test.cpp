@@ -37,10 +37,12 @@ TEST(BottomSheetTest, StandsOnTheBottomEdgeAtTheContentsOrAFixedHeight) {
     const char* properties;
     QSize screen;
     QRectF sheet;
+    double contentHeight = 0;  // the content's height where it is taller than the sheet
   } table[] = {
       {"", {400, 600}, {0, 400, 400, 200}},                           // content height
       {"sheetHeight: 320", {400, 600}, {0, 280, 400, 320}},           // fixed height
-      {"sheetHeight: 900", {400, 600}, {0, 24, 400, 576}},            // keeps the top gap
+      // Keeps the top gap; the content keeps its height and scrolls inside the sheet.
+      {"sheetHeight: 900", {400, 600}, {0, 24, 400, 576}, 900},
       {"", {1000, 600}, {180, 400, 640, 200}},                        // centred, at most 640
       {"maxWidth: 500; sheetHeight: 380", {1000, 600}, {250, 220, 500, 380}},
   };
@@ -49,7 +51,9 @@ TEST(BottomSheetTest, StandsOnTheBottomEdgeAtTheContentsOrAFixedHeight) {
       KitWindow window(*engine, sheetScreen(row.properties), direction, row.screen);
       ASSERT_TRUE(window.ok());
       EXPECT_EQ(KitWindow::rect(window.item("bottomSheet")), row.sheet) << row.properties;
-      EXPECT_EQ(KitWindow::rect(window.item("sheetContent")), row.sheet) << row.properties;
+      QRectF content = row.sheet;
+      if (row.contentHeight > 0) content.setHeight(row.contentHeight);
+      EXPECT_EQ(KitWindow::rect(window.item("sheetContent")), content) << row.properties;
     }
   }
 }

@@ -2,8 +2,9 @@ import QtQuick
 import Dz.Kit
 import Dz.Login
 
-// The login screen: the brand (a panel beside the pane from 800 points wide, a header above it
-// below that) and one pane: the roster, the PIN pad of the picked rep, or the enrolment form.
+// The login screen: the brand (a panel beside the pane from 800 points wide, narrowed where the
+// pane would not fit beside it whole; a header above it below that) and one pane: the roster,
+// the PIN pad of the picked rep, or the enrolment form.
 // The pane is centred in the space left and scrolls when it is taller than that space.
 Rectangle {
     id: root
@@ -25,7 +26,7 @@ Rectangle {
         anchors.left: parent.left
         anchors.top: parent.top
         anchors.bottom: parent.bottom
-        width: 470
+        width: login.brandWidth
         workspaceLine: login.workspaceLine
         features: login.features
     }

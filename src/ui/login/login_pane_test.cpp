@@ -46,6 +46,15 @@ TEST(LoginPane, TheFormWinsOverThePickedRepWhichWinsOverTheRoster) {
   EXPECT_TRUE(isWideLogin(800));
 }
 
+// Beside the brand panel the pane keeps its 360: from 800 to 830 points wide the panel gives up
+// what the pane lacks, and keeps its 470 from there on.
+TEST(LoginPane, TheBrandPanelNarrowsWhereThePaneWouldNotFitBesideIt) {
+  const struct {
+    double width, brand;
+  } cases[] = {{800, 440}, {815.5, 455.5}, {829, 469}, {830, 470}, {1180, 470}, {2560, 470}};
+  for (const auto& c : cases) EXPECT_DOUBLE_EQ(loginBrandWidth(c.width), c.brand) << c.width;
+}
+
 TEST(LoginPane, TheWorkspaceLabelIsTheNameElseAValidStoredSlugElseNone) {
   struct Case {
     std::string workspaceName;

@@ -2,6 +2,8 @@
 
 #include <QVariantMap>
 
+#include <algorithm>
+
 #include "model/tenant_slug.h"
 #include "platform/preferences.h"
 #include "state/app_state.h"
@@ -33,6 +35,12 @@ std::optional<std::string> workspaceLabel(const model::TenantSettings& tenant,
 }
 
 bool isWideLogin(double width) { return width >= 800; }
+
+double loginBrandWidth(double width) {
+  constexpr double kBrandWidth = 470;
+  constexpr double kPaneWidth = 360;
+  return std::clamp(width - kPaneWidth, 0.0, kBrandWidth);
+}
 
 LoginViewModel::LoginViewModel(QObject* parent) : ViewModel(parent) {}
 
@@ -68,8 +76,9 @@ QVariantList LoginViewModel::features() const {
 void LoginViewModel::setAvailableWidth(double width) {
   if (width == width_) return;
   const bool wasWide = wide();
+  const double brandWas = brandWidth();
   width_ = width;
-  if (wide() != wasWide) emit wideChanged();
+  if (wide() != wasWide || brandWidth() != brandWas) emit wideChanged();
 }
 
 void LoginViewModel::pick(const QString& repId) { setState(repId.toStdString(), enrolling_); }

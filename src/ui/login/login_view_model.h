@@ -39,6 +39,10 @@ std::optional<std::string> workspaceLabel(const model::TenantSettings& tenant,
 // A screen of `width` points lays out wide (brand panel beside the pane) from 800 on.
 bool isWideLogin(double width);
 
+// The brand panel's width on a wide screen of `width` points: 470, narrowed where that would
+// leave the pane less than its 360 (from 800 to 830 points wide), so the pane shows whole.
+double loginBrandWidth(double width);
+
 class LoginViewModel : public ViewModel {
   Q_OBJECT
   QML_ELEMENT
@@ -55,6 +59,8 @@ class LoginViewModel : public ViewModel {
   // The width the screen is given; `wide` follows it.
   Q_PROPERTY(double availableWidth READ availableWidth WRITE setAvailableWidth NOTIFY wideChanged)
   Q_PROPERTY(bool wide READ wide NOTIFY wideChanged)
+  // The brand panel's width while `wide`.
+  Q_PROPERTY(double brandWidth READ brandWidth NOTIFY wideChanged)
 
  public:
   explicit LoginViewModel(QObject* parent = nullptr);
@@ -70,6 +76,7 @@ class LoginViewModel : public ViewModel {
   double availableWidth() const { return width_; }
   void setAvailableWidth(double width);
   bool wide() const { return isWideLogin(width_); }
+  double brandWidth() const { return loginBrandWidth(width_); }
 
   // The roster's actions: a rep's row picks that rep; the new-rep row opens the enrolment form.
   Q_INVOKABLE void pick(const QString& repId);

@@ -138,6 +138,8 @@ Item {
         anchors.fill: parent
         visible: shellModel.contextOpen
         onClicked: shellModel.contextOpen = false
+        // Nothing behind the open menu scrolls.
+        onWheel: (wheel) => wheel.accepted = true
     }
     CardShadow {
         target: contextMenu
@@ -152,6 +154,8 @@ Item {
         anchors.topMargin: 56
         anchors.left: parent.left
         anchors.leftMargin: 14
+        // Clear of the window's bottom edge, as far as its shadow.
+        maxHeight: screen.height - anchors.topMargin - 14
         enabled: shellModel.contextOpen
         opacity: shellModel.contextOpen ? 1 : 0
         visible: shellModel.contextOpen || opacity > 0

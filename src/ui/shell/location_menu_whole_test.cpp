@@ -73,7 +73,14 @@ void expectWholeInWindow(ScreenWindow& window, const QString& menuName) {
   const QRectF inside(0, 0, kPhone.width(), kPhone.height());
   int rows = 0;
   double above = -1;
-  for (const QQuickItem* row : content->childItems()) {
+  // The rows stand in the column that the menu's scroller holds.
+  QQuickItem* column = content;
+  if (content->inherits("QQuickFlickable")) {
+    auto* scrolled = content->property("contentItem").value<QQuickItem*>();
+    ASSERT_TRUE(scrolled != nullptr && !scrolled->childItems().isEmpty());
+    column = scrolled->childItems().front();
+  }
+  for (const QQuickItem* row : column->childItems()) {
     if (!row->isVisible() || row->height() < 2) continue;  // the rule between rows
     ++rows;
     const QRectF at = row->mapRectToScene(QRectF(0, 0, row->width(), row->height()));

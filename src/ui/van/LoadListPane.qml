@@ -10,7 +10,7 @@ import Dz.Van
 // `sheetLayer`; their flags are this pane's own.
 //
 //   context: the AppContext
-//   sheetLayer: Item          where the sheets are laid (the screen, or the drawer)
+//   sheetLayer: Item          where the sheets are laid (over the window, or the drawer)
 //   closable: bool            the header's close button
 //   signal closeRequested()   the close button
 //   signal confirmed()        a transfer from this pane succeeded
@@ -108,127 +108,136 @@ Rectangle {
             }
         }
 
-        // Toolbar.
-        Item {
-            Layout.fillWidth: true
-            Layout.preferredHeight: toolbar.implicitHeight + 20
-            RowLayout {
-                id: toolbar
-                anchors.fill: parent
-                anchors.margins: 10
-                anchors.leftMargin: 12
-                anchors.rightMargin: 12
-                spacing: 8
-                Repeater {
-                    model: [
-                        { key: "fromOrders", icon: "clipboard" },
-                        { key: "onTheVan", icon: "truck" },
-                        { key: "moveAll", icon: "swap" }
-                    ]
-                    T.AbstractButton {
-                        required property var modelData
-                        objectName: "toolbar_" + modelData.key
-                        Layout.fillWidth: true
-                        Layout.preferredWidth: 1
-                        implicitHeight: toolLabel.implicitHeight + 16
-                        enabled: !list.committing
-                        opacity: enabled ? 1 : 0.5
-                        Accessible.name: list.texts[modelData.key]
-                        onClicked: {
-                            if (modelData.key === "fromOrders")
-                                pane.orderPickerOpen = true;
-                            else if (modelData.key === "onTheVan")
-                                pane.manifestOpen = true;
-                            else
-                                pane.moveAllOpen = true;
-                        }
-                        background: Rectangle {
-                            radius: 8
-                            color: Theme.sunken
-                        }
-                        contentItem: Column {
-                            id: toolLabel
-                            spacing: 4
-                            topPadding: 8
-                            bottomPadding: 8
-                            Icon {
-                                anchors.horizontalCenter: parent.horizontalCenter
-                                name: modelData.icon
-                                size: 16
-                                color: Theme.accentTint(0.46, 0.10, Theme.accentMoveMode)
-                            }
-                            Text {
-                                anchors.horizontalCenter: parent.horizontalCenter
-                                text: list.texts[modelData.key]
-                                font: Theme.font(11, Font.DemiBold)
-                                color: Theme.ink2
-                                maximumLineCount: 1
-                            }
-                        }
-                    }
-                }
-            }
-            Rectangle {
-                anchors.left: parent.left
-                anchors.right: parent.right
-                anchors.bottom: parent.bottom
-                height: 1
-                color: Theme.lineSoft
-            }
-        }
-
-        // Body: the lines, or the empty state.
-        Item {
+        // The toolbar and the lines (or the empty state) scroll as one under the header; the
+        // confirm button stays below them, always in reach (a phone held sideways leaves them
+        // little room).
+        ListView {
+            id: lines
+            objectName: "loadLines"
             Layout.fillWidth: true
             Layout.fillHeight: true
-
-            Column {
-                objectName: "loadListEmpty"
-                visible: list.empty
-                anchors.centerIn: parent
-                width: Math.min(220, parent.width - 60)
-                spacing: 12
-                Rectangle {
-                    anchors.horizontalCenter: parent.horizontalCenter
-                    width: 64
-                    height: 64
-                    radius: 32
-                    color: Theme.sunken
-                    Icon {
-                        anchors.centerIn: parent
-                        name: "box"
-                        size: 28
-                        color: Theme.ink4
+            clip: true
+            boundsBehavior: Flickable.StopAtBounds
+            model: list.lines
+            header: Item {
+                width: lines.width
+                // The toolbar, its rule, and the gap above the first line.
+                height: toolbar.implicitHeight + 20 + 8
+                RowLayout {
+                    id: toolbar
+                    anchors.left: parent.left
+                    anchors.right: parent.right
+                    anchors.top: parent.top
+                    anchors.margins: 10
+                    anchors.leftMargin: 12
+                    anchors.rightMargin: 12
+                    spacing: 8
+                    Repeater {
+                        model: [
+                            { key: "fromOrders", icon: "clipboard" },
+                            { key: "onTheVan", icon: "truck" },
+                            { key: "moveAll", icon: "swap" }
+                        ]
+                        T.AbstractButton {
+                            required property var modelData
+                            objectName: "toolbar_" + modelData.key
+                            Layout.fillWidth: true
+                            Layout.preferredWidth: 1
+                            implicitHeight: toolLabel.implicitHeight + 16
+                            enabled: !list.committing
+                            opacity: enabled ? 1 : 0.5
+                            Accessible.name: list.texts[modelData.key]
+                            onClicked: {
+                                if (modelData.key === "fromOrders")
+                                    pane.orderPickerOpen = true;
+                                else if (modelData.key === "onTheVan")
+                                    pane.manifestOpen = true;
+                                else
+                                    pane.moveAllOpen = true;
+                            }
+                            background: Rectangle {
+                                radius: 8
+                                color: Theme.sunken
+                            }
+                            contentItem: Column {
+                                id: toolLabel
+                                spacing: 4
+                                topPadding: 8
+                                bottomPadding: 8
+                                Icon {
+                                    anchors.horizontalCenter: parent.horizontalCenter
+                                    name: modelData.icon
+                                    size: 16
+                                    color: Theme.accentTint(0.46, 0.10, Theme.accentMoveMode)
+                                }
+                                Text {
+                                    anchors.horizontalCenter: parent.horizontalCenter
+                                    text: list.texts[modelData.key]
+                                    font: Theme.font(11, Font.DemiBold)
+                                    color: Theme.ink2
+                                    maximumLineCount: 1
+                                }
+                            }
+                        }
                     }
                 }
-                Text {
-                    width: parent.width
-                    horizontalAlignment: Text.AlignHCenter
-                    text: list.texts.emptyTitle
-                    font: Theme.font(14, Font.DemiBold)
-                    color: Theme.ink2
-                }
-                Text {
-                    width: parent.width
-                    horizontalAlignment: Text.AlignHCenter
-                    wrapMode: Text.Wrap
-                    text: list.texts.emptyText
-                    font: Theme.font(12.5)
-                    color: Theme.ink3
+                Rectangle {
+                    anchors.left: parent.left
+                    anchors.right: parent.right
+                    y: toolbar.implicitHeight + 20 - 1
+                    height: 1
+                    color: Theme.lineSoft
                 }
             }
-            ListView {
-                objectName: "loadLines"
-                visible: !list.empty
-                anchors.fill: parent
-                anchors.margins: 8
-                clip: true
-                model: list.lines
-                delegate: LoadListLine {
-                    width: ListView.view.width
-                    context: pane.context
-                    texts: list.texts
-                    onQtyRequested: (productId, qty) => list.setQty(productId, qty)
+            delegate: LoadListLine {
+                x: 8
+                width: ListView.view.width - 16
+                context: pane.context
+                texts: list.texts
+                onQtyRequested: (productId, qty) => list.setQty(productId, qty)
+            }
+            // The empty state, centred in what the toolbar leaves of the list, 30 clear of it.
+            footer: Item {
+                width: lines.width
+                height: list.empty
+                        ? Math.max(emptyState.implicitHeight + 60,
+                                   lines.height - (lines.headerItem ? lines.headerItem.height : 0))
+                        : 8
+                Column {
+                    id: emptyState
+                    objectName: "loadListEmpty"
+                    visible: list.empty
+                    anchors.centerIn: parent
+                    width: Math.min(220, parent.width - 60)
+                    spacing: 12
+                    Rectangle {
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        width: 64
+                        height: 64
+                        radius: 32
+                        color: Theme.sunken
+                        Icon {
+                            anchors.centerIn: parent
+                            name: "box"
+                            size: 28
+                            color: Theme.ink4
+                        }
+                    }
+                    Text {
+                        width: parent.width
+                        horizontalAlignment: Text.AlignHCenter
+                        text: list.texts.emptyTitle
+                        font: Theme.font(14, Font.DemiBold)
+                        color: Theme.ink2
+                    }
+                    Text {
+                        width: parent.width
+                        horizontalAlignment: Text.AlignHCenter
+                        wrapMode: Text.Wrap
+                        text: list.texts.emptyText
+                        font: Theme.font(12.5)
+                        color: Theme.ink3
+                    }
                 }
             }
         }

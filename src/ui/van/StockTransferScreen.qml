@@ -66,7 +66,9 @@ Rectangle {
             Layout.fillHeight: true
             sourceComponent: LoadListPane {
                 context: screen.context
-                sheetLayer: screen
+                // Its sheets rise over the whole window, as in the compact page: over this
+                // screen alone a short window (a phone held sideways) leaves them too little.
+                sheetLayer: screen.Window.window ? screen.coverLayer() : screen
             }
         }
     }

@@ -58,6 +58,22 @@ inline void appendKitScreens(QList<ScreenEntry>& entries) {
   if (const auto gallery = findScreen(QStringLiteral("KitGallery"))) entries.append(*gallery);
 }
 
+// The named screens that show a sheet, a menu, a popover or a modal card over their screen (and
+// the shell's transfer list, a column of its own beside the grid), drawn again in a short window (`kShortWindow`), where such a card is taller than the window
+// and must scroll its own rows.
+inline void appendSheetScreens(QList<ScreenEntry>& entries) {
+  for (const char* name :
+       {"MainShellMoveStock", "MainShellContextMenu", "MainShellSyncPanel", "MainShellClientPicker",
+        "MainShellMoveStockSourceMenu", "MainShellMoveStockTargetMenu", "OrderConfirmedModal",
+        "OrderConfirmedModalDelivery", "MainShellWipeDialog", "PaymentModal",
+        "PaymentModalCheque", "PriceEditSheet", "CartSourcePicker", "LineSourcePicker",
+        "CartClearDialog", "CartOversellDialog", "MoveAllSheet", "MoveAllSheetSourceMenu",
+        "MoveAllSheetTargetMenu", "LoadFromOrders", "VanManifest", "CatalogGridSortMenu",
+        "CatalogGridStockSheet", "ScannedProductNotFoundSheet"}) {
+    if (const auto entry = findScreen(QString::fromLatin1(name))) entries.append(*entry);
+  }
+}
+
 // Every family, the shell (the most screens, each settled the longest) in two parts.
 inline std::vector<Family> allFamilies() {
   return {{"Kit", appendKitScreens},
@@ -87,6 +103,8 @@ inline std::vector<Family> seededFamilies() {
 inline const QString kSeeded = QStringLiteral("seeded");
 inline const QSize kWide(1180, 820);
 inline const QSize kCompact(390, 844);
+// A phone held sideways: shorter than most sheets and menus.
+inline const QSize kShortWindow(844, 390);
 
 // One ctest test's share of a sweep: a family (part) drawn at a size, in a direction, over a
 // fixture (each screen's own when empty).
