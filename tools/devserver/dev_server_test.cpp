@@ -7,7 +7,8 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
-#include <optional>
+#include <future>
+#include <memory>
 #include <set>
 #include <thread>
 #include <string>
@@ -513,10 +514,10 @@ TEST(TwoServersOneFile, BothStreamEveryCommittedOperationUnderTheSameOpIds) {
 
   DevServerOptions seeded = options();
   seeded.databasePath = dir.file("seeded.sqlite").string();
-  std::optional<DevServer> other;
-  std::thread starting([&] { other.emplace(seeded); });
+  auto starting =
+      std::async(std::launch::async, [&] { return std::make_unique<DevServer>(seeded); });
   DevServer one(seeded);
-  starting.join();
+  const auto other = starting.get();
   // Each seeded row is one operation, logged once.
   std::int64_t rows = 0;
   for (const auto& [table, columns] : one.data().tables()) rows += one.data().rowCount(table);

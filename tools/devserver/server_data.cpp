@@ -84,8 +84,9 @@ ServerData::ServerData(const std::string& path)
     : connection_(engine::RawSqliteConnection::open(
           path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX)) {
   // The server's grant store, and another server started on the same file, write it through
-  // connections of their own: every statement here waits its turn, the first ones included.
-  execute("PRAGMA busy_timeout = 5000");
+  // connections of their own: every statement here waits its turn, the first ones included, and
+  // for as long as another server takes to load the seed into a new file.
+  execute("PRAGMA busy_timeout = 60000");
   for (const auto& table : store::buildSyncSchema().tables()) {
     if (table.localOnly()) continue;
     std::string sql = "CREATE TABLE IF NOT EXISTS " + table.name() + " (id TEXT PRIMARY KEY";
