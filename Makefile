@@ -1,7 +1,8 @@
 # make run   - installs missing packages, builds, starts the development server (when none runs)
 #              and the app pointed at it (offscreen without a display). The server runs in a
 #              session of its own: Ctrl+C ends the app, and the server keeps running for the next.
-#              DEVSERVER_PORT=N picks another port than 8765 (the app is built again for it).
+#              DEVSERVER_PORT=N picks another port than 8765 (the app is built again for it);
+#              a port another program holds fails the run before anything is built.
 # make test  - installs missing packages, builds, runs the whole test suite
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
