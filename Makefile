@@ -1,7 +1,8 @@
 # make run   - installs missing packages, builds, starts the development server (when none runs)
 #              and the app pointed at it (offscreen without a display). The server runs in a
 #              session of its own: Ctrl+C ends the app, and the server keeps running for the next.
-#              DEVSERVER_PORT=N picks another port than 8765 (the app is built again for it).
+#              DEVSERVER_PORT=N picks another port than 8765 (the app is built again for it);
+#              a port another program holds fails the run before anything is built.
 # make test  - installs missing packages, builds, runs the whole test suite
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
@@ -12,7 +13,8 @@ DEFAULT_DEVSERVER_PORT = 8765
 DEVSERVER_PORT ?= $(DEFAULT_DEVSERVER_PORT)
 DEVSERVER_URL = http://127.0.0.1:$(DEVSERVER_PORT)
 # The server's log: devserver.log on the usual port; a server on another port, which may run
-# beside it over the same data file, writes a log of its own (devserver-8766.log).
+# beside it over the same data file (each streams what the other writes), writes a log of its
+# own (devserver-8766.log).
 DEVSERVER_LOG = $(RUN_BUILD_DIR)/devserver$(if $(filter $(DEFAULT_DEVSERVER_PORT),$(DEVSERVER_PORT)),,-$(DEVSERVER_PORT)).log
 # The cmake program that configures and builds build-run (a test puts a stand-in here).
 RUN_CMAKE ?= cmake
@@ -38,9 +40,11 @@ test: configure
 
 # The app calls the address compiled into it, so build-run is configured again whenever the
 # address of DEVSERVER_PORT is not the one its cache holds (a warm run only reads the cache).
+# A port held by another program fails the run before anything is configured or built for it.
 # scripts/start-devserver starts the server unless one answers there; when none answers, it says
 # why and fails, and no app starts.
 run: deps
+	@./scripts/start-devserver --check $(DEVSERVER_PORT)
 	@cache=$(RUN_BUILD_DIR)/CMakeCache.txt; \
 	compiled="$$(sed -n 's/^DZ_PLATFORM_BASE_URL:[A-Z]*=//p' $$cache 2>/dev/null)"; \
 	sync="$$(sed -n 's/^DZ_SYNC_SERVICE_URL:[A-Z]*=//p' $$cache 2>/dev/null)"; \

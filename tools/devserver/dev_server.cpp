@@ -43,8 +43,8 @@ DevServer::DevServer(DevServerOptions options)
     : options_(std::move(options)),
       data_(std::make_unique<ServerData>(options_.databasePath)),
       grants_(std::make_unique<GrantStore>(options_.databasePath)) {
-  if (options_.seedPath && !options_.seedPath->empty() && data_->lastOpId() == 0) {
-    data_->seedFromFile(*options_.seedPath);
+  if (options_.seedPath && !options_.seedPath->empty()) {
+    data_->seedFromFileIfEmpty(*options_.seedPath);
   }
   addSyncRoutes(*this);
   addCheckpointRoutes(*this);

@@ -50,6 +50,9 @@ struct DevServerOptions {
   std::chrono::seconds accessTokenLifetime{3600};
   // Sync tokens accepted; empty accepts any non-empty token.
   std::set<std::string> syncTokens;
+  // How often an open sync stream reads the file for operations that another server on the same
+  // file logged; this server's own writes wake it at once.
+  std::chrono::milliseconds followInterval{500};
   // Operations per data line of the sync stream.
   std::int64_t opsPerDataLine = 200;
 

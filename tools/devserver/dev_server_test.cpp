@@ -7,6 +7,8 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <future>
+#include <memory>
 #include <set>
 #include <thread>
 #include <string>
@@ -423,6 +425,24 @@ TEST(DevServerSyncStream, StartsAfterTheClientsPositionsAndSendsChangesAsTheyHap
   EXPECT_EQ(changed[0]["checkpoint_diff"]["updated_buckets"], json::array());
 }
 
+// Each op a new stream of `server` sends, as "<op id> <op> <id> <name>", in the order it sends
+// them.
+std::vector<std::string> streamedOps(DevServer& server) {
+  Client client{server};
+  auto lines = client.open(client.streamRequest());
+  client.next(*lines);
+  std::vector<std::string> ops;
+  for (const auto& line : client.untilComplete(*lines)) {
+    if (!line.contains("data")) continue;
+    for (const auto& op : line["data"]["ops"]) {
+      ops.push_back(op["op_id"].get<std::string>() + " " + op["op"].get<std::string>() + " " +
+                    op["id"].get<std::string>() + " " +
+                    (op.contains("data") ? op["data"]["name"].get<std::string>() : "-"));
+    }
+  }
+  return ops;
+}
+
 // The stream sends what the log holds once committed: a write rolled back is never sent, though
 // its op id is handed out again to the next write, which is sent with its own row; a delete goes
 // as REMOVE; and a server opened again on its data file sends what it logged before.
@@ -432,22 +452,6 @@ TEST(DevServerSyncStream, SendsTheCommittedLogAfterARollbackAndAfterAReopen) {
   fileOptions.seedPath.reset();
   fileOptions.databasePath = dir.file("server.sqlite").string();
   fileOptions.opsPerDataLine = 2;
-  // Each op as "<op id> <op> <id> <name>", in the order the stream sends them.
-  const auto streamedOps = [](DevServer& server) {
-    Client client{server};
-    auto lines = client.open(client.streamRequest());
-    client.next(*lines);
-    std::vector<std::string> ops;
-    for (const auto& line : client.untilComplete(*lines)) {
-      if (!line.contains("data")) continue;
-      for (const auto& op : line["data"]["ops"]) {
-        ops.push_back(op["op_id"].get<std::string>() + " " + op["op"].get<std::string>() + " " +
-                      op["id"].get<std::string>() + " " +
-                      (op.contains("data") ? op["data"]["name"].get<std::string>() : "-"));
-      }
-    }
-    return ops;
-  };
 
   std::vector<std::string> sent;
   {
@@ -473,6 +477,52 @@ TEST(DevServerSyncStream, SendsTheCommittedLogAfterARollbackAndAfterAReopen) {
   }
   DevServer reopened(fileOptions);
   EXPECT_EQ(streamedOps(reopened), sent);
+}
+
+// Two servers over one data file (make run on a second port beside the first) log one history:
+// each streams every operation committed through either, in op id order under the same op ids,
+// also after writes of its own; a write rolled back through one forgets only its own operations.
+// Started together on a new file, they load the seed once.
+TEST(TwoServersOneFile, BothStreamEveryCommittedOperationUnderTheSameOpIds) {
+  testing::TempDir dir;
+  DevServerOptions fileOptions = options();
+  fileOptions.seedPath.reset();
+  fileOptions.databasePath = dir.file("server.sqlite").string();
+  DevServer first(fileOptions);
+  DevServer second(fileOptions);
+  first.data().defineBucket("global", 3, {"commerce_products"});
+  const auto put = [](DevServer& server, const std::string& id) {
+    return server.data().putRow("commerce_products", {{"id", id}, {"name", id}});
+  };
+  const auto p1 = put(first, "p-1");
+  put(second, "p-2");
+  EXPECT_THROW(first.data().inTransaction([&] {
+    put(first, "p-3");
+    throw std::runtime_error("refused");
+  }),
+               std::runtime_error);
+  put(second, "p-4");
+  second.data().removeRow("commerce_products", "p-2");
+  put(first, "p-5");
+  const auto id = [&](std::int64_t offset) { return std::to_string(p1 + offset); };
+  const std::vector<std::string> history{id(0) + " PUT p-1 p-1", id(1) + " PUT p-2 p-2",
+                                         id(2) + " PUT p-4 p-4", id(3) + " REMOVE p-2 -",
+                                         id(4) + " PUT p-5 p-5"};
+  EXPECT_EQ(streamedOps(first), history);
+  EXPECT_EQ(streamedOps(second), history);
+  EXPECT_EQ(first.data().lastOpId(), second.data().lastOpId());
+
+  DevServerOptions seeded = options();
+  seeded.databasePath = dir.file("seeded.sqlite").string();
+  auto starting =
+      std::async(std::launch::async, [&] { return std::make_unique<DevServer>(seeded); });
+  DevServer one(seeded);
+  const auto other = starting.get();
+  // Each seeded row is one operation, logged once.
+  std::int64_t rows = 0;
+  for (const auto& [table, columns] : one.data().tables()) rows += one.data().rowCount(table);
+  EXPECT_EQ(one.data().lastOpId(), rows);
+  EXPECT_EQ(other->data().lastOpId(), rows);
 }
 
 TEST(DevServerSyncStream, CancellingABlockedReadReturnsAtOnceAndTheServerSeesTheClose) {

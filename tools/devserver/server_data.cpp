@@ -83,6 +83,10 @@ nlohmann::json withRelativeDaysResolved(nlohmann::json fixture, const std::strin
 ServerData::ServerData(const std::string& path)
     : connection_(engine::RawSqliteConnection::open(
           path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX)) {
+  // The server's grant store, and another server started on the same file, write it through
+  // connections of their own: every statement here waits its turn, the first ones included, and
+  // for as long as another server takes to load the seed into a new file.
+  execute("PRAGMA busy_timeout = 60000");
   for (const auto& table : store::buildSyncSchema().tables()) {
     if (table.localOnly()) continue;
     std::string sql = "CREATE TABLE IF NOT EXISTS " + table.name() + " (id TEXT PRIMARY KEY";
@@ -96,8 +100,6 @@ ServerData::ServerData(const std::string& path)
     execute(sql + ")");
   }
   execute("PRAGMA journal_mode = WAL");
-  // The server's grant store writes the same file through a connection of its own.
-  execute("PRAGMA busy_timeout = 5000");
   execute(
       "CREATE TABLE IF NOT EXISTS sync_ops (op_id INTEGER PRIMARY KEY AUTOINCREMENT, "
       "bucket TEXT NOT NULL, op TEXT NOT NULL, type TEXT NOT NULL, row_id TEXT NOT NULL, "
@@ -114,9 +116,15 @@ ServerData::ServerData(const std::string& path)
       "version INTEGER NOT NULL, bytes BLOB NOT NULL, PRIMARY KEY (kind, id))");
 
   // A file written before holds operations already; they are streamed like new ones.
+  catchUpLocked();
+}
+
+void ServerData::catchUpLocked() const {
   auto logged = NativeSqliteStatement::prepare(
       connection_.connection(),
-      "SELECT op_id, bucket, op, type, row_id, data FROM sync_ops ORDER BY op_id");
+      "SELECT op_id, bucket, op, type, row_id, data FROM sync_ops WHERE op_id > ? "
+      "ORDER BY op_id");
+  logged.bind({DarireruDataType(log_.lastOpId())});
   sqlite3_stmt* row = logged.handle();
   auto text = [row](int column) {
     const auto* bytes = sqlite3_column_text(row, column);
@@ -136,6 +144,9 @@ void ServerData::execute(const std::string& sql) { run(connection_.connection(),
 void ServerData::inTransaction(const std::function<void()>& writes) {
   std::lock_guard lock(mutex_);
   execute("BEGIN IMMEDIATE");
+  // What another server committed before this write began is taken in first, so that a rollback
+  // forgets only this transaction's operations (no other write can commit while it runs).
+  catchUpLocked();
   const std::int64_t loggedBefore = log_.lastOpId();
   try {
     writes();
@@ -149,9 +160,13 @@ void ServerData::inTransaction(const std::function<void()>& writes) {
   }
 }
 
-void ServerData::seed(const nlohmann::json& fixture) {
+void ServerData::seed(const nlohmann::json& fixture) { load(fixture, /*onlyIfEmpty=*/false); }
+
+bool ServerData::load(const nlohmann::json& fixture, bool onlyIfEmpty) {
   const nlohmann::json resolved = withRelativeDaysResolved(fixture, model::todayDayString());
+  bool loaded = false;
   inTransaction([&] {
+    if (onlyIfEmpty && log_.lastOpId() != 0) return;
     for (const auto& bucket : resolved.at("buckets")) {
       defineBucketLocked(bucket.at("name").get<std::string>(), bucket.value("priority", 3),
                          bucket.at("tables").get<std::vector<std::string>>());
@@ -159,13 +174,16 @@ void ServerData::seed(const nlohmann::json& fixture) {
     for (const auto& [table, rows] : resolved.at("tables").items()) {
       for (const auto& row : rows) putRowLocked(table, row);
     }
+    loaded = true;
   });
+  return loaded;
 }
 
-void ServerData::seedFromFile(const std::string& path) {
+bool ServerData::seedFromFileIfEmpty(const std::string& path) {
+  if (lastOpId() != 0) return false;
   std::ifstream file(path);
   if (!file) throw std::runtime_error("Cannot read the seed file " + path);
-  seed(nlohmann::json::parse(file));
+  return load(nlohmann::json::parse(file), /*onlyIfEmpty=*/true);
 }
 
 void ServerData::defineBucket(const std::string& name, int priority,
@@ -205,8 +223,9 @@ std::int64_t ServerData::appendOp(const std::string& table, const std::string& o
   run(connection_.connection(),
       "INSERT INTO sync_ops (bucket, op, type, row_id, data) VALUES (?, ?, ?, ?, ?)", values);
   const std::int64_t opId = sqlite3_last_insert_rowid(connection_.connection());
-  log_.append(bucket, opId, op, table, id,
-              data ? std::optional<std::string_view>(*data) : std::nullopt);
+  // Read back with whatever another server logged before it, so that the log stays whole and in
+  // op id order.
+  catchUpLocked();
   return opId;
 }
 
@@ -309,6 +328,7 @@ std::int64_t ServerData::nextNumber(const std::string& table) const {
 
 std::int64_t ServerData::lastOpId() const {
   std::lock_guard lock(mutex_);
+  catchUpLocked();
   return log_.lastOpId();
 }
 

@@ -5,9 +5,13 @@
 //
 // Every write of a row appends an operation (PUT with the row's whole state, or REMOVE) with
 // the next op id to the log, under the bucket its table belongs to; the stream sends a client
-// the operations after its position in each bucket. The log is also kept in memory as the
-// stream sends it (OperationLog), read from the file when it is opened and kept in step with
-// every write and rollback. Write checkpoints are numbered per client.
+// the operations after its position in each bucket. Op ids are handed out by the file's table
+// of operations, never counted in memory. The log is also kept in memory as the stream sends it
+// (OperationLog): read from the file when it is opened, and brought up to the file's last
+// operation before each write and whenever lastOpId() is asked, so that a second server on the
+// same file (another process, or another object) streams what the first logged, in the same
+// order under the same op ids; a rollback forgets only its own operations. Write checkpoints
+// are numbered per client, in the file.
 //
 // Thread-safe: every operation holds the object's lock.
 #include <cstdint>
@@ -50,8 +54,9 @@ class ServerData {
   // the device's zone, so that the ages of seeded orders stay as seeded; any other object naming
   // "days_ago" throws std::invalid_argument. All or nothing.
   void seed(const nlohmann::json& fixture);
-  // Reads and loads a fixture file.
-  void seedFromFile(const std::string& path);
+  // Reads and loads a fixture file into a file that holds no operation yet; leaves one that
+  // does as it is (another server on the same file may have loaded it first). True when loaded.
+  bool seedFromFileIfEmpty(const std::string& path);
 
   // Adds or changes a bucket; `tables` are the tables whose rows go to it.
   void defineBucket(const std::string& name, int priority, const std::vector<std::string>& tables);
@@ -71,7 +76,7 @@ class ServerData {
   // Runs `writes` in one transaction (rolled back when it throws).
   void inTransaction(const std::function<void()>& writes);
 
-  // The largest op id, 0 when the log is empty.
+  // The largest op id in the file, 0 when the log is empty.
   std::int64_t lastOpId() const;
   // Every bucket with its operation count up to `upTo`, by priority then name.
   std::vector<BucketState> buckets(std::int64_t upTo) const;
@@ -105,6 +110,11 @@ class ServerData {
 
  private:
   void execute(const std::string& sql);
+  // Loads a fixture in one transaction; with `onlyIfEmpty`, only when the file logged nothing
+  // yet. True when loaded.
+  bool load(const nlohmann::json& fixture, bool onlyIfEmpty);
+  // Appends to the log the operations the file holds beyond its last one, in op id order.
+  void catchUpLocked() const;
   std::int64_t appendOp(const std::string& table, const std::string& op, const std::string& id,
                         const std::optional<std::string>& data);
   std::int64_t putRowLocked(const std::string& table, const nlohmann::json& row);
@@ -113,7 +123,8 @@ class ServerData {
 
   mutable std::recursive_mutex mutex_;
   engine::RawSqliteConnection connection_;
-  OperationLog log_;
+  // What the file's table of operations holds, as far as it was last read.
+  mutable OperationLog log_;
   std::map<std::string, std::vector<std::string>> columns_;
   std::map<std::string, std::string> columnTypes_;  // "table.column" -> "text" | ...
 };

@@ -171,8 +171,10 @@ asio::awaitable<void> SyncStreamProducer::run() {
     }
     // The notice is due by the clock, not by silence: a stream that is never idle must still
     // tell the client in time that its token runs out.
+    // It also wakes each follow interval, to find what another server wrote to the file.
     const auto now = std::chrono::steady_clock::now();
-    co_await server_.waitForChange(seen, std::min(nextNotice_, tokenExpiry_) - now);
+    const auto wake = std::min({nextNotice_, tokenExpiry_, now + server_.options().followInterval});
+    co_await server_.waitForChange(seen, wake - now);
     emitNoticeIfDue();
   }
 }

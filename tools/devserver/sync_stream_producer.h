@@ -4,7 +4,8 @@
 // lacks as data lines (buckets of higher priority first, each priority but the last closed by a
 // partial checkpoint_complete), and checkpoint_complete; then, whenever the data set or the
 // client's write checkpoint changes, a checkpoint_diff with the changed buckets, their new
-// operations and checkpoint_complete. token_expires_in comes again each keepalive interval,
+// operations and checkpoint_complete (a write through this server wakes the stream at once; one
+// through another server on the same file is found within the follow interval). token_expires_in comes again each keepalive interval,
 // whatever else the stream sends meanwhile (between lines: a data line is never split), so a
 // busy stream's client learns in time that its token runs out. When the token runs out it sends
 // token_expires_in 0 and ends the body.

@@ -19,6 +19,7 @@
 #include "engine/sync/http_platform_client.h"
 #include "engine/sync/sync_connect.h"
 #include "store/local_schema.h"
+#include "testing/temp_dir.h"
 #include "testing/wait_limit.h"
 
 namespace dz::engine {
@@ -600,6 +601,56 @@ TEST_F(SyncConnect, ARequestLoggerWrapsTheGivenHttpClient) {
                                                "Got response code 200 on " + url};
     EXPECT_EQ(logged, expected);
   }
+}
+
+// Two development servers over one data file, as `make run` on a second port starts beside the
+// first: a device syncing through either receives every row written through the other, on its
+// open stream and without a restart, also once its own server has logged writes of its own in
+// between; both devices end with the rows the file holds.
+class TwoServersOneFile : public testing_support::DatabaseTest {};
+
+TEST_F(TwoServersOneFile, ADeviceSyncingThroughOneReceivesWhatTheOtherTookIn) {
+  dz::testing::TempDir folder;
+  auto options = quietServer();
+  options.databasePath = folder.file("devserver.sqlite").string();
+  options.followInterval = 20ms;
+  devserver::DevServer first(options);
+  devserver::DevServer second(options);
+  ASSERT_EQ(second.data().lastOpId(), first.data().lastOpId());
+
+  auto throughFirst = open("first.db", store::buildSyncSchema());
+  auto throughSecond = open("second.db", store::buildSyncSchema());
+  run(connect(throughFirst, std::make_shared<TestConnector>(first.baseUrl()),
+              retryingAfter(0.05s)));
+  run(connect(throughSecond, std::make_shared<TestConnector>(second.baseUrl()),
+              retryingAfter(0.05s)));
+  waitUntil([&] { return throughFirst->syncStatus()->hasSynced(); }, "the first device's sync");
+  waitUntil([&] { return throughSecond->syncStatus()->hasSynced(); }, "the second device's sync");
+
+  // Each write wakes only its own server's streams, as a write in another process would.
+  const std::vector<std::pair<devserver::DevServer*, std::string>> writes{
+      {&first, "cus-first-1"}, {&second, "cus-second"}, {&first, "cus-first-2"}};
+  for (const auto& [server, id] : writes) {
+    server->data().putRow("commerce_customers", {{"id", id}, {"name", id}});
+    server->notifyChanged();
+  }
+  const auto written = [this](const std::shared_ptr<DarireruDatabaseImpl>& db) {
+    return run(db->get(
+        "SELECT count(*) FROM commerce_customers WHERE id IN "
+        "('cus-first-1', 'cus-second', 'cus-first-2')",
+        [](const SqlCursor& cursor) { return cursor.getInt64(0); }));
+  };
+  const auto step = [this] { runFor(5ms); };
+  ASSERT_TRUE(dz::testing::pollUntil([&] { return written(throughSecond) == 3; }, step,
+                                     "the rows written through both servers on the second's device"));
+  ASSERT_TRUE(dz::testing::pollUntil([&] { return written(throughFirst) == 3; }, step,
+                                     "the rows written through both servers on the first's device"));
+  for (const auto& [table, columns] : first.data().tables()) {
+    EXPECT_EQ(run(countRows(throughFirst, table)), first.data().rowCount(table)) << table;
+    EXPECT_EQ(run(countRows(throughSecond, table)), first.data().rowCount(table)) << table;
+  }
+  run(throughFirst->disconnect());
+  run(throughSecond->disconnect());
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "devserver/dev_server.h"
+#include "engine/db/darireru_error.h"
 
 namespace {
 
@@ -57,6 +58,12 @@ int main(int argc, char** argv) {
     int received = 0;
     sigwait(&signals, &received);
     std::cout << "dazoru-devserver stopping" << std::endl;
+  } catch (const dz::engine::DarireruError& error) {
+    // Only the data set's file answers with the database's errors (unreadable, not a database,
+    // corrupt): say which file, so that whoever started the server knows what to move aside.
+    std::cerr << "dazoru-devserver: the data file " << options.databasePath
+              << " cannot be used: " << error.what() << "\n";
+    return 1;
   } catch (const std::exception& error) {
     std::cerr << "dazoru-devserver: " << error.what() << "\n";
     return 1;
