@@ -1,5 +1,9 @@
 // Order lifecycle: confirming a draft, recording a delivery (also by order id), cancelling and
 // editing a placed order, and the payment-adjust prompt an edit may raise.
+
+// GCC 12 inlines Asio's coroutine frame allocation (aligned_alloc, released with free) and then
+// reports the pair as mismatched; it is not.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 #include <algorithm>
 #include <exception>
 #include <tuple>
