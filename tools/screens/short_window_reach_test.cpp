@@ -149,7 +149,11 @@ QQuickItem* childStartingWith(QQuickItem* within, const QString& prefix) {
   return nullptr;
 }
 
-TEST_P(ShortWindowReach, TheEditCartsLineTotalAndSaveButton) {
+// The edit cart over the nine-digit tenant (its save button on two lines), as the other tests of
+// the edit cart draw it.
+class ShortWindowReachEditCart : public Reach {};
+
+TEST_P(ShortWindowReachEditCart, TheEditCartsLineTotalAndSaveButton) {
   QObject* workspace = nullptr;
   draw(
       "MainShellCustomerHub",
@@ -204,6 +208,14 @@ TEST_P(ShortWindowReach, TheMoveAllSheetsButton) {
 INSTANTIATE_TEST_SUITE_P(
     Windows, ShortWindowReach,
     ::testing::Combine(::testing::Values(std::string("seeded"), std::string("seeded-nine")),
+                       ::testing::Values(kLandscapePhone, probe::kWideWindow, kShortCompact,
+                                         kSmallPhone),
+                       ::testing::Values(Qt::RightToLeft, Qt::LeftToRight)),
+    drawingName);
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows, ShortWindowReachEditCart,
+    ::testing::Combine(::testing::Values(std::string("seeded-nine")),
                        ::testing::Values(kLandscapePhone, probe::kWideWindow, kShortCompact,
                                          kSmallPhone),
                        ::testing::Values(Qt::RightToLeft, Qt::LeftToRight)),
@@ -266,10 +278,16 @@ class NoteFieldReachable : public Reach {
       runFor(fixture, 30);
       field = probe::childNamed(pane, QStringLiteral("orderNoteField"));
       QQuickItem* confirm = probe::childNamed(pane, QStringLiteral("confirmOrderButton"));
-      ASSERT_TRUE(field != nullptr && confirm != nullptr);
+      QQuickItem* body = probe::childNamed(pane, QStringLiteral("cartBody"));
+      ASSERT_TRUE(field != nullptr && confirm != nullptr && body != nullptr);
+      // Whole where the cart's scroller can hold it; in a scroller shorter than the field
+      // (a phone held sideways under the shell's header), the field fills what it shows.
       const auto whole = [&] {
-        return probe::showsWhole(field, window) &&
-               !probe::windowRect(field).intersects(probe::windowRect(confirm));
+        const QRectF view = probe::windowRect(body).intersected(probe::windowArea(window));
+        const bool shows = field->height() <= view.height()
+                               ? probe::showsWhole(field, window)
+                               : probe::liesWithin(probe::windowRect(field), view);
+        return shows && !probe::windowRect(field).intersects(probe::windowRect(confirm));
       };
       probe::settleUntil(fixture, whole);
       ASSERT_TRUE(whole()) << "after " << word + 1 << " words the note is "

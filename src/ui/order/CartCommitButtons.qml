@@ -7,16 +7,23 @@ import Dz.Order
 // The cart's commit buttons: confirm (the order's title and total, or the prompt to choose a
 // customer) and, for a new order of a customer with units in its cart, save as draft. The pane
 // pins them under its scrolling content, 4 points below the footer's last row, with 14 points
-// under them; a rule along their top edge shows while the content above scrolls under them.
+// under them (tighter in a short pane); a rule along their top edge shows while the content above
+// scrolls under them.
 Rectangle {
     id: bar
     required property CartPaneModel model
     // The content above scrolls under the buttons: the rule along their top edge shows.
     property bool scrolledUnder: false
+    // Tighter gaps around and between the buttons, for a short pane.
+    property bool tight: false
+    // Which of the two buttons this bar holds (a short pane scrolls its draft button with the
+    // footer's rows, so that its scroller keeps room for a whole line).
+    property bool holdsConfirm: true
+    property bool holdsDraft: true
 
     readonly property color accent: Theme.accentTint(0.56, 0.115, Theme.accentMoveMode)
 
-    implicitHeight: commit.implicitHeight + 4 + 14
+    implicitHeight: commit.y + commit.implicitHeight + (tight ? 9 : 14)
     color: Theme.surface
 
     Rectangle {
@@ -31,13 +38,14 @@ Rectangle {
     ColumnLayout {
         id: commit
         x: 16
-        y: 4
+        y: bar.tight ? 0 : 4
         width: bar.width - 32
-        spacing: 9
+        spacing: bar.tight ? 5 : 9
 
         T.AbstractButton {
             id: confirmButton
             objectName: "confirmOrderButton"
+            visible: bar.holdsConfirm
             Layout.fillWidth: true
             // Two lines (the title over the smaller amount, set close) keep to its height as
             // nearly as they can: the wide cart under the overdue banner still holds two lines.
@@ -129,7 +137,7 @@ Rectangle {
         }
         T.AbstractButton {
             objectName: "saveDraftButton"
-            visible: bar.model.showDraft
+            visible: bar.holdsDraft && bar.model.showDraft
             Layout.fillWidth: true
             implicitHeight: 44
             enabled: bar.model.commitEnabled

@@ -10,7 +10,10 @@ import Dz.Order
 Rectangle {
     id: header
     required property CartPaneModel model
-    implicitHeight: row.implicitHeight + 28
+    // Tighter gaps above and below the row, for a short pane.
+    property bool tight: false
+
+    implicitHeight: row.implicitHeight + (tight ? 16 : 28)
     color: Theme.surface
 
     RowLayout {

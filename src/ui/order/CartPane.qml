@@ -57,6 +57,12 @@ Rectangle {
         z: 1
     }
 
+    // A pane shorter than 360 points (a phone held sideways, under the shell's header and
+    // customer strip) tightens the gaps of its header and commit buttons and scrolls its draft
+    // button with the footer's rows, so that its scroller keeps room for a whole line. Read from
+    // the pane's own height, which nothing inside it changes.
+    readonly property bool shortPane: height < 360
+
     ColumnLayout {
         anchors.fill: parent
         spacing: 0
@@ -65,6 +71,7 @@ Rectangle {
             id: cartHeader
             Layout.fillWidth: true
             model: paneModel
+            tight: pane.shortPane
         }
 
         // Everything under the header scrolls as one: the banner, the source button, the lines
@@ -221,6 +228,15 @@ Rectangle {
                     scroller: body
                 }
 
+                // A short pane's draft button, at the end of what scrolls.
+                CartCommitButtons {
+                    visible: !paneModel.isEmpty && pane.shortPane && paneModel.showDraft
+                    Layout.fillWidth: true
+                    model: paneModel
+                    tight: true
+                    holdsConfirm: false
+                }
+
                 // Empty cart.
                 Item {
                     objectName: "cartEmpty"
@@ -272,6 +288,8 @@ Rectangle {
             visible: !paneModel.isEmpty
             Layout.fillWidth: true
             model: paneModel
+            tight: pane.shortPane
+            holdsDraft: !pane.shortPane
             scrolledUnder: body.contentHeight > body.height + 0.5
         }
     }

@@ -93,8 +93,8 @@ Rectangle {
             selectByMouse: true
             Accessible.name: root.accessibleName
             onCursorRectangleChanged: root.revealCursor()
-            // Laid out anew before it is looked for: the host settles around the focused field.
-            onActiveFocusChanged: Qt.callLater(root.revealCursor)
+            // Looked for once laid out anew: the host settles around the field taking focus.
+            onActiveFocusChanged: if (activeFocus) Qt.callLater(root.revealCursor)
             onTextChanged: {
                 if (text === root.text)
                     return;
@@ -109,7 +109,7 @@ Rectangle {
     }
     // The field's height or its place in the host changing under the focused field (a line
     // added above it, the window resized) keeps it in view.
-    onHeightChanged: Qt.callLater(root.revealCursor)
+    onHeightChanged: if (edit.activeFocus) Qt.callLater(root.revealCursor)
     Connections {
         target: root.scroller
         enabled: edit.activeFocus

@@ -23,20 +23,22 @@
 
 namespace dz::screens::probe {
 
-// The first order of the hub's activity that the rep may edit, opened; false when none is.
+// The first order of the hub's activity that the rep may edit, opened once the activity shows
+// one; false when none is.
 inline bool editFirstOrder(ui::testing::ScreenFixture& fixture, QObject* root) {
   auto* hub = root->findChild<ui::CustomerHubModel*>();
   if (hub == nullptr) return false;
   hub->setTab(QStringLiteral("activity"));
-  runFor(fixture, 300);
-  auto* feed = root->findChild<ui::ActivityFeedModel*>();
-  if (feed == nullptr) return false;
-  for (const auto& item : feed->feed()) {
-    if (!item.isOrder()) continue;
-    feed->editOrder(QString::fromStdString(item.rawId()));
-    if (!feed->editingOrderId().isEmpty()) return true;
-  }
-  return false;
+  return settleUntil(fixture, [&] {
+    auto* feed = root->findChild<ui::ActivityFeedModel*>();
+    if (feed == nullptr) return false;
+    for (const auto& item : feed->feed()) {
+      if (!item.isOrder()) continue;
+      feed->editOrder(QString::fromStdString(item.rawId()));
+      if (!feed->editingOrderId().isEmpty()) return true;
+    }
+    return false;
+  });
 }
 
 // Opens the edit screen over an order of the active customer from the hub's activity (drawn as
