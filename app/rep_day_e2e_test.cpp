@@ -470,7 +470,7 @@ TEST_F(RepDayE2E, ARepsDayThroughTheWindowMatchesTheServer) {
   // A price above the list price (so above the minimum) for a line in view, through its sheet.
   std::optional<model::Product> raised;
   ASSERT_TRUE(window.waitFor([&] {
-    QQuickItem* lines = item(window, QStringLiteral("cartLines"));
+    QQuickItem* lines = item(window, QStringLiteral("cartBody"));
     if (lines == nullptr) return false;
     const QRectF view = lines->mapRectToScene(QRectF(0, 0, lines->width(), lines->height()));
     for (const auto& [id, qty] : app().activeCart()) {

@@ -232,6 +232,11 @@ class NineDigitAmountsOnThePhoneShell
       expectNone(probe::placeFaults(total, row), line + " total");
     }
     *lines = whole;
+    // The rep scrolls the cart on to its footer, under the lines.
+    if (QQuickItem* body = probe::namedUnder(pane, QStringLiteral("cartBody"))) {
+      body->setProperty("contentY", std::max(0.0, body->property("contentHeight").toDouble() -
+                                                      body->height()));
+    }
     QQuickItem* total = probe::namedUnder(pane, QStringLiteral("footerTotal"));
     if (total == nullptr) {
       ADD_FAILURE() << what << " no footer total";

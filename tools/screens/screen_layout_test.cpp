@@ -65,40 +65,38 @@ void measure(const char* screen, QSize size, Qt::LayoutDirection direction,
 }
 
 // The order workspace alone in a 1180x820 window (not the shell), with a discount and an order
-// note: the cart of 12 lines shows at least three whole lines above its footer, the footer's
-// last row can be scrolled into view, and its commit buttons show whole all the while.
+// note: the cart of 12 lines shows at least three whole lines in its scroller, the footer's last
+// row can be scrolled into view there, and its commit buttons show whole below it all the while.
 TEST(ScreenLayout, TheWideCartWorkspaceAloneShowsThreeLinesAndItsWholeFooter) {
   measure("OrderCart", kWide, Qt::RightToLeft, [](QQuickWindow& window) {
-    QQuickItem* list = itemNamed(window, QStringLiteral("cartLines"));
-    ASSERT_NE(list, nullptr);
-    const QRectF shown = sceneRect(list);
+    QQuickItem* body = itemNamed(window, QStringLiteral("cartBody"));
+    ASSERT_NE(body, nullptr);
+    const QRectF shown = sceneRect(body);
     const auto lines = itemsNamed(window, [](const QString& name) {
       return name.startsWith(QLatin1String("cartLine_"));
     });
     int whole = 0;
     for (const QQuickItem* line : lines) whole += contains(shown, sceneRect(line)) ? 1 : 0;
-    EXPECT_GE(whole, 3) << "of " << lines.size() << " lines in a list " << shown.height() << " high";
+    EXPECT_GE(whole, 3) << "of " << lines.size() << " lines in a scroller " << shown.height()
+                        << " high";
     ASSERT_NE(itemNamed(window, QStringLiteral("discountChip")), nullptr) << "the discount shows";
 
-    QQuickItem* scroller = itemNamed(window, QStringLiteral("cartFooterScroller"));
     QQuickItem* note = itemNamed(window, QStringLiteral("orderNoteField"));
-    ASSERT_NE(scroller, nullptr);
     ASSERT_NE(note, nullptr);
     const QRectF screen(QPointF(0, 0), QSizeF(kWide));
-    const double end = scroller->property("contentHeight").toDouble() - scroller->height();
-    scroller->setProperty("contentY", std::max(0.0, end));
-    EXPECT_TRUE(contains(sceneRect(scroller), sceneRect(note)));
-    EXPECT_TRUE(contains(screen, sceneRect(scroller)));
+    const double end = body->property("contentHeight").toDouble() - body->height();
+    body->setProperty("contentY", std::max(0.0, end));
+    EXPECT_TRUE(contains(sceneRect(body), sceneRect(note)));
+    EXPECT_TRUE(contains(screen, sceneRect(body)));
     for (const char* name : {"confirmOrderButton", "saveDraftButton"}) {
       QQuickItem* button = itemNamed(window, QString::fromLatin1(name));
       ASSERT_NE(button, nullptr) << name;
       EXPECT_TRUE(contains(screen, sceneRect(button))) << name;
-      EXPECT_GE(sceneRect(button).top(), sceneRect(scroller).bottom() - 0.5) << name;
+      EXPECT_GE(sceneRect(button).top(), sceneRect(body).bottom() - 0.5) << name;
     }
   });
 }
 
-// The transfer list's rule runs between the list and the grid, in either direction.
 TEST(ScreenLayout, TheTransferListsRuleLiesBetweenListAndGrid) {
   for (const auto direction : {Qt::RightToLeft, Qt::LeftToRight}) {
     measure("StockTransferScreen", kWide, direction, [&](QQuickWindow& window) {

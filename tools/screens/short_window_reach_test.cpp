@@ -4,11 +4,13 @@
 // words, a customer who owes), right to left and left to right. Each control shows whole at once
 // or once the rep has turned the mouse wheel over the lists around it:
 //   - ShortWindowReach: the cart of a customer who owes (six lines under the overdue banner) shows
-//     a whole line, the total, the confirm button and the draft button; the van's move-all sheet
-//     shows its move button;
+//     a whole line, the total, the confirm button and the draft button; the cart of an order
+//     edited from the customer's hub shows a whole line, the total and the save button; each
+//     cart scrolls one way; the van's move-all sheet shows its move button;
 //   - NoteFieldReachable: the cart of an order edited from the customer's hub, with a lowered
-//     price, an order discount and a ten-digit total (its save button on two lines), shows its
-//     note field; tapped and typed into, the field stays in view while it grows;
+//     price, an order discount and a ten-digit total (its save button on two lines), and the new
+//     order's cart show their note field; tapped and typed into, the field stays in view while
+//     it grows, and the cart scrolls one way;
 //   - EditCartTitleWhole: the edit screen's title reads the order's number whole.
 #include <QCoreApplication>
 #include <QQuickItem>
@@ -28,10 +30,9 @@
 #include "state/app_state.h"
 #include "store/cart_backend.h"
 #include "tools/screens/screen_catalog.h"
+#include "tools/screens/testing/carts.h"
 #include "tools/screens/testing/reach.h"
 #include "tools/screens/testing/screen_probe.h"
-#include "ui/customers/activity_feed_model.h"
-#include "ui/customers/customer_hub_model.h"
 #include "ui/order/cart_backend_ref.h"
 #include "ui/order/cart_pane_model.h"
 #include "ui/shell/main_shell_model.h"
@@ -103,6 +104,13 @@ class Reach : public ::testing::TestWithParam<Drawing> {
   }
 };
 
+using probe::cartPaneOf;
+using probe::editAnOrder;
+using probe::editCartOf;
+
+// The pane that shows the edit cart (not the shell's own cart under the cover), or null.
+QQuickItem* editPaneOf(QQuickWindow& window) { return cartPaneOf(window, true); }
+
 // ---- The cart and the move-all sheet
 
 class ShortWindowReach : public Reach {};
@@ -125,7 +133,56 @@ TEST_P(ShortWindowReach, TheCartsLineTotalAndBothCommitButtons) {
     ASSERT_TRUE(total != nullptr && confirm != nullptr);
     EXPECT_FALSE(probe::overlaps(total, confirm))
         << probe::describeItem(total) << " under " << probe::describeItem(confirm);
+    QQuickItem* pane = probe::cartPaneOf(window, false);
+    ASSERT_NE(pane, nullptr);
+    EXPECT_EQ(probe::scrollersIn(pane), 1) << "the cart scrolls more than one way";
   });
+}
+
+// The first shown item inside `within` whose name starts with `prefix`, or null.
+QQuickItem* childStartingWith(QQuickItem* within, const QString& prefix) {
+  for (QQuickItem* child : within->childItems()) {
+    if (!child->isVisible()) continue;
+    if (child->objectName().startsWith(prefix)) return child;
+    if (QQuickItem* found = childStartingWith(child, prefix)) return found;
+  }
+  return nullptr;
+}
+
+// The edit cart over the nine-digit tenant (its save button on two lines), as the other tests of
+// the edit cart draw it.
+class ShortWindowReachEditCart : public Reach {};
+
+TEST_P(ShortWindowReachEditCart, TheEditCartsLineTotalAndSaveButton) {
+  QObject* workspace = nullptr;
+  draw(
+      "MainShellCustomerHub",
+      [&](QQuickWindow& window, fx::ScreenFixture& fixture) {
+        ASSERT_NE(workspace, nullptr);
+        if (compact()) QMetaObject::invokeMethod(workspace, "openCart");
+        QQuickItem* pane = nullptr;
+        probe::settleUntil(fixture, [&] {
+          pane = editPaneOf(window);
+          return pane != nullptr &&
+                 probe::liesWithin(probe::windowArea(window), probe::windowRect(pane));
+        });
+        ASSERT_NE(pane, nullptr) << "no edit cart shows";
+        // Top to bottom, as the rep reads on: a line, the total, the save button.
+        for (const QString& name : {QStringLiteral("cartLine_"), QStringLiteral("footerTotal"),
+                                   QStringLiteral("confirmOrderButton")}) {
+          std::string why;
+          EXPECT_TRUE(probe::reachByWheel(
+              window, fixture, [&] { return childStartingWith(pane, name); }, &why))
+              << name.toStdString() << ": " << why;
+        }
+        QQuickItem* total = probe::childNamed(pane, QStringLiteral("footerTotal"));
+        QQuickItem* confirm = probe::childNamed(pane, QStringLiteral("confirmOrderButton"));
+        ASSERT_TRUE(total != nullptr && confirm != nullptr);
+        EXPECT_FALSE(probe::overlaps(total, confirm))
+            << probe::describeItem(total) << " under " << probe::describeItem(confirm);
+        EXPECT_EQ(probe::scrollersIn(pane), 1) << "the edit cart scrolls more than one way";
+      },
+      [&](fx::ScreenFixture& fixture, QObject* root) { editAnOrder(fixture, root, &workspace); });
 }
 
 TEST_P(ShortWindowReach, TheMoveAllSheetsButton) {
@@ -156,70 +213,15 @@ INSTANTIATE_TEST_SUITE_P(
                        ::testing::Values(Qt::RightToLeft, Qt::LeftToRight)),
     drawingName);
 
+INSTANTIATE_TEST_SUITE_P(
+    Windows, ShortWindowReachEditCart,
+    ::testing::Combine(::testing::Values(std::string("seeded-nine")),
+                       ::testing::Values(kLandscapePhone, probe::kWideWindow, kShortCompact,
+                                         kSmallPhone),
+                       ::testing::Values(Qt::RightToLeft, Qt::LeftToRight)),
+    drawingName);
+
 // ---- The edit cart's note
-
-// Opens the edit screen over an order of the active customer from the hub's activity, and in
-// its cart puts a lowered price, an order discount and a ten-digit total, so that the save
-// button takes two lines. `workspace` is the edit screen's workspace model.
-// The first order of the hub's activity that the rep may edit, opened; false when none is.
-bool editFirstOrder(fx::ScreenFixture& fixture, QObject* root) {
-  auto* hub = root->findChild<ui::CustomerHubModel*>();
-  if (hub == nullptr) return false;
-  hub->setTab(QStringLiteral("activity"));
-  runFor(fixture, 300);
-  auto* feed = root->findChild<ui::ActivityFeedModel*>();
-  if (feed == nullptr) return false;
-  for (const auto& item : feed->feed()) {
-    if (!item.isOrder()) continue;
-    feed->editOrder(QString::fromStdString(item.rawId()));
-    if (!feed->editingOrderId().isEmpty()) return true;
-  }
-  return false;
-}
-
-void editAnOrder(fx::ScreenFixture& fixture, QObject* root, QObject** workspace) {
-  if (!editFirstOrder(fixture, root)) {
-    // The seed's customer with placed orders, its hub opened again.
-    fixture.app().selectCustomer("cus-0003");
-    auto* shell = root->findChild<ui::MainShellModel*>();
-    ASSERT_NE(shell, nullptr);
-    runFor(fixture, 300);
-    shell->setCustomerHubOpen(true);
-    runFor(fixture, 1200);
-    ASSERT_TRUE(editFirstOrder(fixture, root)) << "no order of the customer is editable";
-  }
-  QQuickItem* screen = nullptr;
-  probe::settleUntil(fixture, [&] {
-    screen = root->findChild<QQuickItem*>(QStringLiteral("editOrderScreen"));
-    return screen != nullptr && screen->isVisible();
-  });
-  ASSERT_NE(screen, nullptr);
-  *workspace = screen->findChild<QObject*>(QStringLiteral("orderWorkspaceModel"));
-  ASSERT_NE(*workspace, nullptr);
-  probe::settleUntil(fixture, [&] {
-    return !(*workspace)->property("quantities").toMap().isEmpty();
-  });
-  runFor(fixture, 300);
-}
-
-// The pane that shows the edit cart (not the shell's own cart under the cover), or null.
-QQuickItem* editPaneOf(QQuickWindow& window) {
-  for (QQuickItem* pane : probe::visibleItemsNamed(
-           window, [](const QString& n) { return n == QLatin1String("cartPane"); })) {
-    auto* model = pane->findChild<ui::CartPaneModel*>();
-    if (model != nullptr && model->backend() != nullptr &&
-        !model->backend()->cart().isNewOrder()) {
-      return pane;
-    }
-  }
-  return nullptr;
-}
-
-// The edit cart's own cart, through the pane that shows it.
-store::CartBackend* editCartOf(QQuickWindow& window) {
-  QQuickItem* pane = editPaneOf(window);
-  return pane != nullptr ? &pane->findChild<ui::CartPaneModel*>()->backend()->cart() : nullptr;
-}
 
 // Two lines, the second at a lowered price, each at a quantity making a ten-digit total, and an
 // order discount.
@@ -239,7 +241,66 @@ void longTotalWithDiscounts(store::CartBackend& cart) {
   cart.setDiscount(5);
 }
 
-class NoteFieldReachable : public Reach {};
+class NoteFieldReachable : public Reach {
+ protected:
+  // The rep taps what shows of the order note of `pane` (scrolling to it first where nothing of
+  // it shows) and types on, key by key, until the field holds its three lines: after every word
+  // the field shows whole, clear of the commit button, and the cart keeps what was typed; the
+  // cart scrolls one way all the while.
+  void tapAndTypeStaysInView(QQuickWindow& window, fx::ScreenFixture& fixture, QQuickItem* pane) {
+    // The rep taps what shows of the field: it takes the focus, and comes into view whole
+    // at once.
+    QQuickItem* field = probe::childNamed(pane, QStringLiteral("orderNoteField"));
+    ASSERT_NE(field, nullptr);
+    auto* input = field->property("input").value<QQuickItem*>();
+    ASSERT_NE(input, nullptr);
+    // Where nothing of it shows, the rep first scrolls to it.
+    QRectF shown = probe::shownArea(field, window).intersected(probe::windowRect(field));
+    if (shown.height() < 4.0) {
+      std::string why;
+      ASSERT_TRUE(probe::reachByWheel(
+          window, fixture,
+          [&] { return probe::childNamed(pane, QStringLiteral("orderNoteField")); }, &why))
+          << why;
+      shown = probe::shownArea(field, window).intersected(probe::windowRect(field));
+    }
+    QTest::mouseClick(&window, Qt::LeftButton, Qt::NoModifier, shown.center().toPoint());
+    probe::settleUntil(fixture, [&] { return input->hasActiveFocus(); });
+    ASSERT_TRUE(input->hasActiveFocus()) << "the note does not take the focus";
+
+    // Typed on until the field holds its three lines, looked at after every word.
+    QString typed;
+    for (int word = 0; word < 24; ++word) {
+      const QString next = word == 0 ? QStringLiteral("Deliver") : QStringLiteral(" by noon");
+      // Typed key by key into the window, as the rep's keyboard delivers them.
+      for (const QChar c : next) QTest::keyClick(&window, c.toLatin1());
+      typed += next;
+      runFor(fixture, 30);
+      field = probe::childNamed(pane, QStringLiteral("orderNoteField"));
+      QQuickItem* confirm = probe::childNamed(pane, QStringLiteral("confirmOrderButton"));
+      QQuickItem* body = probe::childNamed(pane, QStringLiteral("cartBody"));
+      ASSERT_TRUE(field != nullptr && confirm != nullptr && body != nullptr);
+      // Whole where the cart's scroller can hold it; in a scroller shorter than the field
+      // (a phone held sideways under the shell's header), the field fills what it shows.
+      const auto whole = [&] {
+        const QRectF view = probe::windowRect(body).intersected(probe::windowArea(window));
+        const bool shows = field->height() <= view.height()
+                               ? probe::showsWhole(field, window)
+                               : probe::liesWithin(probe::windowRect(field), view);
+        return shows && !probe::windowRect(field).intersects(probe::windowRect(confirm));
+      };
+      probe::settleUntil(fixture, whole);
+      ASSERT_TRUE(whole()) << "after " << word + 1 << " words the note is "
+                           << probe::describeItem(field) << " in "
+                           << std::lround(probe::shownArea(field, window).top()) << ".."
+                           << std::lround(probe::shownArea(field, window).bottom())
+                           << ", the save button " << probe::describeItem(confirm);
+    }
+    EXPECT_EQ(pane->findChild<ui::CartPaneModel*>()->orderNote(), typed);
+    EXPECT_GE(field->height(), 3 * 13.0) << "the note never grew";
+    EXPECT_EQ(probe::scrollersIn(pane), 1) << "the cart scrolls more than one way";
+  }
+};
 
 TEST_P(NoteFieldReachable, TappedAndTypedIntoItStaysInView) {
   QObject* workspace = nullptr;
@@ -270,54 +331,25 @@ TEST_P(NoteFieldReachable, TappedAndTypedIntoItStaysInView) {
         }
         ASSERT_NE(inPane("footerItemDiscount"), nullptr);
 
-        // The rep taps what shows of the field: it takes the focus, and comes into view whole
-        // at once.
         QQuickItem* pane = editPaneOf(window);
         ASSERT_NE(pane, nullptr);
-        QQuickItem* field = probe::childNamed(pane, QStringLiteral("orderNoteField"));
-        ASSERT_NE(field, nullptr);
-        auto* input = field->property("input").value<QQuickItem*>();
-        ASSERT_NE(input, nullptr);
-        // Where nothing of it shows, the rep first scrolls to it.
-        QRectF shown = probe::shownArea(field, window).intersected(probe::windowRect(field));
-        if (shown.height() < 4.0) {
-          std::string why;
-          ASSERT_TRUE(probe::reachByWheel(
-              window, fixture,
-              [&] { return probe::childNamed(pane, QStringLiteral("orderNoteField")); }, &why))
-              << why;
-          shown = probe::shownArea(field, window).intersected(probe::windowRect(field));
-        }
-        QTest::mouseClick(&window, Qt::LeftButton, Qt::NoModifier, shown.center().toPoint());
-        probe::settleUntil(fixture, [&] { return input->hasActiveFocus(); });
-        ASSERT_TRUE(input->hasActiveFocus()) << "the note does not take the focus";
-
-        // Typed on until the field holds its three lines, looked at after every word.
-        QString typed;
-        for (int word = 0; word < 24; ++word) {
-          const QString next = word == 0 ? QStringLiteral("Deliver") : QStringLiteral(" by noon");
-          // Typed key by key into the window, as the rep's keyboard delivers them.
-          for (const QChar c : next) QTest::keyClick(&window, c.toLatin1());
-          typed += next;
-          runFor(fixture, 30);
-          field = probe::childNamed(pane, QStringLiteral("orderNoteField"));
-          QQuickItem* confirm = probe::childNamed(pane, QStringLiteral("confirmOrderButton"));
-          ASSERT_TRUE(field != nullptr && confirm != nullptr);
-          const auto whole = [&] {
-            return probe::showsWhole(field, window) &&
-                   !probe::windowRect(field).intersects(probe::windowRect(confirm));
-          };
-          probe::settleUntil(fixture, whole);
-          ASSERT_TRUE(whole()) << "after " << word + 1 << " words the note is "
-                               << probe::describeItem(field) << " in "
-                               << std::lround(probe::shownArea(field, window).top()) << ".."
-                               << std::lround(probe::shownArea(field, window).bottom())
-                               << ", the save button " << probe::describeItem(confirm);
-        }
-        EXPECT_EQ(QString::fromStdString(cart->orderNote()), typed);
-        EXPECT_GE(field->height(), 3 * 13.0) << "the note never grew";
+        tapAndTypeStaysInView(window, fixture, pane);
       },
       [&](fx::ScreenFixture& fixture, QObject* root) { editAnOrder(fixture, root, &workspace); });
+}
+
+// The new order's cart of a customer who owes, as the shell shows it.
+TEST_P(NoteFieldReachable, TheNewOrdersNoteTappedAndTypedIntoStaysInView) {
+  draw("MainShellCart", [&](QQuickWindow& window, fx::ScreenFixture& fixture) {
+    QQuickItem* pane = nullptr;
+    probe::settleUntil(fixture, [&] {
+      pane = cartPaneOf(window, false);
+      return pane != nullptr && probe::liesWithin(probe::windowArea(window), probe::windowRect(pane)) &&
+             probe::childNamed(pane, QStringLiteral("orderNoteField")) != nullptr;
+    });
+    ASSERT_NE(pane, nullptr) << "no cart shows";
+    tapAndTypeStaysInView(window, fixture, pane);
+  });
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,9 +1,9 @@
 // The cart as the rep finds it in the app: the main shell (its header, the customer strip and the
 // selling console) over a customer who owes, so that the overdue banner stands above the lines.
-// At 1180x820 the cart beside the catalogue keeps at least two whole lines in view (whole inside
-// the list and clipped by nothing above it) and its whole total row, "الإجمالي" and its amount,
-// clear of the confirm button and above it; at 390x844 the cart page still shows a whole line,
-// its total and its confirm button. Over the ordinary seed and over "seeded-long" (seven-digit
+// At 1180x820 the cart beside the catalogue keeps at least two whole lines in view (clipped by
+// nothing above them) and its whole confirm button; its whole total row, "الإجمالي" and its
+// amount, shows at once or by the wheel over the cart's one scroller, clear of the confirm button
+// and above it; at 390x844 the cart page does the same with a whole line. Over the ordinary seed and over "seeded-long" (seven-digit
 // prices, a currency of two words), right to left and left to right.
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -26,6 +26,7 @@
 #include "state/app_state_cart.h"
 #include "tools/screens/screen_catalog.h"
 #include "tools/screens/screen_renderer.h"
+#include "tools/screens/testing/reach.h"
 #include "tools/screens/testing/screen_probe.h"
 #include "ui/bridge/app_context.h"
 #include "ui/testing/screen_fixture.h"
@@ -45,20 +46,8 @@ std::string describe(const QQuickItem* item) {
   return item->objectName().toStdString() + box;
 }
 
-// What of the window an item can show: the window cut by every ancestor that clips.
-QRectF shownArea(const QQuickItem* item, const QQuickWindow& window) {
-  QRectF area(QPointF(0, 0), QSizeF(window.size()));
-  for (const QQuickItem* above = item->parentItem(); above != nullptr;
-       above = above->parentItem()) {
-    if (above->clip()) area = area.intersected(probe::windowRect(above));
-  }
-  return area;
-}
-
-// The item shows whole: nothing that clips cuts it, and it lies inside the window.
-bool showsWhole(const QQuickItem* item, const QQuickWindow& window) {
-  return probe::liesWithin(shownArea(item, window), probe::windowRect(item));
-}
+using probe::shownArea;
+using probe::showsWhole;
 
 // The shown pane's cart: the drawer's page when compact, the pane beside the catalogue when wide.
 QQuickItem* shownPane(QQuickWindow& window) {
@@ -179,9 +168,10 @@ void drawShellCart(const std::string& fixtureName, QSize size, Qt::LayoutDirecti
 }
 
 // Draws the shell's cart at `size` and, for each count of lines, with or without the extras, in
-// turn (the cart changed as the rep changes it), waits for the cart to show at least `wholeLines`
-// whole lines and its whole total row above a whole confirm button; fails with what it shows when
-// it does not.
+// turn (the cart changed as the rep changes it, from the top of the cart), waits for the cart to
+// show at least `wholeLines` whole lines and a whole confirm button, then turns the wheel over
+// the cart until its whole total row shows above the confirm button; fails with what it shows
+// when it does not.
 void expectEachCartShows(const Drawing& drawing, QSize size,
                          std::initializer_list<std::pair<int, bool>> cases, int wholeLines) {
   const auto [fixtureName, direction] = drawing;
@@ -190,18 +180,35 @@ void expectEachCartShows(const Drawing& drawing, QSize size,
     for (const auto& [count, extras] : cases) {
       SCOPED_TRACE(std::to_string(count) + " lines" +
                    (extras ? ", with a lowered price, a discount and notes" : ""));
+      if (QQuickItem* pane = shownPane(window)) {
+        if (QQuickItem* body = probe::childNamed(pane, QStringLiteral("cartBody"))) {
+          body->setProperty("contentY", 0);
+        }
+      }
       fillCart(fixture, count, extras);
       const auto shows = [&](const CartView& view) {
         return view.lines == count && view.banner && view.wholeLines >= wholeLines &&
-               view.totalWhole && view.confirmWhole;
+               view.confirmWhole;
       };
       probe::settleUntil(fixture, [&] { return shows(look(window)); });
       const CartView view = look(window);
       ASSERT_EQ(view.lines, count) << view.why;
       EXPECT_TRUE(view.banner) << "no overdue banner";
       EXPECT_GE(view.wholeLines, wholeLines) << view.why;
-      EXPECT_TRUE(view.totalWhole) << view.why;
       EXPECT_TRUE(view.confirmWhole) << view.why;
+      std::string why;
+      EXPECT_TRUE(probe::reachByWheel(
+          window, fixture,
+          [&]() -> QQuickItem* {
+            QQuickItem* pane = shownPane(window);
+            return pane != nullptr ? probe::childNamed(pane, QStringLiteral("footerTotalCaption"))
+                                   : nullptr;
+          },
+          &why))
+          << why;
+      const CartView scrolled = look(window);
+      EXPECT_TRUE(scrolled.totalWhole) << scrolled.why;
+      EXPECT_TRUE(scrolled.confirmWhole) << scrolled.why;
     }
   });
 }

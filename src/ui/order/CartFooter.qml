@@ -4,97 +4,23 @@ import QtQuick.Templates as T
 import Dz.Kit
 import Dz.Order
 
-// The cart pane's footer: subtotal, item discounts, the order discount with its editor, the
-// total, the order date and fulfilment mode (new orders), the order note, and the confirm and
-// draft buttons.
-//
-// The commit buttons stand at the footer's bottom whatever its height; the rows above them
-// scroll (a bar at their trailing edge says so) when the pane gives the footer less than its
-// implicit height. `dense` tightens the gaps between the rows for a pane that would otherwise
-// cut them; `fullHeight` is the height at the usual gaps, dense or not, so that a host can
-// decide without feeding the decision back into itself. A host that scrolls the whole pane
-// gives the footer its implicit height, sets `scrolls` false and names its flickable in
-// `outerFlickable`: the order note taking focus, growing or moving its cursor is brought into
-// view in the footer's rows and then in that flickable.
+// The cart pane's footer rows: subtotal, item discounts, the order discount with its editor, the
+// total, the order date and fulfilment mode (new orders) and the order note, 9 points apart,
+// padded 16 points at the sides and 14 above, under a rule along its top edge. The pane scrolls
+// them with the lines in `scroller`, which brings the focused note into view there; the commit
+// buttons below are CartCommitButtons, pinned by the pane.
 Rectangle {
     id: footer
     required property CartPaneModel model
-    property Item overlayParent: null
-    property bool dense: false
-    // The rows scroll above the commit buttons (false: the host scrolls the whole footer).
-    property bool scrolls: true
-    // The host's flickable around the footer, or null.
-    property Flickable outerFlickable: null
+    // The pane's scroller around the footer.
+    property Flickable scroller: null
 
-    readonly property color accent: Theme.accentTint(0.56, 0.115, Theme.accentMoveMode)
     readonly property color accentDark: Theme.accentTint(0.46, 0.10, Theme.accentMoveMode)
     readonly property color accentChip: Theme.accentTint(0.94, 0.035, Theme.accentMoveMode)
+    readonly property color accent: Theme.accentTint(0.56, 0.115, Theme.accentMoveMode)
 
-    // The gaps: between rows, above the first and below the last, before the note and the
-    // confirm button, and between the date and mode rows.
-    readonly property real rowGap: dense ? 5 : 9
-    readonly property real edgeGap: dense ? 9 : 14
-    readonly property real blockGap: dense ? 0 : 4
-    readonly property real dateGap: dense ? 6 : 10
-    // What `dense` takes off: each gap's difference times the gaps that show.
-    readonly property int shownRows: 5 + (model.showItemDiscount ? 1 : 0) + (model.isNewOrder ? 1 : 0)
-    readonly property real denseSaving: 2 * (14 - 9)                                // edges
-                                        + (shownRows - 1 + 1 + (model.showDraft ? 1 : 0)) * (9 - 5)
-                                        + 2 * 4                                        // insets
-                                        + (model.isNewOrder ? 10 - 6 : 0)
-    readonly property real fullHeight: implicitHeight + (dense ? denseSaving : 0)
-    // The height at the tighter gaps, dense or not.
-    readonly property real denseHeight: fullHeight - denseSaving
-    // The pinned commit buttons' height.
-    readonly property real commitHeight: commit.implicitHeight + edgeGap
-    // The least a host gives the footer: the rows down to the total whole above the commit
-    // buttons, so that they never cut the total.
-    readonly property real totalHeight: column.y + totalRow.y + totalRow.height + rowGap + blockGap
-                                        + commitHeight
-    // totalHeight at the tighter gaps, dense or not: the edges, the gaps of the rows above the
-    // total and the one under it, the inset before the confirm button and the gap above the
-    // draft button.
-    readonly property int rowsAboveTotal: 3 + (model.showItemDiscount ? 1 : 0)
-    readonly property real denseTotalHeight: totalHeight - (dense ? 0 : 2 * (14 - 9)
-        + (rowsAboveTotal + 1) * (9 - 5) + 4 + (model.showDraft ? 9 - 5 : 0))
-
-    // Scrolls `flickable` the least that shows `rect` of `item` whole in it, or, for a rect
-    // taller than the flickable, its top.
-    function revealIn(flickable, item, rect) {
-        if (!flickable || flickable.height <= 0)
-            return;
-        const r = item.mapToItem(flickable.contentItem, rect.x, rect.y, rect.width, rect.height);
-        const margin = 6;
-        let y = flickable.contentY;
-        if (r.y + r.height + margin > y + flickable.height)
-            y = r.y + r.height + margin - flickable.height;
-        if (r.y - margin < y)
-            y = r.y - margin;
-        const top = flickable.originY;
-        const bottom = top + Math.max(0, flickable.contentHeight - flickable.height);
-        flickable.contentY = Math.max(top, Math.min(bottom, y));
-    }
-    // Brings `rect` of `item` into view in the footer's rows, then in the host's flickable.
-    function reveal(item, rect) {
-        revealIn(scroller, item, rect);
-        if (outerFlickable && outerFlickable.interactive)
-            revealIn(outerFlickable, item, rect);
-    }
-    // The order note while it has focus: the whole field where the view holds it, else the
-    // cursor's line.
-    function revealNote() {
-        const input = orderNote.input;
-        if (!input.activeFocus)
-            return;
-        const outer = outerFlickable && outerFlickable.interactive;
-        const view = Math.min(scroller.height, outer ? outerFlickable.height : scroller.height);
-        if (orderNote.height + 12 <= view)
-            reveal(orderNote, Qt.rect(0, 0, orderNote.width, orderNote.height));
-        const cursor = input.cursorRectangle;
-        reveal(input, Qt.rect(cursor.x, cursor.y, cursor.width, cursor.height));
-    }
-
-    implicitHeight: rows.implicitHeight + commitHeight
+    // The rows, then 9 points and the 4-point inset the commit buttons below keep as their own.
+    implicitHeight: column.y + column.implicitHeight + 9
     color: Theme.surface
 
     Rectangle {
@@ -106,39 +32,12 @@ Rectangle {
         z: 1
     }
 
-    Flickable {
-        id: scroller
-        objectName: "cartFooterScroller"
-        anchors.left: parent.left
-        anchors.right: parent.right
-        anchors.top: parent.top
-        height: Math.max(0, footer.height - footer.commitHeight)
-        contentWidth: width
-        contentHeight: rows.implicitHeight
-        interactive: footer.scrolls
-        boundsBehavior: Flickable.StopAtBounds
-        // The rows' room changing under a focused note (the lines or the buttons taking more)
-        // keeps the note in view.
-        onHeightChanged: Qt.callLater(footer.revealNote)
-        onContentHeightChanged: Qt.callLater(footer.revealNote)
-        clip: true
-
-        // The scrolling rows' height: the column between its edge gap and the gap above the
-        // confirm button.
-        Item {
-            id: rows
-            width: scroller.width
-            implicitHeight: column.implicitHeight + footer.edgeGap + footer.rowGap + footer.blockGap
-        }
-    }
-
     ColumnLayout {
         id: column
-        parent: rows
         x: 16
-        y: footer.edgeGap
+        y: 14
         width: footer.width - 32
-        spacing: footer.rowGap
+        spacing: 9
 
         // The caption at the leading edge, the figure at the trailing edge at its own width.
         // Anchored, not a RowLayout: Qt 6.4's layout drops a child's change of implicit width
@@ -353,7 +252,7 @@ Rectangle {
             visible: footer.model.isNewOrder
             Layout.fillWidth: true
             Layout.topMargin: 1
-            spacing: footer.dateGap
+            spacing: 10
             RowLayout {
                 Layout.fillWidth: true
                 spacing: 8
@@ -431,7 +330,7 @@ Rectangle {
         // Order note.
         ColumnLayout {
             Layout.fillWidth: true
-            Layout.topMargin: footer.blockGap
+            Layout.topMargin: 4
             spacing: 6
             Text {
                 text: OrderTexts.orderNoteHeading
@@ -446,13 +345,7 @@ Rectangle {
                 accessibleName: OrderTexts.orderNoteHeading
                 text: footer.model.orderNote
                 onTextEdited: (text) => footer.model.setOrderNote(text)
-                // Laid out anew before it is looked for: after the turn that moved it.
-                onHeightChanged: Qt.callLater(footer.revealNote)
-                Connections {
-                    target: orderNote.input
-                    function onActiveFocusChanged() { Qt.callLater(footer.revealNote) }
-                    function onCursorRectangleChanged() { Qt.callLater(footer.revealNote) }
-                }
+                scroller: footer.scroller
             }
             Gauge {
                 objectName: "orderNoteGauge"
@@ -461,156 +354,5 @@ Rectangle {
                 value: footer.model.orderNoteGaugeValue
             }
         }
-    }
-
-    ScrollMark {
-        objectName: "cartFooterScrollMark"
-        flickable: scroller
-    }
-
-    // The commit buttons, pinned to the bottom.
-    ColumnLayout {
-        id: commit
-        x: 16
-        anchors.bottom: parent.bottom
-        anchors.bottomMargin: footer.edgeGap
-        width: footer.width - 32
-        spacing: footer.rowGap
-
-        T.AbstractButton {
-            id: confirmButton
-            objectName: "confirmOrderButton"
-            Layout.fillWidth: true
-            // Two lines (the title over the smaller amount, set close) keep to its height as
-            // nearly as they can: the wide cart under the overdue banner still holds two lines.
-            implicitHeight: Math.max(52, confirmText.height + 12)
-            enabled: footer.model.commitEnabled
-            opacity: enabled ? 1 : 0.5
-            Accessible.name: footer.model.confirmLabel
-            onClicked: footer.model.tapConfirm()
-            background: Rectangle {
-                radius: 6
-                color: footer.accent
-            }
-            contentItem: Item {
-                Row {
-                    anchors.centerIn: parent
-                    spacing: 10
-                    Icon {
-                        id: confirmIcon
-                        anchors.verticalCenter: parent.verticalCenter
-                        name: footer.model.confirmIcon
-                        size: 20
-                        color: Theme.onAccent
-                    }
-                    // The label on one line while it fits beside the icon; else the title over
-                    // the amount, each whole (a part still too wide breaks between its words).
-                    Column {
-                        id: confirmText
-                        anchors.verticalCenter: parent.verticalCenter
-                        readonly property real room: Math.max(0, confirmButton.width - 32
-                                                                 - confirmIcon.width - 10)
-                        readonly property bool oneLine:
-                            Math.ceil(labelMetrics.advanceWidth) <= room
-                        TextMetrics {
-                            id: labelMetrics
-                            font: confirmLabel.font
-                            text: footer.model.confirmLabel
-                        }
-                        TextMetrics {
-                            id: shownMetrics
-                            font: confirmLabel.font
-                            text: confirmLabel.text
-                        }
-                        TextMetrics {
-                            id: amountMetrics
-                            font: confirmAmount.font
-                            text: confirmAmount.text
-                        }
-                        Text {
-                            id: confirmLabel
-                            objectName: "confirmOrderLabel"
-                            anchors.horizontalCenter: parent.horizontalCenter
-                            readonly property bool fits:
-                                Math.ceil(shownMetrics.advanceWidth) <= confirmText.room
-                            // As wide as its glyphs reach (a little past their advance in
-                            // Arabic), or the room it wraps in.
-                            width: fits ? Math.ceil(Math.max(shownMetrics.advanceWidth,
-                                                             shownMetrics.boundingRect.width))
-                                        : confirmText.room
-                            wrapMode: fits ? Text.NoWrap : Text.Wrap
-                            horizontalAlignment: Text.AlignHCenter
-                            text: confirmText.oneLine ? footer.model.confirmLabel
-                                                      : footer.model.confirmHeading
-                            lineHeight: confirmText.oneLine ? 1 : 0.85
-                            font: Theme.font(15.5, Font.Bold)
-                            color: Theme.onAccent
-                        }
-                        Text {
-                            id: confirmAmount
-                            objectName: "confirmOrderAmount"
-                            anchors.horizontalCenter: parent.horizontalCenter
-                            visible: !confirmText.oneLine && text !== ""
-                            readonly property bool fits:
-                                Math.ceil(amountMetrics.advanceWidth) <= confirmText.room
-                            // As wide as its glyphs reach (a little past their advance in
-                            // Arabic), or the room it wraps in.
-                            width: fits ? Math.ceil(Math.max(amountMetrics.advanceWidth,
-                                                             amountMetrics.boundingRect.width))
-                                        : confirmText.room
-                            wrapMode: fits ? Text.NoWrap : Text.Wrap
-                            horizontalAlignment: Text.AlignHCenter
-                            text: footer.model.confirmAmount
-                            lineHeight: 0.85
-                            font: Theme.font(13.5, Font.Bold)
-                            color: Theme.onAccent
-                        }
-                    }
-                }
-            }
-        }
-        T.AbstractButton {
-            objectName: "saveDraftButton"
-            visible: footer.model.showDraft
-            Layout.fillWidth: true
-            implicitHeight: 44
-            enabled: footer.model.commitEnabled
-            opacity: enabled ? 1 : 0.5
-            Accessible.name: OrderTexts.saveDraft
-            Accessible.description: OrderTexts.saveDraftHint
-            onClicked: footer.model.commitDraft()
-            background: Rectangle {
-                radius: 6
-                color: Theme.surface
-                border.width: 1
-                border.color: Theme.line
-            }
-            contentItem: Text {
-                text: OrderTexts.saveDraft
-                horizontalAlignment: Text.AlignHCenter
-                verticalAlignment: Text.AlignVCenter
-                font: Theme.font(14, Font.DemiBold)
-                color: Theme.ink2
-            }
-        }
-    }
-
-    // A thin bar at the trailing edge of a list that scrolls: where its view stands in its
-    // content, shown whenever the content is taller than the view.
-    component ScrollMark: Rectangle {
-        required property Flickable flickable
-        parent: flickable
-        z: 1
-        visible: flickable.visible && flickable.contentHeight > flickable.height + 0.5
-        anchors.right: parent.right
-        anchors.rightMargin: 2
-        y: Math.max(0, Math.min(flickable.height - height,
-                                flickable.visibleArea.yPosition * flickable.height))
-        width: 3
-        height: Math.min(flickable.height,
-                         Math.max(16, flickable.visibleArea.heightRatio * flickable.height))
-        radius: 1.5
-        color: Theme.ink4
-        opacity: 0.7
     }
 }

@@ -10,10 +10,8 @@ import Dz.Order
 Rectangle {
     id: header
     required property CartPaneModel model
-    // Tighter gaps above and below the row, for a pane too short for its lines.
+    // Tighter gaps above and below the row, for a short pane.
     property bool tight: false
-    // The height at the usual gaps, tight or not.
-    readonly property real roomyHeight: row.implicitHeight + 28
 
     implicitHeight: row.implicitHeight + (tight ? 16 : 28)
     color: Theme.surface

@@ -37,6 +37,8 @@ Item {
     required property bool showSourceControl
     required property bool ownSource
     required property string sourceChipText
+    // The pane's scroller around the line: the open note is kept in view there as it grows.
+    property Flickable scroller: null
 
     readonly property color accentText: Theme.accentTint(0.46, 0.10, Theme.accentMoveMode)
 
@@ -314,6 +316,7 @@ Item {
                 font: Theme.font(12.5)
                 placeholder: OrderTexts.lineNotePlaceholder
                 text: row.note
+                scroller: row.scroller
                 onTextEdited: (text) => row.paneModel.setLineNote(row.productId, text)
             }
             Gauge {

@@ -57,31 +57,11 @@ Rectangle {
         z: 1
     }
 
-    // A pane too short for its first two lines beside the footer's rows down to the total (the
-    // shell's header and customer strip above an 820-point window, the overdue banner shown)
-    // tightens the gaps of its header, banner and stock-source button. Decided on their heights
-    // at the usual gaps, so that tightening them never feeds back into the decision.
-    readonly property real roomyChrome: cartHeader.roomyHeight
-        + (paneModel.showBanner ? bannerRow.implicitHeight + 20 + 12 : 0)
-        + (paneModel.showSourceButton ? sourceRow.implicitHeight + 20 + 10 : 0)
-    readonly property bool tight: lineList.count > 0
-        && roomyChrome + lineList.leadHeights[Math.min(lineList.count, 2) - 1] + lineList.margins
-           + cartFooter.totalHeight > pane.height
-    // A pane too short even at those gaps for its first line whole beside the footer's rows down
-    // to the total and its commit buttons (a landscape phone, a short laptop window) scrolls as
-    // one under its header: the banner, the source button, every line and the whole footer in
-    // one flickable, so that the rep reaches each by scrolling. Decided on heights that do not
-    // depend on the choice.
-    readonly property real tightChrome: cartHeader.roomyHeight - 12
-        + (paneModel.showBanner ? bannerRow.implicitHeight + 12 + 6 : 0)
-        + (paneModel.showSourceButton ? sourceRow.implicitHeight + 12 + 6 : 0)
-    readonly property bool wantsToScrollAsOne: lineList.count > 0
-        && tightChrome + lineList.leadHeights[0] + lineList.margins + cartFooter.denseTotalHeight
-           > pane.height + 0.5
-    // Set a turn after the change that asks for it, not bound: the layout it picks moves the
-    // items the heights above are read from.
-    property bool scrollsAsOne: false
-    onWantsToScrollAsOneChanged: Qt.callLater(() => pane.scrollsAsOne = pane.wantsToScrollAsOne)
+    // A pane shorter than 360 points (a phone held sideways, under the shell's header and
+    // customer strip) tightens the gaps of its header and commit buttons and scrolls its draft
+    // button with the footer's rows, so that its scroller keeps room for a whole line. Read from
+    // the pane's own height, which nothing inside it changes.
+    readonly property bool shortPane: height < 360
 
     ColumnLayout {
         anchors.fill: parent
@@ -91,36 +71,27 @@ Rectangle {
             id: cartHeader
             Layout.fillWidth: true
             model: paneModel
-            tight: pane.tight
+            tight: pane.shortPane
         }
 
-        // Everything under the header: laid out in the pane's height, or scrolled as one.
+        // Everything under the header scrolls as one: the banner, the source button, the lines
+        // and the footer's rows. While they are shorter than the pane, the lines take the room
+        // left, so the footer's rows stand at the bottom, right above the commit buttons.
         Flickable {
             id: body
             objectName: "cartBody"
             Layout.fillWidth: true
             Layout.fillHeight: true
-            interactive: pane.scrollsAsOne
-            clip: pane.scrollsAsOne
+            clip: true
             boundsBehavior: Flickable.StopAtBounds
             contentWidth: width
-            contentHeight: pane.scrollsAsOne ? stack.wholeHeight : height
-            onInteractiveChanged: if (!interactive) contentY = 0
-            // A focused order note stays in view as the content settles around it.
-            onContentHeightChanged: Qt.callLater(cartFooter.revealNote)
-            onHeightChanged: Qt.callLater(cartFooter.revealNote)
+            contentHeight: stack.height
 
             ColumnLayout {
                 id: stack
                 width: body.width
-                height: pane.scrollsAsOne ? wholeHeight : body.height
+                height: Math.max(implicitHeight, body.height)
                 spacing: 0
-                // Scrolled as one, the stack is as tall as its content; taken a turn later, as
-                // the list's height makes the lines that make its content's height.
-                property real wholeHeight: 0
-                function measureWhole() { wholeHeight = implicitHeight }
-                onImplicitHeightChanged: Qt.callLater(measureWhole)
-                Component.onCompleted: measureWhole()
 
                 // Overdue balance.
                 Item {
@@ -131,7 +102,7 @@ Rectangle {
                     Rectangle {
                         id: banner
                         x: 16
-                        y: pane.tight ? 6 : 12
+                        y: 12
                         width: parent.width - 32
                         implicitHeight: bannerRow.implicitHeight + 2 * bannerRow.y
                         radius: 6
@@ -139,7 +110,7 @@ Rectangle {
                         Row {
                             id: bannerRow
                             x: 12
-                            y: pane.tight ? 6 : 10
+                            y: 10
                             width: parent.width - 24
                             spacing: 9
                             Icon {
@@ -175,8 +146,8 @@ Rectangle {
                     Layout.fillWidth: true
                     Layout.leftMargin: 12
                     Layout.rightMargin: 12
-                    Layout.topMargin: pane.tight ? 6 : 10
-                    implicitHeight: sourceRow.implicitHeight + (pane.tight ? 12 : 20)
+                    Layout.topMargin: 10
+                    implicitHeight: sourceRow.implicitHeight + 20
                     onClicked: paneModel.openSourcePicker()
                     background: Rectangle {
                         radius: 8
@@ -229,53 +200,16 @@ Rectangle {
                     }
                 }
 
+                // The lines, every one laid out: the pane's scroller scrolls them with the rest.
                 ListView {
                     id: lineList
                     objectName: "cartLines"
                     visible: !paneModel.isEmpty
                     Layout.fillWidth: true
-                    Layout.fillHeight: !pane.scrollsAsOne
-                    // The first lines of the cart, up to three, stay whole in view, and the footer's
-                    // rows below its total (date, mode, note) scroll beneath them where the pane is too
-                    // short for both; the footer always keeps its rows down to the total above its
-                    // commit buttons, and the lines give way first to that. Scrolled as one, every line
-                    // is laid out and the pane's flickable scrolls them.
-                    readonly property real margins: topMargin + bottomMargin
-                    readonly property real allLinesHeight: contentHeight + margins
-                    interactive: !pane.scrollsAsOne
-                    Layout.preferredHeight: pane.scrollsAsOne ? allLinesHeight : -1
-                    Layout.minimumHeight: count === 0 ? 0 : pane.scrollsAsOne ? allLinesHeight
-                        : Math.max(0, Math.min(leadHeights[Math.min(count, 3) - 1] + margins,
-                                               body.height - y - cartFooter.totalHeight))
-                    // The heights of the first one, two and three lines together, as laid out (a line
-                    // not yet made counts the average); measured as soon as a line changes, so the
-                    // first frame after a change already keeps the lines it should.
-                    property var leadHeights: [0, 0, 0]
-                    // Measured at once, and again once the lines just made have their heights. (The
-                    // footer is `cartFooter`: inside the list, `footer` is the list's own.)
-                    function remeasureLead() {
-                        measureLead();
-                        Qt.callLater(measureLead);
-                    }
-                    function measureLead() {
-                        const average = contentHeight / Math.max(1, count);
-                        const heights = [];
-                        let sum = 0;
-                        for (let i = 0; i < 3; ++i) {
-                            if (i < count) {
-                                const line = itemAtIndex(i);
-                                sum += line ? line.height : average;
-                            }
-                            heights.push(sum);
-                        }
-                        if (heights[0] !== leadHeights[0] || heights[1] !== leadHeights[1]
-                                || heights[2] !== leadHeights[2]) {
-                            leadHeights = heights;
-                        }
-                    }
-                    onCountChanged: remeasureLead()
-                    onContentHeightChanged: remeasureLead()
-                    clip: true
+                    Layout.fillHeight: true
+                    Layout.minimumHeight: implicitHeight
+                    implicitHeight: contentHeight + topMargin + bottomMargin
+                    interactive: false
                     topMargin: 8
                     bottomMargin: 8
                     model: paneModel.lines
@@ -283,34 +217,26 @@ Rectangle {
                         width: lineList.width
                         context: pane.context
                         paneModel: pane.model
-                        onHeightChanged: if (index < 3) lineList.remeasureLead()
+                        scroller: body
                     }
                 }
 
-                // The footer whole while the pane has room for it beside the lines' minimum, with
-                // tighter gaps where only those make it fit; else its rows scroll above its commit
-                // buttons, which always show, and never so far that the buttons cut the total.
                 CartFooter {
                     id: cartFooter
                     objectName: "cartFooter"
-                    readonly property real room: body.height - lineList.y - lineList.Layout.minimumHeight
                     visible: !paneModel.isEmpty
                     Layout.fillWidth: true
-                    Layout.preferredHeight: pane.scrollsAsOne
-                        ? implicitHeight : Math.min(implicitHeight, Math.max(totalHeight, room))
-                    scrolls: !pane.scrollsAsOne
-                    outerFlickable: body
-                    // Set after the change that asks for it, not bound: the gaps it picks change the
-                    // heights it is decided on.
-                    function fit() { dense = !pane.scrollsAsOne && fullHeight > room }
-                    onFullHeightChanged: Qt.callLater(fit)
-                    onRoomChanged: Qt.callLater(fit)
-                    Connections {
-                        target: pane
-                        function onScrollsAsOneChanged() { Qt.callLater(cartFooter.fit) }
-                    }
                     model: paneModel
-                    overlayParent: pane.overlayParent
+                    scroller: body
+                }
+
+                // A short pane's draft button, at the end of what scrolls.
+                CartCommitButtons {
+                    visible: !paneModel.isEmpty && pane.shortPane && paneModel.showDraft
+                    Layout.fillWidth: true
+                    model: paneModel
+                    tight: true
+                    holdsConfirm: false
                 }
 
                 // Empty cart.
@@ -357,15 +283,34 @@ Rectangle {
                 }
             }
         }
+
+        // Pinned under the scroller: the commit buttons always show.
+        CartCommitButtons {
+            objectName: "cartCommitButtons"
+            visible: !paneModel.isEmpty
+            Layout.fillWidth: true
+            model: paneModel
+            tight: pane.shortPane
+            holdsDraft: !pane.shortPane
+            scrolledUnder: body.contentHeight > body.height + 0.5
+        }
     }
 
-    CartFooter.ScrollMark {
-        objectName: "cartLinesScrollMark"
-        flickable: lineList
-    }
-    CartFooter.ScrollMark {
+    // A thin bar at the scroller's trailing edge: where its view stands in what it holds, shown
+    // while that is taller than the view.
+    Rectangle {
         objectName: "cartBodyScrollMark"
-        flickable: body
+        parent: body
+        z: 1
+        visible: body.contentHeight > body.height + 0.5
+        anchors.right: parent.right
+        anchors.rightMargin: 2
+        y: Math.max(0, Math.min(body.height - height, body.visibleArea.yPosition * body.height))
+        width: 3
+        height: Math.min(body.height, Math.max(16, body.visibleArea.heightRatio * body.height))
+        radius: 1.5
+        color: Theme.ink4
+        opacity: 0.7
     }
 
     // ---- Dialogs and sheets, over the whole window

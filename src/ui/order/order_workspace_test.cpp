@@ -111,8 +111,8 @@ ScreenWindow workspaceWindow(ScreenFixture& fixture, QSize size,
 // The catalogue products of the active cart whose line shows its price button.
 std::vector<std::string> pricedLines(ScreenWindow& window, state::AppState& app) {
   std::vector<std::string> ids;
-  // Only the lines a finger reaches: the list shows a few at a time and scrolls the rest.
-  QQuickItem* list = window.find("cartLines", false);
+  // Only the lines a finger reaches: the cart shows a few at a time and scrolls the rest.
+  QQuickItem* list = window.find("cartBody", false);
   const QRectF shown = list != nullptr
                            ? list->mapRectToScene(QRectF(0, 0, list->width(), list->height()))
                            : QRectF();
@@ -371,9 +371,7 @@ TEST(OrderWorkspaceScreen, ARepBuildsPricesDiscountsAndConfirmsAnOrder) {
 
   // A new price above the product's minimum, through the price sheet.
   const double newPrice = std::floor(listPrice) + 1;
-  // The rep scrolls the lines to the new one, at the end.
-  QMetaObject::invokeMethod(window.find("cartLines", false), "positionViewAtEnd");
-  window.pump();
+  // The rep scrolls the cart to the new line, at the end of the lines.
   ASSERT_NE(window.find("cartLine_" + id, false), nullptr);
   window.reveal("linePrice_" + id);
   window.click("linePrice_" + id);

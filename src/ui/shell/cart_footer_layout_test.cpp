@@ -1,7 +1,8 @@
 // The cart pane as the shell shows it with a full footer (two lines, one at a lowered price, an
 // order discount and a note): the wide pane beside the catalogue and the compact cart page. The
-// rep sees both buttons and the rows down to the total whole without scrolling, and every other
-// control of the footer whole, scrolled into view where the pane is too short for it.
+// rep sees both buttons, the lines and the rows down to the total whole without scrolling, and
+// every other control of the footer whole in the pane's one scroller, scrolled into view where
+// the pane is too short for it.
 #include <QQuickItem>
 #include <gtest/gtest.h>
 
@@ -54,9 +55,9 @@ std::string describe(const QRectF& r) {
          std::to_string(r.width()) + "x" + std::to_string(r.height());
 }
 
-// Wide, the cart's two lines stay whole above the footer, and the footer's rows below the total
-// (date, mode, note) scroll where the pane cannot hold them beside the lines; the compact page
-// holds the whole footer.
+// Wide, the cart's two lines and the footer's rows down to the total show at once, and the rows
+// below the total (date, mode, note) come into the scroller's view at its end where the pane
+// cannot hold them beside the lines; the compact page holds the whole footer.
 TEST(WideCartFooterWhole, BothButtonsAndEveryFooterControlShowWhole) {
   struct Case {
     const char* name;
@@ -88,18 +89,19 @@ TEST(WideCartFooterWhole, BothButtonsAndEveryFooterControlShowWhole) {
     for (int i = 0; i < 5; ++i) window.pump();
 
     const QRectF screen(QPointF(0, 0), QSizeF(c.size));
-    QQuickItem* scroller = window.find(QStringLiteral("cartFooterScroller"));
-    ASSERT_NE(scroller, nullptr);
-    EXPECT_EQ(scroller->property("contentY").toReal(), 0);
-    const qreal hidden = scroller->property("contentHeight").toReal() - scroller->height();
+    QQuickItem* body = window.find(QStringLiteral("cartBody"));
+    ASSERT_NE(body, nullptr);
+    EXPECT_EQ(body->property("contentY").toReal(), 0);
+    const qreal hidden = body->property("contentHeight").toReal() - body->height();
     if (!c.lowerRowsMayScroll) {
-      EXPECT_LE(hidden, 0.5) << "the footer's rows scroll";
+      EXPECT_LE(hidden, 0.5) << "the cart scrolls";
     }
-    const QRectF footer = window.geometryOf(QStringLiteral("cartFooter"));
-    const QRectF rows = window.geometryOf(QStringLiteral("cartFooterScroller"));
-    EXPECT_TRUE(within(footer, screen)) << describe(footer);
-    // The rows down to the total show within the footer's scrolling part without scrolling, the
-    // buttons beneath it; the rows below the total show there too once scrolled to their end.
+    const QRectF shown = window.geometryOf(QStringLiteral("cartBody"));
+    const QRectF buttons = window.geometryOf(QStringLiteral("cartCommitButtons"));
+    EXPECT_TRUE(within(shown, screen)) << describe(shown);
+    EXPECT_TRUE(within(buttons, screen)) << describe(buttons);
+    // The rows down to the total show in the scroller without scrolling, the buttons beneath
+    // it; the rows below the total show there too once it is scrolled to its end.
     struct Control {
       const char* name;
       bool scrolls;
@@ -118,22 +120,21 @@ TEST(WideCartFooterWhole, BothButtonsAndEveryFooterControlShowWhole) {
         ASSERT_NE(item, nullptr) << control.name;
         EXPECT_TRUE(item->isVisible()) << control.name;
         const QRectF at = window.geometryOf(QString::fromLatin1(control.name));
-        EXPECT_TRUE(within(at, control.scrolls ? rows : footer) && within(at, screen))
-            << control.name << " at " << describe(at) << ", the footer shows " << describe(footer)
-            << ", its rows " << describe(rows);
+        EXPECT_TRUE(within(at, control.scrolls ? shown : buttons) && within(at, screen))
+            << control.name << " at " << describe(at) << ", the scroller shows " << describe(shown)
+            << ", the buttons " << describe(buttons);
       }
     };
     check(false);
-    // The lines keep their whole lines above the footer.
-    const QRectF lines = window.geometryOf(QStringLiteral("cartLines"));
+    // The lines show whole above the footer.
     int whole = 0;
     for (const auto& line : state::AppStateCart(fixture->context()->appPtr()).lines()) {
       const QRectF at =
           window.geometryOf(QStringLiteral("cartLine_") + QString::fromStdString(line.productId));
-      whole += within(at, lines) ? 1 : 0;
+      whole += within(at, shown) ? 1 : 0;
     }
-    EXPECT_GE(whole, c.wholeLines) << "in " << describe(lines);
-    if (hidden > 0) scroller->setProperty("contentY", hidden);
+    EXPECT_GE(whole, c.wholeLines) << "in " << describe(shown);
+    if (hidden > 0) body->setProperty("contentY", hidden);
     window.pump();
     check(true);
     EXPECT_TRUE(window.warnings().isEmpty()) << window.warnings().join('\n').toStdString();

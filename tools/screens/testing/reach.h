@@ -17,6 +17,7 @@
 
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "tools/screens/testing/screen_probe.h"
@@ -103,11 +104,14 @@ inline void settleFlickable(QQuickWindow& window, ui::testing::ScreenFixture& fi
 
 // Brings the item `find` gives into view whole as the rep does: while it does not show whole,
 // one notch of the wheel over the innermost list around it that can still move toward it (at
-// the middle of what shows of that list). True once it shows whole; false, with the reason in
+// the middle of what shows of that list); where the notches carry it past its place back and
+// forth, a drag of the finger the rest of the way. True once it shows whole; false, with the reason in
 // `why`, when it is missing, or no list around it moves toward it.
 inline bool reachByWheel(QQuickWindow& window, ui::testing::ScreenFixture& fixture,
                          const std::function<QQuickItem*()>& find, std::string* why) {
   int still = 0;
+  int overshoots = 0;
+  std::optional<bool> lastDown;
   for (int notch = 0; notch < 80; ++notch) {
     QQuickItem* item = find();
     if (item == nullptr) {
@@ -142,8 +146,16 @@ inline bool reachByWheel(QQuickWindow& window, ui::testing::ScreenFixture& fixtu
     }
     const QRectF shown = windowRect(list).intersected(shownArea(list, window));
     const double before = list->property("contentY").toDouble();
+    // The wheel carrying the item past its place: the rep drags it the rest of the way (past
+    // the distance a drag takes to start).
+    if (lastDown.has_value() && *lastDown != down) ++overshoots;
+    lastDown = down;
     // The wheel, or where the wheel has moved nothing twice, the finger.
-    if (still < 2) {
+    if (overshoots >= 2) {
+      const double rest = down ? rect.bottom() - area.bottom() : area.top() - rect.top();
+      dragAt(window, fixture, shown.center(), (down ? -1.0 : 1.0) * (rest + 14.0));
+      overshoots = 0;
+    } else if (still < 2) {
       wheelAt(window, shown.center(), down);
     } else {
       dragAt(window, fixture, shown.center(), (down ? -0.4 : 0.4) * shown.height());
