@@ -466,12 +466,12 @@ TEST(AuditSeesClippedRows, ReportsRowsNoScrollingBringsIntoTheClip) {
        "  delegate: Rectangle { width: 160; height: 50; color: 'beige' } }",
        "ListView { x: 20; y: 120; width: 160; height: 180; model: 6;"
        "  delegate: Rectangle { width: 160; height: 50; color: 'beige' } }"},
-      {"a list under its heading in a sheet shorter than the two",
-       "BottomSheet { anchors.fill: parent; open: true;"
+      {"a list under its heading in a sheet of a fixed height shorter than the two",
+       "BottomSheet { anchors.fill: parent; open: true; sheetHeight: 200;"
        "  Column { Text { width: 400; height: 60; text: 'العنوان' }"
        "  ListView { width: 400; height: 300; model: 6;"
        "    delegate: Rectangle { width: 400; height: 50; color: 'beige' } } } }",
-       "BottomSheet { anchors.fill: parent; open: true;"
+       "BottomSheet { anchors.fill: parent; open: true; sheetHeight: 200;"
        "  Column { Text { width: 400; height: 60; text: 'العنوان' }"
        "  ListView { width: 400; height: parent.height - 60; model: 6;"
        "    delegate: Rectangle { width: 400; height: 50; color: 'beige' } } } }"},

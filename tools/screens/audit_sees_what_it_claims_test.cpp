@@ -340,9 +340,11 @@ TEST(AuditSeesWhatItClaims, FindsATotalBuiltByHand) {
   });
 }
 
-// The payment modal in a landscape phone's window: its buttons in the window; its form made
-// unbounded (as tall as what it holds), its buttons pushed out of the window and found.
-TEST(AuditSeesWhatItClaims, FindsASheetsButtonsOutOfAShortWindow) {
+// The payment modal in a landscape phone's window: its buttons in the window. Its form made
+// unbounded (as tall as what it holds) pushed the buttons out of the window while the kit's card
+// took the height of what it held; the card is now bounded by the window and scrolls what it
+// holds, so the buttons stay where the rep reaches them and the audit finds nothing of them.
+TEST(AuditSeesWhatItClaims, ASheetsButtonsStayReachableInAShortWindow) {
   const QSize shortWindow(844, 390);
   for (const auto direction : {Qt::RightToLeft, Qt::LeftToRight}) {
     probe::lookAt(QStringLiteral("PaymentModal"), QStringLiteral("seeded"), shortWindow, direction,
@@ -364,8 +366,8 @@ TEST(AuditSeesWhatItClaims, FindsASheetsButtonsOutOfAShortWindow) {
       form->setHeight(form->property("contentHeight").toDouble());
       const QStringList unbounded =
           findingsOf(window, direction, {"outside", "unreachable", "clipped"});
-      EXPECT_TRUE(buttonsFound(unbounded))
-          << where << ": the buttons out of the window, not found in:\n"
+      EXPECT_FALSE(buttonsFound(unbounded))
+          << where << ": the buttons, found out of reach in:\n"
           << unbounded.join('\n').toStdString();
     });
   }
