@@ -253,8 +253,7 @@ QVariantMap ActivityFeedModel::orderRow(const model::Order& order,
          qs(model::formatNumber(static_cast<double>(item.qty), decimals) + texts::kTimes +
             model::formatNumber(unitPrice, decimals))},
         {QStringLiteral("amount"),
-         qs(model::formatNumber(model::MoneySum().addTimes(unitPrice, item.qty).value(),
-                                decimals))},
+         qs(model::formatNumber(model::moneyProduct(unitPrice, item.qty), decimals))},
     });
   }
   QVariantList totals{totalsRow(texts::kSubtotal, subtotal, tenant, false, false)};
