@@ -196,7 +196,7 @@ asio::awaitable<bool> DevServer::handle(beast::tcp_stream& stream, ServerRequest
   for (const auto& field : request) {
     recorded.headers.emplace_back(std::string(field.name_string()), std::string(field.value()));
   }
-  recorder_.record(std::move(recorded));
+  const std::uint64_t number = recorder_.record(std::move(recorded));
 
   std::string path;
   std::map<std::string, std::string> query;
@@ -206,6 +206,13 @@ asio::awaitable<bool> DevServer::handle(beast::tcp_stream& stream, ServerRequest
   }
   const std::string method(request.method_string());
   RouteContext context(stream, std::move(request), path, std::move(query));
+  // Whichever way the answer ends, the recorder learns its status then.
+  struct NoteTheAnswer {
+    RequestRecorder& recorder;
+    std::uint64_t number;
+    const RouteContext& context;
+    ~NoteTheAnswer() { recorder.answered(number, context.status()); }
+  } noteTheAnswer{recorder_, number, context};
 
   std::string failure;
   // An expired or revoked access token is refused whatever route it is presented to.

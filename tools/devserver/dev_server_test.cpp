@@ -8,13 +8,16 @@
 #include <cstdio>
 #include <fstream>
 #include <future>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <thread>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
+#include <sqlite3.h>
 
 #include "devserver/server_data.h"
 #include "devserver/van_product_rows.h"
@@ -23,6 +26,8 @@
 #include "engine/async/task_handle.h"
 #include "engine/async/test_main_executor.h"
 #include "engine/db/darireru_error.h"
+#include "engine/db/native_statement.h"
+#include "engine/db/raw_sqlite_connection.h"
 #include "engine/http/http_error.h"
 #include "engine/sync/core_control.h"
 #include "engine/sync/http_platform_client.h"
@@ -425,8 +430,8 @@ TEST(DevServerSyncStream, StartsAfterTheClientsPositionsAndSendsChangesAsTheyHap
   EXPECT_EQ(changed[0]["checkpoint_diff"]["updated_buckets"], json::array());
 }
 
-// Each op a new stream of `server` sends, as "<op id> <op> <id> <name>", in the order it sends
-// them.
+// Each op a new stream of `server` sends, as "<op id> <op> <id> <name>" ("-" for a row without
+// a name), in the order it sends them.
 std::vector<std::string> streamedOps(DevServer& server) {
   Client client{server};
   auto lines = client.open(client.streamRequest());
@@ -435,9 +440,11 @@ std::vector<std::string> streamedOps(DevServer& server) {
   for (const auto& line : client.untilComplete(*lines)) {
     if (!line.contains("data")) continue;
     for (const auto& op : line["data"]["ops"]) {
+      const bool named = op.contains("data") && op["data"].contains("name") &&
+                         op["data"]["name"].is_string();
       ops.push_back(op["op_id"].get<std::string>() + " " + op["op"].get<std::string>() + " " +
                     op["id"].get<std::string>() + " " +
-                    (op.contains("data") ? op["data"]["name"].get<std::string>() : "-"));
+                    (named ? op["data"]["name"].get<std::string>() : "-"));
     }
   }
   return ops;
@@ -523,6 +530,201 @@ TEST(TwoServersOneFile, BothStreamEveryCommittedOperationUnderTheSameOpIds) {
   for (const auto& [table, columns] : one.data().tables()) rows += one.data().rowCount(table);
   EXPECT_EQ(one.data().lastOpId(), rows);
   EXPECT_EQ(other->data().lastOpId(), rows);
+}
+
+// A server with the van's catalogue (putVanProductRows) and nothing else, every table in one
+// bucket, for the tests that post bodies of operations.
+DevServerOptions unseeded() {
+  DevServerOptions empty = options();
+  empty.seedPath.reset();
+  return empty;
+}
+
+void defineOneBucket(ServerData& data) {
+  std::vector<std::string> tables;
+  for (const auto& [table, columns] : data.tables()) tables.push_back(table);
+  data.defineBucket("global", 3, tables);
+  putVanProductRows(data);
+}
+
+// The status and body of one mutations request with `ops`.
+std::pair<int, std::string> postBody(Client& client, const std::vector<json>& ops) {
+  engine::HttpRequest request;
+  request.method = "POST";
+  request.url = client.server.baseUrl() + "/api/commerce/mutations";
+  request.headers = {{"Authorization", "Bearer access-1"}, {"Content-Type", "application/json"}};
+  request.body = json{{"ops", ops}}.dump();
+  const auto answer = client.main.run(client.http.sendRequest(request));
+  return {answer.response.status, answer.body};
+}
+
+// A body the server stops taking midway (a server error at its movement, after it has applied
+// the order) leaves none of it: no order, no lines, no stock taken, nothing logged or streamed.
+// The device sends the same body again, and it is applied whole, the order included: an op id
+// taken back with its body is not "applied before".
+TEST(UploadBatchWholeOrNothing, ABodyStoppedMidwayLeavesNoneOfItAndItsRetryAppliesItWhole) {
+  DevServer server(unseeded());
+  defineOneBucket(server.data());
+  Client client{server};
+  const auto stock = [&] {
+    return std::to_string(
+               server.data().row("commerce_inventory_lots", "lot-p")->at("qty_remaining").get<int>()) +
+           "/" + std::to_string(server.data().row("commerce_inventory", "inv-p")->at("qty").get<int>());
+  };
+  const json items = {{{"product_id", "p"}, {"quantity", 3}, {"unit_price", 2.5}, {"note", ""}}};
+  const std::vector<json> body = {
+      orderOp("create", "o-1",
+              {{"customer_id", "shop"}, {"status", "confirmed"}, {"fulfillment_mode", "van"},
+               {"note", ""}, {"items", items}}),
+      saleOf("mv-1", "o-1", 3),
+      {{"op_id", "customer"}, {"op", "PUT"}, {"type", "commerce_customers"}, {"id", "c-1"},
+       {"data", {{"name", "Shop 1"}}}}};
+  const auto loggedBefore = server.data().lastOpId();
+  const auto streamedBefore = streamedOps(server);
+
+  server.faults().set("mutation_op:commerce_inventory_movements", Fault::serverError, 1);
+  EXPECT_EQ(postBody(client, body).first, 500);
+  EXPECT_FALSE(server.data().hasRow("commerce_orders", "o-1"));
+  EXPECT_EQ(server.data().rowCount("commerce_order_items"), 0);
+  EXPECT_FALSE(server.data().hasRow("commerce_inventory_movements", "mv-1"));
+  EXPECT_FALSE(server.data().hasRow("commerce_customers", "c-1"));
+  EXPECT_EQ(stock(), "10/10");
+  EXPECT_EQ(server.data().lastOpId(), loggedBefore);
+  EXPECT_EQ(streamedOps(server), streamedBefore);
+
+  const auto retried = postBody(client, body);
+  ASSERT_EQ(retried.first, 200) << retried.second;
+  for (const auto& result : json::parse(retried.second).at("results")) {
+    EXPECT_EQ(result["status"], "ok") << result;
+  }
+  EXPECT_TRUE(server.data().hasRow("commerce_orders", "o-1"));
+  EXPECT_EQ(server.data().idsWhere("commerce_order_items", "order_id", "o-1").size(), 1u);
+  EXPECT_TRUE(server.data().hasRow("commerce_customers", "c-1"));
+  EXPECT_EQ(stock(), "7/7");
+}
+
+// An operation that fails in the middle of a body, after some of its own writes (an order whose
+// second line names no product), is answered "error" and takes back exactly its own writes: the
+// operations before and after it are applied and logged, and nothing of the order is.
+TEST(UploadBatchWholeOrNothing, AnOperationFailingMidwayTakesBackOnlyItsOwnWrites) {
+  DevServer server(unseeded());
+  defineOneBucket(server.data());
+  Client client{server};
+  const auto customer = [](const std::string& opId, const std::string& id) {
+    return json{{"op_id", opId}, {"op", "PUT"}, {"type", "commerce_customers"}, {"id", id},
+                {"data", {{"name", id}}}};
+  };
+  const json items = {{{"product_id", "p"}, {"quantity", 1}, {"unit_price", 2.5}, {"note", ""}},
+                      {{"quantity", 1}, {"unit_price", 2.5}, {"note", ""}}};
+  const auto loggedBefore = server.data().lastOpId();
+  const auto results = postMutations(
+      client, {customer("before", "c-1"),
+               orderOp("broken", "o-1",
+                       {{"customer_id", "shop"}, {"status", "pending"}, {"note", ""},
+                        {"items", items}}),
+               customer("after", "c-2")});
+  ASSERT_EQ(results.size(), 3u);
+  EXPECT_EQ(results[0]["status"], "ok");
+  EXPECT_EQ(results[1]["status"], "error");
+  EXPECT_EQ(results[1]["reason"], "missing text \"product_id\"");
+  EXPECT_EQ(results[2]["status"], "ok");
+  EXPECT_TRUE(server.data().hasRow("commerce_customers", "c-1"));
+  EXPECT_TRUE(server.data().hasRow("commerce_customers", "c-2"));
+  EXPECT_FALSE(server.data().hasRow("commerce_orders", "o-1"));
+  EXPECT_EQ(server.data().rowCount("commerce_order_items"), 0);
+  const auto streamed = streamedOps(server);
+  ASSERT_GE(streamed.size(), 2u);
+  EXPECT_EQ(server.data().lastOpId(), loggedBefore + 2);
+  EXPECT_THAT(std::vector<std::string>(streamed.end() - 2, streamed.end()),
+              ElementsAre(std::to_string(loggedBefore + 1) + " PUT c-1 c-1",
+                          std::to_string(loggedBefore + 2) + " PUT c-2 c-2"));
+}
+
+// Four writers, two on each of two servers over one file, putting, changing and removing rows at
+// once: each write waits for the others' commits instead of being refused, and the file's log
+// holds exactly the operations each writer made, in its order, under the op ids it was handed;
+// every row stands with the state its last operation carries, and every row removed last is gone.
+TEST(ServersWriteAtOnce, FourWritersThroughTwoServersLeaveEachRowWithExactlyItsOperations) {
+  testing::TempDir dir;
+  DevServerOptions fileOptions = options();
+  fileOptions.seedPath.reset();
+  fileOptions.databasePath = dir.file("server.sqlite").string();
+  DevServer first(fileOptions);
+  DevServer second(fileOptions);
+  first.data().defineBucket("global", 3, {"commerce_products"});
+
+  constexpr int kWriters = 4;
+  constexpr int kRowsEach = 40;
+  struct Written {
+    std::int64_t opId;
+    std::string text;  // "<op> <row id> <name>", as the log holds it
+  };
+  std::vector<std::vector<Written>> written(kWriters);
+  std::vector<std::string> refused;
+  std::mutex refusedMutex;
+  std::vector<std::thread> writers;
+  for (int writer = 0; writer < kWriters; ++writer) {
+    writers.emplace_back([&, writer] {
+      ServerData& data = (writer % 2 == 0 ? first : second).data();
+      auto& mine = written[writer];
+      try {
+        for (int row = 0; row < kRowsEach; ++row) {
+          const std::string id = "w" + std::to_string(writer) + "-" + std::to_string(row);
+          for (const std::string& name : {id + " new", id + " changed"}) {
+            mine.push_back({data.putRow("commerce_products", {{"id", id}, {"name", name}}),
+                            "PUT " + id + " " + name});
+          }
+          if (row % 3 == 0) {
+            mine.push_back({data.removeRow("commerce_products", id), "REMOVE " + id + " -"});
+          }
+        }
+      } catch (const std::exception& error) {
+        std::lock_guard lock(refusedMutex);
+        refused.push_back("writer " + std::to_string(writer) + ": " + error.what());
+      }
+    });
+  }
+  for (auto& thread : writers) thread.join();
+  EXPECT_THAT(refused, ::testing::IsEmpty());
+
+  // What the file holds, read through a connection of its own.
+  auto file = engine::RawSqliteConnection::open(fileOptions.databasePath, SQLITE_OPEN_READONLY);
+  const auto texts = [&](const std::string& sql) {
+    auto statement = engine::NativeSqliteStatement::prepare(file.connection(), sql);
+    std::vector<std::string> found;
+    while (statement.step()) {
+      found.push_back(reinterpret_cast<const char*>(sqlite3_column_text(statement.handle(), 0)));
+    }
+    return found;
+  };
+  std::map<std::int64_t, std::string> logged;
+  for (const auto& line :
+       texts("SELECT op_id || ' ' || op || ' ' || row_id || ' ' || "
+             "coalesce(json_extract(data, '$.name'), '-') FROM sync_ops ORDER BY op_id")) {
+    const auto space = line.find(' ');
+    logged[std::stoll(line.substr(0, space))] = line.substr(space + 1);
+  }
+  std::size_t operations = 0;
+  std::set<std::string> standing;
+  for (int writer = 0; writer < kWriters; ++writer) {
+    SCOPED_TRACE("writer " + std::to_string(writer));
+    std::int64_t previous = 0;
+    for (const auto& write : written[writer]) {
+      EXPECT_EQ(logged[write.opId], write.text) << "op " << write.opId;
+      EXPECT_GT(write.opId, previous) << "a writer's operations are logged in its order";
+      previous = write.opId;
+    }
+    operations += written[writer].size();
+    for (int row = 0; row < kRowsEach; ++row) {
+      const std::string id = "w" + std::to_string(writer) + "-" + std::to_string(row);
+      if (row % 3 != 0) standing.insert(id + " " + id + " changed");
+    }
+  }
+  EXPECT_EQ(logged.size(), operations) << "no operation without its write";
+  const auto rows = texts("SELECT id || ' ' || name FROM commerce_products");
+  EXPECT_EQ(std::set<std::string>(rows.begin(), rows.end()), standing) << "every row with the state of its last operation";
+  EXPECT_EQ(first.data().lastOpId(), second.data().lastOpId());
+  EXPECT_EQ(streamedOps(first), streamedOps(second));
 }
 
 TEST(DevServerSyncStream, CancellingABlockedReadReturnsAtOnceAndTheServerSeesTheClose) {
@@ -677,6 +879,26 @@ TEST(DevServerRecording, RecordsTheHeadersAndBodiesClientsSend) {
   ASSERT_EQ(all.size(), 2u);  // the stream, then this request itself
   EXPECT_EQ(all[0]["target"], "/sync/stream");
   EXPECT_EQ(all[1]["method"], "GET");
+  // Neither answered whole when listed: the stream goes on, the list was being written.
+  EXPECT_EQ(all[0]["status"], 0);
+  EXPECT_EQ(all[1]["status"], 0);
+
+  // A request carries the status of its answer once the server has finished it: a refusal the
+  // fault switch played, and the list.
+  server.faults().set("write_checkpoint", Fault::serverError, 1);
+  client.main.run(client.http.sendRequest(
+      engine::makeWriteCheckpointRequest(client.credentials(), "client-1", kUserAgent)));
+  const auto answeredWith = [&](const std::string& path, int status) {
+    return dz::testing::pollUntil(
+        [&] {
+          const auto found = server.recorder().matching(path);
+          return !found.empty() && found.back().status == status;
+        },
+        [] {}, path);
+  };
+  EXPECT_TRUE(answeredWith("/write-checkpoint2.json", 500));
+  EXPECT_TRUE(answeredWith("/_dev/requests", 200));
+  EXPECT_EQ(server.recorder().matching("/sync/stream").at(0).status, 0);
 }
 
 TEST(DevServerCheckpoint, WriteCheckpointsGrowPerClientAndNeedAClientId) {

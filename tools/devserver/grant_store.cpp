@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include "devserver/busy_wait.h"
 #include "engine/db/native_statement.h"
 
 namespace dz::devserver {
@@ -38,8 +39,9 @@ GrantStore::GrantStore(const std::string& path)
     : connection_(engine::RawSqliteConnection::open(
           path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX)) {
   sqlite3* db = connection_.connection();
-  // The server's data set writes the same file through a connection of its own.
-  runGrantStatement(db, "PRAGMA busy_timeout = 5000");
+  // The server's data set, and another server started on the same file, write it through
+  // connections of their own: this one waits as long as theirs do.
+  waitForTheFileWhenBusy(db);
   runGrantStatement(db,
                     "CREATE TABLE IF NOT EXISTS dev_oauth_codes (code TEXT PRIMARY KEY, "
                     "sub TEXT NOT NULL, client_id TEXT NOT NULL, redirect_uri TEXT NOT NULL, "

@@ -6,11 +6,16 @@
 //                                  (mutation_apply.h) and answered in {"results": [...]} with
 //                                  "ok", or "error" and its reason; an op_id seen before is
 //                                  answered "ok" again without being applied twice
+// A body is taken in one transaction: an operation refused takes back only its own writes, and a
+// body the server stops taking midway (a failure between its operations, or the server killed)
+// leaves none of its operations applied, so that the device's retry of the whole body finds the
+// data set as it was.
 // Fault families: "sync_token" and "mutations" for the whole answer (server_error: 500,
 // unauthorized_json: 401, wrong_content_type: a 200 HTML page, malformed_line: a 200 body that is
 // not the expected JSON); "mutation_op:<table>", then "mutation_op", taken once per operation
 // not applied before (op_error, op_denied, edit_window_closed: that operation is refused and
-// not applied).
+// not applied; server_error: the server fails at that operation, answers 500 and keeps nothing
+// of the body).
 #include <date/date.h>
 #include <nlohmann/json.hpp>
 
@@ -80,10 +85,14 @@ asio::awaitable<void> syncToken(DevServer& server, RouteContext& context) {
   co_await context.respondJson(200, std::move(body));
 }
 
-// The refusal a per-operation fault plays, or null.
+// The server failing while it takes an operation: the body's transaction is rolled back.
+struct BodyStopped {};
+
+// The refusal a per-operation fault plays, or null; throws BodyStopped for a server error.
 json refusal(DevServer& server, const std::string& opId, const std::string& type) {
   auto fault = server.faults().take("mutation_op:" + type);
   if (!fault) fault = server.faults().take("mutation_op");
+  if (fault == Fault::serverError) throw BodyStopped{};
   if (fault == Fault::opError) {
     return {{"op_id", opId}, {"status", "error"}, {"reason", "rejected by the server"}};
   }
@@ -92,6 +101,37 @@ json refusal(DevServer& server, const std::string& opId, const std::string& type
     return {{"op_id", opId}, {"status", "error"}, {"reason", "order edit window has closed"}};
   }
   return nullptr;
+}
+
+// Applies the operations of a body in the data set's current transaction, each as a step of it,
+// and answers each; the op ids applied are added to `applied`.
+json applyBody(DevServer& server, const MutationState& state, const json& ops,
+               const MutationCaller& caller, std::set<std::string>& applied) {
+  json results = json::array();
+  for (std::size_t index = 0; index < ops.size(); ++index) {
+    const json& op = ops[index];
+    const std::string opId = op.value("op_id", "");
+    // An operation applied before is answered as then, without a fault: the fault switches play
+    // the platform's answer to an operation it is taking now.
+    if (!opId.empty() && (state.appliedOpIds.contains(opId) || applied.contains(opId))) {
+      results.push_back({{"op_id", opId}, {"status", "ok"}});
+      continue;
+    }
+    if (auto refused = refusal(server, opId, op.value("type", "")); !refused.is_null()) {
+      results.push_back(std::move(refused));
+      continue;
+    }
+    try {
+      const bool replacesSale = editReplacesSale(server.data(), ops, index);
+      server.data().inTransaction(
+          [&] { applyMutation(server.data(), op, caller, replacesSale); });
+      if (!opId.empty()) applied.insert(opId);
+      results.push_back({{"op_id", opId}, {"status", "ok"}});
+    } catch (const std::exception& error) {
+      results.push_back({{"op_id", opId}, {"status", "error"}, {"reason", error.what()}});
+    }
+  }
+  return results;
 }
 
 asio::awaitable<void> mutations(DevServer& server, MutationState& state, RouteContext& context) {
@@ -105,31 +145,18 @@ asio::awaitable<void> mutations(DevServer& server, MutationState& state, RouteCo
   const std::string bearer = context.header("Authorization")->substr(7);
   const MutationCaller caller{isoTime(std::chrono::system_clock::now()),
                               server.accessTokenSubject(bearer)};
-  json results = json::array();
-  const json& ops = body["ops"];
-  for (std::size_t index = 0; index < ops.size(); ++index) {
-    const json& op = ops[index];
-    const std::string opId = op.value("op_id", "");
-    // An operation applied before is answered as then, without a fault: the fault switches play
-    // the platform's answer to an operation it is taking now.
-    if (!opId.empty() && state.appliedOpIds.contains(opId)) {
-      results.push_back({{"op_id", opId}, {"status", "ok"}});
-      continue;
-    }
-    if (auto refused = refusal(server, opId, op.value("type", "")); !refused.is_null()) {
-      results.push_back(std::move(refused));
-      continue;
-    }
-    try {
-      const bool replacesSale = editReplacesSale(server.data(), ops, index);
-      server.data().inTransaction(
-          [&] { applyMutation(server.data(), op, caller, replacesSale); });
-      if (!opId.empty()) state.appliedOpIds.insert(opId);
-      results.push_back({{"op_id", opId}, {"status", "ok"}});
-    } catch (const std::exception& error) {
-      results.push_back({{"op_id", opId}, {"status", "error"}, {"reason", error.what()}});
-    }
+  json results;
+  std::set<std::string> applied;
+  bool stopped = false;
+  try {
+    server.data().inTransaction(
+        [&] { results = applyBody(server, state, body["ops"], caller, applied); });
+  } catch (const BodyStopped&) {
+    stopped = true;
   }
+  if (stopped) co_return co_await context.respondJson(500, kServerError);
+  // Committed: the body's operations are the server's now.
+  state.appliedOpIds.insert(applied.begin(), applied.end());
   server.notifyChanged();
   std::string answer = json{{"results", std::move(results)}}.dump();
   co_await context.respondJson(200, std::move(answer));

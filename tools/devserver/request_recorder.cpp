@@ -14,12 +14,23 @@ std::optional<std::string> RecordedRequest::header(const std::string& name) cons
 nlohmann::ordered_json RecordedRequest::toJson() const {
   nlohmann::ordered_json headerList = nlohmann::ordered_json::array();
   for (const auto& [name, value] : headers) headerList.push_back({name, value});
-  return {{"method", method}, {"target", target}, {"headers", headerList}, {"body", body}};
+  return {{"method", method},
+          {"target", target},
+          {"headers", headerList},
+          {"body", body},
+          {"status", status}};
 }
 
-void RequestRecorder::record(RecordedRequest request) {
+std::uint64_t RequestRecorder::record(RecordedRequest request) {
   std::lock_guard lock(mutex_);
   requests_.push_back(std::move(request));
+  return firstNumber_ + requests_.size() - 1;
+}
+
+void RequestRecorder::answered(std::uint64_t recorded, int status) {
+  std::lock_guard lock(mutex_);
+  if (recorded < firstNumber_ || recorded - firstNumber_ >= requests_.size()) return;
+  requests_[recorded - firstNumber_].status = status;
 }
 
 std::vector<RecordedRequest> RequestRecorder::all() const {
@@ -38,6 +49,7 @@ std::vector<RecordedRequest> RequestRecorder::matching(const std::string& pathPr
 
 void RequestRecorder::clear() {
   std::lock_guard lock(mutex_);
+  firstNumber_ += requests_.size();
   requests_.clear();
 }
 

@@ -28,7 +28,11 @@ asio::awaitable<void> RouteContext::respond(
   response.prepare_payload();
   started_ = true;
   auto [error, written] = co_await bhttp::async_write(stream_, response, kTuple);
-  if (error) drop();
+  if (error) {
+    drop();
+  } else {
+    status_ = status;
+  }
 }
 
 asio::awaitable<void> RouteContext::beginChunks(int status, std::string contentType) {
@@ -41,7 +45,11 @@ asio::awaitable<void> RouteContext::beginChunks(int status, std::string contentT
   bhttp::response_serializer<bhttp::empty_body> serializer(response);
   started_ = true;
   auto [error, written] = co_await bhttp::async_write_header(stream_, serializer, kTuple);
-  if (error) drop();
+  if (error) {
+    drop();
+  } else {
+    status_ = status;
+  }
 }
 
 asio::awaitable<bool> RouteContext::writeChunk(const std::string& data) {

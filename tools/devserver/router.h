@@ -68,6 +68,8 @@ class RouteContext {
   bool dropped() const { return dropped_; }
   // True once a status line has been written (or the connection dropped).
   bool responseStarted() const { return started_ || dropped_; }
+  // The status of the answer whose status line was written whole; 0 while none was.
+  int status() const { return status_; }
 
   // The value of a request header, if present.
   std::optional<std::string> header(const std::string& name) const;
@@ -79,6 +81,7 @@ class RouteContext {
  private:
   bool dropped_ = false;
   bool started_ = false;
+  int status_ = 0;
 };
 
 using RouteHandler = std::function<boost::asio::awaitable<void>(RouteContext&)>;

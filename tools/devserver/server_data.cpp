@@ -5,6 +5,7 @@
 
 #include <sqlite3.h>
 
+#include "devserver/busy_wait.h"
 #include "engine/db/native_statement.h"
 #include "model/day_text.h"
 #include "store/local_schema.h"
@@ -84,9 +85,8 @@ ServerData::ServerData(const std::string& path)
     : connection_(engine::RawSqliteConnection::open(
           path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX)) {
   // The server's grant store, and another server started on the same file, write it through
-  // connections of their own: every statement here waits its turn, the first ones included, and
-  // for as long as another server takes to load the seed into a new file.
-  execute("PRAGMA busy_timeout = 60000");
+  // connections of their own: every statement here waits its turn, the first ones included.
+  waitForTheFileWhenBusy(connection_.connection());
   for (const auto& table : store::buildSyncSchema().tables()) {
     if (table.localOnly()) continue;
     std::string sql = "CREATE TABLE IF NOT EXISTS " + table.name() + " (id TEXT PRIMARY KEY";
@@ -143,19 +143,48 @@ void ServerData::execute(const std::string& sql) { run(connection_.connection(),
 
 void ServerData::inTransaction(const std::function<void()>& writes) {
   std::lock_guard lock(mutex_);
-  execute("BEGIN IMMEDIATE");
-  // What another server committed before this write began is taken in first, so that a rollback
-  // forgets only this transaction's operations (no other write can commit while it runs).
-  catchUpLocked();
+  transactionLocked(writes);
+}
+
+void ServerData::transactionLocked(const std::function<void()>& writes) {
+  // Inside a transaction already: a savepoint, so that a step that fails takes back its own
+  // writes and leaves the enclosing transaction's to commit or roll back with it.
+  const bool nested = sqlite3_get_autocommit(connection_.connection()) == 0;
+  if (nested) {
+    execute("SAVEPOINT step");
+  } else {
+    // IMMEDIATE: the file's write lock is taken (waiting for another writer's commit) before
+    // anything is read, so the transaction never reads a state that another writer's commit
+    // makes stale, which SQLite would refuse to write on at once (SQLITE_BUSY_SNAPSHOT), without
+    // waiting. What another server committed before this write began is taken in first, so that
+    // a rollback forgets only this transaction's operations (no other write can commit while it
+    // runs).
+    execute("BEGIN IMMEDIATE");
+    try {
+      catchUpLocked();
+    } catch (...) {
+      if (sqlite3_get_autocommit(connection_.connection()) == 0) execute("ROLLBACK");
+      throw;
+    }
+  }
   const std::int64_t loggedBefore = log_.lastOpId();
   try {
     writes();
-    execute("COMMIT");
+    execute(nested ? "RELEASE step" : "COMMIT");
   } catch (...) {
-    // The operations logged since BEGIN are undone with it (their op ids will be handed out
+    // The operations logged since it began are undone with it (their op ids will be handed out
     // again), so the stream must not send them.
     log_.forgetAfter(loggedBefore);
-    execute("ROLLBACK");
+    // SQLite ends the whole transaction itself after some failures (a full disk, say); there is
+    // nothing left to take back then, and the enclosing transaction learns it when it ends.
+    if (sqlite3_get_autocommit(connection_.connection()) == 0) {
+      if (nested) {
+        execute("ROLLBACK TO step");
+        execute("RELEASE step");
+      } else {
+        execute("ROLLBACK");
+      }
+    }
     throw;
   }
 }
@@ -207,12 +236,16 @@ void ServerData::defineBucketLocked(const std::string& name, int priority,
 
 std::int64_t ServerData::appendOp(const std::string& table, const std::string& op,
                                   const std::string& id, const std::optional<std::string>& data) {
-  auto statement = NativeSqliteStatement::prepare(
-      connection_.connection(), "SELECT bucket FROM sync_bucket_tables WHERE table_name = ?");
-  statement.bind({DarireruDataType(table)});
-  if (!statement.step()) throw std::invalid_argument("No bucket holds the table " + table);
-  const std::string bucket =
-      statement.withCursor([](const engine::SqlCursor& cursor) { return cursor.getString(0); });
+  // Read in a statement of its own that ends before the insert: no read is kept open across a
+  // write.
+  const std::string bucket = [&] {
+    auto statement = NativeSqliteStatement::prepare(
+        connection_.connection(), "SELECT bucket FROM sync_bucket_tables WHERE table_name = ?");
+    statement.bind({DarireruDataType(table)});
+    if (!statement.step()) throw std::invalid_argument("No bucket holds the table " + table);
+    return statement.withCursor(
+        [](const engine::SqlCursor& cursor) { return cursor.getString(0); });
+  }();
   SqlParameterValues values{DarireruDataType(bucket), DarireruDataType(op), DarireruDataType(table),
                             DarireruDataType(id)};
   if (data) {
@@ -231,7 +264,9 @@ std::int64_t ServerData::appendOp(const std::string& table, const std::string& o
 
 std::int64_t ServerData::putRow(const std::string& table, const nlohmann::json& row) {
   std::lock_guard lock(mutex_);
-  return putRowLocked(table, row);
+  std::int64_t opId = 0;
+  transactionLocked([&] { opId = putRowLocked(table, row); });
+  return opId;
 }
 
 std::int64_t ServerData::putRowLocked(const std::string& table, const nlohmann::json& row) {
@@ -269,8 +304,13 @@ std::int64_t ServerData::putRowLocked(const std::string& table, const nlohmann::
 std::int64_t ServerData::removeRow(const std::string& table, const std::string& id) {
   std::lock_guard lock(mutex_);
   if (!columns_.count(table)) throw std::invalid_argument("Not a synced table: " + table);
-  run(connection_.connection(), "DELETE FROM " + table + " WHERE id = ?", {DarireruDataType(id)});
-  return appendOp(table, "REMOVE", id, std::nullopt);
+  std::int64_t opId = 0;
+  transactionLocked([&] {
+    run(connection_.connection(), "DELETE FROM " + table + " WHERE id = ?",
+        {DarireruDataType(id)});
+    opId = appendOp(table, "REMOVE", id, std::nullopt);
+  });
+  return opId;
 }
 
 std::optional<nlohmann::json> ServerData::row(const std::string& table,
@@ -355,13 +395,19 @@ std::int64_t ServerData::forEachOperationRun(
 
 std::int64_t ServerData::newWriteCheckpoint(const std::string& clientId) {
   std::lock_guard lock(mutex_);
-  run(connection_.connection(),
-      "INSERT INTO write_checkpoints (client_id, checkpoint) VALUES (?, 1) "
-      "ON CONFLICT (client_id) DO UPDATE SET checkpoint = checkpoint + 1",
-      {DarireruDataType(clientId)});
-  return *queryInt(connection_.connection(),
-                   "SELECT checkpoint FROM write_checkpoints WHERE client_id = ?",
-                   {DarireruDataType(clientId)});
+  // The count read back in the write's own transaction: another server's checkpoint for the
+  // same client cannot come between them.
+  std::int64_t checkpoint = 0;
+  transactionLocked([&] {
+    run(connection_.connection(),
+        "INSERT INTO write_checkpoints (client_id, checkpoint) VALUES (?, 1) "
+        "ON CONFLICT (client_id) DO UPDATE SET checkpoint = checkpoint + 1",
+        {DarireruDataType(clientId)});
+    checkpoint = *queryInt(connection_.connection(),
+                           "SELECT checkpoint FROM write_checkpoints WHERE client_id = ?",
+                           {DarireruDataType(clientId)});
+  });
+  return checkpoint;
 }
 
 std::optional<std::int64_t> ServerData::writeCheckpoint(const std::string& clientId) const {
@@ -380,15 +426,20 @@ std::int64_t ServerData::rowCount(const std::string& table) const {
 std::int64_t ServerData::putPicture(const std::string& kind, const std::string& id,
                                     const std::string& bytes) {
   std::lock_guard lock(mutex_);
-  run(connection_.connection(),
-      "INSERT INTO dev_pictures (kind, id, version, bytes) VALUES (?, ?, 1, ?) "
-      "ON CONFLICT (kind, id) DO UPDATE SET version = version + 1, bytes = excluded.bytes",
-      {DarireruDataType(kind), DarireruDataType(id),
-       DarireruDataType(engine::Bytes(bytes.begin(), bytes.end()))});
-  return queryInt(connection_.connection(),
-                  "SELECT version FROM dev_pictures WHERE kind = ? AND id = ?",
-                  {DarireruDataType(kind), DarireruDataType(id)})
-      .value_or(0);
+  // The version read back in the write's own transaction, as a checkpoint is.
+  std::int64_t version = 0;
+  transactionLocked([&] {
+    run(connection_.connection(),
+        "INSERT INTO dev_pictures (kind, id, version, bytes) VALUES (?, ?, 1, ?) "
+        "ON CONFLICT (kind, id) DO UPDATE SET version = version + 1, bytes = excluded.bytes",
+        {DarireruDataType(kind), DarireruDataType(id),
+         DarireruDataType(engine::Bytes(bytes.begin(), bytes.end()))});
+    version = queryInt(connection_.connection(),
+                       "SELECT version FROM dev_pictures WHERE kind = ? AND id = ?",
+                       {DarireruDataType(kind), DarireruDataType(id)})
+                  .value_or(0);
+  });
+  return version;
 }
 
 std::optional<std::string> ServerData::picture(const std::string& kind,

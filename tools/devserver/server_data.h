@@ -13,6 +13,10 @@
 // order under the same op ids; a rollback forgets only its own operations. Write checkpoints
 // are numbered per client, in the file.
 //
+// Every write is one transaction that takes the file's write lock before it reads anything: a
+// row and its operation commit together, and two servers writing the same file at once each wait
+// for the other's commit (up to kFileBusyWait) instead of failing.
+//
 // Thread-safe: every operation holds the object's lock.
 #include <cstdint>
 #include <functional>
@@ -61,9 +65,10 @@ class ServerData {
   // Adds or changes a bucket; `tables` are the tables whose rows go to it.
   void defineBucket(const std::string& name, int priority, const std::vector<std::string>& tables);
 
-  // Writes a row (an object with "id") and logs its PUT; returns the op id.
+  // Writes a row (an object with "id") and logs its PUT, in one transaction (or, inside
+  // inTransaction, in that one); returns the op id.
   std::int64_t putRow(const std::string& table, const nlohmann::json& row);
-  // Deletes a row and logs its REMOVE; returns the op id.
+  // Deletes a row and logs its REMOVE, likewise; returns the op id.
   std::int64_t removeRow(const std::string& table, const std::string& id);
   // The row's current state as a JSON object (NULL columns as null), or nullopt when the table
   // holds no row with that id.
@@ -73,7 +78,9 @@ class ServerData {
                                     const std::string& value) const;
   // One more than the largest "number" of `table` (1 when it has none).
   std::int64_t nextNumber(const std::string& table) const;
-  // Runs `writes` in one transaction (rolled back when it throws).
+  // Runs `writes` in one transaction (rolled back when it throws). Called inside another (from
+  // `writes`), it is a step of that one: when it throws, its own writes are taken back and the
+  // enclosing transaction goes on; they commit only with the enclosing one.
   void inTransaction(const std::function<void()>& writes);
 
   // The largest op id in the file, 0 when the log is empty.
@@ -110,6 +117,9 @@ class ServerData {
 
  private:
   void execute(const std::string& sql);
+  // inTransaction with the lock held: BEGIN IMMEDIATE ... COMMIT, or a savepoint when a
+  // transaction is open already.
+  void transactionLocked(const std::function<void()>& writes);
   // Loads a fixture in one transaction; with `onlyIfEmpty`, only when the file logged nothing
   // yet. True when loaded.
   bool load(const nlohmann::json& fixture, bool onlyIfEmpty);

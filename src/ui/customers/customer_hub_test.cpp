@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -252,9 +253,15 @@ TEST(CustomerHubScreen, RecordsAChequePaymentWithAPhotoThatGoesUpOnTheNextSync) 
                                      "commerce_payments WHERE id = '" + paymentId + "'"),
             std::vector<std::string>{"cus-0003|50.0|شيك"});
   const std::string uploadPath = "/api/commerce/payments/" + paymentId + "/check";
-  // The first upload was refused: the photo waits in the cheques folder.
-  EXPECT_TRUE(window.waitFor(
-      [&] { return !fixture->server()->recorder().matching(uploadPath).empty(); }));
+  // The first upload was refused: the photo waits in the cheques folder. The switch is cleared
+  // once the server has answered with the refusal, not when the upload arrives (the server
+  // takes the fault later, while it answers).
+  const auto refused = [&] {
+    const auto uploads = fixture->server()->recorder().matching(uploadPath);
+    return std::any_of(uploads.begin(), uploads.end(),
+                       [](const auto& upload) { return upload.status == 500; });
+  };
+  ASSERT_TRUE(window.waitFor(refused));
   EXPECT_TRUE(fs::exists(cheques / (paymentId + ".jpg")));
   EXPECT_FALSE(window.find("hubPayment")->property("isPresented").toBool());
 
