@@ -36,6 +36,13 @@
 // pool thread reads what another pool thread's split made. The interceptor calls of ICU's two
 // libraries are ignored likewise, together (a mutex one takes, the other releases); our break
 // iterators are one per call, never shared.
+// The date library's time-zone part (libdate-tz, the system's build) reads the zone list and each
+// zone's rules from the system's zone files the first time a zone is asked for, and publishes
+// the list through an atomic of its own (the list's head), which the checker cannot see: two
+// threads that each ask for their first day text (two development servers started at once, each
+// loading its seed) have the second's reads of the loaded list (through the memcmp interceptor,
+// from inside the library) reported against the first's loading. Its interceptor calls are
+// ignored like ICU's; our code only asks it for zones and reads their answers.
 // GStreamer (behind Qt Multimedia's camera probe) releases a GLib mutex the checker saw destroyed:
 // mutex reports from that library alone.
 // fontconfig, which Qt Gui (in every program that draws text) and Chromium's threads both ask for
@@ -75,6 +82,7 @@
   "called_from_lib:libQt6Quick.so\n"        \
   "called_from_lib:libicuuc.so\n"           \
   "called_from_lib:libicui18n.so\n"         \
+  "called_from_lib:libdate-tz.so\n"         \
   "race:_qmlcache_loader.cpp\n"             \
   "race:libQt6QuickTemplates2.so\n"         \
   "mutex:libgstreamer-1.0.so\n"             \

@@ -594,9 +594,9 @@ TEST(UploadBatchWholeOrNothing, ABodyStoppedMidwayLeavesNoneOfItAndItsRetryAppli
 
   const auto retried = postBody(client, body);
   ASSERT_EQ(retried.first, 200) << retried.second;
-  for (const auto& result : json::parse(retried.second).at("results")) {
-    EXPECT_EQ(result["status"], "ok") << result;
-  }
+  const json answer = json::parse(retried.second);
+  ASSERT_EQ(answer.at("results").size(), body.size());
+  for (const auto& result : answer.at("results")) EXPECT_EQ(result["status"], "ok") << result;
   EXPECT_TRUE(server.data().hasRow("commerce_orders", "o-1"));
   EXPECT_EQ(server.data().idsWhere("commerce_order_items", "order_id", "o-1").size(), 1u);
   EXPECT_TRUE(server.data().hasRow("commerce_customers", "c-1"));
