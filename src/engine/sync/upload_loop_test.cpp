@@ -88,7 +88,10 @@ class UploadLoop : public testing_support::UploadTest {
         db->syncStatus()->updates());
     errors_ = spawnTask(main.executor(), [texts, updates]() -> awaitable<void> {
       std::string last;
-      while (auto element = co_await updates->next()) {
+      for (;;) {
+        // Awaited into a variable: GCC 12 miscompiles a co_await used as a loop condition.
+        auto element = co_await updates->next();
+        if (!element) break;
         const auto error = (*element)->uploadError();
         std::string text = error ? errorDescription(error) : "";
         if (text != last) texts->push_back(text);
