@@ -21,7 +21,7 @@
 #include "store/sync_snapshot.h"
 #include "testing/temp_dir.h"
 
-namespace dz::state::testing {
+namespace dz::state::testing::sync_recovers {
 namespace {
 
 using namespace std::chrono_literals;
@@ -210,4 +210,4 @@ TEST_F(SyncRecovers, AFailedUploadIsToldUntilUploadsGoThroughAndNoLonger) {
 }
 
 }  // namespace
-}  // namespace dz::state::testing
+}  // namespace dz::state::testing::sync_recovers
