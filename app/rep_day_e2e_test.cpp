@@ -694,9 +694,10 @@ TEST_F(RepDayE2E, ARepsDayThroughTheWindowMatchesTheServer) {
   EXPECT_NE(uploads.back().body.find(chequeJpeg), std::string::npos)
       << "the photo on the server is the one the app took";
   shoot(window, "16-online-drained");
-  // The pill's badge has gone with the queue. (Its title may still name the refused upload: the
-  // engine keeps its last upload error until it next replaces its whole status.)
+  // The pill's badge has gone with the queue, and the refused uploads are no longer reported:
+  // they went through.
   ASSERT_TRUE(window.waitFor([&] { return !onScreen(window, QStringLiteral("syncPillBadge")); }));
+  ASSERT_TRUE(window.waitFor([&] { return !app().lastSyncError.get().has_value(); }));
   window.click(QStringLiteral("syncPill"));
   window.pump();
 

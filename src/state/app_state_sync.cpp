@@ -123,7 +123,16 @@ void AppState::manualSync() {
 }
 
 awaitable<void> AppState::runManualSync() {
+  const auto failuresBefore = store->syncFailureMark();
   co_await reconnectAndRefresh();
+  // The reconnect has just dropped the connection and started a new one: read now, the state
+  // would always be "not connected", and a failure recorded before the press would be taken
+  // for this sync's. With the network there and a rep to sync for, the toast waits for the new
+  // connection's outcome: connected with its uploads through (or refused anew), or failed. Each
+  // of its requests has its own time limit, so the wait ends; a lock or a newer press cancels it.
+  if (connector && reachable.get() && currentAgentId->has_value()) {
+    co_await store->waitForSyncOutcome(failuresBefore);
+  }
   std::optional<std::int64_t> count;
   try {
     count = co_await store->pendingUploadCount();

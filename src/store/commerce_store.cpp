@@ -187,6 +187,26 @@ awaitable<void> CommerceStore::eraseLocalData() {
 
 SyncSnapshot CommerceStore::syncSnapshot() const { return syncSnapshotOf(*db_->currentStatus()); }
 
+SyncFailureMark CommerceStore::syncFailureMark() const {
+  const auto status = db_->currentStatus();
+  return {status->downloadError(), status->uploadError()};
+}
+
+awaitable<void> CommerceStore::waitForSyncOutcome(SyncFailureMark mark) {
+  const auto status = db_->currentStatus();
+  // The first element is the status as it is now; then one per change.
+  auto updates = status->updates();
+  for (;;) {
+    // Awaited into a variable: GCC 12 miscompiles a co_await used as a loop condition.
+    auto element = co_await updates.next();
+    if (!element) co_return;  // the calling task was cancelled
+    const auto download = status->downloadError();
+    if (download && download != mark.downloadFailure) co_return;
+    const auto upload = status->uploadError();
+    if (status->connected() && (!upload || upload != mark.uploadFailure)) co_return;
+  }
+}
+
 engine::AsyncStream<SyncSnapshot> CommerceStore::syncSnapshots() {
   const auto status = db_->currentStatus();
   auto [snapshots, out] = engine::AsyncStream<SyncSnapshot>::make();

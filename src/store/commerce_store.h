@@ -126,6 +126,15 @@ class CommerceStore {
   // The engine's sync state now.
   SyncSnapshot syncSnapshot() const;
 
+  // The engine's failures now, to be handed to waitForSyncOutcome after a reconnect.
+  SyncFailureMark syncFailureMark() const;
+
+  // Waits until a sync connection made after `mark` was taken has come to an outcome: a download
+  // failure other than the marked one is recorded, or the engine is connected and its uploads
+  // have come to an outcome too (no upload error, or one other than the marked). Returns at
+  // once when that is so already, and when the calling task is cancelled. Never fails.
+  boost::asio::awaitable<void> waitForSyncOutcome(SyncFailureMark mark);
+
   // The engine's sync state: the current snapshot, then one snapshot per published change of
   // the status, whose update stream begins with the current status too (so a new consumer
   // normally receives the current snapshot twice before the first change). Never fails.

@@ -26,6 +26,14 @@ struct SyncSnapshot {
 // The snapshot of `status` as it reads at the moment of the call.
 SyncSnapshot syncSnapshotOf(const engine::SyncStatusData& status);
 
+// The failures the engine's status holds at one moment, each the very error recorded (not its
+// text), so that a failure recorded later can be told from one recorded before, even when both
+// read the same.
+struct SyncFailureMark {
+  std::exception_ptr downloadFailure;
+  std::exception_ptr uploadFailure;
+};
+
 // The text the snapshot shows for a failure: absent for no error and for a cancellation (a task
 // cancellation, an aborted network operation, or an error wrapping one of them); otherwise the
 // error's full description.

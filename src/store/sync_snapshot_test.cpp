@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -226,6 +227,98 @@ TEST_F(SyncSnapshotStream, CancellingTheConsumerEndsItsTask) {
       [&]() -> boost::asio::awaitable<void> {
         co_await boost::asio::this_coro::throw_if_cancelled(false);
         ended = !(co_await stream.next()).has_value();
+      },
+      boost::asio::bind_cancellation_slot(cancel.slot(), boost::asio::detached));
+  EXPECT_FALSE(settlesIdle());
+  cancel.emit(boost::asio::cancellation_type::terminal);
+  EXPECT_TRUE(settlesIdle());
+  EXPECT_TRUE(ended);
+}
+
+// After a reconnect, a connection's outcome is what happens after the mark: a new download
+// failure, or the engine connected with its uploads through or refused anew. Failures recorded
+// before the mark, even under the same text, are no outcome; a cancelled wait ends.
+TEST_F(SyncSnapshotStream, AConnectionOutcomeIsWhatHappensAfterTheMark) {
+  ASSERT_NE(status_, nullptr);
+  const auto refused = [] { return errorOf(kRefused); };
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    bool ends;
+  };
+  struct Case {
+    const char* name;
+    std::function<void()> before;  // the status when the mark is taken
+    std::vector<Step> steps;
+  };
+  const std::vector<Case> cases = {
+      {"connected, nothing failed before",
+       [&] { status_->updateCoreStatus(coreStatus(false, false, std::nullopt)); },
+       {{"connecting", [&] { status_->updateCoreStatus(coreStatus(false, true, std::nullopt)); },
+         false},
+        {"connected", [&] { status_->updateCoreStatus(coreStatus(true, false, std::nullopt)); },
+         true}}},
+      {"a new download failure with the same text as the marked one",
+       [&] { status_->downloadFailed(refused()); },
+       {{"connecting", [&] { status_->updateCoreStatus(coreStatus(false, true, std::nullopt)); },
+         false},
+        {"failed again", [&] { status_->downloadFailed(refused()); }, true}}},
+      {"connected while the marked upload error stands, then uploads through",
+       [&] { status_->uploadFailed(refused()); },
+       {{"connected", [&] { status_->updateCoreStatus(coreStatus(true, false, std::nullopt)); },
+         false},
+        {"uploading", [&] { status_->uploadStarted(); }, false},
+        {"through", [&] { status_->uploadSucceeded(); }, true}}},
+      {"connected while the marked upload error stands, then refused anew",
+       [&] { status_->uploadFailed(refused()); },
+       {{"connected", [&] { status_->updateCoreStatus(coreStatus(true, false, std::nullopt)); },
+         false},
+        {"refused again", [&] { status_->uploadFailed(refused()); }, true}}},
+  };
+  for (const Case& c : cases) {
+    status_->replaceStatus(coreStatus(false, false, std::nullopt));
+    c.before();
+    const SyncFailureMark mark = store_.syncFailureMark();
+    bool ended = false;
+    boost::asio::co_spawn(
+        io_,
+        [&]() -> boost::asio::awaitable<void> {
+          co_await store_.waitForSyncOutcome(mark);
+          ended = true;
+        },
+        boost::asio::detached);
+    for (const Step& step : c.steps) {
+      EXPECT_FALSE(settlesIdle()) << c.name << ": before " << step.what;
+      ASSERT_FALSE(ended) << c.name << ": before " << step.what;
+      step.change();
+      settlesIdle();
+      EXPECT_EQ(ended, step.ends) << c.name << ": " << step.what;
+    }
+    ASSERT_TRUE(ended) << c.name;
+    EXPECT_TRUE(settlesIdle()) << c.name << ": the wait left a task behind";
+  }
+
+  // Already so when asked: ends at once. Cancelled: ends too.
+  status_->replaceStatus(coreStatus(true, false, std::nullopt));
+  bool ended = false;
+  boost::asio::co_spawn(
+      io_,
+      [&]() -> boost::asio::awaitable<void> {
+        co_await store_.waitForSyncOutcome(store_.syncFailureMark());
+        ended = true;
+      },
+      boost::asio::detached);
+  EXPECT_TRUE(settlesIdle());
+  EXPECT_TRUE(ended);
+
+  status_->replaceStatus(coreStatus(false, true, std::nullopt));
+  boost::asio::cancellation_signal cancel;
+  ended = false;
+  boost::asio::co_spawn(
+      io_,
+      [&]() -> boost::asio::awaitable<void> {
+        co_await store_.waitForSyncOutcome(store_.syncFailureMark());
+        ended = true;
       },
       boost::asio::bind_cancellation_slot(cancel.slot(), boost::asio::detached));
   EXPECT_FALSE(settlesIdle());

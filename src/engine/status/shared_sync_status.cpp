@@ -106,6 +106,14 @@ void SharedSyncStatus::uploadPassEnded() {
   update([](MutableSyncStatus& status) { return std::exchange(status.uploading, false); });
 }
 
+void SharedSyncStatus::uploadSucceeded() {
+  update([](MutableSyncStatus& status) {
+    const bool wasUploading = std::exchange(status.uploading, false);
+    const bool hadError = std::exchange(status.internalUploadError, nullptr) != nullptr;
+    return wasUploading || hadError;
+  });
+}
+
 void SharedSyncStatus::replaceStatus(CoreDownloadSyncStatus core) {
   update([&](MutableSyncStatus& status) {
     status = MutableSyncStatus{std::move(core), false, nullptr, nullptr};

@@ -56,7 +56,8 @@ class SharedSyncStatus final : public SyncStatus,
 
   // The changes that exist. Each applies its change under the lock, re-derives the snapshot and
   // then publishes; nothing else changes the status. In particular the upload error is cleared
-  // only by replaceStatus(), and the download error only by syncCompleted() and replaceStatus().
+  // only by uploadSucceeded() and replaceStatus(), and the download error only by
+  // syncCompleted() and replaceStatus().
 
   // The core reported a new status: replaces the core part, keeps the upload flag and errors.
   void updateCoreStatus(CoreDownloadSyncStatus core);
@@ -70,6 +71,11 @@ class SharedSyncStatus final : public SyncStatus,
   void uploadFailed(std::exception_ptr error);
   // An upload pass ended: clears the upload flag. Publishes only when the flag was set.
   void uploadPassEnded();
+  // The upload side got through: a pass took the head of the queue off it, or the queue is
+  // empty and its write checkpoint is stored. Clears the upload flag and the upload error, so
+  // that an earlier failure is no longer reported once uploads go through again; the download
+  // error stays. Publishes only when the flag was set or an error was recorded.
+  void uploadSucceeded();
   // The database read the core's offline status: replaces the whole status with it, not
   // uploading and without errors.
   void replaceStatus(CoreDownloadSyncStatus core);

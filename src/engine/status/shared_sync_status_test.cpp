@@ -142,7 +142,7 @@ TEST(SharedSyncStatus, ErrorsLastUntilTheChangesThatClearThem) {
   status->uploadFailed(uploadError);
   EXPECT_FALSE(status->uploading());
   EXPECT_EQ(status->uploadError(), uploadError);
-  // A later successful pass does not clear the upload error.
+  // A pass that merely ends (a retry under way, a cancelled pass) keeps the upload error.
   status->uploadStarted();
   status->uploadPassEnded();
   EXPECT_EQ(status->uploadError(), uploadError);
@@ -158,9 +158,17 @@ TEST(SharedSyncStatus, ErrorsLastUntilTheChangesThatClearThem) {
   EXPECT_TRUE(status->connected());
   EXPECT_TRUE(status->hasSynced());
 
+  // Uploads going through again clear the upload error and leave the download error.
+  status->uploadSucceeded();
+  EXPECT_EQ(status->uploadError(), nullptr);
+  EXPECT_FALSE(status->uploading());
+  EXPECT_EQ(status->downloadError(), downloadError);
+  EXPECT_EQ(status->anyError(), downloadError);
+
+  status->uploadFailed(uploadError);
   status->syncCompleted();
   EXPECT_EQ(status->downloadError(), nullptr);
-  EXPECT_EQ(status->uploadError(), uploadError);
+  EXPECT_EQ(status->uploadError(), uploadError) << "a completed sync leaves the upload error";
   EXPECT_TRUE(status->connected()) << "a completed sync changes nothing but the download error";
 
   status->downloadFailed(downloadError);
@@ -169,6 +177,38 @@ TEST(SharedSyncStatus, ErrorsLastUntilTheChangesThatClearThem) {
   EXPECT_FALSE(status->uploading());
   EXPECT_TRUE(status->connecting());
   EXPECT_FALSE(status->hasSynced());
+}
+
+// Uploads going through publish only what they change: the flag that was set or the error that
+// was recorded; with neither, nothing.
+TEST(SharedSyncStatus, AnUploadThatGoesThroughPublishesOnlyWhatItClears) {
+  TestMainExecutor main;
+  const auto status = SharedSyncStatus::create();
+  std::vector<Seen> seen;
+  auto reader = spawnTask(main.executor(), follow(status->updates(), seen));
+  main.poll();
+
+  status->uploadSucceeded();
+  main.poll();
+  EXPECT_EQ(seen.size(), 1u) << "nothing to clear, nothing published";
+
+  status->uploadFailed(std::make_exception_ptr(std::runtime_error("refused")));
+  status->uploadSucceeded();
+  main.poll();
+  ASSERT_EQ(seen.size(), 3u);
+  EXPECT_EQ(status->uploadError(), nullptr);
+
+  status->uploadStarted();
+  status->uploadSucceeded();
+  main.poll();
+  ASSERT_EQ(seen.size(), 5u);
+  EXPECT_FALSE(status->uploading());
+
+  status->uploadSucceeded();
+  main.poll();
+  EXPECT_EQ(seen.size(), 5u);
+  reader.cancel();
+  main.poll();
 }
 
 TEST(SharedSyncStatus, SnapshotIsDerivedAgainAtEveryChange) {

@@ -90,13 +90,17 @@ awaitable<void> uploadCrudStep(StreamingSyncClient& client) {
                                   [](const SqlCursor& cursor) { return cursor.getInt64(0); });
       if (!head) {
         co_await applyWriteCheckpoint(client);
-        status->uploadPassEnded();
+        // Everything queued has gone up and the checkpoint is stored: an earlier failure of
+        // this side is over.
+        status->uploadSucceeded();
         co_return;
       }
       if (previousHead == head) {
         logger->warning(kStuckHeadWarning, kSyncClientLogTag);
         throw DarireruError::operationFailed("Delaying due to previously encountered CRUD item.");
       }
+      // The last uploadData took its transaction off the queue: uploads go through again.
+      if (previousHead) status->uploadSucceeded();
       status->uploadStarted();
       co_await client.connector->inner->uploadData(db);
       status->uploadPassEnded();

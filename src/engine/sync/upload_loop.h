@@ -10,8 +10,10 @@
 // started. After every cycle it sends signalCrudUploadComplete.
 //
 // Status: `uploading` is set exactly while the connector's uploadData runs; a failed attempt
-// clears it and records the upload error, which stays until the database replaces the whole
-// status. A cancellation is never recorded or logged as an error.
+// clears it and records the upload error. The error stays through the retries and is cleared
+// once uploads go through again: an uploadData that took the head off the queue, or an empty
+// queue whose write checkpoint is stored (or when the database replaces the whole status). A
+// cancellation is never recorded or logged as an error.
 #include <boost/asio/awaitable.hpp>
 #include <memory>
 

@@ -61,7 +61,7 @@ class UploadLoop : public testing_support::UploadTest {
 
   void TearDown() override {
     if (loop) stopLoop();
-    for (auto* task : {&listener_, &publications_}) {
+    for (auto* task : {&listener_, &publications_, &errors_}) {
       if (!*task) continue;
       (*task)->cancel();
       run((*task)->join());
@@ -79,6 +79,28 @@ class UploadLoop : public testing_support::UploadTest {
     return count;
   }
 
+  // The upload error's text at every publication that changed it from now on ("" for none), as
+  // a reader on the main executor sees it.
+  std::shared_ptr<std::vector<std::string>> recordUploadErrors(
+      const std::shared_ptr<DarireruDatabaseImpl>& db) {
+    auto texts = std::make_shared<std::vector<std::string>>();
+    auto updates = std::make_shared<AsyncStream<std::shared_ptr<const SyncStatusData>>>(
+        db->syncStatus()->updates());
+    errors_ = spawnTask(main.executor(), [texts, updates]() -> awaitable<void> {
+      std::string last;
+      for (;;) {
+        // Awaited into a variable: GCC 12 miscompiles a co_await used as a loop condition.
+        auto element = co_await updates->next();
+        if (!element) break;
+        const auto error = (*element)->uploadError();
+        std::string text = error ? errorDescription(error) : "";
+        if (text != last) texts->push_back(text);
+        last = std::move(text);
+      }
+    });
+    return texts;
+  }
+
   std::vector<std::int64_t> queued(const std::shared_ptr<DarireruDatabaseImpl>& db) {
     return run(testing_support::queuedIds(db));
   }
@@ -90,6 +112,7 @@ class UploadLoop : public testing_support::UploadTest {
  private:
   std::optional<TaskHandle<void>> listener_;
   std::optional<TaskHandle<void>> publications_;
+  std::optional<TaskHandle<void>> errors_;
 };
 
 TEST_F(UploadLoop, AnEmptyQueueRunsOneCycleWithoutUploading) {
@@ -181,11 +204,17 @@ TEST_F(UploadLoop, AHeadThatDoesNotMoveIsReportedAndOfferedAgainAfterTheDelay) {
 }
 
 // A connector that throws once: the flag is cleared, the error published and logged, and the
-// same head goes up after the retry delay. The error stays in the status after that success.
-TEST_F(UploadLoop, AFailedUploadIsRetriedAndItsErrorOutlivesTheLaterSuccess) {
+// same head goes up after the retry delay. That success clears the upload error; a download
+// error recorded meanwhile stays, for only a completed sync clears it.
+TEST_F(UploadLoop, AFailedUploadIsRetriedAndTheSuccessClearsItsError) {
   auto db = openSynced("failed.db");
   writeCategory(db, "refused");
   connector->failures = 1;
+  connector->beforeUpload = [](std::shared_ptr<DarireruDatabaseImpl> db) -> awaitable<void> {
+    db->syncStatus()->downloadFailed(std::make_exception_ptr(std::runtime_error("stream lost")));
+    co_return;
+  };
+  auto errors = recordUploadErrors(db);
   startLoop(makeClient(db, throttled(0.01s, 0.1s)));
   waitUntil([&] { return completions.size() >= 1; }, "the end of the cycle");
 
@@ -197,7 +226,32 @@ TEST_F(UploadLoop, AFailedUploadIsRetriedAndItsErrorOutlivesTheLaterSuccess) {
             std::vector<std::string>{"Error uploading crud: upload refused"});
   EXPECT_TRUE(queued(db).empty());
   EXPECT_FALSE(db->syncStatus()->uploading());
-  EXPECT_EQ(errorDescription(db->syncStatus()->uploadError()), "upload refused");
+  EXPECT_EQ(db->syncStatus()->uploadError(), nullptr);
+  EXPECT_EQ(errorDescription(db->syncStatus()->downloadError()), "stream lost");
+  waitUntil([&] { return errors->size() >= 2; }, "the error published, then cleared");
+  EXPECT_EQ(*errors, (std::vector<std::string>{"upload refused", ""}));
+}
+
+// The second pass of a cycle clears an earlier error only when the first took its head off the
+// queue, and an empty queue clears it only once its write checkpoint is stored: a refused
+// checkpoint is published like any failure and cleared by the one stored after the pause.
+TEST_F(UploadLoop, ARefusedWriteCheckpointIsClearedByTheNextOneStored) {
+  auto db = openSynced("checkpoint.db");
+  writeCategory(db, "c1");
+  server.faults().set("write_checkpoint", devserver::Fault::serverError, 1);
+  auto errors = recordUploadErrors(db);
+  startLoop(makeClient(db, throttled(0.01s, 0.1s)));
+  waitUntil([&] { return completions.size() >= 1; }, "the end of the cycle");
+
+  EXPECT_EQ(checkpointRequests(), 2u) << "refused once, then stored";
+  EXPECT_NE(target(db), kNoWriteCheckpointTarget);
+  const auto logged = clientLog("Error uploading crud: ");
+  ASSERT_EQ(logged.size(), 1u);
+  EXPECT_EQ(db->syncStatus()->uploadError(), nullptr);
+  waitUntil([&] { return errors->size() >= 2; }, "the error published, then cleared");
+  ASSERT_EQ(errors->size(), 2u);
+  EXPECT_EQ("Error uploading crud: " + (*errors)[0], logged[0]);
+  EXPECT_EQ((*errors)[1], "");
 }
 
 // A request of the download loop wakes a waiting loop at once; cancelling the loop while it

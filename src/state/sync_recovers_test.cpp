@@ -1,0 +1,213 @@
+// A sync that failed and then went through again, told as it is now: the engine's status, the
+// app state's published sync state (lastSyncError, the pill's code, lastSync) and the manual
+// sync's toasts, through the real engine and connector against the development server, which
+// goes away while a write waits and later refuses uploads with 500.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "devserver/dev_server_web_login.h"
+#include "devserver/fault_switches.h"
+#include "engine/http/http_session.h"
+#include "state/app_state.h"
+#include "state/clock_text.h"
+#include "state/testing/app_harness.h"
+#include "state/testing/restartable_server.h"
+#include "state/testing/session_test_support.h"
+#include "store/commerce_store.h"
+#include "store/sync_snapshot.h"
+#include "testing/temp_dir.h"
+
+namespace dz::state::testing::sync_recovers {
+namespace {
+
+using namespace std::chrono_literals;
+using devserver::Fault;
+
+constexpr const char* kRep = "5f1c2a9e-7d41-4b8e-9a3c-1e2f3a4b5c6d";
+constexpr const char* kRepPin = "2580";
+constexpr int kSynced = 0;
+constexpr int kFailed = 3;
+
+std::string text(const std::exception_ptr& error) { return store::syncErrorText(error).value_or(""); }
+
+std::chrono::sys_seconds wallClockSeconds() {
+  return std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
+}
+
+class SyncRecovers : public ::testing::Test {
+ protected:
+  SyncRecovers() : harness(options()) {
+    // Retries a second and a half apart: a failure stays on show long enough to be seen, and a
+    // refused upload reaches the connector's quarantine threshold (5 refusals) only after six
+    // seconds, long after each step below has seen it and let the upload through.
+    harness.store().setSyncPauses(engine::ConnectOptions::Seconds(0.02),
+                                  engine::ConnectOptions::Seconds(1.5));
+  }
+
+  ~SyncRecovers() override {
+    if (harness.hasState()) harness.run(harness.store().disconnect());
+  }
+
+  AppHarness::Options options() {
+    AppHarness::Options options;
+    options.platformBaseURL = server.baseUrl();
+    options.webLogin = [this](const platform::WebLoginAnchor&) {
+      return std::make_unique<devserver::DevServerWebLogin>(harness.main().executor(), http, kRep);
+    };
+    return options;
+  }
+
+  AppState& state() { return harness.state(); }
+  engine::SharedSyncStatus& status() { return engineStatus(harness); }
+
+  // Enrolled at the login page and unlocked; the first sync has completed.
+  void signIn() {
+    harness.run(state().start());
+    harness.run(state().enrollWorkspace("acme", kRepPin, {}));
+    state().unlockRep(kRep, kRepPin);
+    ASSERT_TRUE(harness.waitUntil(
+        [&] { return synced() && status().lastSyncedAt().has_value(); }, "the first sync"));
+  }
+
+  // A customer added on the device: one write waiting in the upload queue.
+  void addCustomer(const std::string& id) {
+    store::SyncedCustomer customer;
+    customer.id = id;
+    customer.name = "Customer " + id;
+    harness.run(harness.store().insertCustomer(customer));
+  }
+
+  // The engine without errors, and the app state saying so: connected, nothing queued, the pill
+  // at "synced", and the time of the engine's last completed sync.
+  bool synced() {
+    const auto& s = state();
+    const auto at = status().lastSyncedAt();
+    return !status().uploadError() && !status().downloadError() && !s.lastSyncError->has_value() &&
+           s.online.get() && s.queueCount.get() == 0 && s.syncPillState() == kSynced && at &&
+           s.lastSync.get() == clockTimeText(*at);
+  }
+
+  // synced(), after a sync completed at `since` or later: the upload that went through is
+  // followed by the checkpoint that holds it, and that sync's time is the one shown.
+  bool syncedSince(std::chrono::sys_seconds since) {
+    return synced() && *status().lastSyncedAt() >= since;
+  }
+
+  // The pill at "failed", and lastSyncError the engine's errors as they are now.
+  bool failedWith(const std::string& expected) {
+    return state().syncPillState() == kFailed && state().lastSyncError.get() == expected;
+  }
+
+  std::string lastToast() {
+    const auto toasts = harness.toastTexts();
+    return toasts.empty() ? "" : toasts.back();
+  }
+
+  void manualSync() {
+    state().manualSync();
+    ASSERT_TRUE(harness.waitUntil([&] { return !state().manualSyncTask.has_value(); },
+                                  "the manual sync's end"));
+  }
+
+  dz::testing::TempDir serverDir;
+  RestartableServer server{serverDir.file("platform.sqlite")};
+  std::shared_ptr<engine::http::HttpSession> http = engine::http::HttpSession::shared();
+  AppHarness harness;
+};
+
+TEST_F(SyncRecovers, AFailedUploadIsToldUntilUploadsGoThroughAndNoLonger) {
+  signIn();
+
+  // ---- The line drops while a customer waits to go up: the server is gone.
+  server.stop();
+  addCustomer("cus-offline");
+  ASSERT_TRUE(harness.waitUntil(
+      [&] {
+        return status().uploadError() && status().downloadError() &&
+               failedWith(text(status().downloadError()) + "\n" + text(status().uploadError()));
+      },
+      "the refused upload and the lost stream reported"));
+  EXPECT_NE(text(status().uploadError()).find("refused"), std::string::npos)
+      << text(status().uploadError());
+  // The last completed sync was two hours ago, so that its time and the next one's differ.
+  harness.exec("UPDATE ks_sync_status SET last_synced_at = last_synced_at - 7200");
+  const auto before = status().lastSyncedAt();
+  ASSERT_TRUE(harness.waitUntil(
+      [&] {
+        const auto at = status().lastSyncedAt();
+        return at && (!before || *at < *before) && state().lastSync.get() == clockTimeText(*at);
+      },
+      "the earlier sync's time shown"));
+  const std::string earlierTime = state().lastSync.get();
+
+  // ---- The server is back: the retry goes through, and nothing tells of the failure any more.
+  const auto back = wallClockSeconds();
+  server.start();
+  ASSERT_TRUE(harness.waitUntil([&] { return syncedSince(back); },
+                                "synced after the server came back"));
+  EXPECT_TRUE(server->data().hasRow("commerce_customers", "cus-offline"));
+  EXPECT_NE(state().lastSync.get(), earlierTime);
+
+  // ---- The platform answers 500: the refusal shows at once; once it accepts, it is gone.
+  server->faults().set("mutations", Fault::serverError);
+  addCustomer("cus-refused");
+  ASSERT_TRUE(harness.waitUntil(
+      [&] { return status().uploadError() && failedWith(text(status().uploadError())); },
+      "the 500 reported"));
+  const std::string refusal = state().lastSyncError.get().value_or("");
+  EXPECT_NE(refusal.find("500"), std::string::npos) << refusal;
+  EXPECT_TRUE(state().online.get()) << "the stream stayed up; only the upload was refused";
+  const auto accepted = wallClockSeconds();
+  server->faults().clear("mutations");
+  ASSERT_TRUE(harness.waitUntil([&] { return syncedSince(accepted); },
+                                "synced after the 500s stopped"));
+  EXPECT_TRUE(server->data().hasRow("commerce_customers", "cus-refused"));
+
+  // ---- "Sync now" while all is well says so.
+  manualSync();
+  EXPECT_EQ(lastToast(), "تمت المزامنة");
+  ASSERT_TRUE(harness.waitUntil([&] { return synced(); }, "synced after the manual sync"));
+
+  // ---- A new refusal shows again at once, and "sync now" tells of it; the stream is refused
+  // as well from the reconnect on.
+  server->faults().set("mutations", Fault::serverError);
+  server->faults().set("sync_stream", Fault::serverError);
+  addCustomer("cus-again");
+  ASSERT_TRUE(harness.waitUntil(
+      [&] { return status().uploadError() && failedWith(text(status().uploadError())); },
+      "the new refusal reported"));
+  manualSync();
+  EXPECT_EQ(lastToast(), "تعذّرت المزامنة");
+  ASSERT_TRUE(harness.waitUntil(
+      [&] {
+        return status().uploadError() && status().downloadError() &&
+               failedWith(text(status().downloadError()) + "\n" + text(status().uploadError()));
+      },
+      "both refusals reported"));
+
+  // ---- Uploads go through again while the stream is still refused: the upload error goes, the
+  // download error stays until a sync completes.
+  server->faults().clear("mutations");
+  ASSERT_TRUE(harness.waitUntil(
+      [&] {
+        return !status().uploadError() && state().queueCount.get() == 0 &&
+               server->data().hasRow("commerce_customers", "cus-again");
+      },
+      "the upload through while the stream is refused"));
+  ASSERT_TRUE(status().downloadError());
+  EXPECT_TRUE(harness.waitUntil(
+      [&] { return failedWith(text(status().downloadError())); }, "only the download error"));
+  const auto streamBack = wallClockSeconds();
+  server->faults().clear("sync_stream");
+  ASSERT_TRUE(harness.waitUntil([&] { return syncedSince(streamBack); },
+                                "synced once the stream is back"));
+
+  EXPECT_EQ(state().pendingDeadLetterCount.get(), 0) << "every refused write went up in the end";
+}
+
+}  // namespace
+}  // namespace dz::state::testing::sync_recovers
