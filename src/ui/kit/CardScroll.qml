@@ -38,6 +38,9 @@ Flickable {
         if (!content)
             return;
         content.parent = body.contentItem;
+        // The content first among the scrolled items (the wheel's stop stays under it by z).
+        wheelStop.parent = null;
+        wheelStop.parent = body.contentItem;
         content.x = 0;
         content.y = 0;
         content.width = Qt.binding(() => body.width);
@@ -48,6 +51,7 @@ Flickable {
     // Under the item: the wheel it leaves goes on to the body while the body can still move
     // that way, and stops here otherwise.
     flickableData: MouseArea {
+        id: wheelStop
         z: -1
         width: body.contentWidth
         height: body.contentHeight
