@@ -69,6 +69,10 @@ TEST(CardScrollTest, ScrollsExactlyWhatDoesNotFitAndHoldsStillWhereAllOfItShows)
       {150.5, 320.25, "", 320.25, 169.75},        // scrolls exactly the difference
       {200, 120, "fills: false", 120, 0},         // a column at its own height
       {100, 120, "fills: false", 120, 20},
+      // Only the blank under the last row is cut: the card's edge cuts it and nothing scrolls;
+      // more is cut: the body scrolls to the end of the blank.
+      {200, 210, "endMargin: 12", 210, 0},
+      {200, 220, "endMargin: 12", 220, 20},
   };
   for (const auto direction : {Qt::RightToLeft, Qt::LeftToRight}) {
     for (const auto& row : table) {
