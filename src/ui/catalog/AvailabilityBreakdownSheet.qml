@@ -32,8 +32,16 @@ BottomSheet {
     anchors.fill: parent
     maxWidth: 560
     topGap: 0
-    // Every row and a little room under them, at most six tenths of the window.
-    sheetHeight: Math.min(height * 0.6, headerHeight + rows.length * rowHeight + 24)
+    // Every row and a little room under them, at most six tenths of the window. Where that
+    // bound cuts the list, the little room goes first; where even the rows alone are more, the
+    // list shows whole rows and half of the next, and scrolls the rest: the cut row says that
+    // more follows, and the list never scrolls only the end of a row whose text shows.
+    readonly property real listRoom: height * 0.6 - headerHeight
+    sheetHeight: headerHeight + (rows.length * rowHeight + 24 <= listRoom
+        ? rows.length * rowHeight + 24
+        : rows.length * rowHeight <= listRoom
+        ? rows.length * rowHeight
+        : Math.max(0, Math.floor((listRoom - rowHeight / 2) / rowHeight)) * rowHeight + rowHeight / 2)
     onDismissRequested: closeRequested()
     onVisibleChanged: if (!visible && !open) gone()
 
@@ -84,6 +92,8 @@ BottomSheet {
             anchors.left: parent.left
             anchors.right: parent.right
             anchors.bottom: parent.bottom
+            // Rows that all show hold still.
+            boundsBehavior: Flickable.StopAtBounds
             clip: true
             model: sheet.rows
             delegate: Item {

@@ -60,20 +60,27 @@ Item {
                 onClose: root.dismissRequested()
             }
 
-            Flickable {
+            // The form between the header and the footer: where the card leaves it less than it
+            // asks for, it scrolls there and the buttons stay in reach. In a window that leaves
+            // it less than 120 points, the form takes its whole height and the card scrolls
+            // instead: one scroller at a time.
+            CardScroll {
                 id: body
+                objectName: "paymentBody"
+                readonly property real room:
+                    scrim.height - 48 - header.implicitHeight - footer.height - 1
                 width: parent.width
-                height: Math.min(form.implicitHeight + 40,
-                                 Math.max(120, scrim.height - 48 - header.implicitHeight - footer.height - 1))
-                contentHeight: form.implicitHeight + 40
-                clip: true
-                boundsBehavior: Flickable.StopAtBounds
+                height: room >= 120 ? Math.min(need, room) : need
+                fills: false
 
+                // The form and its margins of 20 points.
+                Item {
+                implicitHeight: form.implicitHeight + 40
                 Column {
                     id: form
                     x: 20
                     y: 20
-                    width: body.width - 40
+                    width: parent.width - 40
                     spacing: 16
 
                     // Amount: label, the field with the currency, the quick amounts.
@@ -266,6 +273,7 @@ Item {
                             onTextEdited: (text) => payment.setNote(text)
                         }
                     }
+                }
                 }
             }
 

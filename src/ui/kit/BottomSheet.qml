@@ -6,9 +6,10 @@ import Dz.Kit
 //
 //   open: bool              the owner's flag; the sheet never writes it
 //   sheetHeight: real       a fixed height; 0 (default) takes the content's implicitHeight.
-//                           Either way the sheet leaves `topGap` of the screen free; in a
-//                           window too short for it the content keeps its height and scrolls
-//                           inside the sheet
+//                           Either way the sheet leaves `topGap` of the screen free. The
+//                           content fills the sheet; where its implicitHeight (what it lays
+//                           out) is more than the sheet, it scrolls inside the sheet by exactly
+//                           the difference (CardScroll)
 //   topGap: real            the least space above the sheet (default 24)
 //   maxWidth: real          the sheet's largest width (default 640), centred on wide screens;
 //                           narrower screens get a full-width sheet
@@ -60,7 +61,7 @@ Item {
         id: sheet
         objectName: "bottomSheet"
         readonly property real wanted: root.sheetHeight > 0
-            ? root.sheetHeight : (loader.item ? loader.item.implicitHeight : 0)
+            ? root.sheetHeight : body.need
         anchors.horizontalCenter: parent.horizontalCenter
         width: Math.min(root.width, root.maxWidth)
         height: Math.max(0, Math.min(wanted, root.height - root.topGap))
@@ -77,26 +78,23 @@ Item {
             height: parent.radius
             color: parent.color
         }
-        MouseArea {
-            anchors.fill: parent
-            onWheel: (wheel) => wheel.accepted = true
-        }
-        // The content at the height it asks for; where the window leaves the sheet less, the
-        // rep scrolls it (its own lists still scroll themselves where it fits).
-        Flickable {
+        // The content fills the sheet; where it asks for more than the window leaves the sheet,
+        // the rep scrolls what does not fit (its own lists still scroll themselves).
+        CardScroll {
             id: body
             objectName: "bottomSheetBody"
             anchors.fill: parent
-            contentWidth: width
-            contentHeight: Math.max(height, sheet.wanted)
-            interactive: contentHeight > height + 0.5
-            boundsBehavior: Flickable.StopAtBounds
-            Loader {
-                id: loader
-                width: body.width
-                height: body.contentHeight
-                active: presence.present
-                sourceComponent: root.content
+            // What the content asks for, read from the content itself (a Loader sized by its
+            // host reports the size it was given).
+            Item {
+                implicitWidth: loader.item ? loader.item.implicitWidth : 0
+                implicitHeight: loader.item ? loader.item.implicitHeight : 0
+                Loader {
+                    id: loader
+                    anchors.fill: parent
+                    active: presence.present
+                    sourceComponent: root.content
+                }
             }
         }
     }

@@ -75,89 +75,97 @@ Item {
             objectName: "confirmCard"
             anchors.centerIn: parent
             width: Math.max(0, Math.min(340, parent.width - 48))
-            height: column.implicitHeight + 40
+            // As high as its rows, or the window less 24 points above and below, the rows
+            // scrolled inside it.
+            height: Math.min(body.need, Math.max(0, parent.height - 48))
             radius: 15
             color: Theme.surface
+            clip: true
 
-            MouseArea {
+            CardScroll {
+                id: body
+                objectName: "confirmBody"
                 anchors.fill: parent
-                onWheel: (wheel) => wheel.accepted = true
-            }
-            Column {
-                id: column
-                x: 20
-                y: 20
-                width: parent.width - 40
-                spacing: 8
-
-                Text {
-                    objectName: "confirmTitle"
-                    width: parent.width
-                    horizontalAlignment: Text.AlignHCenter
-                    wrapMode: Text.Wrap
-                    text: root.title
-                    font: Theme.font(16, Font.Bold)
-                    color: Theme.ink
-                }
-                Text {
-                    objectName: "confirmMessage"
-                    visible: root.message !== ""
-                    width: parent.width
-                    horizontalAlignment: Text.AlignHCenter
-                    wrapMode: Text.Wrap
-                    text: root.message
-                    font: Theme.font(13)
-                    lineHeight: 1.1
-                    color: Theme.ink3
-                }
+                fills: false
                 Item {
-                    width: 1
-                    height: 8
-                }
-                Column {
-                    id: choiceColumn
-                    visible: children.length > 0
-                    width: parent.width
-                    spacing: 8
-                }
-                GhostButton {
-                    objectName: root.cancelFirst ? "confirmCancel" : ""
-                    visible: root.cancelFirst
-                    width: parent.width
-                    title: root.cancelTitle
-                    onClicked: root.dismissRequested()
-                }
-                T.AbstractButton {
-                    id: action
-                    objectName: "confirmAction"
-                    visible: root.actionTitle !== ""
-                    width: parent.width
-                    height: 46
-                    enabled: root.actionEnabled
-                    onClicked: {
-                        root.accepted();
-                        root.dismissRequested();
+                    implicitHeight: column.implicitHeight + 40
+                    Column {
+                        id: column
+                        x: 20
+                        y: 20
+                        width: parent.width - 40
+                        spacing: 8
+
+                        Text {
+                            objectName: "confirmTitle"
+                            width: parent.width
+                            horizontalAlignment: Text.AlignHCenter
+                            wrapMode: Text.Wrap
+                            text: root.title
+                            font: Theme.font(16, Font.Bold)
+                            color: Theme.ink
+                        }
+                        Text {
+                            objectName: "confirmMessage"
+                            visible: root.message !== ""
+                            width: parent.width
+                            horizontalAlignment: Text.AlignHCenter
+                            wrapMode: Text.Wrap
+                            text: root.message
+                            font: Theme.font(13)
+                            lineHeight: 1.1
+                            color: Theme.ink3
+                        }
+                        Item {
+                            width: 1
+                            height: 8
+                        }
+                        Column {
+                            id: choiceColumn
+                            visible: children.length > 0
+                            width: parent.width
+                            spacing: 8
+                        }
+                        GhostButton {
+                            objectName: root.cancelFirst ? "confirmCancel" : ""
+                            visible: root.cancelFirst
+                            width: parent.width
+                            title: root.cancelTitle
+                            onClicked: root.dismissRequested()
+                        }
+                        T.AbstractButton {
+                            id: action
+                            objectName: "confirmAction"
+                            visible: root.actionTitle !== ""
+                            width: parent.width
+                            height: 46
+                            enabled: root.actionEnabled
+                            onClicked: {
+                                root.accepted();
+                                root.dismissRequested();
+                            }
+                            contentItem: Text {
+                                text: root.actionTitle
+                                horizontalAlignment: Text.AlignHCenter
+                                verticalAlignment: Text.AlignVCenter
+                                font: Theme.font(15, Font.Bold)
+                                color: Theme.onAccent
+                            }
+                            background: Rectangle {
+                                readonly property color fill: root.destructive
+                                    ? Theme.danger : Theme.accentTint(0.56, 0.115, Theme.accentMoveMode)
+                                radius: 6
+                                color: action.enabled ? fill : Qt.rgba(fill.r, fill.g, fill.b, 0.45)
+                            }
+                        }
+                        GhostButton {
+                            objectName: root.cancelFirst ? "" : "confirmCancel"
+                            visible: !root.cancelFirst
+                            width: parent.width
+                            title: root.cancelTitle
+                            onClicked: root.dismissRequested()
+                        }
                     }
-                    contentItem: Text {
-                        text: root.actionTitle
-                        horizontalAlignment: Text.AlignHCenter
-                        verticalAlignment: Text.AlignVCenter
-                        font: Theme.font(15, Font.Bold)
-                        color: Theme.onAccent
-                    }
-                    background: Rectangle {
-                        readonly property color fill: root.destructive
-                            ? Theme.danger : Theme.accentTint(0.56, 0.115, Theme.accentMoveMode)
-                        radius: 6
-                        color: action.enabled ? fill : Qt.rgba(fill.r, fill.g, fill.b, 0.45)
-                    }
-                }
-                GhostButton {
-                    objectName: root.cancelFirst ? "" : "confirmCancel"
-                    visible: !root.cancelFirst
-                    width: parent.width
-                    title: root.cancelTitle
-                    onClicked: root.dismissRequested()
                 }
             }
         }

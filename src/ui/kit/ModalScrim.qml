@@ -65,33 +65,29 @@ Item {
             objectName: "modalCard"
             anchors.centerIn: parent
             width: Math.max(0, Math.min(scrim.maxWidth, layer.width - 48))
-            height: Math.min(loader.item ? loader.item.implicitHeight : 0,
-                             Math.max(0, layer.height - 48))
+            height: Math.min(body.need, Math.max(0, layer.height - 48))
             radius: 15
             color: Theme.surface
             clip: true
 
-            // A tap on the card is the card's own; it never closes the modal.
-            MouseArea {
-                anchors.fill: parent
-                onWheel: (wheel) => wheel.accepted = true
-            }
             // The content at the height it asks for; where the window leaves the card less,
-            // the rep scrolls it.
-            Flickable {
+            // the rep scrolls what does not fit. A tap on the card is the card's own: it never
+            // closes the modal.
+            CardScroll {
                 id: body
                 objectName: "modalCardBody"
                 anchors.fill: parent
-                contentWidth: width
-                contentHeight: Math.max(height, loader.item ? loader.item.implicitHeight : 0)
-                interactive: contentHeight > height + 0.5
-                boundsBehavior: Flickable.StopAtBounds
-                Loader {
-                    id: loader
-                    width: body.width
-                    height: body.contentHeight
-                    active: presence.present
-                    sourceComponent: scrim.content
+                // What the content asks for, read from the content itself (a Loader sized by its
+                // host reports the size it was given).
+                Item {
+                    implicitWidth: loader.item ? loader.item.implicitWidth : 0
+                    implicitHeight: loader.item ? loader.item.implicitHeight : 0
+                    Loader {
+                        id: loader
+                        anchors.fill: parent
+                        active: presence.present
+                        sourceComponent: scrim.content
+                    }
                 }
             }
         }

@@ -8,10 +8,13 @@ import Dz.Kit
 //   open: bool              the owner's flag; the popover never writes it
 //   anchorItem: Item        the item it points at (anywhere in the same window)
 //   content: Component      (default) the card's content, at its implicit size (shrunk to
-//                           the screen less `margin`); created on each opening (also one that
-//                           comes while the card still fades out), destroyed after
+//                           the screen less `margin`; a content taller than the card scrolls
+//                           inside it by what does not fit); created on each opening (also one
+//                           that comes while the card still fades out), destroyed after
 //   contentItem: Item       (read only) the content while it exists, else null
 //   margin: real            the least distance from the screen's edges (default 8)
+//   contentEndMargin: real  the blank the content lays out under its last row, which a card
+//                           too short for the content cuts before it scrolls (default 0)
 //   signal dismissRequested()  a tap outside the card or Escape: the owner sets its flag to
 //                           false
 //
@@ -23,6 +26,7 @@ Item {
     property bool open: false
     property Item anchorItem
     property real margin: 8
+    property real contentEndMargin: 0
     default property Component content
     readonly property Item contentItem: loader.item
     signal dismissRequested()
@@ -105,16 +109,26 @@ Item {
         border.color: Theme.lineSoft
         clip: true
 
-        MouseArea {
+        // The content at the card's width; where the card is shorter than the content (the
+        // window leaves it less room), the rep scrolls what does not fit.
+        CardScroll {
+            id: body
+            objectName: "popoverBody"
             anchors.fill: parent
-            onWheel: (wheel) => wheel.accepted = true
-        }
-        Loader {
-            id: loader
-            anchors.fill: parent
-            active: presence.present
-            sourceComponent: root.content
-            onLoaded: root.place()
+            endMargin: root.contentEndMargin
+            // What the content asks for, read from the content itself (a Loader sized by its
+            // host reports the size it was given).
+            Item {
+                implicitWidth: loader.item ? loader.item.implicitWidth : 0
+                implicitHeight: loader.item ? loader.item.implicitHeight : 0
+                Loader {
+                    id: loader
+                    anchors.fill: parent
+                    active: presence.present
+                    sourceComponent: root.content
+                    onLoaded: root.place()
+                }
+            }
         }
         Connections {
             target: loader.item

@@ -77,21 +77,14 @@ T.Popup {
     }
     // The rows, scrolled inside the card where the window is shorter than they are (the popup's
     // margins keep the card inside the window).
-    contentItem: Flickable {
+    contentItem: CardScroll {
         objectName: "popupMenuRows"
-        implicitWidth: column.implicitWidth
-        implicitHeight: column.implicitHeight
-        contentWidth: width
-        contentHeight: column.implicitHeight
-        interactive: contentHeight > height + 0.5
-        boundsBehavior: Flickable.StopAtBounds
-        clip: interactive
+        fills: false
         // A popup's items live outside its parent's tree: they mirror as the parent does.
         LayoutMirroring.enabled: menu.parent ? menu.parent.LayoutMirroring.enabled : false
         LayoutMirroring.childrenInherit: true
         Column {
             id: column
-            width: parent.width
         }
     }
 }

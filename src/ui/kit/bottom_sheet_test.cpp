@@ -41,8 +41,9 @@ TEST(BottomSheetTest, StandsOnTheBottomEdgeAtTheContentsOrAFixedHeight) {
   } table[] = {
       {"", {400, 600}, {0, 400, 400, 200}},                           // content height
       {"sheetHeight: 320", {400, 600}, {0, 280, 400, 320}},           // fixed height
-      // Keeps the top gap; the content keeps its height and scrolls inside the sheet.
-      {"sheetHeight: 900", {400, 600}, {0, 24, 400, 576}, 900},
+      // Keeps the top gap; the content, which lays out less, fills the sheet and holds still
+      // (a content that asks for more scrolls: card_scroll_test.cpp).
+      {"sheetHeight: 900", {400, 600}, {0, 24, 400, 576}},
       {"", {1000, 600}, {180, 400, 640, 200}},                        // centred, at most 640
       {"maxWidth: 500; sheetHeight: 380", {1000, 600}, {250, 220, 500, 380}},
   };

@@ -20,7 +20,9 @@ Rectangle {
     readonly property int sheetHeight: price.sheetHeight
     readonly property color accent: Theme.accentTint(0.56, 0.115, Theme.accentMoveMode)
 
-    implicitHeight: sheetHeight
+    // What the rows lay out, the margins once; the host's sheet stands at `sheetHeight` where
+    // the window has the room.
+    implicitHeight: rows.implicitHeight + 40
     color: Theme.surface
     // Right to left whatever the direction around it: the host lays the sheet over the window's
     // content, where no mirroring is inherited.
@@ -37,9 +39,12 @@ Rectangle {
         onDismissRequested: sheet.dismissRequested()
     }
 
+    // At its own height: the blank the sheet has under it stays under it.
     ColumnLayout {
-        anchors.fill: parent
-        anchors.margins: 20
+        id: rows
+        x: 20
+        y: 20
+        width: parent.width - 40
         spacing: 0
 
         RowLayout {
@@ -256,6 +261,5 @@ Rectangle {
             }
         }
 
-        Item { Layout.fillHeight: true }
     }
 }

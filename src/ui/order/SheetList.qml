@@ -62,6 +62,8 @@ Item {
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom
+        // Rows that all show hold still.
+        boundsBehavior: Flickable.StopAtBounds
         clip: true
     }
 }

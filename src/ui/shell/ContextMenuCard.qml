@@ -17,30 +17,21 @@ Rectangle {
     property real maxHeight: Infinity
 
     width: 260
-    height: Math.min(column.implicitHeight, maxHeight)
+    height: Math.min(rows.need, maxHeight)
     radius: 12
     color: Theme.surface
     border.color: Theme.lineSoft
     clip: true
 
     // Taps and the wheel on the card never reach what lies below.
-    MouseArea {
-        anchors.fill: parent
-        onWheel: (wheel) => wheel.accepted = true
-    }
-
-    Flickable {
+    CardScroll {
         id: rows
         objectName: "contextMenuRows"
         anchors.fill: parent
-        contentWidth: width
-        contentHeight: column.implicitHeight
-        interactive: contentHeight > height + 0.5
-        boundsBehavior: Flickable.StopAtBounds
+        fills: false
 
         Column {
             id: column
-            width: parent.width
 
             Repeater {
                 model: card.model.menuRows

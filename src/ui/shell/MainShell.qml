@@ -172,23 +172,22 @@ Item {
         }
     }
 
-    // The sync panel under the sync pill; on a short window it scrolls inside the card.
+    // The sync panel under the sync pill; on a short window it scrolls inside the popover's card.
     Popover {
         objectName: "syncPopover"
         anchors.fill: parent
         open: shellModel.syncOpen
         anchorItem: header.syncPill
+        // Under "sync now".
+        contentEndMargin: 12
         onDismissRequested: shellModel.syncOpen = false
-        Flickable {
-            objectName: "syncPanelScroll"
-            implicitWidth: syncPanel.width
+        // 360 points wide where the window has the room, as high as its rows.
+        Item {
+            implicitWidth: 360
             implicitHeight: syncPanel.implicitHeight
-            contentWidth: width
-            contentHeight: syncPanel.implicitHeight
-            boundsBehavior: Flickable.StopAtBounds
-            clip: true
             SyncPanel {
                 id: syncPanel
+                width: parent.width
                 context: screen.context
             }
         }

@@ -32,15 +32,11 @@ Item {
         maxWidth: 420
         onDismissRequested: confirmed.dismiss()
 
-        Flickable {
+        // The card's rows; on a screen too low for all of them the scrim's card scrolls them.
+        Item {
             id: body
             objectName: "confirmedCard"
             implicitHeight: content.implicitHeight
-            contentHeight: content.implicitHeight
-            // Scrolls only on a screen too low for the whole card.
-            interactive: contentHeight > height
-            clip: true
-            boundsBehavior: Flickable.StopAtBounds
 
             Column {
                 id: content

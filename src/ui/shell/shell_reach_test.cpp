@@ -159,7 +159,7 @@ TEST(ShellReachShortWindow, TheSyncPanelScrollsToSyncNow) {
   shell->setSyncOpen(true);
   QQuickItem* scroll = nullptr;
   ASSERT_TRUE(window.waitFor([&] {
-    scroll = window.find(QStringLiteral("syncPanelScroll"), false);
+    scroll = testing::inside(window, QStringLiteral("syncPopover"), QStringLiteral("popoverBody"));
     return scroll != nullptr && scroll->height() > 0;
   }));
   QQuickItem* card = testing::inside(window, QStringLiteral("syncPopover"), QStringLiteral("popoverCard"));

@@ -116,7 +116,7 @@ Rectangle {
         }
         // The rows and the note, scrolled where the sheet is too short for them above the
         // button (a phone held sideways); the button stays at the bottom, always in reach.
-        Flickable {
+        CardScroll {
             id: rowsView
             objectName: "moveAllRows"
             Layout.fillWidth: true
@@ -124,13 +124,9 @@ Rectangle {
             Layout.topMargin: 20
             Layout.leftMargin: 20
             Layout.rightMargin: 20
-            contentWidth: width
-            contentHeight: rowsColumn.implicitHeight
-            boundsBehavior: Flickable.StopAtBounds
-            clip: true
+            fills: false
             ColumnLayout {
                 id: rowsColumn
-                width: rowsView.width
                 spacing: 18
                 LocationRow {
                     objectName: "moveAllSource"
