@@ -96,8 +96,8 @@ TEST_F(PlaceOrderStatePrepare, RefusalsComeInOrderAndTheFirstWins) {
       {"product left the catalogue", {unknownProduct, belowMinimum, noSource},
        kToastProductsMissing},
       {"override below the minimum", {belowMinimum, noSource}, kToastBelowMinimumPrice},
-      {"a NaN price", {nanPrice}, kToastBelowMinimumPrice},
-      {"an infinite price", {infinitePrice}, kToastBelowMinimumPrice},
+      {"a NaN price", {nanPrice}, kToastAmountTooLarge},
+      {"an infinite price", {infinitePrice}, kToastAmountTooLarge},
       {"no stock source", {noSource}, kToastChooseStockSource},
   };
   for (const Case& c : cases) {
