@@ -236,8 +236,9 @@ class AppState : public std::enable_shared_from_this<AppState>, public AppTaskSl
   engine::Published<model::FulfillmentMode> draftFulfillmentMode{model::FulfillmentMode::van};
   // Last unit price sold per customer and product; emptied whenever the orders are rebuilt.
   Map<std::string, Map<std::string, double>> lastSoldMapCache;
-  // The ledgers customerLedger built, all made at one set of inputs: the versions of the orders,
-  // payments mirrors, of the catalogue registry and the start of the day; a change of any of them drops them.
+  // The ledgers customerLedger built, all made at one set of inputs: the versions of the orders
+  // and payments mirrors and of the catalogue registry, and the start of the day; a change of
+  // any of them drops them all.
   struct LedgerCache {
     std::uint64_t ordersVersion = 0;
     std::uint64_t paymentsVersion = 0;

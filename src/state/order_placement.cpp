@@ -130,7 +130,8 @@ PlacementDecision preparePlacement(const PlacementInputs& inputs) {
       placementTotals(priced, inputs.requestedDiscount.value_or(0), tenant.roundingIncrement,
                       model::roundingModeSetting(tenant.roundingMode), tenant.currencyDecimals);
   // Lines each within the bound may still sum past it.
-  if (!model::isMoneyAmount(prepared.totals.gross) || !model::isMoneyAmount(prepared.totals.total)) {
+  if (!model::isMoneyAmount(prepared.totals.gross) ||
+      !model::isMoneyAmount(prepared.totals.total)) {
     return refuse(kToastAmountTooLarge);
   }
   order.discount = prepared.totals.orderDiscount;

@@ -85,13 +85,13 @@ struct PlacementDecision {
 // (model::moneyLine); with kToastBelowMinimumPrice when a line's unit price is below the
 // product's minimum; with kToastAmountTooLarge when the requested discount is not an amount of
 // money; with kToastChooseStockSource when a line has no stock source; and with
-// kToastAmountTooLarge when the gross or the total is not an amount of money. The accepted order carries one item
-// per line in product id order (note cut to 500 bytes), the order note cut to 2000 bytes, paid
-// false, the status and mode texts, a source per line and, only when the order consumes stock
-// (a confirmed van order), one sale plan per line; its discount is the order discount of
-// placementTotals, and its rep discount the requested discount (0 when none). The receipt has
-// the lines in product id order, each with the amounts model::lineAmounts gives it (the ones
-// the totals sum), no order number, tax number or address, and always the
+// kToastAmountTooLarge when the gross or the total is not an amount of money. The accepted order
+// carries one item per line in product id order (note cut to 500 bytes), the order note cut to
+// 2000 bytes, paid false, the status and mode texts, a source per line and, only when the order
+// consumes stock (a confirmed van order), one sale plan per line; its discount is the order
+// discount of placementTotals, and its rep discount the requested discount (0 when none). The
+// receipt has the lines in product id order, each with the amounts model::lineAmounts gives it
+// (the ones the totals sum), no order number, tax number or address, and always the
 // model::kDefaultReceiptFooter thanks.
 PlacementDecision preparePlacement(const PlacementInputs& inputs);
 
