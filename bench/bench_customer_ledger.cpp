@@ -237,9 +237,12 @@ int main(int argc, char** argv) {
       std::printf("ledger build per entry, %d / %d entries: %.2f (goal 1.5 or less)\n", kLong,
                   kShort, longBuild / shortBuild);
     }
+    // By the start of the name: a run reports under its name and its options.
     const auto cpu = [&](const std::string& benchmark) {
-      const auto found = reporter.meanCpuSeconds.find(benchmark);
-      return found == reporter.meanCpuSeconds.end() ? -1.0 : found->second * 1e6;
+      const auto found = reporter.meanCpuSeconds.lower_bound(benchmark);
+      const bool ran = found != reporter.meanCpuSeconds.end() &&
+                       found->first.compare(0, benchmark.size(), benchmark) == 0;
+      return ran ? found->second * 1e6 : -1.0;
     };
     const double payment = cpu("BM_PaymentRecordedWhileShown");
     const double build = cpu(name("BM_LedgerBuild", kLong));
