@@ -6,6 +6,14 @@
 // with their items, and the payments). After the runs the program prints each figure per
 // entry, the long build per entry against the short one's (goal: 1.5 or less) and each build
 // against the read of its rows (goal: 3 or less).
+//
+// Beside them, the GUI thread's cost of one payment recorded for the long history's customer
+// while the customer hub, its overview, the header's customer strip and the cart's banner show
+// him: the record, the payment watch's rows grouped into the mirror and every screen's refresh,
+// as CPU time of the benchmark's thread (the main executor; the store's own threads are not
+// counted). Every screen takes the customer's balance from the app state's one build of the
+// ledger, so the program prints that cost against one ledger build (goal: 1.5 or less).
+#include <QCoreApplication>
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -20,9 +28,15 @@
 #include "model/domain_types.h"
 #include "model/registries.h"
 #include "ratio_reporter.h"
+#include "state/app_state.h"
 #include "state/customer_ledger.h"
 #include "state/order_grouping.h"
 #include "state/testing/app_harness.h"
+#include "ui/bridge/app_context.h"
+#include "ui/customers/customer_hub_model.h"
+#include "ui/customers/customer_overview_model.h"
+#include "ui/order/cart_pane_model.h"
+#include "ui/shell/shell_header_model.h"
 
 namespace {
 
@@ -141,6 +155,48 @@ void BM_StoreRead(benchmark::State& bench) {
   perEntry(bench, entries);
 }
 
+// One payment recorded while the hub, the overview, the strip and the banner show the customer.
+void BM_PaymentRecordedWhileShown(benchmark::State& bench) {
+  History history(kLong);
+  AppHarness& app = history.app;
+  dz::state::AppState& state = app.state();
+  state.restartCustomerWatch();
+  state.startWatchTask(state.orderSyncTask, &dz::state::AppState::runOrderSync);
+  state.startWatchTask(state.paymentSyncTask, &dz::state::AppState::runPaymentSync);
+  const auto paymentsOf = [&] {
+    const auto found = state.sessionPayments->find(kShop);
+    return found == state.sessionPayments->end() ? std::size_t{0} : found->second.size();
+  };
+  app.waitUntil([&] {
+    return dz::model::catalogShopIndex().contains(kShop) &&
+           state.sessionOrders->contains(kShop) && paymentsOf() == history.payments.size();
+  });
+  state.isStoreReady.set(true);
+  state.selectCustomer(kShop);
+  dz::ui::AppContext context(app.statePtr(), nullptr);
+  dz::ui::CustomerHubModel hub;
+  hub.setContext(&context);
+  dz::ui::CustomerOverviewModel overview;
+  overview.setShopId(QString::fromLatin1(kShop));
+  overview.setContext(&context);
+  dz::ui::ShellHeaderModel header;
+  header.setContext(&context);
+  dz::ui::CartPaneModel pane;
+  pane.setContext(&context);
+  QCoreApplication::processEvents();
+
+  int recorded = 0;
+  for (auto _ : bench) {
+    const std::size_t before = paymentsOf();
+    app.run(state.recordPayment("bench-pay-" + std::to_string(recorded++), kShop, 25, "نقدًا",
+                                "", std::nullopt, std::nullopt));
+    app.waitUntil([&] { return paymentsOf() > before; });
+    QCoreApplication::processEvents();
+    benchmark::DoNotOptimize(hub.balance());
+  }
+  if (!header.hasDebt() || hub.balanceRefused()) bench.SkipWithError("the balance did not show");
+}
+
 // Real time: the store reads on its own thread while the caller waits.
 BENCHMARK(BM_LedgerBuild)
     ->Arg(kShort)
@@ -148,6 +204,8 @@ BENCHMARK(BM_LedgerBuild)
     ->UseRealTime()
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StoreRead)->Arg(kShort)->Arg(kLong)->UseRealTime()->Unit(benchmark::kMicrosecond);
+// CPU time of the GUI thread; the store's threads and the waits for them are not counted.
+BENCHMARK(BM_PaymentRecordedWhileShown)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
 // The name a run of `benchmark` with `entries` reports under.
 std::string name(const char* benchmark, int entries) {
@@ -157,6 +215,7 @@ std::string name(const char* benchmark, int entries) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  QCoreApplication application(argc, argv);
   return dz::bench::runBenchmarks(argc, argv, [](const dz::bench::RatioReporter& reporter) {
     const auto& mean = reporter.meanSeconds;
     const auto perEntryUs = [&](const char* benchmark, int entries) {
@@ -177,6 +236,21 @@ int main(int argc, char** argv) {
     if (shortBuild > 0 && longBuild > 0) {
       std::printf("ledger build per entry, %d / %d entries: %.2f (goal 1.5 or less)\n", kLong,
                   kShort, longBuild / shortBuild);
+    }
+    // By the start of the name: a run reports under its name and its options.
+    const auto cpu = [&](const std::string& benchmark) {
+      const auto found = reporter.meanCpuSeconds.lower_bound(benchmark);
+      const bool ran = found != reporter.meanCpuSeconds.end() &&
+                       found->first.compare(0, benchmark.size(), benchmark) == 0;
+      return ran ? found->second * 1e6 : -1.0;
+    };
+    const double payment = cpu("BM_PaymentRecordedWhileShown");
+    const double build = cpu(name("BM_LedgerBuild", kLong));
+    if (payment > 0 && build > 0) {
+      std::printf("one payment recorded while the hub, overview, strip and banner show a customer "
+                  "of %d entries: %.0f us of the GUI thread; one ledger build: %.0f us; "
+                  "ratio %.2f (goal 1.5 or less)\n",
+                  kLong, payment, build, payment / build);
     }
   });
 }

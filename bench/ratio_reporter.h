@@ -1,5 +1,6 @@
 #pragma once
-// A console reporter that also keeps the mean real time per iteration of every benchmark run,
+// A console reporter that also keeps the mean real time (and the mean CPU time of the measuring
+// thread) per iteration of every benchmark run,
 // so a program can print how one benchmark compares with its baseline once all have run; and
 // runBenchmarks, the main() of such a program.
 #include <benchmark/benchmark.h>
@@ -19,6 +20,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
       if (run.run_type == Run::RT_Iteration && run.iterations > 0) {
         meanSeconds[run.benchmark_name()] =
             run.real_accumulated_time / static_cast<double>(run.iterations);
+        meanCpuSeconds[run.benchmark_name()] =
+            run.cpu_accumulated_time / static_cast<double>(run.iterations);
       }
     }
     ConsoleReporter::ReportRuns(runs);
@@ -36,6 +39,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
   }
 
   std::map<std::string, double> meanSeconds;
+  // The mean CPU time of the benchmark's own thread per iteration.
+  std::map<std::string, double> meanCpuSeconds;
 };
 
 // What a benchmark program's main() does: reads the command line (returning 1 for an argument

@@ -119,14 +119,15 @@ bool operator==(const Order& a, const Order& b) {
          a.fulfillmentMode == b.fulfillmentMode &&
          canonicalEqualsOptional(a.deliveryDate, b.deliveryDate) &&
          canonicalEqualsOptional(a.loadedLocationId, b.loadedLocationId) &&
-         canonicalEquals(a.note, b.note);
+         canonicalEquals(a.note, b.note) && a.unreadable == b.unreadable;
 }
 
 bool operator==(const Payment& a, const Payment& b) {
   return canonicalEquals(a.id, b.id) && canonicalEquals(a.number, b.number) &&
          canonicalEquals(a.date, b.date) && a.amount == b.amount &&
          canonicalEquals(a.method, b.method) && canonicalEquals(a.note, b.note) &&
-         a.pending == b.pending && canonicalEqualsOptional(a.orderId, b.orderId);
+         a.pending == b.pending && canonicalEqualsOptional(a.orderId, b.orderId) &&
+         a.unreadable == b.unreadable;
 }
 
 bool operator==(const Product& a, const Product& b) {
@@ -134,7 +135,8 @@ bool operator==(const Product& a, const Product& b) {
          canonicalEquals(a.cat, b.cat) && canonicalEquals(a.pack, b.pack) &&
          canonicalEquals(a.unit, b.unit) && a.price == b.price &&
          canonicalEquals(a.abbr, b.abbr) && canonicalEquals(a.barcode, b.barcode) &&
-         canonicalEquals(a.productId, b.productId) && canonicalEquals(a.imagePath, b.imagePath);
+         canonicalEquals(a.productId, b.productId) && canonicalEquals(a.imagePath, b.imagePath) &&
+         a.unreadable == b.unreadable;
 }
 
 bool operator==(const Category& a, const Category& b) {
@@ -181,14 +183,14 @@ std::size_t std::hash<dz::model::Order>::operator()(const dz::model::Order& v) c
 std::size_t std::hash<dz::model::Payment>::operator()(const dz::model::Payment& v) const {
   return ValueHasher()
       .add(v.id).add(v.number).add(v.date).add(v.amount).add(v.method).add(v.note)
-      .add(v.pending).add(v.orderId)
+      .add(v.pending).add(v.orderId).add(v.unreadable)
       .value();
 }
 
 std::size_t std::hash<dz::model::Product>::operator()(const dz::model::Product& v) const {
   return ValueHasher()
       .add(v.name).add(v.brand).add(v.cat).add(v.pack).add(v.unit).add(v.price).add(v.abbr)
-      .add(v.barcode).add(v.productId).add(v.imagePath)
+      .add(v.barcode).add(v.productId).add(v.imagePath).add(v.unreadable)
       .value();
 }
 

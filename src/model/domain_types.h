@@ -85,6 +85,10 @@ struct Order {
   std::optional<std::string> deliveryDate;
   std::optional<std::string> loadedLocationId;  // the van the order is loaded onto
   std::string note;
+  // A stored amount or quantity of the order is not one (the store's read: text in a numeric
+  // column, a fraction of a unit, an infinity, more than a sum of money holds). Its figures are
+  // then unknown: the field that held it reads 0, and nothing shows or sums the order's amounts.
+  bool unreadable = false;
 
   // Sum over the items of qty × price, where the price is the line's unit price, else the
   // catalogue price of its product in catalogProductIndex(), else 0, summed exactly to the
@@ -109,6 +113,8 @@ struct Payment {
   std::string note;
   bool pending = false;
   std::optional<std::string> orderId;  // absent for a payment on account
+  // The stored amount is not an amount of money (as Order::unreadable); `amount` reads 0.
+  bool unreadable = false;
 
   friend bool operator==(const Payment& a, const Payment& b);
 };
@@ -125,6 +131,8 @@ struct Product {
   std::string barcode;  // empty when none
   std::string productId;
   std::string imagePath;  // server path; empty when none
+  // The stored price is not an amount of money (as Order::unreadable); `price` reads 0.
+  bool unreadable = false;
 
   friend bool operator==(const Product& a, const Product& b);
 };

@@ -9,6 +9,7 @@ template <typename Value>
 struct Registry {
   std::vector<Value> list;
   TextMap<Value> index;
+  std::uint64_t version = 0;
 };
 
 Registry<Product>& products() {
@@ -32,12 +33,14 @@ void replace(Registry<Value>& registry, std::vector<Value> values, KeyOf keyOf) 
   for (const auto& value : values) index.emplace(keyOf(value), value);
   registry.list = std::move(values);
   registry.index = std::move(index);
+  ++registry.version;
 }
 
 }  // namespace
 
 const std::vector<Product>& catalogProducts() { return products().list; }
 const TextMap<Product>& catalogProductIndex() { return products().index; }
+std::uint64_t catalogProductsVersion() { return products().version; }
 const std::vector<Category>& catalogCategories() { return categories().list; }
 const TextMap<Category>& catalogCategoryIndex() { return categories().index; }
 const std::vector<Shop>& catalogShops() { return shops().list; }
@@ -67,6 +70,7 @@ void upsertCatalogProduct(const Product& product) {
   }
   if (!replaced) registry.list.push_back(product);
   registry.index.insert_or_assign(product.productId, product);
+  ++registry.version;
 }
 
 std::optional<Product> catalogProductByBarcode(std::string_view code) {

@@ -7,6 +7,7 @@
 // Thread-safety: none. Every read and write happens on the main executor; code running
 // anywhere else must not touch them. The containers returned live for the whole process; a
 // write to a registry invalidates iterators and element references into it.
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,6 +21,9 @@ namespace dz::model {
 // The products in the order last given, and the index by productId.
 const std::vector<Product>& catalogProducts();
 const TextMap<Product>& catalogProductIndex();
+// Counts the writes of the products registry: what is made from its prices is current while
+// the version it was made at is.
+std::uint64_t catalogProductsVersion();
 
 // The categories in the order last given, and the index by id.
 const std::vector<Category>& catalogCategories();

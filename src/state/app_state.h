@@ -41,6 +41,7 @@
 #include "model/catalog_sort.h"
 #include "model/domain_types.h"
 #include "model/identifiers.h"
+#include "model/ledger.h"
 #include "model/tenant_settings.h"
 #include "platform/log.h"
 #include "platform/preferences.h"
@@ -235,6 +236,17 @@ class AppState : public std::enable_shared_from_this<AppState>, public AppTaskSl
   engine::Published<model::FulfillmentMode> draftFulfillmentMode{model::FulfillmentMode::van};
   // Last unit price sold per customer and product; emptied whenever the orders are rebuilt.
   Map<std::string, Map<std::string, double>> lastSoldMapCache;
+  // The ledgers customerLedger built, all made at one set of inputs: the versions of the orders
+  // and payments mirrors and of the catalogue registry, and the start of the day; a change of
+  // any of them drops them all.
+  struct LedgerCache {
+    std::uint64_t ordersVersion = 0;
+    std::uint64_t paymentsVersion = 0;
+    std::uint64_t productsVersion = 0;
+    model::Instant startOfToday{};
+    Map<std::string, std::shared_ptr<const model::Ledger>> byShop;  // null: refused
+  };
+  mutable std::optional<LedgerCache> ledgerCache;
 
   // ---- Catalogue filters
 
@@ -474,9 +486,14 @@ class AppState : public std::enable_shared_from_this<AppState>, public AppTaskSl
   Map<std::string, std::int64_t> activeCart() const;
   std::vector<model::Order> activeShopOrders() const;
   std::vector<model::Payment> activeShopPayments() const;
-  // What the customer owes: the totals of its delivered and confirmed orders (discount clamped
-  // to [0, subtotal]) minus all its payments, summed exactly to the millionth; nullopt when one
-  // of them is corrupt (ledgerAmount in customer_ledger.h), which the screens show as refused.
+  // The customer's ledger (buildCustomerLedger) over the mirrors: built once for each change of
+  // the orders, the payments, the catalogue or the day, and shared by every screen that shows
+  // the customer, so that the hub, its overview and feed, the header's chip and strip, the
+  // picker and the cart's banner show one balance from one build. Null when it is refused: an
+  // order or a payment of the customer has no amount to show (ledgerAmount), and every screen
+  // then says the balance cannot be read.
+  std::shared_ptr<const model::Ledger> customerLedger(const std::string& shopId) const;
+  // What the customer owes: customerLedger's balance; nullopt when it is refused.
   std::optional<double> balance(const std::string& shopId) const;
   // The number of units in the customer's cart.
   std::int64_t cart(const std::string& shopId) const;
@@ -521,9 +538,10 @@ class AppState : public std::enable_shared_from_this<AppState>, public AppTaskSl
   void enqueueCartWrite(const std::string& shopId, CartWrite write);
 
   // Sets the quantity of a product in the active cart; below 1 removes the line with its note
-  // and price override. Saves the cart.
+  // and price override. Saves the cart. A rise that leaves the cart holding more than amounts of
+  // money (model::cartAmountsHeld) is refused with kToastAmountTooLarge; the cart stays as it was.
   void setQty(const std::string& productId, std::int64_t qty);
-  // Adds one unit of a product to the active cart and saves it.
+  // Adds one unit of a product to the active cart and saves it; refused as setQty's rise.
   void addToCart(const std::string& productId);
   // Makes `cart` and `notes` the cart of `shopId` and queues their save. Lines new to the cart
   // start at the customer's last sold price (held at the product's minimum) unless they have
@@ -531,12 +549,15 @@ class AppState : public std::enable_shared_from_this<AppState>, public AppTaskSl
   // has changed it since.
   void persistCart(const std::string& shopId, Map<std::string, std::int64_t> cart,
                    Map<std::string, std::string> notes);
-  // Sets the order discount of the active cart (kept in memory only).
+  // Sets the order discount of the active cart (kept in memory only). A discount that is not an
+  // amount of money is refused with kToastAmountTooLarge and the old one stays.
   void setDiscount(double discount);
   // The unit price typed for a product in the cart of `shopId` (default: the active tab).
   std::optional<double> priceOverride(const std::string& productId,
                                       const std::optional<std::string>& shopId = {}) const;
-  // Sets or (with nullopt) removes a price override; a NaN or infinite price is ignored.
+  // Sets or (with nullopt) removes a price override; a NaN or infinite price is ignored, and a
+  // price that leaves the customer's cart holding more than amounts of money is refused with
+  // kToastAmountTooLarge, the old price staying.
   void setPriceOverride(std::optional<double> price, const std::string& productId,
                         const std::optional<std::string>& shopId = {});
   // The product's minimum selling price; nullopt when it has none or is not in the catalogue.
@@ -618,7 +639,9 @@ class AppState : public std::enable_shared_from_this<AppState>, public AppTaskSl
   // the rep's discount as the write-off left them (a note changed) keeps the total the write-off
   // left instead, and its record (payment_rules.h: editTotalsKeptFromWriteOff). False, with
   // nothing written, when the store is not ready or a line is
-  // priced below its product's minimum; true once written. A failed write is logged, toasted
+  // priced below its product's minimum, when the order is unreadable (kAmountUnreadable), or
+  // when the lines or the discount hold more than amounts of money (model::cartAmountsHeld,
+  // kToastAmountTooLarge); true once written. A failed write is logged, toasted
   // and rethrown. Unless `skipPaymentCheck`, raises pendingPaymentAdjust when the order's latest
   // payment settled its old total exactly and the new total differs.
   boost::asio::awaitable<bool> editOrder(model::Order order, std::string customerId,
@@ -644,6 +667,8 @@ class AppState : public std::enable_shared_from_this<AppState>, public AppTaskSl
   // Writes the cheque photo of the payment (before the payment is recorded); failures dropped.
   void saveChequePhoto(std::string_view jpeg, const std::string& paymentId);
   // Records the payment on today's business day, created by the current rep (empty when none).
+  // An amount that is not an amount of money (model::isMoneyAmount) is refused first: nothing
+  // is written, the cheque photo of that id is removed and the toast is kToastAmountTooLarge.
   // On failure: removes the cheque photo of that id (when `chequeJpeg` was passed) and toasts
   // "تعذّر تسجيل الدفعة". On success: queueCount, the toast "تم تسجيل دفعة <amount> <currency>",
   // the forgiveness check when `orderId` is given, then the cheque upload when a photo was passed.
@@ -663,6 +688,7 @@ class AppState : public std::enable_shared_from_this<AppState>, public AppTaskSl
   // main-executor task. Does not clear pendingPaymentAdjust.
   void resolvePaymentAdjust(const PaymentAdjustPrompt& prompt);
   // Rewrites the payment; toasts "تم تعديل الدفعة" or "تعذّر تعديل الدفعة". Cheque photos stay.
+  // An amount that is not an amount of money is refused with kToastAmountTooLarge, unwritten.
   boost::asio::awaitable<void> editPayment(std::string paymentId, double amount, std::string method,
                                            std::string note, std::string date,
                                            std::optional<std::string> orderId);

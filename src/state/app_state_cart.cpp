@@ -29,12 +29,7 @@ std::string AppStateCart::title() const {
 
 std::optional<double> AppStateCart::balance() const {
   if (!state_->activeShop()) return 0;
-  const std::string& shopId = state_->activeTab.get();
-  const auto ledger = buildCustomerLedger(entryOr(state_->sessionOrders.get(), shopId),
-                                          entryOr(state_->sessionPayments.get(), shopId),
-                                          state_->now());
-  if (!ledger) return std::nullopt;
-  return ledger->balance;
+  return state_->balance(state_->activeTab.get());
 }
 
 std::vector<store::CartLine> AppStateCart::lines() const {

@@ -7,10 +7,12 @@
 
 #include "engine/async/task_handle.h"
 #include "engine/db/darireru_error.h"
+#include "model/money_amount.h"
 #include "model/registries.h"
 #include "state/app_state.h"
 #include "state/cart_rules.h"
 #include "state/map_entry.h"
+#include "state/order_texts.h"
 
 namespace dz::state {
 namespace {
@@ -21,6 +23,22 @@ constexpr const char* kCartCleared = "تم تفريغ السلة";
 
 using Quantities = std::map<std::string, std::int64_t>;
 using Notes = std::map<std::string, std::string>;
+
+// Whether `cart` at the customer's prices (`overrides` over the catalogue's) holds only amounts
+// of money (model::cartAmountsHeld); the order discount is checked where it is set.
+bool cartHeld(const Quantities& cart, const std::map<std::string, double>& overrides) {
+  const auto& catalogue = model::catalogProductIndex();
+  std::vector<model::HeldLine> lines;
+  lines.reserve(cart.size());
+  for (const auto& [productId, qty] : cart) {
+    if (qty <= 0) continue;
+    const auto product = catalogue.find(productId);
+    const double list = product == catalogue.end() ? 0.0 : product->second.price;
+    const auto override = overrides.find(productId);
+    lines.push_back({list, override == overrides.end() ? list : override->second, qty});
+  }
+  return model::cartAmountsHeld(lines, 0);
+}
 
 // Runs after the failure steps of a cart save; `rolledBack` tells whether the old cart was put
 // back (nothing had changed it since the save was queued).
@@ -145,7 +163,14 @@ void AppState::setQty(const std::string& productId, std::int64_t qty) {
     setPriceOverride(std::nullopt, productId, shopId);
     notes.erase(productId);
   } else {
+    const std::int64_t before = entryOr(cart, productId);
     cart[productId] = qty;
+    // More units than the line's amount can hold are refused, and the line keeps its quantity;
+    // fewer are always taken, so a cart past the bound can be brought back under it.
+    if (qty > before && !cartHeld(cart, entryOr(priceOverrides.get(), shopId))) {
+      showToast(kToastAmountTooLarge);
+      return;
+    }
   }
   persistCart(shopId, std::move(cart), std::move(notes));
 }
@@ -154,6 +179,10 @@ void AppState::addToCart(const std::string& productId) {
   const std::string shopId = activeTab.get();
   Quantities cart = entryOr(carts.get(), shopId);
   cart[productId] += 1;
+  if (!cartHeld(cart, entryOr(priceOverrides.get(), shopId))) {
+    showToast(kToastAmountTooLarge);
+    return;
+  }
   persistCart(shopId, std::move(cart), entryOr(cartNotes.get(), shopId));
 }
 
@@ -163,6 +192,10 @@ void AppState::persistCart(const std::string& shopId, Map<std::string, std::int6
 }
 
 void AppState::setDiscount(double discount) {
+  if (!model::isMoneyAmount(discount)) {
+    showToast(kToastAmountTooLarge);
+    return;
+  }
   mutate(discounts, [&](auto& all) { all[activeTab.get()] = discount; });
 }
 
@@ -181,6 +214,14 @@ void AppState::setPriceOverride(std::optional<double> price, const std::string& 
   // A price that is not a number would poison every total of the order.
   if (price && !std::isfinite(*price)) return;
   const std::string key = shopId.value_or(activeTab.get());
+  if (price) {
+    auto prices = entryOr(priceOverrides.get(), key);
+    prices[productId] = *price;
+    if (!cartHeld(entryOr(carts.get(), key), prices)) {
+      showToast(kToastAmountTooLarge);
+      return;
+    }
+  }
   mutate(priceOverrides, [&](auto& all) {
     auto prices = entryOr(all, key);
     if (price) {

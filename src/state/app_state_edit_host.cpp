@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "state/app_state.h"
+#include "state/order_texts.h"
 
 namespace dz::state {
 
@@ -29,6 +30,10 @@ AppStateEditHost::recordedRepDiscount(
 const std::vector<store::InventoryCacheRow>& AppStateEditHost::inventoryCache() const {
   const auto state = state_.lock();
   return state ? state->inventoryCache.get() : noRows_;
+}
+
+void AppStateEditHost::refuseAmountTooLarge() {
+  if (const auto state = state_.lock()) state->showToast(kToastAmountTooLarge);
 }
 
 boost::asio::awaitable<bool> AppStateEditHost::editOrder(model::Order order,

@@ -40,6 +40,8 @@ class AppStateEditHost final : public store::EditCartHost {
   boost::asio::awaitable<std::optional<model::RecordedRepDiscount>> recordedRepDiscount(
       std::string orderId) override;
   const std::vector<store::InventoryCacheRow>& inventoryCache() const override;
+  // Shows kToastAmountTooLarge.
+  void refuseAmountTooLarge() override;
   boost::asio::awaitable<bool> editOrder(model::Order order, std::string customerId,
                                          std::vector<store::OrderItemWrite> items,
                                          std::string note, bool suppressPaymentAdjustPrompt,

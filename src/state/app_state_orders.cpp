@@ -15,6 +15,8 @@
 #include "engine/async/cancellation.h"
 #include "model/cash_rounding.h"
 #include "model/day_text.h"
+#include "model/money_amount.h"
+#include "model/registries.h"
 #include "state/action_support.h"
 #include "state/app_state.h"
 #include "state/write_outcome.h"
@@ -42,6 +44,20 @@ asio::awaitable<bool> storedStatusIs(store::CommerceStore& store, std::string or
 
 // False when a line is priced below its product's minimum: the first synced product with the
 // line's id counts; a product that is not synced, or has no minimum, passes any price.
+// Whether the edited lines and the rep's discount hold only amounts of money, at the catalogue's
+// list prices and the lines' own.
+bool editAmountsHeld(const std::vector<store::OrderItemWrite>& lines, double discount) {
+  const auto& catalogue = model::catalogProductIndex();
+  std::vector<model::HeldLine> held;
+  held.reserve(lines.size());
+  for (const store::OrderItemWrite& line : lines) {
+    const auto product = catalogue.find(line.productId);
+    held.push_back({product == catalogue.end() ? 0.0 : product->second.price, line.unitPrice,
+                    line.qty});
+  }
+  return model::cartAmountsHeld(held, discount);
+}
+
 bool editPricesAllowed(const std::vector<store::SyncedProduct>& products,
                        const std::vector<store::OrderItemWrite>& lines) {
   for (const store::OrderItemWrite& line : lines) {
@@ -228,6 +244,16 @@ asio::awaitable<bool> AppState::editOrder(model::Order order, std::string custom
   const bool allowed = isStoreReady.get() && editPricesAllowed(syncedProducts.get(), lines);
   if (!allowed) {
     if (isStoreReady.get()) showToast(kToastBelowMinimumPrice);
+    co_return false;
+  }
+  // An order the store could not read has no values to edit from (its unreadable fields read
+  // 0), and an edit past what a sum of money holds would make the balance unreadable.
+  if (order.unreadable) {
+    showToast(kAmountUnreadable);
+    co_return false;
+  }
+  if (!editAmountsHeld(lines, discount)) {
+    showToast(kToastAmountTooLarge);
     co_return false;
   }
   // An edit that leaves a written-off order's lines and the rep's discount as the write-off left

@@ -10,8 +10,10 @@
 #include "engine/async/cancellation.h"
 #include "model/cash_rounding.h"
 #include "model/day_text.h"
+#include "model/money_amount.h"
 #include "model/number_format.h"
 #include "state/app_state.h"
+#include "state/order_texts.h"
 #include "state/payment_rules.h"
 #include "state/write_outcome.h"
 
@@ -71,6 +73,12 @@ asio::awaitable<void> AppState::recordPayment(std::string paymentId, std::string
                                               std::optional<std::string> orderId,
                                               std::optional<std::string> chequeJpeg) {
   auto self = shared_from_this();  // the screen's task may be the only other holder
+  // Written, an amount past what a sum holds would leave the customer's balance unreadable.
+  if (!model::isMoneyAmount(amount)) {
+    if (chequeJpeg) deleteChequePhoto(paymentId);
+    showToast(kToastAmountTooLarge);
+    co_return;
+  }
   store::NewPayment payment{
       .id = paymentId,
       .customerId = customerId,
@@ -157,6 +165,10 @@ asio::awaitable<void> AppState::editPayment(std::string paymentId, double amount
                                             std::string method, std::string note, std::string date,
                                             std::optional<std::string> orderId) {
   auto self = shared_from_this();
+  if (!model::isMoneyAmount(amount)) {
+    showToast(kToastAmountTooLarge);
+    co_return;
+  }
   store::PaymentEdit edit{
       .id = std::move(paymentId),
       .amount = amount,

@@ -2,6 +2,8 @@
 #include <algorithm>
 
 #include "model/money_sum.h"
+#include "model/relative_day.h"
+#include "model/time_zones.h"
 #include "model/registries.h"
 #include "state/app_state.h"
 #include "state/customer_ledger.h"
@@ -58,27 +60,32 @@ std::vector<model::Payment> AppState::activeShopPayments() const {
   return payments ? *payments : std::vector<model::Payment>{};
 }
 
+std::shared_ptr<const model::Ledger> AppState::customerLedger(const std::string& shopId) const {
+  const model::Instant startOfToday = model::startOfDay(now(), model::deviceTimeZone());
+  if (!ledgerCache || ledgerCache->ordersVersion != sessionOrders.version() ||
+      ledgerCache->paymentsVersion != sessionPayments.version() ||
+      ledgerCache->productsVersion != model::catalogProductsVersion() ||
+      ledgerCache->startOfToday != startOfToday) {
+    ledgerCache.emplace(LedgerCache{sessionOrders.version(), sessionPayments.version(),
+                                    model::catalogProductsVersion(), startOfToday, {}});
+  }
+  const auto [entry, isNew] = ledgerCache->byShop.try_emplace(shopId);
+  if (isNew) {
+    static const std::vector<model::Order> kNoOrders;
+    static const std::vector<model::Payment> kNoPayments;
+    const auto* orders = findIn(sessionOrders.get(), shopId);
+    const auto* payments = findIn(sessionPayments.get(), shopId);
+    auto ledger = buildCustomerLedger(orders ? *orders : kNoOrders,
+                                      payments ? *payments : kNoPayments, now());
+    if (ledger) entry->second = std::make_shared<const model::Ledger>(std::move(*ledger));
+  }
+  return entry->second;
+}
+
 std::optional<double> AppState::balance(const std::string& shopId) const {
-  model::MoneySum owed;
-  if (const auto* orders = findIn(sessionOrders.get(), shopId)) {
-    for (const auto& order : *orders) {
-      if (order.status != model::OrderStatus::delivered &&
-          order.status != model::OrderStatus::confirmed) {
-        continue;
-      }
-      const std::optional<double> amount = ledgerAmount(order);
-      if (!amount) return std::nullopt;
-      owed.add(*amount);
-    }
-  }
-  if (const auto* payments = findIn(sessionPayments.get(), shopId)) {
-    for (const auto& payment : *payments) {
-      const std::optional<double> amount = ledgerAmount(payment);
-      if (!amount) return std::nullopt;
-      owed.subtract(*amount);
-    }
-  }
-  return owed.value();
+  const auto ledger = customerLedger(shopId);
+  if (!ledger) return std::nullopt;
+  return ledger->balance;
 }
 
 std::int64_t AppState::cart(const std::string& shopId) const {

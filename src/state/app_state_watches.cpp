@@ -50,6 +50,7 @@ model::Product productOf(const store::SyncedProduct& row) {
       .barcode = row.barcode,
       .productId = row.id,
       .imagePath = row.imagePath,
+      .unreadable = row.unreadable,
   };
 }
 

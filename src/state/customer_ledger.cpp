@@ -6,6 +6,7 @@
 
 #include "model/money_amount.h"
 #include "model/money_sum.h"
+#include "model/registries.h"
 #include "model/relative_day.h"
 #include "model/time_zones.h"
 
@@ -63,8 +64,17 @@ model::Ageing ageUnpaidOrders(std::vector<OpenAmount> open, const model::MoneySu
 }  // namespace
 
 std::optional<double> ledgerAmount(const model::Order& order) {
+  if (order.unreadable) return std::nullopt;
+  const auto& catalogue = model::catalogProductIndex();
   for (const model::OrderItem& item : order.items) {
-    if (item.unitPrice && !model::isMoneyAmount(*item.unitPrice)) return std::nullopt;
+    double price = 0;
+    if (item.unitPrice) {
+      price = *item.unitPrice;
+    } else if (const auto found = catalogue.find(item.productId); found != catalogue.end()) {
+      if (found->second.unreadable) return std::nullopt;
+      price = found->second.price;
+    }
+    if (!model::moneyLine(price, item.qty)) return std::nullopt;
   }
   if (!model::isMoneyAmount(order.discount)) return std::nullopt;
   const double total = order.total();
@@ -73,7 +83,7 @@ std::optional<double> ledgerAmount(const model::Order& order) {
 }
 
 std::optional<double> ledgerAmount(const model::Payment& payment) {
-  if (!model::isMoneyAmount(payment.amount)) return std::nullopt;
+  if (payment.unreadable || !model::isMoneyAmount(payment.amount)) return std::nullopt;
   return payment.amount;
 }
 

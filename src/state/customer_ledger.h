@@ -11,12 +11,14 @@
 
 namespace dz::state {
 
-// What an order adds to its customer's balance, Order::total; nullopt when the order is
-// corrupt: a unit price or its discount is not an amount of money (model::isMoneyAmount: an
-// infinity, a NaN, 1e300), or its total is beyond one. Reads the catalogue registry for the
+// An order's amount, Order::total, as every screen and paper shows it and every balance sums it;
+// nullopt when the order has none to show: the store read one of its amounts or quantities as
+// unreadable (Order::unreadable), an item without its own price sells a product whose price is
+// unreadable, or a price, a line or the total is not an amount of money (model::isMoneyAmount:
+// an infinity, a NaN, 1e300, a billion units at 100,000). Reads the catalogue registry for the
 // prices of items without their own, so it runs on the main executor.
 std::optional<double> ledgerAmount(const model::Order& order);
-// A payment's amount; nullopt when it is not an amount of money.
+// A payment's amount; nullopt when the store read it as unreadable or it is not an amount.
 std::optional<double> ledgerAmount(const model::Payment& payment);
 
 // The ledger of one customer. Lines: every "delivered" or "confirmed" order (its total after

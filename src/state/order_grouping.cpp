@@ -22,12 +22,14 @@ NumberedOrders groupNumberedOrderRows(const std::vector<store::OrderLineRow>& ro
   struct Collected {
     const store::OrderLineRow* header;
     std::vector<model::OrderItem> items;
+    bool unreadable = false;
   };
   std::vector<std::string> orderIds;
   std::unordered_map<std::string, Collected> byId;
   for (const auto& row : rows) {
     auto [entry, isNew] = byId.try_emplace(row.orderId, Collected{&row, {}});
     if (isNew) orderIds.push_back(row.orderId);
+    entry->second.unreadable = entry->second.unreadable || row.unreadable;
     if (row.productId && row.qty) {
       entry->second.items.push_back(
           model::OrderItem{*row.productId, *row.qty, row.unitPrice, row.itemNote});
@@ -41,6 +43,7 @@ NumberedOrders groupNumberedOrderRows(const std::vector<store::OrderLineRow>& ro
     model::Order order = store::orderFromHeadRow(
         h, documentNumber(h.number, orderNumberTemplate), model::OrderStatus::confirmed);
     order.items = std::move(collected.items);
+    order.unreadable = collected.unreadable;
     grouped.orders[h.customerId].push_back(std::move(order));
     grouped.numbers[h.customerId].push_back(h.number);
   }
@@ -77,6 +80,7 @@ std::map<std::string, std::vector<model::Payment>> groupPaymentRows(
         .note = row.note,
         .pending = !row.number.has_value(),
         .orderId = row.orderId,
+        .unreadable = row.unreadable,
     });
   }
   return byCustomer;

@@ -6,6 +6,7 @@
 
 #include "model/identifiers.h"
 #include "model/line_amounts.h"
+#include "model/money_amount.h"
 #include "model/receipt_texts.h"
 #include "model/utf8_clamp.h"
 #include "state/cart_rules.h"
@@ -67,11 +68,22 @@ PlacementDecision preparePlacement(const PlacementInputs& inputs) {
     const auto override = inputs.priceOverrides.find(*line.productId);
     line.unitPrice =
         override != inputs.priceOverrides.end() ? override->second : line.product->price;
-    // A price that is no number at all would be written and summed as NaN; it is refused like a
-    // price below the minimum.
-    if (!std::isfinite(line.unitPrice)) return refuse(kToastBelowMinimumPrice);
+    // A catalogue price the store could not read is no price to sell at, typed over or not: the
+    // line's list price and minimum are unknown.
+    if (line.product->unreadable) return refuse(kToastPriceUnreadable);
+    // An amount past what a sum of money holds (an infinite or 1e300 price, 4,700 units at
+    // 999,999,999.99) would be written, and the customer's balance would be unreadable from then
+    // on; it is refused before anything is written.
+    if (!model::moneyLine(line.unitPrice, line.qty) ||
+        !model::moneyLine(line.product->price, line.qty)) {
+      return refuse(kToastAmountTooLarge);
+    }
     const std::optional<double>& minimum = line.product->minPrice;
     if (minimum && line.unitPrice < *minimum) return refuse(kToastBelowMinimumPrice);
+  }
+
+  if (inputs.requestedDiscount && !model::isMoneyAmount(*inputs.requestedDiscount)) {
+    return refuse(kToastAmountTooLarge);
   }
 
   PreparedOrder prepared;
@@ -117,6 +129,11 @@ PlacementDecision preparePlacement(const PlacementInputs& inputs) {
   prepared.totals =
       placementTotals(priced, inputs.requestedDiscount.value_or(0), tenant.roundingIncrement,
                       model::roundingModeSetting(tenant.roundingMode), tenant.currencyDecimals);
+  // Lines each within the bound may still sum past it.
+  if (!model::isMoneyAmount(prepared.totals.gross) ||
+      !model::isMoneyAmount(prepared.totals.total)) {
+    return refuse(kToastAmountTooLarge);
+  }
   order.discount = prepared.totals.orderDiscount;
   // The rep's own part, kept on the device so that an edit starts from it and not from the
   // rounding remainder that the stored discount also holds.

@@ -79,15 +79,19 @@ struct PlacementDecision {
 // Checks and builds the order, refusing, in this order: silently when the store is not ready
 // or no cart line has a quantity above 0; with kToastChooseCustomerFirst without a customer;
 // with kToastProductsMissing when a line's product is not in `products` (the first entry of an
-// id counts); with kToastBelowMinimumPrice when a line's unit price (its override, else the
-// catalogue price) is below the product's minimum or is not a finite number; with
-// kToastChooseStockSource when a line has no stock source. The accepted order carries one item
-// per line in product id order (note cut to 500 bytes), the order note cut to 2000 bytes, paid
-// false, the status and mode texts, a source per line and, only when the order consumes stock
-// (a confirmed van order), one sale plan per line; its discount is the order discount of
-// placementTotals, and its rep discount the requested discount (0 when none). The receipt has
-// the lines in product id order, each with the amounts model::lineAmounts gives it (the ones
-// the totals sum), no order number, tax number or address, and always the
+// id counts); with kToastPriceUnreadable when a line's product has a price the store could not
+// read; with kToastAmountTooLarge when a line's unit price (its override, else the catalogue
+// price) or its amount at that price or at the catalogue price is not an amount of money
+// (model::moneyLine); with kToastBelowMinimumPrice when a line's unit price is below the
+// product's minimum; with kToastAmountTooLarge when the requested discount is not an amount of
+// money; with kToastChooseStockSource when a line has no stock source; and with
+// kToastAmountTooLarge when the gross or the total is not an amount of money. The accepted order
+// carries one item per line in product id order (note cut to 500 bytes), the order note cut to
+// 2000 bytes, paid false, the status and mode texts, a source per line and, only when the order
+// consumes stock (a confirmed van order), one sale plan per line; its discount is the order
+// discount of placementTotals, and its rep discount the requested discount (0 when none). The
+// receipt has the lines in product id order, each with the amounts model::lineAmounts gives it
+// (the ones the totals sum), no order number, tax number or address, and always the
 // model::kDefaultReceiptFooter thanks.
 PlacementDecision preparePlacement(const PlacementInputs& inputs);
 

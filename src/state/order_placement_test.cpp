@@ -1,6 +1,7 @@
 #include "state/order_placement.h"
 
 #include <cmath>
+#include <functional>
 #include <limits>
 
 #include <date/tz.h>
@@ -96,8 +97,8 @@ TEST_F(PlaceOrderStatePrepare, RefusalsComeInOrderAndTheFirstWins) {
       {"product left the catalogue", {unknownProduct, belowMinimum, noSource},
        kToastProductsMissing},
       {"override below the minimum", {belowMinimum, noSource}, kToastBelowMinimumPrice},
-      {"a NaN price", {nanPrice}, kToastBelowMinimumPrice},
-      {"an infinite price", {infinitePrice}, kToastBelowMinimumPrice},
+      {"a NaN price", {nanPrice}, kToastAmountTooLarge},
+      {"an infinite price", {infinitePrice}, kToastAmountTooLarge},
       {"no stock source", {noSource}, kToastChooseStockSource},
   };
   for (const Case& c : cases) {
@@ -106,6 +107,59 @@ TEST_F(PlaceOrderStatePrepare, RefusalsComeInOrderAndTheFirstWins) {
     for (const Edit& edit : c.edits) edit(in);
     const PlacementDecision decision = preparePlacement(in);
     EXPECT_FALSE(decision.order.has_value()) << c.name;
+    EXPECT_EQ(decision.refusalToast, c.toast) << c.name;
+  }
+}
+
+// What no sum of money holds is refused before anything is written, with its own reason: an
+// unreadable catalogue price, a line or a cart past 2^62 millionths, a discount past it. Just
+// under the bound is placed.
+TEST_F(PlaceOrderStatePrepare, AmountsPastWhatASumHoldsAreRefused) {
+  const double underBound = 4611686018427.38;
+  const double atBound = 4611686018427.388;
+  struct Case {
+    const char* name;
+    std::function<void(PlacementInputs&, std::vector<store::SyncedProduct>&)> edit;
+    std::optional<std::string> toast;  // nullopt: placed
+  };
+  const Case cases[] = {
+      {"a typed price just under the bound",
+       [&](auto& in, auto&) {
+         in.cart = {{"b-rice", 1}};
+         in.priceOverrides["b-rice"] = underBound;
+       },
+       std::nullopt},
+      {"a typed price at the bound",
+       [&](auto& in, auto&) { in.priceOverrides["b-rice"] = atBound; }, kToastAmountTooLarge},
+      {"a typed price of 5e12", [](auto& in, auto&) { in.priceOverrides["b-rice"] = 5e12; },
+       kToastAmountTooLarge},
+      {"4,700 units at 999,999,999.99",
+       [](auto& in, auto&) {
+         in.cart["b-rice"] = 4700;
+         in.priceOverrides["b-rice"] = 999999999.99;
+       },
+       kToastAmountTooLarge},
+      {"two lines each under the bound, past it together",
+       [&](auto& in, auto&) {
+         in.priceOverrides["b-rice"] = 4e12;
+         in.cart = {{"b-rice", 1}, {"a-oil", 1}};
+         in.priceOverrides["a-oil"] = 1e12;
+       },
+       kToastAmountTooLarge},
+      {"a synced catalogue price of 1e300",
+       [](auto&, auto& catalogue) { catalogue[1].price = 1e300; }, kToastAmountTooLarge},
+      {"a catalogue price the store could not read",
+       [](auto&, auto& catalogue) { catalogue[1].unreadable = true; }, kToastPriceUnreadable},
+      {"a discount at the bound", [&](auto& in, auto&) { in.requestedDiscount = atBound; },
+       kToastAmountTooLarge},
+  };
+  for (const Case& c : cases) {
+    std::vector<store::SyncedProduct> catalogue = products;
+    PlacementInputs in = inputs();
+    c.edit(in, catalogue);
+    in.products = catalogue;
+    const PlacementDecision decision = preparePlacement(in);
+    EXPECT_EQ(decision.order.has_value(), !c.toast.has_value()) << c.name;
     EXPECT_EQ(decision.refusalToast, c.toast) << c.name;
   }
 }

@@ -9,6 +9,13 @@ inline constexpr const char* kToastChooseCustomerFirst = "اختر زبونًا 
 inline constexpr const char* kToastProductsMissing = "بعض الأصناف غير متوفرة في الكتالوج";
 // A line priced below its minimum (or at no finite price).
 inline constexpr const char* kToastBelowMinimumPrice = "سعر أحد الأصناف أقل من الحد الأدنى للبيع";
+// An amount the app cannot hold: a payment, a price, a discount, a line or a total past what a
+// sum of money holds (model::isMoneyAmount), typed or placed; nothing is written.
+inline constexpr const char* kToastAmountTooLarge = "المبلغ أكبر من الحد المسموح";
+// Placing a line whose catalogue price the store read as unreadable.
+inline constexpr const char* kToastPriceUnreadable = "تعذّر قراءة سعر أحد الأصناف";
+// In place of a figure the store read as unreadable, and the refusal to print or share it.
+inline constexpr const char* kAmountUnreadable = "تعذّر قراءة المبلغ";
 // A line with no stock location to take from.
 inline constexpr const char* kToastChooseStockSource = "حدّد موقع المصدر للمخزون";
 // A confirmed order written.

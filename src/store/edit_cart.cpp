@@ -8,6 +8,7 @@
 #include <boost/asio/use_awaitable.hpp>
 
 #include "model/cash_rounding.h"
+#include "model/money_amount.h"
 #include "model/registries.h"
 #include "model/utf8_clamp.h"
 #include "store/rep_discounts.h"
@@ -17,6 +18,11 @@ namespace dz::store {
 namespace {
 
 constexpr const char* kEditTitle = "تعديل الطلب";
+
+std::int64_t qtyOr0(const std::map<std::string, std::int64_t>& qtys, const std::string& id) {
+  const auto found = qtys.find(id);
+  return found == qtys.end() ? 0 : found->second;
+}
 
 std::int64_t sumAtLocation(const std::string& productId, const std::string& locationId,
                            const std::vector<InventoryCacheRow>& cache) {
@@ -116,13 +122,39 @@ void EditCart::setQty(const std::string& productId, std::int64_t qty) {
     current_.priceOverrides.erase(productId);
     current_.notes.erase(productId);
   } else {
+    // More units than the order's amounts can hold are refused and the line keeps its
+    // quantity; fewer are always taken.
+    Values next = current_;
+    next.qtys[productId] = qty;
+    if (qty > qtyOr0(current_.qtys, productId) && !held(next)) {
+      app_->refuseAmountTooLarge();
+      return;
+    }
     current_.qtys[productId] = qty;
   }
   changed_();
 }
 
+bool EditCart::held(const Values& values) {
+  const auto& catalogue = model::catalogProductIndex();
+  std::vector<model::HeldLine> lines;
+  lines.reserve(values.qtys.size());
+  for (const auto& [productId, qty] : values.qtys) {
+    const auto product = catalogue.find(productId);
+    const double list = product == catalogue.end() ? 0.0 : product->second.price;
+    const auto override = values.priceOverrides.find(productId);
+    lines.push_back(
+        {list, override == values.priceOverrides.end() ? list : override->second, qty});
+  }
+  return model::cartAmountsHeld(lines, 0);
+}
+
 void EditCart::setDiscount(double discount) {
-  // An infinite discount could not be stored or uploaded as a number.
+  // An infinite or too large discount could not be stored or summed: refused, the old one stays.
+  if (discount > 0 && !model::isMoneyAmount(discount)) {
+    app_->refuseAmountTooLarge();
+    return;
+  }
   current_.discount = std::isfinite(discount) && discount >= 0 ? discount : 0;
   changed_();
 }
@@ -161,6 +193,12 @@ void EditCart::setPriceOverride(const std::string& productId, std::optional<doub
   if (!price) {
     current_.priceOverrides.erase(productId);
   } else if (std::isfinite(*price)) {
+    Values next = current_;
+    next.priceOverrides[productId] = *price;
+    if (!held(next)) {
+      app_->refuseAmountTooLarge();
+      return;
+    }
     current_.priceOverrides[productId] = *price;
   } else {
     // A NaN price would pass every comparison with the minimum price and reach the order.

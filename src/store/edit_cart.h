@@ -133,6 +133,9 @@ class EditCart final : public CartBackend {
   boost::asio::awaitable<bool> commit();
   std::int64_t availableAtSource(const std::string& productId,
                                  const std::vector<InventoryCacheRow>& cache) const;
+  // Whether `values` hold only amounts of money (model::cartAmountsHeld), at the catalogue's
+  // list prices and their own overrides; the discount is checked where it is set.
+  static bool held(const Values& values);
 
   std::shared_ptr<EditCartHost> app_;
   model::Order order_;

@@ -48,6 +48,10 @@ class EditCartHost {
   // ready, a price below the minimum); throws when the write fails. When
   // `suppressPaymentAdjustPrompt` is false the host may offer to adjust a payment recorded
   // against the order.
+  // Tells the rep an entry was refused because the order would hold more than amounts of money
+  // (model::cartAmountsHeld); the cart stays as it was. Nothing by default.
+  virtual void refuseAmountTooLarge() {}
+
   virtual boost::asio::awaitable<bool> editOrder(model::Order order, std::string customerId,
                                                  std::vector<OrderItemWrite> items,
                                                  std::string note,

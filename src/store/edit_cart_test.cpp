@@ -180,7 +180,9 @@ TEST(EditCart, DiscountIsNeverNegativeOrInfinite) {
     double typed;
     double stored;
   } cases[] = {
-      {-5, 0}, {-0.01, 0}, {0, 0}, {12.5, 12.5}, {std::nan(""), 0}, {inf, 0}, {-inf, 0},
+      // An infinite discount is refused and the order's discount of 3 stays.
+      {-5, 0}, {-0.01, 0}, {0, 0}, {12.5, 12.5}, {std::nan(""), 0}, {inf, 3}, {-inf, 0},
+      {5e12, 3},
   };
   for (const auto& c : cases) {
     Harness h;

@@ -1,5 +1,8 @@
 #include "store/ledger_rows.h"
 
+#include "model/money_amount.h"
+#include "store/amount_columns.h"
+
 namespace dz::store {
 namespace {
 
@@ -20,15 +23,18 @@ OrderLineRow OrderLineRow::fromCursor(const engine::SqlCursor& cursor) {
   row.number = cursor.getInt64Optional("number");
   row.createdBy = textOr(cursor, "created_by");
   row.createdAt = textOr(cursor, "created_at");
-  row.discount = cursor.getDoubleOptional("discount").value_or(0);
+  row.discount = readAmountColumn(cursor, "discount", row.unreadable).value_or(0);
   row.supersedesOrderId = cursor.getStringOptional("supersedes_order_id");
   row.fulfillmentMode = textOr(cursor, "fulfillment_mode", "van");
   row.deliveryDate = cursor.getStringOptional("delivery_date");
   row.loadedLocationId = cursor.getStringOptional("loaded_location_id");
   row.note = textOr(cursor, "order_note");
   row.productId = cursor.getStringOptional("product_id");
-  row.qty = cursor.getInt64Optional("qty");
-  row.unitPrice = cursor.getDoubleOptional("unit_price");
+  row.qty = readCountColumn(cursor, "qty", row.unreadable);
+  row.unitPrice = readAmountColumn(cursor, "unit_price", row.unreadable);
+  if (row.qty && row.unitPrice && !model::moneyLine(*row.unitPrice, *row.qty)) {
+    row.unreadable = true;
+  }
   row.itemNote = textOr(cursor, "item_note");
   return row;
 }
@@ -38,7 +44,7 @@ PaymentSyncRow PaymentSyncRow::fromCursor(const engine::SqlCursor& cursor) {
   row.id = cursor.getString("id");
   row.customerId = textOr(cursor, "customer_id");
   row.date = textOr(cursor, "payment_date");
-  row.amount = cursor.getDoubleOptional("amount").value_or(0);
+  row.amount = readAmountColumn(cursor, "amount", row.unreadable).value_or(0);
   row.method = textOr(cursor, "method");
   row.note = textOr(cursor, "note");
   row.number = cursor.getInt64Optional("number");

@@ -5,7 +5,8 @@
 //
 // `fromCursor` reads one result row by column name. The id column is required: a NULL or
 // missing id throws the cursor's error, which fails the whole query. Other columns may be NULL
-// and then give the default documented on their field.
+// and then give the default documented on their field. Amounts and quantities are read through
+// amount_columns.h: a value that is none marks the row unreadable.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -35,6 +36,9 @@ struct OrderLineRow {
   std::optional<std::int64_t> qty;               // qty
   std::optional<double> unitPrice;               // unit_price
   std::string itemNote;                          // item_note
+  // discount, qty or unit_price holds no amount or count (amount_columns.h), or the item's
+  // qty × unit_price is past what a sum of money holds; that field then reads 0.
+  bool unreadable = false;
 
   static OrderLineRow fromCursor(const engine::SqlCursor& cursor);
 };
@@ -49,6 +53,7 @@ struct PaymentSyncRow {
   std::string note;
   std::optional<std::int64_t> number;   // absent until the server numbers the payment
   std::optional<std::string> orderId;   // order_id: absent when not tied to an order
+  bool unreadable = false;              // amount holds no amount of money; it then reads 0
 
   static PaymentSyncRow fromCursor(const engine::SqlCursor& cursor);
 };

@@ -23,6 +23,7 @@ model::Order orderFromRows(const std::vector<OrderLineRow>& rows) {
       head, head.number ? "ORD-" + std::to_string(*head.number) : std::string(),
       model::OrderStatus::pending);
   for (const OrderLineRow& row : rows) {
+    order.unreadable = order.unreadable || row.unreadable;
     if (!row.productId || !row.qty) continue;
     order.items.push_back({*row.productId, *row.qty, row.unitPrice, row.itemNote});
   }
@@ -65,6 +66,7 @@ model::Order orderFromHeadRow(const OrderLineRow& head, std::string number,
   order.deliveryDate = head.deliveryDate;
   order.loadedLocationId = head.loadedLocationId;
   order.note = head.note;
+  order.unreadable = head.unreadable;
   return order;
 }
 

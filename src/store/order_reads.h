@@ -29,7 +29,8 @@ std::optional<model::Order> loadOrder(engine::ConnectionContext& context,
 
 // The order fields of `head` (one row of the order) without its items: `number` as given,
 // `pending` while the server has not numbered it, `unknownStatus` when its status text is not
-// one of ours, any fulfilment mode but "delivery" as van.
+// one of ours, any fulfilment mode but "delivery" as van; unreadable as `head` is (the caller
+// adds the flags of the order's other rows).
 model::Order orderFromHeadRow(const OrderLineRow& head, std::string number,
                               model::OrderStatus unknownStatus);
 

@@ -1,5 +1,7 @@
 #include "store/synced_rows.h"
 
+#include "store/amount_columns.h"
+
 #include "model/value_hashing.h"
 
 namespace dz::store {
@@ -26,9 +28,9 @@ SyncedProduct SyncedProduct::fromCursor(const engine::SqlCursor& cursor) {
   row.barcode = textOrEmpty(cursor, "barcode");
   row.imagePath = textOrEmpty(cursor, "image_path");
   row.priceId = textOrEmpty(cursor, "price_id");
-  row.price = cursor.getDoubleOptional("price").value_or(0);
+  row.price = readAmountColumn(cursor, "price", row.unreadable).value_or(0);
   row.inventoryId = textOrEmpty(cursor, "inv_id");
-  row.minPrice = cursor.getDoubleOptional("min_price");
+  row.minPrice = readAmountColumn(cursor, "min_price", row.unreadable);
   row.stock = cursor.getInt64Optional("stock").value_or(0);
   row.reorderPoint = cursor.getInt64Optional("reorder_point").value_or(kDefaultReorderPoint);
   return row;
@@ -41,7 +43,8 @@ bool operator==(const SyncedProduct& a, const SyncedProduct& b) {
          canonicalEquals(a.abbr, b.abbr) && canonicalEquals(a.barcode, b.barcode) &&
          canonicalEquals(a.imagePath, b.imagePath) && canonicalEquals(a.priceId, b.priceId) &&
          a.price == b.price && canonicalEquals(a.inventoryId, b.inventoryId) &&
-         a.minPrice == b.minPrice && a.stock == b.stock && a.reorderPoint == b.reorderPoint;
+         a.minPrice == b.minPrice && a.stock == b.stock && a.reorderPoint == b.reorderPoint &&
+         a.unreadable == b.unreadable;
 }
 
 SyncedCustomer SyncedCustomer::fromCursor(const engine::SqlCursor& cursor) {
@@ -158,7 +161,7 @@ std::size_t std::hash<dz::store::SyncedProduct>::operator()(
   return ValueHasher()
       .add(r.id).add(r.name).add(r.brand).add(r.categoryKey).add(r.pack).add(r.unit)
       .add(r.abbr).add(r.barcode).add(r.imagePath).add(r.priceId).add(r.price)
-      .add(r.inventoryId).add(r.minPrice).add(r.stock).add(r.reorderPoint)
+      .add(r.inventoryId).add(r.minPrice).add(r.stock).add(r.reorderPoint).add(r.unreadable)
       .value();
 }
 

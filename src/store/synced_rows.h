@@ -41,6 +41,8 @@ struct SyncedProduct {
   std::optional<double> minPrice;   // min_price: absent when NULL
   std::int64_t stock = 0;
   std::int64_t reorderPoint = kDefaultReorderPoint;  // reorder_point: NULL gives 24
+  // price or min_price holds no amount of money (readAmountColumn); it then reads 0 / absent.
+  bool unreadable = false;
 
   static SyncedProduct fromCursor(const engine::SqlCursor& cursor);
   // A new, empty product for the editor: a fresh id, price 0, no minimum price, stock 0 and

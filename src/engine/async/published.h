@@ -2,6 +2,7 @@
 // Published<T>: a value that tells its observers about every assignment, for the state objects
 // views observe (AppState, PrinterManager). Read, written and observed on the main executor;
 // not thread-safe.
+#include <cstdint>
 #include <functional>
 #include <utility>
 
@@ -19,10 +20,14 @@ class Published {
   const T& get() const { return value_; }
   const T& operator*() const { return value_; }
   const T* operator->() const { return &value_; }
+  // Counts the assignments: a cache of something made from the value is current while the
+  // version it was made at is.
+  std::uint64_t version() const { return version_; }
 
   // Stores `value` and notifies every observer, even when it equals the old value.
   void set(T value) {
     value_ = std::move(value);
+    ++version_;
     changed_(value_);
   }
 
@@ -31,6 +36,7 @@ class Published {
   template <typename Edit>
   void edit(Edit&& edit) {
     std::forward<Edit>(edit)(value_);
+    ++version_;
     changed_(value_);
   }
 
@@ -42,6 +48,7 @@ class Published {
 
  private:
   T value_;
+  std::uint64_t version_ = 0;
   mutable boost::signals2::signal<void(const T&)> changed_;
 };
 

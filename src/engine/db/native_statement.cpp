@@ -182,6 +182,23 @@ std::optional<std::string> StatementCursor::getStringOptional(int index) const {
   return readText(stmt, index);
 }
 
+StoredValue StatementCursor::getStoredValue(int index) const {
+  sqlite3_stmt* stmt = readableColumn(index);
+  if (stmt == nullptr) return {};
+  switch (sqlite3_column_type(stmt, index)) {
+    case SQLITE_INTEGER: {
+      const std::int64_t value = sqlite3_column_int64(stmt, index);
+      return {StoredValue::Type::integer, value, static_cast<double>(value)};
+    }
+    case SQLITE_FLOAT:
+      return {StoredValue::Type::real, 0, sqlite3_column_double(stmt, index)};
+    case SQLITE_TEXT:
+      return {StoredValue::Type::text};
+    default:
+      return {StoredValue::Type::blob};
+  }
+}
+
 int StatementCursor::columnCount() const { return sqlite3_column_count(liveStatement()); }
 
 const ColumnNameMap& StatementCursor::columnNames() const {

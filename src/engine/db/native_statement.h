@@ -97,6 +97,7 @@ class StatementCursor final : public SqlCursor {
   using SqlCursor::getInt64Optional;
   using SqlCursor::getString;
   using SqlCursor::getStringOptional;
+  using SqlCursor::getStoredValue;
 
   bool getBoolean(int index) const override;
   std::optional<bool> getBooleanOptional(int index) const override;
@@ -109,6 +110,7 @@ class StatementCursor final : public SqlCursor {
   // Text as UTF-8; invalid byte sequences are replaced by U+FFFD.
   std::string getString(int index) const override;
   std::optional<std::string> getStringOptional(int index) const override;
+  StoredValue getStoredValue(int index) const override;
   int columnCount() const override;
   // Stops the program when asked before the statement's first row.
   const ColumnNameMap& columnNames() const override;

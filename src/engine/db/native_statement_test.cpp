@@ -1,5 +1,6 @@
 #include "engine/db/native_statement.h"
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -210,6 +211,26 @@ TEST_F(NativeStatementTest, GettersApplySqliteConversions) {
     return 0;
   });
   EXPECT_EQ(seen.size(), 1u);
+}
+
+TEST_F(NativeStatementTest, TheStoredValueKeepsTheTypeSqliteHolds) {
+  using Type = StoredValue::Type;
+  rows("SELECT 42 AS i, 2.5 AS r, 'abc' AS t, x'01' AS b, NULL AS n, 9e999 AS inf", {},
+       [](const SqlCursor& c) {
+         EXPECT_EQ(c.getStoredValue("i").type, Type::integer);
+         EXPECT_EQ(c.getStoredValue("i").integer, 42);
+         EXPECT_EQ(c.getStoredValue("i").real, 42.0);
+         EXPECT_EQ(c.getStoredValue("r").type, Type::real);
+         EXPECT_EQ(c.getStoredValue("r").real, 2.5);
+         EXPECT_EQ(c.getStoredValue("t").type, Type::text);
+         EXPECT_EQ(c.getStoredValue("b").type, Type::blob);
+         EXPECT_EQ(c.getStoredValue("n").type, Type::null);
+         EXPECT_EQ(c.getStoredValue(99).type, Type::null);
+         EXPECT_EQ(c.getStoredValue("inf").type, Type::real);
+         EXPECT_TRUE(std::isinf(c.getStoredValue("inf").real));
+         EXPECT_THROW(c.getStoredValue("missing"), SqlCursorError);
+         return 0;
+       });
 }
 
 TEST_F(NativeStatementTest, NullAndBadIndexesFailPlainGettersAndEmptyOptionalOnes) {

@@ -61,5 +61,8 @@ std::string SqlCursor::getString(std::string_view name) const {
 std::optional<std::string> SqlCursor::getStringOptional(std::string_view name) const {
   return readNamed(name, [this](int i) { return getStringOptional(i); });
 }
+StoredValue SqlCursor::getStoredValue(std::string_view name) const {
+  return readNamed(name, [this](int i) { return getStoredValue(i); });
+}
 
 }  // namespace dz::engine

@@ -53,6 +53,16 @@ struct ColumnNameHash {
 };
 using ColumnNameMap = std::unordered_map<std::string, int, ColumnNameHash, std::equal_to<>>;
 
+// One column's value with the type SQLite holds it as. The numeric getters convert whatever is
+// stored (the text 'abc' reads as 0, the real 2.5 as the integer 2); a reader that must tell a
+// number from something else reads this instead.
+struct StoredValue {
+  enum class Type { null, integer, real, text, blob };
+  Type type = Type::null;
+  std::int64_t integer = 0;  // the value of an integer
+  double real = 0;           // the value of a real, or of an integer as a double
+};
+
 class SqlCursor : public std::enable_shared_from_this<SqlCursor> {
  public:
   SqlCursor() = default;
@@ -72,6 +82,8 @@ class SqlCursor : public std::enable_shared_from_this<SqlCursor> {
   virtual std::optional<std::int64_t> getInt64Optional(int index) const = 0;
   virtual std::string getString(int index) const = 0;
   virtual std::optional<std::string> getStringOptional(int index) const = 0;
+  // The column as stored; Type::null for NULL and for an index out of range.
+  virtual StoredValue getStoredValue(int index) const = 0;
   virtual int columnCount() const = 0;
   // Result-column name to index, built once per statement.
   virtual const ColumnNameMap& columnNames() const = 0;
@@ -89,6 +101,8 @@ class SqlCursor : public std::enable_shared_from_this<SqlCursor> {
   std::optional<std::int64_t> getInt64Optional(std::string_view name) const;
   std::string getString(std::string_view name) const;
   std::optional<std::string> getStringOptional(std::string_view name) const;
+  // Fails only for an unknown name.
+  StoredValue getStoredValue(std::string_view name) const;
 
  private:
   int indexOf(std::string_view name) const;

@@ -296,6 +296,16 @@ Item {
                     y: 14
                     width: parent.width - 40
                     spacing: 10
+                    // Why the confirm button is off, for an amount the app cannot hold.
+                    Text {
+                        objectName: "paymentConfirmMessage"
+                        visible: payment.confirmMessage !== ""
+                        width: footerButtons.width
+                        text: payment.confirmMessage
+                        font: Theme.font(13, Font.DemiBold)
+                        color: Theme.danger
+                        wrapMode: Text.Wrap
+                    }
                     // Narrower than its title (a long amount on a phone), it takes two lines.
                     PrimaryButton {
                         objectName: "paymentConfirm"

@@ -6,6 +6,7 @@
 
 #include "model/day_text.h"
 #include "model/number_format.h"
+#include "state/customer_ledger.h"
 #include "ui/customers/customers_texts.h"
 #include "ui/customers/shop_texts.h"
 
@@ -111,10 +112,20 @@ std::string deletePaymentMessage(const model::TenantSettings& tenant, double amo
   return texts::kDeletePaymentPrefix + moneyText(tenant, amount) + texts::kDeletePaymentEnd;
 }
 
+std::string deletePaymentMessage(const model::TenantSettings& tenant,
+                                 const model::Payment& payment) {
+  if (!state::ledgerAmount(payment)) {
+    return texts::kDeletePaymentPrefix + std::string(texts::kAmountUnreadable) +
+           texts::kDeletePaymentEnd;
+  }
+  return deletePaymentMessage(tenant, payment.amount);
+}
+
 std::string paymentAccessibleLabel(const model::TenantSettings& tenant,
                                    const model::Payment& payment) {
   std::string label = texts::kPaymentTitlePrefix + payment.method + texts::kNamesJoin +
-                      moneyText(tenant, payment.amount);
+                      (state::ledgerAmount(payment) ? moneyText(tenant, payment.amount)
+                                                    : std::string(texts::kAmountUnreadable));
   if (payment.pending) label += texts::kPendingSuffix;
   return label;
 }

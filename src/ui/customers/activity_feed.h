@@ -55,6 +55,10 @@ std::string namesSummary(const std::vector<std::string>& productNames);
 std::string cancelOrderMessage(const std::string& number);
 // The delete-payment dialog's message for this amount.
 std::string deletePaymentMessage(const model::TenantSettings& tenant, double amount);
+// The same for a payment, whose amount the store may have read as unreadable: the message then
+// names no figure.
+std::string deletePaymentMessage(const model::TenantSettings& tenant,
+                                 const model::Payment& payment);
 
 // The spoken label of a payment entry: "دفعة <method>، <amount> <currency>" and
 // "، بانتظار المزامنة" when pending.

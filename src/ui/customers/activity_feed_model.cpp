@@ -210,6 +210,9 @@ QVariantMap ActivityFeedModel::orderRow(const model::Order& order,
   }
   const double subtotal = order.subtotal();
   const double total = order.total();
+  // An order whose amounts the store could not read, or past what a sum holds, shows none of
+  // them: its count, prices and totals say so instead of a figure.
+  const bool readable = state::ledgerAmount(order).has_value();
 
   QVariantMap row{
       {QStringLiteral("kind"), QStringLiteral("order")},
@@ -225,10 +228,12 @@ QVariantMap ActivityFeedModel::orderRow(const model::Order& order,
       {QStringLiteral("statusKind"), pillKind(status ? status->kind : PillKind::muted)},
       {QStringLiteral("marks"), marks},
       {QStringLiteral("piecesLine"),
-       qs(model::formatNumber(static_cast<double>(pieces), decimals) + texts::kPiecesSuffix +
-          namesSummary(names))},
-      {QStringLiteral("total"), qs(model::formatNumber(total, decimals))},
-      {QStringLiteral("canEdit"), actions.edit},
+       qs((order.unreadable ? std::string(texts::kNoNumber)
+                            : model::formatNumber(static_cast<double>(pieces), decimals)) +
+          texts::kPiecesSuffix + namesSummary(names))},
+      {QStringLiteral("total"),
+       readable ? qs(model::formatNumber(total, decimals)) : qs(texts::kAmountUnreadable)},
+      {QStringLiteral("canEdit"), actions.edit && !order.unreadable},
       {QStringLiteral("canConfirm"), actions.confirmDraft},
       {QStringLiteral("canDeliver"), actions.deliver},
       {QStringLiteral("canCancel"), actions.cancel},
@@ -242,6 +247,19 @@ QVariantMap ActivityFeedModel::orderRow(const model::Order& order,
     if (found == products.end()) continue;
     const auto& product = found->second;
     const double unitPrice = item.unitPrice.value_or(product.price);
+    if (!readable) {
+      lines.append(QVariantMap{
+          {QStringLiteral("productId"), qs(product.productId)},
+          {QStringLiteral("imagePath"), qs(product.imagePath)},
+          {QStringLiteral("category"), qs(product.cat)},
+          {QStringLiteral("abbr"), qs(product.abbr)},
+          {QStringLiteral("name"), qs(product.name)},
+          {QStringLiteral("note"), qs(item.note)},
+          {QStringLiteral("qtyPrice"), qs(texts::kNoNumber)},
+          {QStringLiteral("amount"), qs(texts::kNoNumber)},
+      });
+      continue;
+    }
     lines.append(QVariantMap{
         {QStringLiteral("productId"), qs(product.productId)},
         {QStringLiteral("imagePath"), qs(product.imagePath)},
@@ -255,6 +273,18 @@ QVariantMap ActivityFeedModel::orderRow(const model::Order& order,
         {QStringLiteral("amount"),
          qs(model::formatNumber(model::moneyProduct(unitPrice, item.qty), decimals))},
     });
+  }
+  if (!readable) {
+    row.insert(QStringLiteral("lines"), lines);
+    row.insert(QStringLiteral("totals"),
+               QVariantList{QVariantMap{{QStringLiteral("label"), qs(texts::kGrandTotal)},
+                                        {QStringLiteral("minus"), QString()},
+                                        {QStringLiteral("amount"), qs(texts::kAmountUnreadable)},
+                                        {QStringLiteral("currency"), QString()},
+                                        {QStringLiteral("emphasised"), true},
+                                        {QStringLiteral("ok"), false}}});
+    row.insert(QStringLiteral("note"), qs(order.note));
+    return row;
   }
   QVariantList totals{totalsRow(texts::kSubtotal, subtotal, tenant, false, false)};
   // A discount that writes as 0 at the tenant's decimals (noise, a remainder under half a
@@ -285,7 +315,9 @@ QVariantMap ActivityFeedModel::paymentRow(const model::Payment& payment) const {
       {QStringLiteral("pending"), payment.pending},
       {QStringLiteral("pendingKind"), pillKind(PillKind::warn)},
       {QStringLiteral("number"), qs(payment.number.empty() ? texts::kNoNumber : payment.number)},
-      {QStringLiteral("amount"), qs(moneyText(tenant, payment.amount))},
+      {QStringLiteral("amount"), state::ledgerAmount(payment)
+                                     ? qs(moneyText(tenant, payment.amount))
+                                     : qs(texts::kAmountUnreadable)},
       {QStringLiteral("accessibleLabel"), qs(paymentAccessibleLabel(tenant, payment))},
       {QStringLiteral("accessibleHint"),
        qs(expanded ? texts::kHidePaymentActions : texts::kShowPaymentActions)},
@@ -397,6 +429,8 @@ void ActivityFeedModel::deliver(const QString& id) {
 std::optional<printing::ReceiptData> ActivityFeedModel::receiptFor(const QString& id) const {
   const auto* order = findOrder(id);
   if (!order || !attached()) return std::nullopt;
+  // No paper is made of amounts that cannot be read.
+  if (!state::ledgerAmount(*order)) return std::nullopt;
   auto& app = appContext()->app();
   const auto customer = shop();
   const auto& logo = app.logoData.get();
@@ -415,7 +449,12 @@ void ActivityFeedModel::print(const QString& id) {
   // has turned to printing.
   if (!printer || !printReady() || printing_) return;
   const auto receipt = receiptFor(id);
-  if (!receipt) return;
+  if (!receipt) {
+    if (const auto* order = findOrder(id); order && !state::ledgerAmount(*order)) {
+      appContext()->app().showToast(texts::kAmountUnreadable);
+    }
+    return;
+  }
   printing_ = true;
   emit printerChanged();
   QPointer<ActivityFeedModel> guard(this);
@@ -499,7 +538,7 @@ QString ActivityFeedModel::cancelMessage() const {
 
 QString ActivityFeedModel::deleteMessage() const {
   if (!pendingDeletePayment_ || !attached()) return {};
-  return qs(deletePaymentMessage(appContext()->app().tenant.get(), pendingDeletePayment_->amount));
+  return qs(deletePaymentMessage(appContext()->app().tenant.get(), *pendingDeletePayment_));
 }
 
 QString ActivityFeedModel::editingOrderId() const {
@@ -514,9 +553,7 @@ double ActivityFeedModel::paymentBalance() const {
   if (!attached()) return 0;
   auto& app = appContext()->app();
   if (!app.activeShop()) return 0;
-  const auto ledger =
-      state::buildCustomerLedger(app.activeShopOrders(), app.activeShopPayments(), app.now());
-  return ledger ? ledger->balance : std::numeric_limits<double>::quiet_NaN();
+  return app.balance(app.activeTab.get()).value_or(std::numeric_limits<double>::quiet_NaN());
 }
 
 bool ActivityFeedModel::printReady() const {

@@ -78,12 +78,8 @@ std::optional<model::Shop> CustomerHubModel::shop() const {
 void CustomerHubModel::refresh() {
   if (!attached()) return;
   auto& app = appContext()->app();
-  std::optional<double> balance = 0;
-  if (app.activeShop()) {
-    const auto ledger =
-        state::buildCustomerLedger(app.activeShopOrders(), app.activeShopPayments(), app.now());
-    balance = ledger ? std::optional(ledger->balance) : std::nullopt;
-  }
+  const std::optional<double> balance =
+      app.activeShop() ? app.balance(app.activeTab.get()) : std::optional<double>(0);
   balanceRefused_ = !balance;
   balance_ = balance.value_or(0);
   emit shopChanged();

@@ -98,7 +98,7 @@ void CustomerOverviewModel::refresh() {
   const OrderFigures counted = orderFigures(orders);
   // A refused ledger (a corrupt amount among the orders or payments) refuses the two sums of
   // money too: they read "—", and no ageing card shows.
-  const auto ledger = state::buildCustomerLedger(orders, app.activeShopPayments(), app.now());
+  const auto ledger = app.customerLedger(app.activeTab.get());
   const auto moneyFigure = [&](const char* label, double value) {
     return QVariantMap{
         {QStringLiteral("label"), qs(label)},

@@ -69,6 +69,11 @@ inline constexpr const char* kNoDebtLabel = "لا مديونية على الزب
 inline constexpr const char* kOwesLabelPrefix = "مستحقّة على الزبون ";
 // In place of a balance made of a corrupt stored amount (also the picker's pill).
 inline constexpr const char* kBalanceRefused = "تعذّر قراءة الرصيد";
+// Under the payment's confirm button, for an amount past what a sum of money holds.
+inline constexpr const char* kAmountTooLarge = "المبلغ أكبر من الحد المسموح";
+// In place of an order's or a payment's amount the store read as unreadable (the feed's row),
+// and the toast of a reprint or share of such an order.
+inline constexpr const char* kAmountUnreadable = "تعذّر قراءة المبلغ";
 inline constexpr const char* kTabOverview = "نظرة عامة";
 inline constexpr const char* kTabActivity = "المعاملات";
 inline constexpr const char* kCountryCodeTitle = "اختر رمز الدولة للرقم";

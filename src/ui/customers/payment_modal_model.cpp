@@ -161,9 +161,15 @@ void PaymentModalModel::seedIfNeeded() {
       if (payment.id != id) continue;
       didSeed_ = true;
       editing_ = payment;
-      const QString text =
-          amountFieldText(payment.amount, locale_, decimalsOf(app.tenant.get()));
-      setAmount(readAmount(text, locale_), text);
+      // An amount the store could not read is not put in the field as a figure: the rep types
+      // the payment's amount anew.
+      if (payment.unreadable) {
+        setAmount(std::nullopt, QString());
+      } else {
+        const QString text =
+            amountFieldText(payment.amount, locale_, decimalsOf(app.tenant.get()));
+        setAmount(readAmount(text, locale_), text);
+      }
       method_ = qs(payment.method);
       note_ = qs(payment.note);
       emit formChanged();
@@ -229,13 +235,22 @@ bool PaymentModalModel::chequePhotoMissing() const {
 
 QString PaymentModalModel::confirmTitle() const {
   const QString prefix = qs(editMode() ? texts::kSaveEditPrefix : texts::kConfirmPrefix);
-  if (!attached()) return prefix;
+  // An amount the app cannot hold is not written out as a figure (1e300 has 301 digits).
+  if (!attached() || amountTooLarge()) return prefix;
   return prefix + qs(moneyText(appContext()->app().tenant.get(), rounded()));
 }
 
+bool PaymentModalModel::amountTooLarge() const {
+  return amount_.has_value() && !model::isMoneyAmount(rounded());
+}
+
 bool PaymentModalModel::confirmEnabled() const {
-  return attached() && amount_ && *amount_ > 0 && appContext()->app().isStoreReady.get() &&
-         !chequePhotoMissing() && !saving_;
+  return attached() && amount_ && *amount_ > 0 && !amountTooLarge() &&
+         appContext()->app().isStoreReady.get() && !chequePhotoMissing() && !saving_;
+}
+
+QString PaymentModalModel::confirmMessage() const {
+  return amountTooLarge() ? qs(texts::kAmountTooLarge) : QString();
 }
 
 void PaymentModalModel::setAmount(std::optional<double> amount, QString text) {

@@ -5,7 +5,8 @@
 // that can be saved, and on save hands the payment to the app state without waiting for it.
 //
 // The amount is read in the device's locale (Arabic-Indic digits too) and only a finite
-// decimal number counts. A save while an earlier one of this modal still runs does nothing.
+// decimal number counts; one past what a sum of money holds keeps the confirm button off, with
+// the reason under it, and the field as typed. A save while an earlier one of this modal still runs does nothing.
 //
 // GUI thread only.
 #include <QImage>
@@ -82,6 +83,9 @@ class PaymentModalModel : public ViewModel {
   Q_PROPERTY(bool showsChequeSection READ showsChequeSection NOTIFY formChanged)
   Q_PROPERTY(QString confirmTitle READ confirmTitle NOTIFY formChanged)
   Q_PROPERTY(bool confirmEnabled READ confirmEnabled NOTIFY formChanged)
+  // Why the confirm button is off when the typed amount is one the app cannot hold (past what a
+  // sum of money holds: kAmountTooLarge); "" otherwise.
+  Q_PROPERTY(QString confirmMessage READ confirmMessage NOTIFY formChanged)
 
   // ---- The cheque photo
   Q_PROPERTY(bool hasChequePhoto READ hasChequePhoto NOTIFY chequeChanged)
@@ -126,6 +130,9 @@ class PaymentModalModel : public ViewModel {
   bool chequePhotoMissing() const;
   QString confirmTitle() const;
   bool confirmEnabled() const;
+  QString confirmMessage() const;
+  // The typed amount, cash-rounded, is not an amount of money (model::isMoneyAmount).
+  bool amountTooLarge() const;
   // The amount the payment is saved with: the typed amount (0 when none) cash-rounded.
   double rounded() const;
 

@@ -166,8 +166,8 @@ Rectangle {
                 implicitHeight: 52
                 radius: 10
                 border.width: 1.5
-                color: price.isBelowMinimum ? Theme.dangerSoft : Theme.accentTint(0.94, 0.035, Theme.accentMoveMode)
-                border.color: price.isBelowMinimum ? Theme.danger : sheet.accent
+                color: price.messageIsRefusal ? Theme.dangerSoft : Theme.accentTint(0.94, 0.035, Theme.accentMoveMode)
+                border.color: price.messageIsRefusal ? Theme.danger : sheet.accent
                 RowLayout {
                     anchors.fill: parent
                     anchors.leftMargin: 14
@@ -222,14 +222,14 @@ Rectangle {
                 anchors.verticalCenter: parent.verticalCenter
                 name: price.messageIcon || "tag"
                 size: 13
-                color: price.isBelowMinimum ? Theme.danger : Theme.ink3
+                color: price.messageIsRefusal ? Theme.danger : Theme.ink3
             }
             Text {
                 objectName: "priceMessage"
                 anchors.verticalCenter: parent.verticalCenter
                 text: price.messageText
                 font: Theme.font(11.5)
-                color: price.isBelowMinimum ? Theme.danger : Theme.ink3
+                color: price.messageIsRefusal ? Theme.danger : Theme.ink3
             }
         }
 

@@ -7,6 +7,7 @@
 #include "model/day_text.h"
 #include "model/domain_types.h"
 #include "model/line_amounts.h"
+#include "model/money_amount.h"
 #include "model/number_format.h"
 #include "model/registries.h"
 #include "state/app_state.h"
@@ -157,6 +158,10 @@ void CartPaneModel::refresh() {
   rows.reserve(cartLines.size());
   std::vector<PricedCartLine> priced;
   priced.reserve(cartLines.size());
+  // False once a line's price cannot be read or an amount is past what a sum holds: the totals
+  // and the confirm button then show no figure, and placing says why.
+  bool figuresKnown = true;
+  const QString noFigure = toQString(t::kNoFigure);
   for (const store::CartLine& line : cartLines) {
     CartLineRow r;
     r.productId = toQString(line.productId);
@@ -187,6 +192,14 @@ void CartPaneModel::refresh() {
       r.priceText = amount(effective);
       r.showLineTotal = true;
       r.lineTotalText = amount(model::lineAmounts(p.price, effective, line.qty).net);
+      if (p.unreadable || !model::moneyLine(p.price, line.qty) ||
+          !model::moneyLine(effective, line.qty)) {
+        figuresKnown = false;
+        r.lowered = false;
+        r.catalogPriceText = noFigure;
+        r.lineTotalText = noFigure;
+        if (p.unreadable || !model::isMoneyAmount(effective)) r.priceText = noFigure;
+      }
       r.priceA11y = toQString(t::kEditPricePrefix) + r.name;
       if (showsSourceControls_) {
         const std::string source = app.lineSource(line.productId);
@@ -202,18 +215,25 @@ void CartPaneModel::refresh() {
       r.priceText = amount(effective);
       r.showLineTotal = effective > 0;
       r.lineTotalText = amount(model::lineAmounts(0, effective, line.qty).net);
+      if (!model::moneyLine(effective, line.qty)) {
+        figuresKnown = false;
+        r.lineTotalText = noFigure;
+        if (!model::isMoneyAmount(effective)) r.priceText = noFigure;
+      }
     }
     rows.push_back(std::move(r));
   }
 
   const double discount = c->discount();
   totals_ = cartTotals(priced, discount, tenant);
+  figuresKnown = figuresKnown && model::isMoneyAmount(totals_.gross) &&
+                 model::isMoneyAmount(totals_.total);
   v.currency = currency;
-  v.subtotalText = amount(totals_.gross);
+  v.subtotalText = figuresKnown ? amount(totals_.gross) : noFigure;
   // A discount row or chip shows exactly when its amount does not write as 0.
-  v.showItemDiscount = model::isAboveZeroAt(totals_.perLine, decimals);
+  v.showItemDiscount = figuresKnown && model::isAboveZeroAt(totals_.perLine, decimals);
   v.itemDiscountText = amount(-totals_.perLine);
-  v.totalText = amount(totals_.total);
+  v.totalText = figuresKnown ? amount(totals_.total) : noFigure;
   v.hasDiscount = model::isAboveZeroAt(discount, decimals);
   v.discountText = amount(discount);
 
@@ -235,8 +255,12 @@ void CartPaneModel::refresh() {
   if (hasCustomer) {
     v.confirmIcon = QStringLiteral("checkCircle");
     v.confirmHeading = confirmTitle_.isEmpty() ? toQString(t::kConfirmOrder) : confirmTitle_;
-    v.confirmAmount = money(totals_.total);
-    v.confirmLabel = v.confirmHeading + toQString(t::kTitleSeparator) + v.confirmAmount;
+    if (figuresKnown) {
+      v.confirmAmount = money(totals_.total);
+      v.confirmLabel = v.confirmHeading + toQString(t::kTitleSeparator) + v.confirmAmount;
+    } else {
+      v.confirmLabel = v.confirmHeading;
+    }
   } else {
     v.confirmIcon = QStringLiteral("store");
     v.confirmLabel = toQString(t::kChooseCustomer);
@@ -386,6 +410,12 @@ void CartPaneModel::confirmDiscount() {
   const double amount = typed && *typed >= 0 ? *typed : 0.0;
   const double rounded = cashRound(tenant, amount);
   c->setDiscount(rounded);
+  // A discount the cart refused (past what a sum of money holds; the cart says why) leaves the
+  // editor open with the text as typed, and the cart's discount as it was.
+  if (c->discount() != rounded) {
+    refreshes_.runIfDue();
+    return;
+  }
   setDiscText(rounded > 0
                   ? toQString(model::formatNumber(rounded, static_cast<int>(tenant.currencyDecimals)))
                   : QString());

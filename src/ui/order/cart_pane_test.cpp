@@ -461,6 +461,10 @@ TEST_F(CartCommit, ButtonsWaitForTheStoreAndForAnEditedOrdersSources) {
 class StepperQuantityLimits : public testing::OrderStateFixture {
  protected:
   StepperQuantityLimits() {
+    // Given away, so that only the quantity is at stake: at a price, a line of 2^53 units is past
+    // what a sum of money holds and the cart refuses it for that (AmountsCheckedOnce).
+    app().applyCatalogRows({product("p", "زيت زيتون", "كرتون", 0, {}),
+                            product("q", "أرز", "كيس", 0, {})});
     pane.setContext(&context);
     workspace.setContext(&context);
   }

@@ -31,6 +31,11 @@ inline constexpr const char* kEditLineNote = "تعديل ملاحظة الصنف
 inline constexpr const char* kChangeSource = "تغيير المصدر";
 inline constexpr const char* kFromPrefix = "📦 من: ";
 inline constexpr const char* kNotInCatalog = "صنف غير متوفر بالكتالوج";
+// In place of a price, a line's amount or a total that is no amount: a catalogue price the
+// store could not read, or an amount past what a sum of money holds.
+inline constexpr const char* kNoFigure = "—";
+// Under the price sheet's field, for a price whose line would hold more than a sum of money.
+inline constexpr const char* kAmountTooLarge = "المبلغ أكبر من الحد المسموح";
 inline constexpr const char* kLineNotePlaceholder = "ملاحظة على السطر";
 inline constexpr const char* kEmptyTitle = "السلة فارغة";
 inline constexpr const char* kEmptyMessagePrefix =

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "model/money_amount.h"
 #include "model/number_format.h"
 #include "model/registries.h"
 #include "state/app_state.h"
@@ -97,6 +98,25 @@ void PriceSheetModel::refresh() {
   typedPrice_ = readAmount(text_.toStdString());
   roundedPrice_.reset();
   if (typedPrice_) roundedPrice_ = cashRound(tenant, *typedPrice_);
+  // The cart at the typed price: every line's amounts and their sum must stay amounts of money.
+  tooLarge_ = false;
+  if (roundedPrice_) {
+    std::vector<model::HeldLine> held;
+    bool sawLine = false;
+    if (!backend_.isNull()) {
+      const store::CartBackend& cart = backend_->cart();
+      for (const store::CartLine& line : cart.lines()) {
+        const auto found = products.find(line.productId);
+        const double list = found == products.end() ? 0.0 : found->second.price;
+        const bool edited = line.productId == productId;
+        sawLine = sawLine || edited;
+        held.push_back({list, edited ? *roundedPrice_ : cart.effectivePrice(line.productId, list),
+                        line.qty});
+      }
+    }
+    if (!sawLine) held.push_back({listPrice_, *roundedPrice_, 1});
+    tooLarge_ = !model::cartAmountsHeld(held, 0);
+  }
   emit refreshed();
 }
 
@@ -114,9 +134,14 @@ bool PriceSheetModel::isBelowMinimum() const {
   return roundedPrice_ && minPrice_ && *roundedPrice_ < *minPrice_;
 }
 
+bool PriceSheetModel::isTooLarge() const { return tooLarge_; }
+
+bool PriceSheetModel::isRefused() const { return isTooLarge() || isBelowMinimum(); }
+
 bool PriceSheetModel::canSave() const {
   // A price below 0 is never a price, whatever the product's minimum.
-  return roundedPrice_ && *roundedPrice_ >= 0 && (!minPrice_ || *roundedPrice_ >= *minPrice_);
+  return roundedPrice_ && *roundedPrice_ >= 0 && (!minPrice_ || *roundedPrice_ >= *minPrice_) &&
+         !tooLarge_;
 }
 
 bool PriceSheetModel::roundingChangesPrice() const {
@@ -124,6 +149,7 @@ bool PriceSheetModel::roundingChangesPrice() const {
 }
 
 QString PriceSheetModel::messageText() const {
+  if (isTooLarge()) return QString::fromUtf8(t::kAmountTooLarge);
   if (isBelowMinimum()) {
     return QString::fromUtf8(t::kBelowMinimumPrefix) + moneyText(*minPrice_) +
            QString::fromUtf8(t::kBelowMinimumSuffix);
@@ -135,7 +161,7 @@ QString PriceSheetModel::messageText() const {
 }
 
 QString PriceSheetModel::messageIcon() const {
-  if (isBelowMinimum()) return QStringLiteral("alert");
+  if (isRefused()) return QStringLiteral("alert");
   if (roundingChangesPrice()) return QStringLiteral("tag");
   return {};
 }

@@ -1,7 +1,8 @@
 #pragma once
 // PriceSheetModel: the sheet that sets the unit price of one cart line. It shows the catalogue
 // price, the customer's last sale price (new orders only) and the product's minimum; it reads
-// the typed text (readAmount), cash-rounds it, refuses a price below the minimum or below 0,
+// the typed text (readAmount), cash-rounds it, refuses a price below the minimum or below 0 or
+// one whose line or cart would hold more than a sum of money,
 // tells the rep when rounding changes the price, and saves or removes the line's override.
 //
 // GUI thread only. Nothing reaches the cart before save() or reset().
@@ -46,7 +47,7 @@ class PriceSheetModel : public ViewModel {
   Q_PROPERTY(QString messageText READ messageText NOTIFY refreshed)
   // "alert" with the refusal, "tag" with the rounding hint.
   Q_PROPERTY(QString messageIcon READ messageIcon NOTIFY refreshed)
-  Q_PROPERTY(bool messageIsRefusal READ isBelowMinimum NOTIFY refreshed)
+  Q_PROPERTY(bool messageIsRefusal READ isRefused NOTIFY refreshed)
   // 380 with an override (the reset button shows), 320 without.
   Q_PROPERTY(int sheetHeight READ sheetHeight NOTIFY refreshed)
 
@@ -69,6 +70,11 @@ class PriceSheetModel : public ViewModel {
   QString minPriceText() const { return amountText(minPrice_.value_or(0)); }
   QString currentPriceText() const;
   bool isBelowMinimum() const;
+  // The typed price would leave the cart holding more than amounts of money
+  // (model::cartAmountsHeld): the sheet refuses it with kAmountTooLarge.
+  bool isTooLarge() const;
+  // Below the minimum or too large: the message is a refusal.
+  bool isRefused() const;
   bool canSave() const;
   bool hasOverride() const { return hasOverride_; }
   QString messageText() const;
@@ -113,6 +119,7 @@ class PriceSheetModel : public ViewModel {
   std::optional<double> typedPrice_;
   std::optional<double> roundedPrice_;
   bool hasOverride_ = false;
+  bool tooLarge_ = false;
   double currentPrice_ = 0;
   // The catalogue registry is rewritten after the products' own notification.
   boost::signals2::scoped_connection catalogueChanged_;

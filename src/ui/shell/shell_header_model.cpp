@@ -41,16 +41,15 @@ void ShellHeaderModel::refresh() {
   const auto shop = s.activeShop();
   hasShop_ = shop.has_value();
   shopName_ = shop ? toQString(shop->name) : QString();
-  const std::optional<double> balance = shop ? s.balance(shop->id) : std::optional<double>(0);
+  // One ledger for the chip, the strip and its figure, the one every screen of the customer shows.
+  const auto ledger = shop ? s.customerLedger(shop->id) : nullptr;
+  const std::optional<double> balance =
+      !shop ? std::optional<double>(0) : ledger ? std::optional(ledger->balance) : std::nullopt;
   balanceRefused_ = !balance;
   hasDebt_ = shop && balance &&
              model::isAboveZeroAt(*balance, static_cast<int>(tenant.currencyDecimals));
   shopDetail_ = shop ? toQString(shop->area + st::kRoleRouteSeparator + shop->address) : QString();
   shopColor_ = shop ? QVariantMap{{"l", shop->l}, {"c", shop->c}, {"h", shop->h}} : QVariantMap{};
-  std::optional<model::Ledger> ledger;
-  if (shop) {
-    ledger = state::buildCustomerLedger(s.activeShopOrders(), s.activeShopPayments(), s.now());
-  }
   ledgerBalance_ = !shop ? 0 : ledger ? ledger->balance : std::numeric_limits<double>::quiet_NaN();
 
   syncCode_ = s.syncPillState();

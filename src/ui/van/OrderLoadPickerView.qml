@@ -97,6 +97,7 @@ Rectangle {
                     required property string units
                     required property string date
                     required property real total
+                    required property string totalText
                     required property bool selected
                     width: ListView.view.width
                     height: button.implicitHeight + 12
@@ -175,8 +176,8 @@ Rectangle {
                                     }
                                 }
                             }
-                            Money {
-                                value: rowItem.total
+                            Num {
+                                text: rowItem.totalText
                                 font: Theme.font(13, Font.Bold)
                                 color: Theme.ink
                             }

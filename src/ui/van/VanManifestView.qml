@@ -163,6 +163,7 @@ Rectangle {
                     required property string number
                     required property string units
                     required property real total
+                    required property string totalText
                     objectName: "manifestRow_" + orderId
                     width: ListView.view.width
                     height: content.implicitHeight + 20
@@ -207,8 +208,8 @@ Rectangle {
                                     font: Theme.font(11, Font.DemiBold)
                                     color: Theme.ink2
                                 }
-                                Money {
-                                    value: rowItem.total
+                                Num {
+                                    text: rowItem.totalText
                                     font: Theme.font(11, Font.DemiBold)
                                     color: Theme.ink3
                                 }

@@ -1,8 +1,12 @@
 #include "ui/van/order_picker_model.h"
 
+#include <limits>
+#include <optional>
+
 #include "model/day_text.h"
 #include "model/number_format.h"
 #include "state/app_state.h"
+#include "state/customer_ledger.h"
 #include "ui/van/van_qt.h"
 #include "ui/van/van_rules.h"
 #include "ui/van/van_texts.h"
@@ -13,7 +17,7 @@ using namespace van;
 OrderPickerModel::OrderPickerModel(QObject* parent)
     : ViewModel(parent),
       orders_(new RowListModel({"orderId", "customer", "number", "units", "date", "total",
-                                "selected"},
+                                "totalText", "selected"},
                                "orderId", this)) {}
 
 QStringList OrderPickerModel::selectedIds() const {
@@ -45,15 +49,21 @@ void OrderPickerModel::refresh() {
   std::vector<QVariantMap> rows;
   for (const auto& order : sortedForLoading(app_->loadableDeliveryOrders())) {
     const std::string customer = customerNameOf(order);
+    // The order's one amount fact: none when its amounts cannot be read.
+    const std::optional<double> total = state::ledgerAmount(order);
     rows.push_back(
         {{"orderId", qs(order.id)},
          {"customer", qs(nameOr(customer, van_texts::kCustomerFallback))},
          {"number", qs(order.number)},
-         {"units", qs(model::formatNumber(static_cast<double>(orderUnits(order)), decimals))},
+         {"units", order.unreadable
+                       ? qs(van_texts::kNoFigure)
+                       : qs(model::formatNumber(static_cast<double>(orderUnits(order)), decimals))},
          {"date", order.date.empty()
                       ? QString()
                       : qs(van_texts::kDatePrefix) + qs(model::normalizeDayString(order.date))},
-         {"total", order.total()},
+         {"total", total.value_or(std::numeric_limits<double>::quiet_NaN())},
+         {"totalText", total ? qs(model::formatMoney(*total, decimals, app_->tenant->currency))
+                             : qs(van_texts::kAmountUnreadable)},
          {"selected", selected_.count(order.id) > 0}});
   }
   orders_->update(std::move(rows));

@@ -1,7 +1,11 @@
 #include "ui/van/van_manifest_model.h"
 
+#include <limits>
+#include <optional>
+
 #include "model/number_format.h"
 #include "state/app_state.h"
+#include "state/customer_ledger.h"
 #include "ui/van/van_qt.h"
 #include "ui/van/van_rules.h"
 #include "ui/van/van_texts.h"
@@ -11,7 +15,7 @@ using namespace van;
 
 VanManifestModel::VanManifestModel(QObject* parent)
     : ViewModel(parent),
-      orders_(new RowListModel({"orderId", "customer", "number", "units", "total"}, "orderId",
+      orders_(new RowListModel({"orderId", "customer", "number", "units", "total", "totalText"}, "orderId",
                                this)) {}
 
 QString VanManifestModel::countText() const {
@@ -49,12 +53,18 @@ void VanManifestModel::refresh() {
   vanOptions_ = optionList(locationOptions(app_->syncedLocations.get(), std::string()));
   std::vector<QVariantMap> rows;
   for (const auto& order : app_->ordersLoaded(vanId_)) {
+    // The order's one amount fact: none when its amounts cannot be read.
+    const std::optional<double> total = state::ledgerAmount(order);
     rows.push_back(
         {{"orderId", qs(order.id)},
          {"customer", qs(nameOr(customerNameOf(order), van_texts::kCustomerFallback))},
          {"number", qs(order.number)},
-         {"units", qs(model::formatNumber(static_cast<double>(orderUnits(order)), decimals))},
-         {"total", order.total()}});
+         {"units", order.unreadable
+                       ? qs(van_texts::kNoFigure)
+                       : qs(model::formatNumber(static_cast<double>(orderUnits(order)), decimals))},
+         {"total", total.value_or(std::numeric_limits<double>::quiet_NaN())},
+         {"totalText", total ? qs(model::formatMoney(*total, decimals, app_->tenant->currency))
+                             : qs(van_texts::kAmountUnreadable)}});
   }
   orders_->update(std::move(rows));
   emit changed();

@@ -39,6 +39,10 @@ inline constexpr const char* kPickerTitle = "تحميل من الطلبات";
 inline constexpr const char* kCancel = "إلغاء";
 inline constexpr const char* kAdd = "إضافة";
 inline constexpr const char* kCustomerFallback = "زبون";
+// In place of an order's total (and "—" in place of its units) when the store could not read
+// its amounts or they are past what a sum of money holds.
+inline constexpr const char* kAmountUnreadable = "تعذّر قراءة المبلغ";
+inline constexpr const char* kNoFigure = "—";
 inline constexpr const char* kItems = "أصناف";
 inline constexpr const char* kDatePrefix = "· ";
 inline constexpr const char* kNoOrdersTitle = "لا توجد طلبات للتحميل";
