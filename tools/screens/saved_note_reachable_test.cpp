@@ -171,6 +171,11 @@ TEST_P(SavedNoteReachable, TheWheelAndTheFingerBringEveryLineIntoSightWithoutACa
     QQuickItem* body = probe::childNamed(pane, QStringLiteral("cartBody"));
     ASSERT_NE(body, nullptr);
 
+    // The cart is taller than its pane.
+    ASSERT_TRUE(probe::settleUntil(fixture, [&] {
+      return body->property("contentHeight").toDouble() > body->height() + 40;
+    })) << "the cart fits its pane: " << probe::describeItem(body);
+
     QString fieldName = QStringLiteral("orderNoteField");
     QQuickItem* row = nullptr;
     if (note().line) {
