@@ -56,4 +56,23 @@ double moneyProduct(double price, std::int64_t qty) {
 
 double moneyDifference(double a, double b) { return MoneySum().add(a).subtract(b).value(); }
 
+double moneyQuotient(double amount, std::int64_t count, int decimals) {
+  if (count <= 0) return 0;
+  const auto micros = moneyMicros(amount);
+  if (!micros) return amount / static_cast<double>(count);
+  __extension__ using Wide = __int128;
+  // The millionths of one unit of the last decimal kept.
+  Wide step = 1;
+  for (int d = decimals < 0 ? 0 : (decimals > 6 ? 6 : decimals); d < 6; ++d) step *= 10;
+  const Wide divisor = step * count;
+  const Wide magnitude = *micros < 0 ? -Wide{*micros} : Wide{*micros};
+  Wide units = magnitude / divisor;
+  const Wide rest = magnitude % divisor;
+  if (2 * rest > divisor || (2 * rest == divisor && units % 2 == 1)) ++units;
+  const Wide rounded = units * step;
+  // Below 2^53 millionths the conversion is exact, and the division gives the double nearest
+  // the decimal.
+  return static_cast<double>(*micros < 0 ? -rounded : rounded) / 1000000;
+}
+
 }  // namespace dz::model

@@ -53,4 +53,14 @@ double moneyProduct(double price, std::int64_t qty);
 // (2.3 − 0.1 is 2.2, never 2.1999999999999997).
 double moneyDifference(double a, double b);
 
+// amount ÷ count, formed from the amount's whole millionths and rounded once, half to even, to
+// `decimals` fraction digits (clamped to 0...6, as formatNumber clamps them): the double nearest
+// that decimal, which formatNumber at the same decimals writes unchanged. The binary quotient
+// lands a unit in its last place either side of a half and formats a unit off (1,000.05 ÷ 6 is
+// the decimal 166.675, written 166.68, where the double quotient writes 166.67), and rounding it
+// to millionths first would round twice. At six decimals a quotient on half a millionth rounds
+// to the even millionth. 0 when `count` is not above 0; an amount without millionths (NaN,
+// infinite, beyond moneyMicros' range) gives its binary quotient.
+double moneyQuotient(double amount, std::int64_t count, int decimals);
+
 }  // namespace dz::model

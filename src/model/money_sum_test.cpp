@@ -10,9 +10,11 @@
 #include <cstdlib>
 #include <random>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <vector>
 
+#include "model/number_format.h"
 #include "model/testing/exact_decimal.h"
 
 namespace dz::model {
@@ -154,6 +156,81 @@ TEST(MoneyProduct, PricesOnAHalfTimesOneToTwelveUnitsAreTheDecimalProduct) {
   EXPECT_EQ(moneyProduct(std::numeric_limits<double>::infinity(), 2),
             std::numeric_limits<double>::infinity());
   EXPECT_EQ(moneyProduct(12.5, 0), 0.0);
+}
+
+// An average is the exact quotient rounded once, half to even, at the decimals shown: the
+// examples a rep met, quotients on a half of the last decimal (and of the millionth itself), the
+// signs and the edges.
+TEST(MoneyQuotient, TheExactQuotientRoundedOnceHalfToEven) {
+  struct Case {
+    const char* amount;
+    std::int64_t count;
+    int decimals;
+    const char* quotient;
+  };
+  const Case cases[] = {
+      {"1000.05", 6, 2, "166.68"},   // 166.675: the binary quotient writes 166.67
+      {"2.91", 6, 2, "0.48"},        // 0.485: the binary quotient writes 0.49
+      {"2.91", 6, 3, "0.485"},
+      {"1000.05", 6, 3, "166.675"},
+      {"0.015", 2, 2, "0.01"},       // 0.0075 is no half: up
+      {"0.015", 1, 2, "0.02"},       // 0.015 on a half, 1 odd: up to the even 2
+      {"0.025", 1, 2, "0.02"},       // 0.025 on a half, 2 even: stays
+      {"0.000001", 2, 6, "0"},       // half a millionth rounds to the even millionth
+      {"0.000003", 2, 6, "0.000002"},
+      {"0.000005", 2, 6, "0.000002"},
+      {"10.000007", 7, 6, "1.428572"},
+      {"-1000.05", 6, 2, "-166.68"},
+      {"-2.91", 6, 2, "-0.48"},
+      {"150", 2, 2, "75"},
+      {"100", 3, 2, "33.33"},
+      {"200", 3, 2, "66.67"},
+      {"5", 2, 0, "2"},              // 2.5 at no decimals: the even 2
+      {"7", 2, 0, "4"},
+      {"5", 2, -3, "2"},             // decimals clamped as the formatter clamps them
+      {"0.000005", 2, 9, "0.000002"},
+      {"999999999.99", 7, 3, "142857142.856"},
+      {"12.5", 0, 2, "0"},           // no orders: no average
+      {"12.5", -1, 2, "0"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(moneyQuotient(decimal(c.amount), c.count, c.decimals), decimal(c.quotient))
+        << c.amount << " / " << c.count << " at " << c.decimals;
+  }
+  const double inf = std::numeric_limits<double>::infinity();
+  EXPECT_TRUE(std::isnan(moneyQuotient(std::nan(""), 3, 2)));
+  EXPECT_EQ(moneyQuotient(inf, 3, 2), inf);
+}
+
+// 6,000 totals from 1,000 on, of cents and of thousandths, over 2 to 12 orders: the quotient
+// is the one decimal within half a unit of the exact quotient, the even one at a tie, checked
+// as |units × count − total| ≤ count / 2 in units of the last decimal. The binary quotient
+// writes a unit off at some of the ties.
+TEST(MoneyQuotient, EveryTotalOverTwoToTwelveOrdersIsTheNearestDecimal) {
+  for (const int decimals : {2, 3}) {
+    const std::int64_t unit = decimals == 2 ? 10000 : 1000;  // millionths of the last decimal
+    int ties = 0;
+    int binaryMisses = 0;
+    for (std::int64_t total = 1000 * kMicro; total < 1000 * kMicro + 6000 * unit; total += unit) {
+      for (std::int64_t count = 2; count <= 12; ++count) {
+        const double average = moneyQuotient(fromMicros(total), count, decimals);
+        const auto micros = moneyMicros(average);
+        ASSERT_TRUE(micros.has_value());
+        ASSERT_EQ(fromMicros(*micros), average);
+        ASSERT_EQ(*micros % unit, 0) << microsText(total) << " / " << count;
+        const std::int64_t units = *micros / unit;
+        const std::int64_t off = std::llabs(units * count * unit - total) / unit;
+        ASSERT_LE(2 * off, count) << microsText(total) << " / " << count;
+        if (2 * off != count) continue;
+        ++ties;
+        ASSERT_EQ(units % 2, 0) << microsText(total) << " / " << count << ": a tie goes to even";
+        const double binary = fromMicros(total) / static_cast<double>(count);
+        if (formatNumber(binary, decimals) != formatNumber(average, decimals)) ++binaryMisses;
+      }
+    }
+    EXPECT_GT(ties, 1000) << decimals;
+    EXPECT_GT(binaryMisses, 0) << decimals;
+  }
 }
 
 TEST(MoneySum, AmountsWithoutMillionthsStillShow) {

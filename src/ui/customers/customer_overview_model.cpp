@@ -17,7 +17,7 @@ namespace dz::ui {
 
 namespace texts = customers_texts;
 
-OrderFigures orderFigures(const std::vector<model::Order>& orders) {
+OrderFigures orderFigures(const std::vector<model::Order>& orders, int decimals) {
   OrderFigures figures;
   model::MoneySum total;
   for (const auto& order : orders) {
@@ -29,7 +29,9 @@ OrderFigures orderFigures(const std::vector<model::Order>& orders) {
     total.add(order.total());
   }
   figures.total = total.value();
-  figures.average = figures.count > 0 ? figures.total / figures.count : 0;
+  // Formed from the total's millionths: the binary quotient lies a unit in its last place off
+  // the decimal and writes a unit off where the decimal falls on a half.
+  figures.average = model::moneyQuotient(figures.total, figures.count, decimals);
   return figures;
 }
 
@@ -95,7 +97,7 @@ void CustomerOverviewModel::refresh() {
   }
 
   const auto orders = app.activeShopOrders();
-  const OrderFigures counted = orderFigures(orders);
+  const OrderFigures counted = orderFigures(orders, decimals);
   // A refused ledger (a corrupt amount among the orders or payments) refuses the two sums of
   // money too: they read "—", and no ageing card shows.
   const auto ledger = app.customerLedger(app.activeTab.get());

@@ -22,9 +22,11 @@ namespace dz::ui {
 struct OrderFigures {
   int count = 0;
   double total = 0;    // each order at its subtotal less its discount held within 0…subtotal
-  double average = 0;  // 0 without orders
+  // The exact decimal total ÷ count, rounded once at the currency's decimals as formatNumber
+  // rounds (half to even); 0 without orders.
+  double average = 0;
 };
-OrderFigures orderFigures(const std::vector<model::Order>& orders);
+OrderFigures orderFigures(const std::vector<model::Order>& orders, int decimals);
 
 // One ageing bucket as the card shows it.
 struct AgeingBar {

@@ -35,7 +35,7 @@ TEST(CustomerOverview, OnlyDeliveredAndConfirmedOrdersCountAtTheirClampedTotals)
        2, 150, 75},
   };
   for (const Case& c : cases) {
-    const OrderFigures figures = orderFigures(c.orders);
+    const OrderFigures figures = orderFigures(c.orders, 2);
     EXPECT_EQ(figures.count, c.count);
     EXPECT_DOUBLE_EQ(figures.total, c.total);
     EXPECT_DOUBLE_EQ(figures.average, c.average);

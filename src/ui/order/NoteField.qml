@@ -9,6 +9,11 @@ import Dz.Kit
 // `accessibleName` is the spoken label (the placeholder by default). `scroller`, when given, is
 // the host's Flickable around the field: while the field has focus it brings the field into
 // view there (whole where it fits, else the cursor's line).
+// A note longer than what shows says so with a thin bar at the field's trailing edge (where the
+// shown lines stand in the whole, as the cart's own bar does), and its text scrolls under the
+// wheel and a drag of the finger without the field taking the focus: a tap places the cursor, a
+// drag never does. The wheel goes on to the host's scroller while there is no text further that
+// way, so the cart still scrolls past a note read to its end.
 Rectangle {
     id: root
     property string text
@@ -21,7 +26,12 @@ Rectangle {
     readonly property alias input: edit
     signal textEdited(string text)
 
-    readonly property real lineHeight: Math.max(metrics.height, metrics.lineSpacing)
+    // One line as the text lays its lines out (the font's rounded pitch), so that three lines
+    // show whole; the font's own line before the text is laid out.
+    readonly property real lineHeight: edit.lineCount > 0 && edit.contentHeight > 0
+        ? edit.contentHeight / edit.lineCount : Math.max(metrics.height, metrics.lineSpacing)
+    // The text is taller than the lines that show.
+    readonly property bool overflows: view.contentHeight > view.height + 0.5
     implicitHeight: Math.min(Math.max(edit.contentHeight, lineHeight), lineHeight * 3)
                     + verticalPadding * 2
     radius: 6
@@ -65,8 +75,19 @@ Rectangle {
             revealIn(scroller, edit, edit.cursorRectangle, 6);
     }
 
-    // The text, scrolled by the cursor alone: a wheel or a drag over the field moves the host's
-    // scroller, so the cart keeps one way to scroll.
+    // Moves the text to `y` within its bounds; whether it moved.
+    function scrollTextTo(y) {
+        const bottom = Math.max(0, view.contentHeight - view.height);
+        const to = Math.max(0, Math.min(bottom, y));
+        if (Math.abs(to - view.contentY) < 0.5)
+            return false;
+        view.contentY = to;
+        return true;
+    }
+
+    // The text, scrolled by the cursor and by the pointer over the field (below). It is no
+    // Flickable of its own to the pointer: the field decides which gestures are its own, so that
+    // a press never lands in the text to place the cursor before it is known to be a tap.
     Flickable {
         id: view
         objectName: "noteTextView"
@@ -115,6 +136,71 @@ Rectangle {
         enabled: edit.activeFocus
         function onHeightChanged() { Qt.callLater(root.revealCursor) }
         function onContentHeightChanged() { Qt.callLater(root.revealCursor) }
+    }
+
+    // The pointer over the field. The wheel scrolls the text while it has more that way and is
+    // passed on to the host otherwise. While the field has no focus, a
+    // press is held here: a drag past the platform's threshold scrolls the text (the host may not
+    // take it over while there is text to scroll), and a press let go without a drag is a tap
+    // that gives the field the focus with the cursor where it landed. Once the field has the
+    // focus, presses go to the text itself (the cursor, a selection).
+    MouseArea {
+        id: pointer
+        objectName: "notePointer"
+        anchors.fill: parent
+        z: 1
+        cursorShape: Qt.IBeamCursor
+        acceptedButtons: edit.activeFocus ? Qt.NoButton : Qt.LeftButton
+        preventStealing: root.overflows
+        property real pressY: 0
+        property real pressContentY: 0
+        property bool dragging: false
+
+        onPressed: (mouse) => {
+            pressY = mouse.y;
+            pressContentY = view.contentY;
+            dragging = false;
+        }
+        onPositionChanged: (mouse) => {
+            const dy = mouse.y - pressY;
+            if (!dragging && root.overflows && Math.abs(dy) >= Qt.styleHints.startDragDistance)
+                dragging = true;
+            if (dragging)
+                root.scrollTextTo(pressContentY - dy);
+        }
+        onReleased: (mouse) => {
+            if (!dragging) {
+                const at = mapToItem(edit, mouse.x, mouse.y);
+                edit.forceActiveFocus(Qt.MouseFocusReason);
+                edit.cursorPosition = edit.positionAt(at.x, at.y);
+            }
+            dragging = false;
+        }
+        onCanceled: dragging = false
+        onWheel: (wheel) => {
+            // A notch moves two of the three lines, so every line passes through what shows;
+            // a touchpad's pixels move the text as far.
+            const step = Math.max(root.lineHeight, view.height - root.lineHeight);
+            const dy = wheel.pixelDelta.y !== 0 ? -wheel.pixelDelta.y : -wheel.angleDelta.y / 120 * step;
+            wheel.accepted = dy !== 0 && root.scrollTextTo(view.contentY + dy);
+        }
+    }
+
+    // Where the lines that show stand in the whole note, at the field's trailing edge, while the
+    // note is longer than they are.
+    Rectangle {
+        objectName: "noteScrollMark"
+        readonly property real track: root.height - 8
+        visible: root.overflows
+        z: 2
+        anchors.right: parent.right
+        anchors.rightMargin: 3
+        y: 4 + Math.max(0, Math.min(track - height, view.visibleArea.yPosition * track))
+        width: 3
+        height: Math.min(track, Math.max(12, view.visibleArea.heightRatio * track))
+        radius: 1.5
+        color: Theme.ink4
+        opacity: 0.7
     }
 
     Text {
