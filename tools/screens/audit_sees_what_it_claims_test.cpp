@@ -182,8 +182,8 @@ TEST(AuditSeesWhatItClaims, ReadsEveryAmountAsTheMoneyFormatterWritesIt) {
       {"the tenant's own currency, another's name inside it",
        QStringLiteral("1,234.5 درهم إماراتي"), dirham, 3, false},
       {"that other name alone, in the long tenant", QStringLiteral("12 درهم"), dirham, 3, true},
-      {"a long tenant's own currency", QStringLiteral("1,234.567 درهم إماراتي"), dirham, 3,
-       false},
+      {"a long tenant's own currency", QStringLiteral("1,234.567 درهم إماراتي"), dirham,
+       3, false},
       {"a count", QStringLiteral("12 منتجًا"), omani, 3, false},
       {"a quantity and its unit", QStringLiteral("× 3 كرتونة"), omani, 3, false},
       {"a date", QStringLiteral("2025-06-15"), omani, 3, false},
@@ -191,7 +191,8 @@ TEST(AuditSeesWhatItClaims, ReadsEveryAmountAsTheMoneyFormatterWritesIt) {
       {"a percentage", QStringLiteral("خصم 15%"), omani, 3, false},
       {"a phone number", QStringLiteral("+972 59 123 4567"), omani, 3, false},
       {"an order number", QStringLiteral("طلب INV-0042"), omani, 3, false},
-      {"a currency named alone beside no number", QStringLiteral("العملة: USD"), omani, 3, false},
+      {"a currency named alone beside no number", QStringLiteral("العملة: USD"), omani, 3,
+       false},
       {"a word holding a code's letters", QStringLiteral("12 USDT"), omani, 3, false},
       {"the second of two amounts built by hand",
        QStringLiteral("\u206612.5 \u2068₪\u2069\u2069 من 30.50 ₪"), shekel, 2, true},
@@ -469,11 +470,14 @@ TEST(AuditSeesWhatItClaims, ACartAmountInAnotherCurrency) {
           QQuickItem* pane = nullptr;
           for (QQuickItem* shown : probe::visibleItemsNamed(
                    window, [](const QString& name) { return name == QLatin1String("cartPane"); })) {
-            if (probe::liesWithin(probe::windowArea(window), probe::windowRect(shown))) pane = shown;
+            if (probe::liesWithin(probe::windowArea(window), probe::windowRect(shown))) {
+              pane = shown;
+            }
           }
           ASSERT_NE(pane, nullptr) << where << ": no cart shows";
           const QStringList clean = findingsOf(window, drawing.direction, {"formatted", "amount"});
-          EXPECT_TRUE(clean.isEmpty()) << where << ", as drawn:\n" << clean.join('\n').toStdString();
+          EXPECT_TRUE(clean.isEmpty())
+              << where << ", as drawn:\n" << clean.join('\n').toStdString();
 
           const QString dollar = QStringLiteral("$");
           int planted = 0;
@@ -545,7 +549,8 @@ TEST(AuditSeesWhatItClaims, APinnedButtonOverItsSheetsLastRow) {
           const QString notePath = fx::auditPath(note);
 
           const QStringList atRest = findingsOf(window, direction, {"covered"});
-          EXPECT_TRUE(atRest.isEmpty()) << where << ", as drawn:\n" << atRest.join('\n').toStdString();
+          EXPECT_TRUE(atRest.isEmpty())
+              << where << ", as drawn:\n" << atRest.join('\n').toStdString();
           std::string why;
           EXPECT_TRUE(probe::reachByWheel(window, fixture, [&] { return note; }, &why))
               << where << ": " << why;

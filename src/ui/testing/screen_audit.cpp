@@ -89,7 +89,9 @@ bool hasGradient(const QQuickItem* rectangle) {
 bool isRowControl(const QQuickItem* item) {
   if (!item->isEnabled() || item->width() <= 0 || item->height() <= 0) return false;
   if (isOneOf(item, {"QQuickAbstractButton"})) return true;
-  if (isOneOf(item, {"QQuickTextInput", "QQuickTextEdit"})) return !item->property("readOnly").toBool();
+  if (isOneOf(item, {"QQuickTextInput", "QQuickTextEdit"})) {
+    return !item->property("readOnly").toBool();
+  }
   return false;
 }
 
@@ -964,7 +966,9 @@ class Audit {
       const QRectF drawn = drawnArea(node).intersected(node.innerClip);
       if (drawn.width() <= 1 || drawn.height() <= 1) continue;  // folded away in its list
       for (const Node* cover : covers) {
-        if (cover->paintOrder < node.paintOrder || cover->presentation != node.presentation) continue;
+        if (cover->paintOrder < node.paintOrder || cover->presentation != node.presentation) {
+          continue;
+        }
         if (cover->item->isAncestorOf(node.item) || node.item->isAncestorOf(cover->item)) continue;
         if (node.scroller->isAncestorOf(cover->item)) continue;  // it scrolls with the row
         const QRectF coverArea = cover->scene.intersected(cover->visibleArea);
@@ -1334,8 +1338,9 @@ class Audit {
       const QString shown = item->property("text").toString();
       const QString wanted = QString::fromStdString(
           model::formatMoney(number(item, "value"), decimals_, currency_.toStdString()));
-      const bool textFound = std::any_of(formatted_.begin(), formatted_.end(),
-                                         [&](const QQuickItem* text) { return item->isAncestorOf(text); });
+      const bool textFound =
+          std::any_of(formatted_.begin(), formatted_.end(),
+                      [&](const QQuickItem* text) { return item->isAncestorOf(text); });
       if (shown != wanted && !textFound) {
         report("formatted", item,
                QStringLiteral("a Money of %1 reads \u201C%2\u201D where the money formatter "
@@ -1986,10 +1991,10 @@ std::optional<QString> notAsFormatted(const QString& text, const QString& curren
   for (auto match = otherCurrency().globalMatch(shown); match.hasNext();) {
     const auto found = match.next();
     const CurrencyMark mark{found.capturedStart(), found.capturedLength(), false};
-    const bool inTenants = std::any_of(marks.begin(), marks.begin() + static_cast<std::ptrdiff_t>(tenantMarks),
-                                       [&](const CurrencyMark& own) {
-                                         return mark.at < own.at + own.size && own.at < mark.at + mark.size;
-                                       });
+    const auto tenants = marks.begin() + static_cast<std::ptrdiff_t>(tenantMarks);
+    const bool inTenants = std::any_of(marks.begin(), tenants, [&](const CurrencyMark& own) {
+      return mark.at < own.at + own.size && own.at < mark.at + mark.size;
+    });
     if (!inTenants) marks.push_back(mark);
   }
   std::sort(marks.begin(), marks.end(),
