@@ -8,6 +8,7 @@
 #include <string>
 #include <tuple>
 #include <utility>
+#include <vector>
 
 #include "model/money_sum.h"
 #include "model/registries.h"
@@ -185,6 +186,19 @@ void openTransferSheet(ui::testing::ScreenFixture& fixture, QObject* root, const
   clearToasts(fixture);
 }
 
+// `count` confirmed delivery orders placed from the seed's shops (cus-0010 on), each of the
+// seed's products from prd-0040 on, as the rep places them, each order's card closed after it.
+std::vector<std::string> placeDeliveryOrders(ui::testing::ScreenFixture& fixture, int count) {
+  std::vector<std::string> ids;
+  for (int i = 0; i < count; ++i) {
+    const std::string shop = "cus-00" + std::to_string(10 + i);
+    const std::string product = "prd-00" + std::to_string(40 + i);
+    ids.push_back(ui::testing::placeDeliveryOrder(fixture, shop, {{product, 1 + i % 4}}));
+    ui::dismissConfirmedOrder(fixture.app());
+  }
+  return ids;
+}
+
 // Lets what the arrangement opened or closed finish its transition (menus, dialogs, popovers,
 // covers and toasts fade and slide over a few hundred milliseconds), so the frame shows it at
 // rest (the window only advances its animations as it draws, so this takes a while).
@@ -246,12 +260,7 @@ void appendShellScreens(QList<ScreenEntry>& entries) {
   }
   entries.append({QStringLiteral("MainShellLoadFromOrders"), kRootView, prepareShellScreen,
                   QStringLiteral("seeded"), [](ui::testing::ScreenFixture& fixture, QObject* root) {
-                    std::vector<std::string> ids;
-                    for (int i = 0; i < 10; ++i) {
-                      ids.push_back(ui::testing::placeDeliveryOrder(
-                          fixture, "cus-00" + std::to_string(10 + i),
-                          {{"prd-00" + std::to_string(40 + i), 1 + i % 4}}));
-                    }
+                    const auto ids = placeDeliveryOrders(fixture, 10);
                     openTransferSheet(fixture, root, "orderPickerOpen", "orderLoadPicker");
                     auto* picker = root->findChild<QQuickItem*>(QStringLiteral("orderLoadPicker"));
                     auto* model = picker ? picker->property("model").value<QObject*>() : nullptr;
@@ -265,12 +274,7 @@ void appendShellScreens(QList<ScreenEntry>& entries) {
                   QStringLiteral("seeded"), [](ui::testing::ScreenFixture& fixture, QObject* root) {
                     auto& app = fixture.app();
                     app.consoleMode.set(state::AppState::ConsoleMode::move);
-                    std::vector<std::string> ids;
-                    for (int i = 0; i < 4; ++i) {
-                      ids.push_back(ui::testing::placeDeliveryOrder(
-                          fixture, "cus-00" + std::to_string(10 + i),
-                          {{"prd-00" + std::to_string(40 + i), 1 + i % 4}}));
-                    }
+                    const auto ids = placeDeliveryOrders(fixture, 4);
                     app.addSelectedOrdersToLoadDraft({ids.begin(), ids.end()});
                     app.loadSourceLocationId.set("loc-warehouse");
                     app.loadTargetLocationId.set("loc-van-1");
