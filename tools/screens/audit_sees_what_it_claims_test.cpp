@@ -542,8 +542,11 @@ TEST(AuditSeesWhatItClaims, APinnedButtonOverItsSheetsLastRow) {
         direction, [&](QQuickWindow& window, fx::ScreenFixture& fixture) {
           const std::string where = probe::directionName(direction);
           QQuickItem* button = probe::visibleItemNamed(window, QStringLiteral("moveAllButton"));
-          QQuickItem* rows = probe::visibleItemNamed(window, QStringLiteral("moveAllRows"));
-          ASSERT_TRUE(button != nullptr && rows != nullptr) << where << ": the sheet is not up";
+          QQuickItem* target = probe::visibleItemNamed(window, QStringLiteral("moveAllTarget"));
+          ASSERT_TRUE(button != nullptr && target != nullptr) << where << ": the sheet is not up";
+          // The list that scrolls the sheet's rows above its button.
+          QQuickItem* rows = flickableAround(target);
+          ASSERT_NE(rows, nullptr) << where;
           QQuickItem* note = lastTextOf(rows);
           ASSERT_NE(note, nullptr) << where;
           const QString notePath = fx::auditPath(note);
