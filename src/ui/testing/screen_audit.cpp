@@ -972,10 +972,7 @@ class Audit {
         if (cover->item->isAncestorOf(node.item) || node.item->isAncestorOf(cover->item)) continue;
         if (node.scroller->isAncestorOf(cover->item)) continue;  // it scrolls with the row
         const QRectF coverArea = cover->scene.intersected(cover->visibleArea);
-        if (std::min(coverArea.right(), drawn.right()) - std::max(coverArea.left(), drawn.left()) <=
-            2) {
-          continue;  // beside the row
-        }
+
         // The lists between the row and the cover: scrolling them moves the row under it.
         audit_rules::ScrollReach reach;
         const QQuickItem* list = nullptr;
@@ -1630,13 +1627,22 @@ std::optional<QString> hiddenByClip(const QRectF& item, const QRectF& list, cons
       .arg(sceneText(item), sides.join(QLatin1String(", ")), sceneText(clip));
 }
 
+namespace {
+
+// Whether a fill laid over a list (`over`) lies across a row of it: over a fair part of the
+// row's width (half of it, or 24 px), not beside it nor a sliver over its edge (a scroll mark).
+bool acrossRow(const QRectF& over, const QRectF& row) {
+  const double across = std::min(over.right(), row.right()) - std::max(over.left(), row.left());
+  return across > kSlack && across >= std::min(24.0, row.width() / 2);
+}
+
+}  // namespace
+
 std::optional<QString> underPinnedCover(const QRectF& row, const QRectF& viewport,
                                         const QRectF& cover, const ScrollReach& reach) {
   const QRectF over = cover.intersected(viewport);
   if (over.width() <= kSlack || over.height() <= kSlack) return std::nullopt;
-  if (std::min(over.right(), row.right()) - std::max(over.left(), row.left()) <= kSlack) {
-    return std::nullopt;  // beside the row
-  }
+  if (!acrossRow(over, row)) return std::nullopt;
   if (over.top() <= viewport.top() + kSlack && over.bottom() >= viewport.bottom() - kSlack) {
     return std::nullopt;  // over the whole list: an overlay, not a bar
   }
@@ -1661,7 +1667,7 @@ QRectF clearOfCovers(const QRectF& shown, const QRectF& row, const QRectF& viewp
   for (const QRectF& cover : covers) {
     const QRectF over = cover.intersected(viewport);
     if (over.width() <= kSlack || over.height() <= kSlack) continue;
-    if (std::min(over.right(), row.right()) - std::max(over.left(), row.left()) <= kSlack) continue;
+    if (!acrossRow(over, row)) continue;
     if (over.top() <= viewport.top() + kSlack && over.bottom() >= viewport.bottom() - kSlack) {
       continue;
     }

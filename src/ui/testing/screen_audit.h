@@ -213,8 +213,9 @@ std::optional<QString> laidPastBound(const QRectF& item, const QRectF& parent, c
 // `viewport`, and an opaque fill of its own layer drawn over the list at `cover` that does not
 // scroll with it (a sheet's pinned button), where scrolling the list moves the row by `reach`.
 // A cover in the lower half of the viewport ends what the list shows at its top edge, one in
-// the upper half starts it at its bottom edge; one beside the row or over the list's whole
-// height (an overlay, not a bar) is not looked at. Nothing when scrolling brings the row's far
+// the upper half starts it at its bottom edge; one beside the row, across less than half its
+// width (and less than 24 px: a scroll mark) or over the list's whole height (an overlay, not a
+// bar) is not looked at. Nothing when scrolling brings the row's far
 // side out from under it.
 std::optional<QString> underPinnedCover(const QRectF& row, const QRectF& viewport,
                                         const QRectF& cover, const ScrollReach& reach);
