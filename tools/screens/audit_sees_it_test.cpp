@@ -8,15 +8,37 @@
 #include <algorithm>
 
 #include "tools/screens/screen_renderer.h"
+#include "model/tenant_settings.h"
 #include "tools/screens/testing/audit_sample.h"
+#include "ui/kit/view_kit.h"
 #include "ui/testing/screen_audit.h"
+#include "ui/testing/screen_fixture.h"
 
 namespace dz::screens::audit_sees_it {
 namespace {
 
 namespace rules = ui::testing::audit_rules;
 
-using audit_sample::auditOf;
+// What the audit finds in a sample drawn under a tenant writing the currency the sample shows:
+// the audit reads every amount against the tenant's currency, and these samples are about where
+// a currency stands, not which one it is. A sample showing "ر.ع." or "درهم إماراتي" is drawn
+// under a tenant writing it with three decimals, any other under the process's own.
+QStringList auditOf(const QByteArray& body, Qt::LayoutDirection direction = Qt::RightToLeft) {
+  const model::TenantSettings own = model::TenantSettings::current();
+  model::TenantSettings tenant = own;
+  for (const char* currency : {ui::testing::kArabicCurrency, ui::testing::kLongCurrency}) {
+    if (body.contains(currency)) {
+      tenant.currency = currency;
+      tenant.currencyDecimals = 3;
+    }
+  }
+  model::TenantSettings::setCurrent(tenant);
+  ui::ViewKit::instance().notifyTenantChanged();
+  const QStringList findings = audit_sample::auditOf(body, direction);
+  model::TenantSettings::setCurrent(own);
+  ui::ViewKit::instance().notifyTenantChanged();
+  return findings;
+}
 
 // formatMoney's shape around a number and a currency, and currencyAfterNumber's (a currency drawn
 // apart from its number, in a style of its own).

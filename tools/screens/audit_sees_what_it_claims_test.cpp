@@ -1,16 +1,23 @@
 // The checks see what they claim: the layout audit reads the text typed into a field against the
 // field's fill, a text at the size the layout shrank it to, which way a chevron points against
-// where it stands, and every amount in the tenant's currency against what the money formatter
-// writes; it does not judge a text of which only a sliver shows. The measurements alone, as
-// tables; then real screens, each drawn clean and found clean, then planted with one slip at a
-// time and found: the payment amount typed in its field's fill, the payment's currency fitted to
-// 6 px, the settings' back chevron fixed to one direction, the van manifest's total built by
-// hand, the payment modal's form made unbounded in a short window, and the overdue banner's
+// where it stands, every amount against what the money formatter writes in the tenant's
+// currency (another currency beside a number is a slip), and a list's rows against what their
+// own sheet pins over the list; it does not judge a text of which only a sliver shows. The
+// measurements alone, as tables; then real screens, each drawn clean and found clean, then
+// planted with one slip at a time and found: the payment amount typed in its field's fill, the
+// payment's currency fitted to 6 px, the settings' back chevron fixed to one direction, the van
+// manifest's total built by hand, the cart's amounts written in dollars in a "ر.ع." tenant, the
+// move-all sheet's pinned button drawn over its last row (found by the audit and by the reach
+// helper), the payment modal's form made unbounded in a short window, and the overdue banner's
 // break put back (read off the banner as drawn).
 #include <QCoreApplication>
 #include <QImage>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QQmlComponent>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQmlListReference>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -25,6 +32,7 @@
 #include "ui/kit/gui_test_environment.h"
 #include "ui/kit/view_kit.h"
 #include "ui/testing/screen_audit.h"
+#include "ui/testing/drawn_text.h"
 #include "ui/testing/screen_fixture.h"
 
 // A namespace of its own: the test programs are built as one unit.
@@ -161,7 +169,31 @@ TEST(AuditSeesWhatItClaims, ReadsEveryAmountAsTheMoneyFormatterWritesIt) {
       {"Arabic-Indic digits", QStringLiteral("١٠٨٫٦ ₪"), shekel, 2, true},
       {"the currency named alone", QStringLiteral("العملة: ₪"), shekel, 2, false},
       {"a price per unit", QStringLiteral("12.5 ₪ / كرتونة"), shekel, 2, false},
-      {"another currency's amount", QStringLiteral("108.60 $"), shekel, 2, false},
+      {"another currency's sign beside an amount", QStringLiteral("108.6 $"), shekel, 2, true},
+      {"the formatter's amount in another currency",
+       QStringLiteral("\u2066108.6 \u2068$\u2069\u2069"), omani, 3, true},
+      {"the formatter's amount in a currency no list names",
+       QStringLiteral("\u2066108.6 \u2068Kč\u2069\u2069"), shekel, 2, true},
+      {"a sign before its number", QStringLiteral("الإجمالي: $ 12.345"), omani, 3, true},
+      {"a euro sign against the number", QStringLiteral("€12"), shekel, 2, true},
+      {"an ISO code", QStringLiteral("12.5 USD"), omani, 3, true},
+      {"a currency abbreviated in Arabic", QStringLiteral("12.345 ر.س"), omani, 3, true},
+      {"a currency named in Arabic", QStringLiteral("المتبقي 12 دينار"), shekel, 2, true},
+      {"the tenant's own currency, another's name inside it",
+       QStringLiteral("1,234.5 درهم إماراتي"), dirham, 3, false},
+      {"that other name alone, in the long tenant", QStringLiteral("12 درهم"), dirham, 3, true},
+      {"a long tenant's own currency", QStringLiteral("1,234.567 درهم إماراتي"), dirham,
+       3, false},
+      {"a count", QStringLiteral("12 منتجًا"), omani, 3, false},
+      {"a quantity and its unit", QStringLiteral("× 3 كرتونة"), omani, 3, false},
+      {"a date", QStringLiteral("2025-06-15"), omani, 3, false},
+      {"a date and time", QStringLiteral("15/06/2025 10:30"), omani, 3, false},
+      {"a percentage", QStringLiteral("خصم 15%"), omani, 3, false},
+      {"a phone number", QStringLiteral("+972 59 123 4567"), omani, 3, false},
+      {"an order number", QStringLiteral("طلب INV-0042"), omani, 3, false},
+      {"a currency named alone beside no number", QStringLiteral("العملة: USD"), omani, 3,
+       false},
+      {"a word holding a code's letters", QStringLiteral("12 USDT"), omani, 3, false},
       {"the second of two amounts built by hand",
        QStringLiteral("\u206612.5 \u2068₪\u2069\u2069 من 30.50 ₪"), shekel, 2, true},
   };
@@ -173,6 +205,52 @@ TEST(AuditSeesWhatItClaims, ReadsEveryAmountAsTheMoneyFormatterWritesIt) {
   ASSERT_TRUE(named.has_value());
   EXPECT_TRUE(named->contains(QStringLiteral("108.60 ₪")) && named->contains(QStringLiteral("108.6 ₪")))
       << named->toStdString();
+}
+
+// A list's row against an opaque part of its own sheet drawn over the list (a pinned button):
+// found when scrolling the list as far as it goes leaves part of the row under it.
+TEST(AuditSeesWhatItClaims, FindsARowNoScrollingBringsFromUnderAPinnedButton) {
+  const QRectF viewport(0, 100, 400, 300);            // the list, 100..400
+  const QRectF button(16, 340, 368, 52);              // pinned over its last 60 px
+  const QRectF header(0, 100, 400, 40);               // a bar over its first 40 px
+  const QRectF wholeList(0, 100, 400, 300);
+  const struct {
+    const char* what;
+    QRectF row;
+    QRectF cover;
+    rules::ScrollReach reach;
+    bool fault;
+  } cases[] = {
+      {"the last row scrolled to the end, under the button", QRectF(0, 330, 400, 40), button,
+       {.up = 0}, true},
+      {"the last row the list scrolls 80 px above the button", QRectF(0, 390, 400, 40), button,
+       {.up = 100}, false},
+      {"the last row, the list 30 px short of bringing it clear", QRectF(0, 390, 400, 40), button,
+       {.up = 60}, true},
+      {"a row above the button", QRectF(0, 200, 400, 40), button, {}, false},
+      {"a row beside a narrow button", QRectF(0, 350, 10, 40), button, {}, false},
+      {"a scroll mark pinned across a row's edge", QRectF(0, 350, 400, 40),
+       QRectF(396, 300, 3, 100), {}, false},
+      {"a round button pinned over a row's end", QRectF(0, 350, 400, 40),
+       QRectF(330, 340, 56, 56), {}, true},
+      {"the first row under a bar, the list at its start", QRectF(0, 110, 400, 40), header,
+       {.down = 0}, true},
+      {"the first row under a bar, its top margin scrolled in", QRectF(0, 110, 400, 40), header,
+       {.down = 40}, false},
+      {"a row under an overlay over the whole list", QRectF(0, 200, 400, 40), wholeList, {},
+       false},
+      {"a row under a button outside the list", QRectF(0, 350, 400, 40), QRectF(0, 420, 400, 40),
+       {}, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(rules::underPinnedCover(c.row, viewport, c.cover, c.reach).has_value(), c.fault)
+        << c.what;
+  }
+  // What the reach tests count as shown: the list's clip less the button at its end, less the
+  // bar at its start.
+  EXPECT_EQ(rules::clearOfCovers(viewport, QRectF(0, 200, 400, 40), viewport, {button, header}),
+            QRectF(QPointF(0, 140), QPointF(400, 340)));
+  EXPECT_EQ(rules::clearOfCovers(viewport, QRectF(0, 200, 10, 40), viewport, {button}), viewport);
 }
 
 // A row's text cut to a pixel's height at the bottom of its list, the sheet's white edge drawn
@@ -370,6 +448,140 @@ TEST(AuditSeesWhatItClaims, ASheetsButtonsStayReachableInAShortWindow) {
           << where << ": the buttons, found out of reach in:\n"
           << unbounded.join('\n').toStdString();
     });
+  }
+}
+
+// Every item of `root`'s tree, visible or not, parents before their children.
+void eachItem(QQuickItem* root, const std::function<void(QQuickItem*)>& visit) {
+  visit(root);
+  for (QQuickItem* child : root->childItems()) eachItem(child, visit);
+}
+
+// The cart of a customer who owes over the tenant writing "ر.ع." with three decimals, as the
+// shell shows it (beside the catalogue, or its page on a phone): its amounts read as the money
+// formatter writes them, found clean; each written in dollars instead (the line prices' currency
+// drawn apart, the totals' texts, the confirm button's label), found under "formatted", naming
+// another currency than the tenant's.
+TEST(AuditSeesWhatItClaims, ACartAmountInAnotherCurrency) {
+  for (const Drawing drawing : {Drawing{probe::kWideWindow, Qt::RightToLeft},
+                                Drawing{probe::kCompactWindow, Qt::LeftToRight}}) {
+    probe::lookAt(
+        QStringLiteral("MainShellCart"), QStringLiteral("seeded-omr"), drawing.size,
+        drawing.direction, [&](QQuickWindow& window) {
+          const std::string where = drawingName(drawing);
+          const QString tenant = ui::ViewKit::instance().currency();
+          ASSERT_EQ(tenant, QString::fromUtf8(fx::kArabicCurrency)) << where;
+          QQuickItem* pane = nullptr;
+          for (QQuickItem* shown : probe::visibleItemsNamed(
+                   window, [](const QString& name) { return name == QLatin1String("cartPane"); })) {
+            if (probe::liesWithin(probe::windowArea(window), probe::windowRect(shown))) {
+              pane = shown;
+            }
+          }
+          ASSERT_NE(pane, nullptr) << where << ": no cart shows";
+          const QStringList clean = findingsOf(window, drawing.direction, {"formatted", "amount"});
+          EXPECT_TRUE(clean.isEmpty())
+              << where << ", as drawn:\n" << clean.join('\n').toStdString();
+
+          const QString dollar = QStringLiteral("$");
+          int planted = 0;
+          eachItem(pane, [&](QQuickItem* item) {
+            const QVariant currency = item->property("currency");
+            if (item->property("number").isValid() && currency.isValid()) {
+              if (currency.toString() == tenant) {
+                item->setProperty("currency", dollar);  // a StyledMoney's
+                ++planted;
+              }
+              return;
+            }
+            const QVariant text = item->property("text");
+            if (text.metaType() != QMetaType::fromType<QString>()) return;
+            if (!text.toString().contains(tenant)) return;
+            item->setProperty("text", QString(text.toString()).replace(tenant, dollar));
+            ++planted;
+          });
+          ASSERT_GT(planted, 2) << where << ": no amount of the cart in the tenant's currency";
+          const QStringList found = findingsOf(window, drawing.direction, {"formatted"});
+          const auto foundIn = [&](const char* name) {
+            return std::any_of(found.begin(), found.end(), [&](const QString& finding) {
+              return finding.contains(QLatin1String(name)) &&
+                     finding.contains(QLatin1String("another currency"));
+            });
+          };
+          EXPECT_TRUE(foundIn("confirmOrderLabel"))
+              << where << ": the confirm button's total in dollars, not found in:\n"
+              << found.join('\n').toStdString();
+          EXPECT_TRUE(foundIn("linePriceText") || foundIn("lineOwnPrice"))
+              << where << ": a line's price in dollars, not found in:\n"
+              << found.join('\n').toStdString();
+        });
+  }
+}
+
+// The text of `list` drawn lowest in its content: the last row the rep reads there.
+QQuickItem* lastTextOf(QQuickItem* list) {
+  QQuickItem* last = nullptr;
+  double lowest = -1e9;
+  eachItem(list, [&](QQuickItem* item) {
+    if (!item->isVisible() || !item->inherits("QQuickText")) return;
+    if (item->property("text").toString().trimmed().isEmpty()) return;
+    const double bottom = probe::windowRect(item).bottom();
+    if (bottom > lowest) {
+      lowest = bottom;
+      last = item;
+    }
+  });
+  return last;
+}
+
+// The move-all sheet in the shell at its real size in a phone held sideways (844x390): found
+// clean at rest; its last row (the note) reached whole by the wheel, the rows scrolled above the
+// pinned button as far as they go, and found clean so. The button's footer then drawn 80 px up
+// over the rows' list, the list as the rep left it: the note found under "covered" (no scrolling
+// brings it out from under the button), and the wheel never brings it whole.
+TEST(AuditSeesWhatItClaims, APinnedButtonOverItsSheetsLastRow) {
+  for (const auto direction : {Qt::RightToLeft, Qt::LeftToRight}) {
+    probe::lookAtWithFixture(
+        QStringLiteral("MainShellMoveAllSheet"), QStringLiteral("seeded"), QSize(844, 390),
+        direction, [&](QQuickWindow& window, fx::ScreenFixture& fixture) {
+          const std::string where = probe::directionName(direction);
+          QQuickItem* button = probe::visibleItemNamed(window, QStringLiteral("moveAllButton"));
+          QQuickItem* target = probe::visibleItemNamed(window, QStringLiteral("moveAllTarget"));
+          ASSERT_TRUE(button != nullptr && target != nullptr) << where << ": the sheet is not up";
+          // The list that scrolls the sheet's rows above its button.
+          QQuickItem* rows = flickableAround(target);
+          ASSERT_NE(rows, nullptr) << where;
+          QQuickItem* note = lastTextOf(rows);
+          ASSERT_NE(note, nullptr) << where;
+          const QString notePath = fx::auditPath(note);
+
+          const QStringList atRest = findingsOf(window, direction, {"covered"});
+          EXPECT_TRUE(atRest.isEmpty())
+              << where << ", as drawn:\n" << atRest.join('\n').toStdString();
+          std::string why;
+          EXPECT_TRUE(probe::reachByWheel(window, fixture, [&] { return note; }, &why))
+              << where << ": " << why;
+          const QStringList scrolled = findingsOf(window, direction, {"covered"});
+          EXPECT_TRUE(scrolled.isEmpty())
+              << where << ", scrolled to the note:\n" << scrolled.join('\n').toStdString();
+
+          // The footer that pins the button, drawn 80 px up over the rows' list (its place in
+          // the sheet's layout unchanged).
+          QQuickItem* footer = button->parentItem();
+          QQmlComponent raise(qmlEngine(footer));
+          raise.setData("import QtQuick\nTranslate { y: -80 }", QUrl());
+          QObject* up = raise.create(qmlContext(footer));
+          ASSERT_NE(up, nullptr) << raise.errorString().toStdString();
+          up->setParent(footer);
+          QQmlListReference(footer, "transform").append(up);
+          const QStringList covered = findingsOf(window, direction, {"covered"});
+          EXPECT_TRUE(anyNames(covered, notePath))
+              << where << ": the note under the pinned button, not found in:\n"
+              << covered.join('\n').toStdString();
+          why.clear();
+          EXPECT_FALSE(probe::reachByWheel(window, fixture, [&] { return note; }, &why))
+              << where << ": the note counted whole under the pinned button";
+        });
   }
 }
 

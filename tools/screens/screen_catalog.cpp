@@ -45,6 +45,10 @@ const char* const kKnownFindings[] = {
     // The gallery's icon sheet shows every symbol of the vocabulary side by side: its chevrons
     // stand wherever the sheet's flow puts them, in no row that leads anywhere.
     "KitGallery - 1000x1400 rtl: chevron: galleryColumnA/dz::ui::Icon — ",
+    // The gallery's number row shows a Num with a currency in Arabic letters ("د.أ") beside the
+    // tenant's amounts, to show how such a currency keeps its order in a number's run: a sample
+    // of drawing, not an amount of the tenant's.
+    "formatted: galleryColumnA/numbersRow/arabicCurrencyAmount/",
 };
 
 }  // namespace

@@ -146,6 +146,8 @@ TEST(ScreenCatalogEntries, MenusAndDialogsShowOpen) {
       {"MainShellMoveStockTargetMenu", "targetChipMenuClear"},
       {"MoveAllSheetSourceMenu", "moveAllSourceMenu_loc-van-1"},
       {"MoveAllSheetTargetMenu", "moveAllTargetMenu_loc-warehouse"},
+      {"MainShellMoveAllSheetSourceMenu", "moveAllSourceMenu_loc-van-1"},
+      {"MainShellMoveAllSheetTargetMenu", "moveAllTargetMenu_loc-warehouse"},
       {"CustomerHubCountryCode", "countryCode970"},
       {"MainShellNoCustomer", "noCustomerText"},
   };
@@ -155,6 +157,39 @@ TEST(ScreenCatalogEntries, MenusAndDialogsShowOpen) {
       ASSERT_NE(item, nullptr) << c.screen << " shows no " << c.shown;
       EXPECT_GT(item->mapToScene({0, 0}).y(), 0) << c.screen;
     });
+  }
+}
+
+// The transfer list's sheets drawn in the shell rise there as the rep sees them, in a phone held
+// sideways and on a tablet: over the shell, on the window's bottom edge, at the height the shell
+// gives them (at most 0.85 of the window), not as their content alone.
+TEST(ScreenCatalogEntries, TheVanSheetsRiseInTheShellAtTheirRealSize) {
+  const struct {
+    const char* screen;
+    const char* content;
+  } cases[] = {
+      {"MainShellMoveAllSheet", "moveAllSheet"},
+      {"MainShellLoadFromOrders", "orderLoadPicker"},
+      {"MainShellVanManifest", "vanManifest"},
+  };
+  for (const auto& c : cases) {
+    for (const QSize size : {QSize(844, 390), kWideWindow}) {
+      lookAt(QString::fromLatin1(c.screen), size, Qt::RightToLeft, [&](QQuickWindow& window) {
+        const std::string where = std::string(c.screen) + " " + std::to_string(size.width());
+        ASSERT_NE(visibleItemNamed(window, QStringLiteral("mainShell")), nullptr) << where;
+        QQuickItem* content = visibleItemNamed(window, QString::fromLatin1(c.content));
+        ASSERT_NE(content, nullptr) << where << " shows no " << c.content;
+        const QQuickItem* sheet = content;
+        while (sheet != nullptr && sheet->objectName() != QLatin1String("bottomSheet")) {
+          sheet = sheet->parentItem();
+        }
+        ASSERT_NE(sheet, nullptr) << where << ": " << c.content << " is in no sheet";
+        const QRectF card = probe::windowRect(sheet);
+        EXPECT_NEAR(card.bottom(), size.height(), 0.5) << where;
+        EXPECT_LE(card.height(), 0.85 * size.height() + 0.5) << where;
+        EXPECT_GT(card.height(), 0.5 * size.height()) << where;
+      });
+    }
   }
 }
 

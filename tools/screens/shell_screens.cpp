@@ -1,12 +1,14 @@
 // The named screens of the shell family.
 #include <QObject>
 #include <QQuickItem>
+#include <QQuickWindow>
 
 #include <cmath>
 #include <functional>
 #include <string>
 #include <tuple>
 #include <utility>
+#include <vector>
 
 #include "model/money_sum.h"
 #include "model/registries.h"
@@ -18,6 +20,7 @@
 #include "ui/shell/shell_resources.h"
 #include "ui/shell/shell_texts.h"
 #include "ui/testing/screen_fixture.h"
+#include "ui/van/testing/van_fixture.h"
 
 namespace dz::screens {
 
@@ -142,6 +145,60 @@ void openCover(ui::testing::ScreenFixture& fixture, QObject* root,
   clearToasts(fixture);
 }
 
+// The transfer list the shell shows in move mode, once it stands in the window: beside the
+// console (wide), or the page the shell lays over it (compact); null when none does.
+QQuickItem* shownTransferList(QObject* root) {
+  for (QQuickItem* pane : root->findChildren<QQuickItem*>(QStringLiteral("loadListPane"))) {
+    if (!pane->isVisible() || pane->window() == nullptr) continue;
+    const QRectF area = pane->mapRectToScene(QRectF(0, 0, pane->width(), pane->height()));
+    const QRectF window(QPointF(0, 0), QSizeF(pane->window()->size()));
+    if (window.adjusted(-0.5, -0.5, 0.5, 0.5).contains(area)) return pane;
+  }
+  return nullptr;
+}
+
+// One of the transfer list's sheets (its flag `flag`, its content named `sheet`) risen in the
+// shell at its real size, as the rep opens it from the list's toolbar: in move mode, over the
+// shell's own transfer list (the page laid over the console on a phone).
+void openTransferSheet(ui::testing::ScreenFixture& fixture, QObject* root, const char* flag,
+                       const char* sheet) {
+  clearToasts(fixture);
+  fixture.app().consoleMode.set(state::AppState::ConsoleMode::move);
+  auto* shell = shellOf(root);
+  if (shell == nullptr) return;
+  if (shell->compact()) shell->setLoadListOpen(true);
+  fixture.pumpUntil([&] { return shownTransferList(root) != nullptr; },
+                    "the transfer list in the window");
+  shownTransferList(root)->setProperty(flag, true);
+  // Risen: the sheet around the content stands on the window's bottom edge.
+  fixture.pumpUntil(
+      [&] {
+        auto* content = root->findChild<QQuickItem*>(QString::fromLatin1(sheet));
+        const QQuickItem* card = content;
+        while (card != nullptr && card->objectName() != QLatin1String("bottomSheet")) {
+          card = card->parentItem();
+        }
+        if (card == nullptr || card->window() == nullptr || card->height() <= 0) return false;
+        const double bottom = card->mapToScene(QPointF(0, card->height())).y();
+        return std::abs(bottom - card->window()->height()) < 0.5;
+      },
+      std::string(sheet) + " risen in its sheet");
+  clearToasts(fixture);
+}
+
+// `count` confirmed delivery orders placed from the seed's shops (cus-0010 on), each of the
+// seed's products from prd-0040 on, as the rep places them, each order's card closed after it.
+std::vector<std::string> placeDeliveryOrders(ui::testing::ScreenFixture& fixture, int count) {
+  std::vector<std::string> ids;
+  for (int i = 0; i < count; ++i) {
+    const std::string shop = "cus-00" + std::to_string(10 + i);
+    const std::string product = "prd-00" + std::to_string(40 + i);
+    ids.push_back(ui::testing::placeDeliveryOrder(fixture, shop, {{product, 1 + i % 4}}));
+    ui::dismissConfirmedOrder(fixture.app());
+  }
+  return ids;
+}
+
 // Lets what the arrangement opened or closed finish its transition (menus, dialogs, popovers,
 // covers and toasts fade and slide over a few hundred milliseconds), so the frame shows it at
 // rest (the window only advances its animations as it draws, so this takes a while).
@@ -184,6 +241,51 @@ void appendShellScreens(QList<ScreenEntry>& entries) {
                       tapNamed(fixture, root, QStringLiteral("%1Chip").arg(QLatin1String(chip)));
                     }});
   }
+  // The transfer list's sheets in the shell, each at the height the shell gives it (at most
+  // 0.85 of the window), not their content alone: the move-all sheet (and each of its location
+  // menus open), the load-from-orders sheet over ten delivery orders (every third ticked) and
+  // the van's stock sheet with four orders loaded onto the van.
+  entries.append({QStringLiteral("MainShellMoveAllSheet"), kRootView, prepareShellScreen,
+                  QStringLiteral("seeded"), [](ui::testing::ScreenFixture& fixture, QObject* root) {
+                    openTransferSheet(fixture, root, "moveAllOpen", "moveAllSheet");
+                  }});
+  for (const char* row : {"Source", "Target"}) {
+    entries.append({QStringLiteral("MainShellMoveAllSheet%1Menu").arg(QLatin1String(row)),
+                    kRootView, prepareShellScreen, QStringLiteral("seeded"),
+                    [row](ui::testing::ScreenFixture& fixture, QObject* root) {
+                      openTransferSheet(fixture, root, "moveAllOpen", "moveAllSheet");
+                      tapNamed(fixture, root,
+                               QStringLiteral("moveAll%1Button").arg(QLatin1String(row)));
+                    }});
+  }
+  entries.append({QStringLiteral("MainShellLoadFromOrders"), kRootView, prepareShellScreen,
+                  QStringLiteral("seeded"), [](ui::testing::ScreenFixture& fixture, QObject* root) {
+                    const auto ids = placeDeliveryOrders(fixture, 10);
+                    openTransferSheet(fixture, root, "orderPickerOpen", "orderLoadPicker");
+                    auto* picker = root->findChild<QQuickItem*>(QStringLiteral("orderLoadPicker"));
+                    auto* model = picker ? picker->property("model").value<QObject*>() : nullptr;
+                    if (model == nullptr) return;
+                    for (std::size_t i = 0; i < ids.size(); i += 3) {
+                      QMetaObject::invokeMethod(model, "toggle",
+                                                Q_ARG(QString, QString::fromStdString(ids[i])));
+                    }
+                  }});
+  entries.append({QStringLiteral("MainShellVanManifest"), kRootView, prepareShellScreen,
+                  QStringLiteral("seeded"), [](ui::testing::ScreenFixture& fixture, QObject* root) {
+                    auto& app = fixture.app();
+                    app.consoleMode.set(state::AppState::ConsoleMode::move);
+                    const auto ids = placeDeliveryOrders(fixture, 4);
+                    app.addSelectedOrdersToLoadDraft({ids.begin(), ids.end()});
+                    app.loadSourceLocationId.set("loc-warehouse");
+                    app.loadTargetLocationId.set("loc-van-1");
+                    app.commitStockTransfer();
+                    fixture.harness().waitUntil(
+                        [&] { return app.ordersLoaded("loc-van-1").size() == ids.size(); },
+                        "the orders loaded onto the van");
+                    app.loadSourceLocationId.set("loc-warehouse");
+                    app.loadTargetLocationId.set("loc-van-1");
+                    openTransferSheet(fixture, root, "manifestOpen", "vanManifest");
+                  }});
   // The header with no customer chosen: its note in place of the customer chip.
   entries.append({QStringLiteral("MainShellNoCustomer"), kRootView, prepareShellScreen,
                   QStringLiteral("seeded"), [](ui::testing::ScreenFixture& fixture, QObject*) {

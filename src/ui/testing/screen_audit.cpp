@@ -9,6 +9,7 @@
 #include <QFont>
 #include <QFontInfo>
 #include <QImage>
+#include <QJSValue>
 #include <QLineF>
 #include <QMetaObject>
 #include <QQmlContext>
@@ -71,6 +72,28 @@ bool isOneOf(const QObject* object, std::initializer_list<const char*> names) {
 bool isText(const QQuickItem* item) { return item->inherits("QQuickText"); }
 bool isRectangle(const QQuickItem* item) { return item->inherits("QQuickRectangle"); }
 bool isFlickable(const QQuickItem* item) { return item->inherits("QQuickFlickable"); }
+
+// A Rectangle filled with a gradient draws that, not its colour.
+bool hasGradient(const QQuickItem* rectangle) {
+  const QVariant gradient = rectangle->property("gradient");
+  if (!gradient.isValid()) return false;
+  if (gradient.canConvert<QJSValue>()) {
+    const QJSValue value = gradient.value<QJSValue>();
+    return !value.isUndefined() && !value.isNull();
+  }
+  return gradient.value<QObject*>() != nullptr;
+}
+
+// What a row of a list is tapped or typed into by: a button or a field, not a tap area behind
+// what it holds.
+bool isRowControl(const QQuickItem* item) {
+  if (!item->isEnabled() || item->width() <= 0 || item->height() <= 0) return false;
+  if (isOneOf(item, {"QQuickAbstractButton"})) return true;
+  if (isOneOf(item, {"QQuickTextInput", "QQuickTextEdit"})) {
+    return !item->property("readOnly").toBool();
+  }
+  return false;
+}
 
 // The layers laid over a screen on purpose: what they cover is meant to be covered.
 bool isPresentation(const QQuickItem* item) {
@@ -224,8 +247,10 @@ class Audit {
     }
     for (const Node& node : nodes_) {
       if (isFlickable(node.item)) checkContentEnds(node);
+      checkKitAmount(node);  // after its own text was read (checkFormatted)
     }
     checkCovered();
+    checkUnderPinnedCovers();
     checkOverlap();
     checkControls();
     checkReadable();
@@ -869,6 +894,7 @@ class Audit {
           if (cover->paintOrder < node.paintOrder || presentedOver(*cover, node, false)) continue;
           const QRectF overlap = painted.intersected(cover->scene.intersected(cover->visibleArea));
           if (overlap.width() <= 1.5 || overlap.height() <= 1.5) continue;
+          covered_.push_back(node.item);
           report("covered", node.item,
                  QStringLiteral("under %1 at %2").arg(auditPath(cover->item), sceneText(overlap)));
           break;
@@ -909,6 +935,72 @@ class Audit {
                QStringLiteral("its %1 border is under %2 at %3")
                    .arg(QLatin1String(sides[side]), auditPath(cover->item), sceneText(hit)));
         return;
+      }
+    }
+  }
+
+  // What a list shows under a part of its own layer drawn over it: each row of a list (a text,
+  // a button, a field) that no scrolling of the lists between it and that part brings out from
+  // under an opaque fill drawn after it (a sheet's pinned button, a footer) that does not scroll
+  // with it. A row under it as drawn is "covered" already (checkCovered); this finds the rows
+  // that only scrolling would show, the last rows of a sheet whose button stands over its list.
+  void checkUnderPinnedCovers() {
+    std::vector<const Node*> covers;
+    std::map<const QQuickItem*, const Node*> nodeOf;
+    for (const Node& node : nodes_) {
+      nodeOf[node.item] = &node;
+      if (!isRectangle(node.item) || node.opacity < 0.5 || node.item->rotation() != 0) continue;
+      if (colorOf(node.item, "color").alpha() < 255 || hasGradient(node.item)) continue;
+      if (overlaysOnPurpose(node.item)) continue;
+      const QRectF area = node.scene.intersected(node.visibleArea);
+      if (area.width() <= 2 || area.height() <= 2) continue;
+      covers.push_back(&node);
+    }
+    std::vector<const QQuickItem*> reported;
+    for (const Node& node : nodes_) {
+      if (node.scroller == nullptr || node.opacity <= 0.001) continue;
+      const bool text = isText(node.item) &&
+                        !node.item->property("text").toString().trimmed().isEmpty();
+      if (!text && !isRowControl(node.item)) continue;
+      if (within(reported, node.item) || within(covered_, node.item)) continue;
+      const QRectF drawn = drawnArea(node).intersected(node.innerClip);
+      if (drawn.width() <= 1 || drawn.height() <= 1) continue;  // folded away in its list
+      for (const Node* cover : covers) {
+        if (cover->paintOrder < node.paintOrder || cover->presentation != node.presentation) {
+          continue;
+        }
+        if (cover->item->isAncestorOf(node.item) || node.item->isAncestorOf(cover->item)) continue;
+        if (node.scroller->isAncestorOf(cover->item)) continue;  // it scrolls with the row
+        const QRectF coverArea = cover->scene.intersected(cover->visibleArea);
+
+        // The lists between the row and the cover: scrolling them moves the row under it.
+        audit_rules::ScrollReach reach;
+        const QQuickItem* list = nullptr;
+        for (const QQuickItem* up = node.item->parentItem();
+             up != nullptr && !up->isAncestorOf(cover->item); up = up->parentItem()) {
+          if (!isFlickable(up)) continue;
+          const audit_rules::ScrollReach own = reachOf(up);
+          reach.left += own.left;
+          reach.right += own.right;
+          reach.up += own.up;
+          reach.down += own.down;
+          list = up;
+        }
+        if (list == nullptr) continue;
+        const auto listNode = nodeOf.find(list);
+        if (listNode == nodeOf.end()) continue;
+        const QRectF viewport =
+            listNode->second->scene.intersected(listNode->second->visibleArea).intersected(window_);
+        // A control as tall as the list is what the list lies on, not one of its rows.
+        if (!text && drawn.height() >= viewport.height() - kSlack) continue;
+        if (const auto hidden =
+                audit_rules::underPinnedCover(drawn, viewport, coverArea, reach)) {
+          reported.push_back(node.item);
+          report("covered", node.item,
+                 QStringLiteral("%1 %2 of its own layer, drawn over its list %3")
+                     .arg(*hidden, auditPath(cover->item), auditPath(list)));
+          break;
+        }
       }
     }
   }
@@ -1190,26 +1282,34 @@ class Audit {
         number.remove(QChar(0x200E));
         number.remove(QChar(0x200F));
         fault = audit_rules::amountOrderFault(drawnLeftToRight(amount), number, whole);
-        // The figure beside the tenant's currency is the formatter's number for it.
+        // The figure beside the tenant's currency is the formatter's number for it; beside
+        // another currency, the amount is in the wrong currency whatever its number.
         if (currency.trimmed() == currency_.trimmed()) {
           if (const auto unformatted = audit_rules::notAsFormatted(
                   number + QLatin1Char(' ') + currency, currency_, decimals_)) {
             report("formatted", figure, *unformatted);
           }
+        } else if (!currency_.trimmed().isEmpty()) {
+          report("formatted", figure,
+                 QStringLiteral("reads \u201C%1 %2\u201D, an amount in another currency than "
+                                "the tenant's \u201C%3\u201D")
+                     .arg(number.trimmed(), currency.trimmed(), currency_.trimmed()));
         }
       }
       if (fault) report("amount", text, *fault);
     }
   }
 
-  // Every amount a text draws in the tenant's currency reads as the money formatter writes it,
-  // wherever the text comes from (a Money, a sentence a view-model wrote, a total built in QML).
-  // Markup is read as the text it draws.
+  // Every amount a text draws reads as the money formatter writes it in the tenant's currency,
+  // wherever the text comes from (a Money, a sentence a view-model wrote, a total built in QML):
+  // a number beside another currency (a sign, a code, a currency in Arabic letters) is an
+  // amount in the wrong currency. Markup is read as the text it draws.
   void checkFormatted(const Node& node) {
     const QQuickItem* text = node.item;
     if (currency_.trimmed().isEmpty() || text->property("truncated").toBool()) return;
     QString content = text->property("text").toString();
-    if (!content.contains(currency_.trimmed())) return;
+    // Only a text with a figure in it can show an amount.
+    if (std::none_of(content.begin(), content.end(), [](QChar ch) { return ch.isDigit(); })) return;
     if (paintedArea(node).intersected(node.visibleArea).isEmpty()) return;
     constexpr int kPlainText = 0;
     if (text->property("textFormat").toInt() != kPlainText && content.contains(QLatin1Char('<'))) {
@@ -1219,7 +1319,40 @@ class Audit {
       content.replace(QLatin1String("&amp;"), QLatin1String("&"));
     }
     if (const auto fault = audit_rules::notAsFormatted(content, currency_, decimals_)) {
+      formatted_.push_back(text);
       report("formatted", text, *fault);
+    }
+  }
+
+  // The kit's amounts: a Money reads what the money formatter writes for its value in the
+  // tenant's currency, and a StyledMoney stacked (its currency on a line of its own, with no
+  // number beside it to read it by) names the tenant's currency, or none.
+  void checkKitAmount(const Node& node) {
+    const QQuickItem* item = node.item;
+    if (currency_.trimmed().isEmpty()) return;
+    if (node.scene.intersected(node.visibleArea).isEmpty()) return;
+    if (isOneOf(item, {"Money"})) {
+      const QString shown = item->property("text").toString();
+      const QString wanted = QString::fromStdString(
+          model::formatMoney(number(item, "value"), decimals_, currency_.toStdString()));
+      const bool textFound =
+          std::any_of(formatted_.begin(), formatted_.end(),
+                      [&](const QQuickItem* text) { return item->isAncestorOf(text); });
+      if (shown != wanted && !textFound) {
+        report("formatted", item,
+               QStringLiteral("a Money of %1 reads \u201C%2\u201D where the money formatter "
+                              "writes \u201C%3\u201D")
+                   .arg(number(item, "value"), 0, 'f', decimals_)
+                   .arg(shown, wanted));
+      }
+    } else if (isOneOf(item, {"StyledMoney"}) && item->property("stacked").toBool()) {
+      const QString named = item->property("currency").toString().trimmed();
+      if (!named.isEmpty() && named != currency_.trimmed()) {
+        report("formatted", item,
+               QStringLiteral("names the currency \u201C%1\u201D where the tenant's is "
+                              "\u201C%2\u201D")
+                   .arg(named, currency_.trimmed()));
+      }
     }
   }
 
@@ -1431,6 +1564,8 @@ class Audit {
   std::vector<const QQuickItem*> cut_;
   std::vector<const QQuickItem*> mirrored_;
   std::vector<const QQuickItem*> unreachable_;
+  std::vector<const QQuickItem*> covered_;    // texts found under a cover as drawn
+  std::vector<const QQuickItem*> formatted_;  // texts found not as the money formatter writes
   std::map<const QQuickItem*, const QQuickItem*> openers_;  // a popup's item -> its opener
   QList<AuditFinding> findings_;
 };
@@ -1490,6 +1625,59 @@ std::optional<QString> hiddenByClip(const QRectF& item, const QRectF& list, cons
   if (sides.isEmpty()) return std::nullopt;
   return QStringLiteral("lies at %1, its %2 past a clip %3 that no scrolling brings it within")
       .arg(sceneText(item), sides.join(QLatin1String(", ")), sceneText(clip));
+}
+
+namespace {
+
+// Whether a fill laid over a list (`over`) lies across a row of it: over a fair part of the
+// row's width (half of it, or 24 px), not beside it nor a sliver over its edge (a scroll mark).
+bool acrossRow(const QRectF& over, const QRectF& row) {
+  const double across = std::min(over.right(), row.right()) - std::max(over.left(), row.left());
+  return across > kSlack && across >= std::min(24.0, row.width() / 2);
+}
+
+}  // namespace
+
+std::optional<QString> underPinnedCover(const QRectF& row, const QRectF& viewport,
+                                        const QRectF& cover, const ScrollReach& reach) {
+  const QRectF over = cover.intersected(viewport);
+  if (over.width() <= kSlack || over.height() <= kSlack) return std::nullopt;
+  if (!acrossRow(over, row)) return std::nullopt;
+  if (over.top() <= viewport.top() + kSlack && over.bottom() >= viewport.bottom() - kSlack) {
+    return std::nullopt;  // over the whole list: an overlay, not a bar
+  }
+  if (over.center().y() >= viewport.center().y()) {
+    // At the list's end: the row's bottom must come above the cover's top.
+    const double under = row.bottom() - reach.up - over.top();
+    if (under <= kSlack) return std::nullopt;
+    return QStringLiteral("lies at %1; scrolled as far as its list goes, %2 px of it stay under")
+        .arg(sceneText(row))
+        .arg(under, 0, 'f', 0);
+  }
+  const double under = over.bottom() - (row.top() + reach.down);
+  if (under <= kSlack) return std::nullopt;
+  return QStringLiteral("lies at %1; scrolled back as far as its list goes, %2 px of it stay under")
+      .arg(sceneText(row))
+      .arg(under, 0, 'f', 0);
+}
+
+QRectF clearOfCovers(const QRectF& shown, const QRectF& row, const QRectF& viewport,
+                     const std::vector<QRectF>& covers) {
+  QRectF clear = shown;
+  for (const QRectF& cover : covers) {
+    const QRectF over = cover.intersected(viewport);
+    if (over.width() <= kSlack || over.height() <= kSlack) continue;
+    if (!acrossRow(over, row)) continue;
+    if (over.top() <= viewport.top() + kSlack && over.bottom() >= viewport.bottom() - kSlack) {
+      continue;
+    }
+    if (over.center().y() >= viewport.center().y()) {
+      clear.setBottom(std::min(clear.bottom(), over.top()));
+    } else {
+      clear.setTop(std::max(clear.top(), over.bottom()));
+    }
+  }
+  return clear;
 }
 
 std::optional<QString> laidPastBound(const QRectF& item, const QRectF& parent, const QRectF& bound) {
@@ -1754,10 +1942,69 @@ std::optional<double> figureValue(const QString& figure) {
 
 }  // namespace
 
+namespace {
+
+// A currency other than the tenant's, as texts write it beside an amount: a currency sign ("$",
+// "€", "₪", "﷼"), an ISO code ("USD"), a currency abbreviated in Arabic letters with full stops
+// ("ر.س", "د.إ", "ر.ع.") or a currency named in Arabic ("دينار", "دولار"). A code or a word
+// stands alone, not inside a longer word.
+const QRegularExpression& otherCurrency() {
+  static const QRegularExpression kOther(QStringLiteral(
+      "\\p{Sc}"
+      "|(?<![A-Za-z])(?:USD|EUR|GBP|ILS|NIS|SAR|AED|OMR|JOD|KWD|QAR|BHD|EGP|TRY|LBP|IQD|SYP|"
+      "MAD|TND|DZD|LYD|YER|SDG|JPY|CNY|INR|CHF|CAD|AUD|XAF|XOF)(?![A-Za-z])"
+      "|(?<![\u0621-\u064A])[\u0621-\u064A]{1,2}\\.[\u0621-\u064A]{1,2}\\.?(?![\u0621-\u064A])"
+      "|(?<![\u0621-\u064A])(?:\u0634\u064A\u0643\u0644|\u0634\u064A\u0642\u0644|"
+      "\u062F\u064A\u0646\u0627\u0631|\u062F\u0631\u0647\u0645|\u0631\u064A\u0627\u0644|"
+      "\u062F\u0648\u0644\u0627\u0631|\u064A\u0648\u0631\u0648|\u062C\u0646\u064A\u0647|"
+      "\u0644\u064A\u0631\u0629|\u0641\u0631\u0646\u0643)(?![\u0621-\u064A])"));
+  return kOther;
+}
+
+// One currency named in a text: where it stands, and whether it is the tenant's.
+struct CurrencyMark {
+  qsizetype at = 0;
+  qsizetype size = 0;
+  bool tenants = false;
+};
+
+}  // namespace
+
 std::optional<QString> notAsFormatted(const QString& text, const QString& currency, int decimals) {
   const QString trimmedCurrency = asDrawn(currency).trimmed();
-  if (trimmedCurrency.isEmpty()) return std::nullopt;
+  if (trimmedCurrency.isEmpty()) return std::nullopt;  // no tenant to read amounts against
+  // An amount the money formatter wrote in another currency (its shape: LRI, the number, a
+  // space, FSI, the currency, PDI, PDI), whatever that currency is.
+  static const QRegularExpression kFormatterShape(
+      QStringLiteral("\u2066([^\u2066-\u2069]*[0-9\u0660-\u0669\u06F0-\u06F9][^\u2066-\u2069]*) "
+                     "\u2068([^\u2066-\u2069]*)\u2069\u2069"));
+  for (auto match = kFormatterShape.globalMatch(text); match.hasNext();) {
+    const auto found = match.next();
+    const QString other = asDrawn(found.captured(2)).trimmed();
+    if (other.isEmpty() || other == trimmedCurrency) continue;
+    return QStringLiteral("reads \u201C%1 %2\u201D, an amount in another currency than the "
+                          "tenant's \u201C%3\u201D")
+        .arg(asDrawn(found.captured(1)).trimmed(), other, trimmedCurrency);
+  }
   const QString shown = asDrawn(text);
+  // Every currency the text names: the tenant's, then any other not inside one of the tenant's.
+  std::vector<CurrencyMark> marks;
+  for (qsizetype at = shown.indexOf(trimmedCurrency); at >= 0;
+       at = shown.indexOf(trimmedCurrency, at + trimmedCurrency.size())) {
+    marks.push_back({at, trimmedCurrency.size(), true});
+  }
+  const std::size_t tenantMarks = marks.size();
+  for (auto match = otherCurrency().globalMatch(shown); match.hasNext();) {
+    const auto found = match.next();
+    const CurrencyMark mark{found.capturedStart(), found.capturedLength(), false};
+    const auto tenants = marks.begin() + static_cast<std::ptrdiff_t>(tenantMarks);
+    const bool inTenants = std::any_of(marks.begin(), tenants, [&](const CurrencyMark& own) {
+      return mark.at < own.at + own.size && own.at < mark.at + mark.size;
+    });
+    if (!inTenants) marks.push_back(mark);
+  }
+  std::sort(marks.begin(), marks.end(),
+            [](const CurrencyMark& a, const CurrencyMark& b) { return a.at < b.at; });
   // A figure: digits (Western or Arabic-Indic) with grouping and decimal separators. Its sign
   // is left aside: a view-model may set a minus sign of its own before an amount ("−12.5 ₪").
   static const QRegularExpression kBefore(QStringLiteral(
@@ -1766,20 +2013,20 @@ std::optional<QString> notAsFormatted(const QString& text, const QString& curren
   static const QRegularExpression kAfter(QStringLiteral(
       "^(\\s*)"
       "([0-9\u0660-\u0669\u06F0-\u06F9][0-9\u0660-\u0669\u06F0-\u06F9,.\u066B\u066C]*)"));
-  for (qsizetype at = shown.indexOf(trimmedCurrency); at >= 0;
-       at = shown.indexOf(trimmedCurrency, at + trimmedCurrency.size())) {
+  for (const CurrencyMark& mark : marks) {
+    const QString named = shown.mid(mark.at, mark.size);
     QString figure;
     QString drawn;
     bool currencyFirst = false;
-    const auto before = kBefore.match(shown.left(at));
+    const auto before = kBefore.match(shown.left(mark.at));
     if (before.hasMatch()) {
       figure = before.captured(1);
-      drawn = figure + before.captured(2) + trimmedCurrency;
+      drawn = figure + before.captured(2) + named;
     } else {
-      const auto after = kAfter.match(shown.mid(at + trimmedCurrency.size()));
+      const auto after = kAfter.match(shown.mid(mark.at + mark.size));
       if (!after.hasMatch()) continue;  // the currency named alone
       figure = after.captured(2);
-      drawn = trimmedCurrency + after.captured(1) + figure;
+      drawn = named + after.captured(1) + figure;
       currencyFirst = true;
     }
     // A figure's trailing full stop ends a sentence, not the number.
@@ -1789,6 +2036,11 @@ std::optional<QString> notAsFormatted(const QString& text, const QString& curren
     }
     const auto value = figureValue(figure);
     if (!value) continue;
+    if (!mark.tenants) {
+      return QStringLiteral("reads \u201C%1\u201D, an amount in another currency than the "
+                            "tenant's \u201C%2\u201D")
+          .arg(drawn, trimmedCurrency);
+    }
     const QString wanted = QString::fromStdString(model::formatNumber(*value, decimals)) +
                            QLatin1Char(' ') + trimmedCurrency;
     if (drawn == wanted) continue;
@@ -1814,6 +2066,97 @@ QString auditPath(const QQuickItem* item) {
   }
   names.append(leaf);
   return names.join(QLatin1Char('/'));
+}
+
+namespace {
+
+// The presentation `item` lies in (a sheet, a cover, a dialog), itself when it is one, or null.
+const QQuickItem* presentationOf(const QQuickItem* item) {
+  for (const QQuickItem* up = item; up != nullptr; up = up->parentItem()) {
+    if (isPresentation(up)) return up;
+  }
+  return nullptr;
+}
+
+// Whether `a` is painted after `b` (neither holding the other): where their branches part, the
+// branch of `a` comes later in its parent's paint order (by z, then in declaration order).
+bool paintedAfter(const QQuickItem* a, const QQuickItem* b) {
+  for (const QQuickItem* aUp = a; aUp->parentItem() != nullptr; aUp = aUp->parentItem()) {
+    const QQuickItem* parent = aUp->parentItem();
+    if (!parent->isAncestorOf(b)) continue;
+    const QQuickItem* bUp = b;
+    while (bUp->parentItem() != parent) bUp = bUp->parentItem();
+    QList<QQuickItem*> children = parent->childItems();
+    std::stable_sort(children.begin(), children.end(),
+                     [](const QQuickItem* x, const QQuickItem* y) { return x->z() < y->z(); });
+    return children.indexOf(const_cast<QQuickItem*>(aUp)) >
+           children.indexOf(const_cast<QQuickItem*>(bUp));
+  }
+  return false;
+}
+
+// The opaque fills in `root`'s tree (not in another presentation laid in it) drawn after `item`
+// over what it scrolls in: for each, where it shows (in the window) and the outermost list
+// between `item` and it.
+void collectPinnedCovers(const QQuickItem* root, const QQuickItem* item, const QQuickItem* scroller,
+                         QRectF clip, double opacity,
+                         std::vector<std::pair<QRectF, const QQuickItem*>>& found) {
+  for (const QQuickItem* child : root->childItems()) {
+    if (!child->isVisible() || child == item) continue;
+    const double shown = opacity * child->opacity();
+    const QRectF scene = child->mapRectToScene(QRectF(0, 0, child->width(), child->height()));
+    const QRectF childClip = child->clip() ? clip.intersected(scene) : clip;
+    if (child->isAncestorOf(item)) {
+      // What scrolls with the item covers nothing of it by scrolling.
+      if (child != scroller && !scroller->isAncestorOf(child)) {
+        collectPinnedCovers(child, item, scroller, childClip, shown, found);
+      }
+      continue;
+    }
+    if (shown <= 0.001 || isPresentation(child) || child == scroller ||
+        scroller->isAncestorOf(child) || child->property("overlaysByDesign").toBool()) {
+      continue;
+    }
+    if (isRectangle(child) && shown >= 0.5 && child->rotation() == 0 &&
+        colorOf(child, "color").alpha() == 255 && !hasGradient(child) &&
+        paintedAfter(child, item)) {
+      const QRectF area = scene.intersected(clip);
+      if (area.width() > 2 && area.height() > 2) {
+        const QQuickItem* list = nullptr;
+        for (const QQuickItem* up = item->parentItem(); up != nullptr && !up->isAncestorOf(child);
+             up = up->parentItem()) {
+          if (isFlickable(up)) list = up;
+        }
+        if (list != nullptr) found.emplace_back(area, list);
+      }
+    }
+    collectPinnedCovers(child, item, scroller, childClip, shown, found);
+  }
+}
+
+}  // namespace
+
+QRectF clearOfPinnedCovers(const QQuickItem* item, const QRectF& shown) {
+  const QQuickItem* scroller = nullptr;
+  for (const QQuickItem* up = item->parentItem(); up != nullptr && scroller == nullptr;
+       up = up->parentItem()) {
+    if (isFlickable(up)) scroller = up;
+  }
+  if (scroller == nullptr || item->window() == nullptr) return shown;
+  const QQuickItem* layer = presentationOf(item);
+  const QQuickItem* root = layer != nullptr ? layer : item->window()->contentItem();
+  double opacity = 1;
+  for (const QQuickItem* up = root; up != nullptr; up = up->parentItem()) opacity *= up->opacity();
+  std::vector<std::pair<QRectF, const QQuickItem*>> found;
+  collectPinnedCovers(root, item, scroller, QRectF(-1e6, -1e6, 2e6, 2e6), opacity, found);
+  const QRectF row = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+  QRectF clear = shown;
+  for (const auto& [cover, list] : found) {
+    const QRectF viewport =
+        list->mapRectToScene(QRectF(0, 0, list->width(), list->height())).intersected(shown);
+    clear = audit_rules::clearOfCovers(clear, row, viewport, {cover});
+  }
+  return clear;
 }
 
 QList<AuditFinding> auditWindow(QQuickWindow& window, Qt::LayoutDirection direction,

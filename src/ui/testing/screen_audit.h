@@ -22,6 +22,9 @@
 //                nor says it lies over its neighbours on purpose (`property bool
 //                overlaysByDesign: true`, e.g. a spinner's dot on its ring); a Text that
 //                scrolls lies under a fixed bar only once scrolled, never as its Flickable opens;
+//                and a row of a list (a text, a button, a field) that no scrolling brings out
+//                from under an opaque fill of its own layer drawn over the list, which does not
+//                scroll with it (a sheet's pinned button or footer over the sheet's last rows);
 //   "overlap"    two Texts drawn over each other (neither in a presentation laid over the other,
 //                nor saying it lies over its neighbours on purpose); a text that scrolls lies
 //                under a fixed one only once scrolled, never as its Flickable opens;
@@ -100,11 +103,15 @@
 //                disclosure chevron at the trailing end points there, a back chevron at the
 //                leading end points there), and, for the kit's DirectionChevron that says which
 //                it is (`back`), at the end that kind stands at in the drawing's direction;
-//   "formatted"  an amount in the tenant's currency not written as the money formatter writes
-//                it: wherever a text shows the currency with a number beside it (in one text,
-//                or a currency drawn apart beside its figure), the number, one space and the
-//                currency must read exactly what formatMoney writes for that number ("108.60 ₪"
-//                where it writes "108.6 ₪", a currency before its number, two spaces).
+//   "formatted"  an amount not written as the money formatter writes it in the tenant's
+//                currency: wherever a text shows a currency with a number beside it (in one
+//                text, or a currency drawn apart beside its figure), the number, one space and
+//                the currency must read exactly what formatMoney writes for that number in the
+//                tenant's currency ("108.60 ₪" where it writes "108.6 ₪", a currency before its
+//                number, two spaces, "108.6 $" in a "₪" tenant: any currency sign, ISO code,
+//                currency abbreviated or named in Arabic, or any currency the formatter wrote);
+//                and a kit Money that does not read formatMoney of its value, a stacked
+//                StyledMoney naming another currency than the tenant's.
 //
 // A cart line's stepper under its wider line total, lined up with the total's trailing edge in
 // their column, stands there by design (a column whose widest child is an amount).
@@ -145,6 +152,13 @@ QList<AuditFinding> auditWindow(QQuickWindow& window, Qt::LayoutDirection direct
 // Where `item` sits: the objectNames of its ancestors and its own type, e.g.
 // "mainShell/cartPane/Text«المجموع»".
 QString auditPath(const QQuickItem* item);
+
+// Where `item` can show clear of what its own layer draws over the lists it scrolls in: `shown`
+// (the part of the window its clips leave it) less each opaque fill of the same sheet (a pinned
+// button, a footer) drawn after it across its width that does not scroll with it: one in the
+// lower half of the list's viewport ends `shown` at its top edge, one in the upper half starts
+// it at its bottom edge. `shown` itself for an item in no list.
+QRectF clearOfPinnedCovers(const QQuickItem* item, const QRectF& shown);
 
 // The rules that decide from measurements alone: the window walk reads these values off the
 // items and reports what they return. Rectangles are in one coordinate space (the window's,
@@ -194,6 +208,22 @@ std::optional<QString> hiddenByClip(const QRectF& item, const QRectF& list, cons
 // rows past a page's end. An item whose parent lies wholly within or wholly past the bound is
 // put there as a whole (a sheet parked off screen, a folded section), not laid past the end.
 std::optional<QString> laidPastBound(const QRectF& item, const QRectF& parent, const QRectF& bound);
+
+// "covered", in a list: a row drawn at `row` in a list whose viewport (cut by what clips it) is
+// `viewport`, and an opaque fill of its own layer drawn over the list at `cover` that does not
+// scroll with it (a sheet's pinned button), where scrolling the list moves the row by `reach`.
+// A cover in the lower half of the viewport ends what the list shows at its top edge, one in
+// the upper half starts it at its bottom edge; one beside the row, across less than half its
+// width (and less than 24 px: a scroll mark) or over the list's whole height (an overlay, not a
+// bar) is not looked at. Nothing when scrolling brings the row's far
+// side out from under it.
+std::optional<QString> underPinnedCover(const QRectF& row, const QRectF& viewport,
+                                        const QRectF& cover, const ScrollReach& reach);
+
+// The part of `shown` a row at `row` in a list with `viewport` shows clear of `covers`, each
+// taken as underPinnedCover takes it.
+QRectF clearOfCovers(const QRectF& shown, const QRectF& row, const QRectF& viewport,
+                     const std::vector<QRectF>& covers);
 
 // "border": a text's glyphs (`painted`) that reach across the edge of the card that holds it
 // (`card`, which does not clip).

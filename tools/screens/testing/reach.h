@@ -2,8 +2,8 @@
 // For tests of the named screens: whether the rep can bring an item into view as a rep does,
 // with the mouse wheel, or a drag, over the lists around it (never by setting a list's
 // position). An item
-// shows whole when it lies inside the window and inside every ancestor that clips it. GUI
-// thread only.
+// shows whole when it lies inside the window and inside every ancestor that clips it, clear of
+// what its own sheet draws over its list (a pinned button). GUI thread only.
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -21,6 +21,7 @@
 #include <string>
 
 #include "tools/screens/testing/screen_probe.h"
+#include "ui/testing/screen_audit.h"
 #include "ui/testing/screen_fixture.h"
 
 namespace dz::screens::probe {
@@ -39,9 +40,16 @@ inline QRectF shownArea(const QQuickItem* item, const QQuickWindow& window) {
   return area;
 }
 
-// The item shows whole: nothing that clips cuts it, and it lies inside the window.
+// What of the window an item shows in: its shownArea, less what an opaque part of its own
+// sheet drawn over its list covers there (a pinned button, a footer, over the list's last rows).
+inline QRectF clearArea(const QQuickItem* item, const QQuickWindow& window) {
+  return ui::testing::clearOfPinnedCovers(item, shownArea(item, window));
+}
+
+// The item shows whole: nothing that clips cuts it, nothing of its own sheet covers it, and it
+// lies inside the window.
 inline bool showsWhole(const QQuickItem* item, const QQuickWindow& window) {
-  return liesWithin(shownArea(item, window), windowRect(item));
+  return liesWithin(clearArea(item, window), windowRect(item));
 }
 
 inline std::string describeItem(const QQuickItem* item) {
@@ -120,7 +128,7 @@ inline bool reachByWheel(QQuickWindow& window, ui::testing::ScreenFixture& fixtu
     }
     if (showsWhole(item, window)) return true;
     const QRectF rect = windowRect(item);
-    const QRectF area = shownArea(item, window);
+    const QRectF area = clearArea(item, window);
     const bool down = rect.bottom() > area.bottom() + 0.5;
     if (!down && rect.top() >= area.top() - 0.5) {
       *why = describeItem(item) + " is cut at its side";

@@ -59,16 +59,19 @@ inline void appendKitScreens(QList<ScreenEntry>& entries) {
 }
 
 // The named screens that show a sheet, a menu, a popover or a modal card over their screen (and
-// the shell's transfer list, a column of its own beside the grid), drawn again in a short window (`kShortWindow`), where such a card is taller than the window
-// and must scroll its own rows.
+// the shell's transfer list, a column of its own beside the grid), drawn again in a short window
+// (`kShortWindow`), where such a card is taller than the window and must scroll its own rows.
+// Each sheet is drawn where the app shows it, at the height it is given there (the van's sheets
+// in the shell, at most 0.85 of the window), not as its content alone with room to spare.
 inline void appendSheetScreens(QList<ScreenEntry>& entries) {
   for (const char* name :
        {"MainShellMoveStock", "MainShellContextMenu", "MainShellSyncPanel", "MainShellClientPicker",
         "MainShellMoveStockSourceMenu", "MainShellMoveStockTargetMenu", "OrderConfirmedModal",
         "OrderConfirmedModalDelivery", "MainShellWipeDialog", "PaymentModal",
         "PaymentModalCheque", "PriceEditSheet", "CartSourcePicker", "LineSourcePicker",
-        "CartClearDialog", "CartOversellDialog", "MoveAllSheet", "MoveAllSheetSourceMenu",
-        "MoveAllSheetTargetMenu", "LoadFromOrders", "VanManifest", "CatalogGridSortMenu",
+        "CartClearDialog", "CartOversellDialog", "MainShellMoveAllSheet",
+        "MainShellMoveAllSheetSourceMenu", "MainShellMoveAllSheetTargetMenu",
+        "MainShellLoadFromOrders", "MainShellVanManifest", "CatalogGridSortMenu",
         "CatalogGridStockSheet", "ScannedProductNotFoundSheet"}) {
     if (const auto entry = findScreen(QString::fromLatin1(name))) entries.append(*entry);
   }
