@@ -73,8 +73,6 @@ void collectMoving(const QObject* object, QSet<const QObject*>& seen, QStringLis
         !object->property("paused").toBool()) {
       moving << describeMoving(object, "running");
     }
-  } else if (object->inherits("QQuickTransition")) {
-    if (object->property("running").toBool()) moving << describeMoving(object, "running");
   } else if (object->inherits("QQuickImageBase") || object->inherits("QQuickLoader")) {
     if (object->property("status").toInt() == kLoading) moving << describeMoving(object, "loading");
   } else if (object->inherits("QQuickFlickable")) {
