@@ -88,7 +88,7 @@ void openFirstStockSheet(ui::testing::ScreenFixture& fixture, QObject* screen) {
   find(grid->window()->contentItem());
   if (chips == nullptr) return;
   QMetaObject::invokeMethod(chips, "clicked");
-  waitForSheetToRise(fixture);
+  waitForSheetToRise(fixture, *grid->window());
 }
 
 }  // namespace
@@ -182,7 +182,7 @@ void appendCatalogScreens(QList<ScreenEntry>& entries) {
                     if (auto* editor = screen->property("model").value<QObject*>()) {
                       QMetaObject::invokeMethod(editor, "openBarcodeScanner");
                     }
-                    waitForSheetToRise(fixture);
+                    waitForSheetToRise(fixture, screen);
                   }});
 }
 

@@ -40,10 +40,13 @@ TEST_P(CurrencyWrapsWhole, TheOverdueBannersAmountStandsOnOneLine) {
       QStringLiteral("MainShellCart"), QString::fromStdString(fixture), size, direction,
       [&](QQuickWindow& window, fx::ScreenFixture& used) {
         QQuickItem* text = nullptr;
-        probe::settleUntil(used, [&] {
-          text = probe::visibleItemNamed(window, QStringLiteral("overdueText"));
-          return text != nullptr && probe::showsWhole(text, window);
-        });
+        probe::settleUntil(
+            used,
+            [&] {
+              text = probe::visibleItemNamed(window, QStringLiteral("overdueText"));
+              return text != nullptr && probe::showsWhole(text, window);
+            },
+            "the overdue banner's text shown whole");
         ASSERT_NE(text, nullptr) << "no overdue banner";
         EXPECT_TRUE(probe::showsWhole(text, window)) << probe::describeItem(text);
         EXPECT_FALSE(text->property("truncated").toBool());

@@ -1,8 +1,8 @@
 // The named screens of the customers family.
 #include <QCoreApplication>
-#include <QElapsedTimer>
+#include <QQuickItem>
+#include <QQuickWindow>
 #include <QObject>
-#include <QThread>
 #include <QVariant>
 
 #include <algorithm>
@@ -32,15 +32,12 @@ QUrl customersQml(const char* file) {
 
 void prepareCustomers(QQmlEngine& engine) { ui::prepareCustomersEngine(engine); }
 
-// Lets a modal that was opened after its creation finish its fade-in (a few hundred
-// milliseconds of the event loop), so the frame shows it in full.
-void finishPresentation() {
-  QElapsedTimer clock;
-  clock.start();
-  while (clock.elapsed() < 400) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    QThread::msleep(5);
-  }
+// Lets a modal that was opened after its creation finish its fade-in, so the frame shows it in
+// full: nothing in `screen`'s window moves.
+void finishPresentation(ui::testing::ScreenFixture& fixture, QObject* screen) {
+  auto* item = qobject_cast<QQuickItem*>(screen);
+  if (item == nullptr || item->window() == nullptr) return;
+  settleWindow(fixture, *item->window(), "the opened presentation faded in");
 }
 
 // The shop the payment and hub screens show: it has a confirmed order and owes money.
@@ -141,11 +138,11 @@ void arrangeFeed(ui::testing::ScreenFixture& fixture, QObject* screen) {
       }
     }
   }
-  finishPresentation();
+  finishPresentation(fixture, screen);
 }
 
 // Asks to cancel the feed's first confirmed order, or to delete its first payment.
-void requestOnFirst(QObject* screen, bool order) {
+void requestOnFirst(ui::testing::ScreenFixture& fixture, QObject* screen, bool order) {
   auto* feed = screen->findChild<ui::ActivityFeedModel*>();
   if (feed == nullptr) return;
   for (const auto& item : feed->feed()) {
@@ -159,7 +156,7 @@ void requestOnFirst(QObject* screen, bool order) {
     }
     break;
   }
-  finishPresentation();
+  finishPresentation(fixture, screen);
 }
 
 // Forty shops in the customer mirror.
@@ -184,20 +181,20 @@ void arrangeConsole(ui::testing::ScreenFixture& fixture, QObject*) {
 void appendCustomersScreens(QList<ScreenEntry>& entries) {
   entries.append({QStringLiteral("ClientPicker"), customersQml("ClientPicker.qml"), prepareCustomers,
                   QStringLiteral("seeded"),
-                  [](ui::testing::ScreenFixture&, QObject* screen) {
+                  [](ui::testing::ScreenFixture& fixture, QObject* screen) {
                     screen->setProperty("showsCreateNew", true);
                     screen->setProperty("showsManage", true);
                     screen->setProperty("isPresented", true);
                     if (auto* picker = screen->findChild<ui::ClientPickerModel*>()) {
                       picker->setQuery(commonArea());
                     }
-                    finishPresentation();
+                    finishPresentation(fixture, screen);
                   }});
   entries.append({QStringLiteral("PaymentModal"), customersQml("PaymentModal.qml"), prepareCustomers,
                   QStringLiteral("seeded"),
                   [](ui::testing::ScreenFixture& fixture, QObject* screen) {
                     if (auto* payment = openPayment(fixture, screen)) payment->pickChip(0);
-                    finishPresentation();
+                    finishPresentation(fixture, screen);
                   }});
   entries.append({QStringLiteral("PaymentModalCheque"), customersQml("PaymentModal.qml"), prepareCustomers,
                   QStringLiteral("seeded"),
@@ -208,7 +205,7 @@ void appendCustomersScreens(QList<ScreenEntry>& entries) {
                       payment->setChequeImage(samplePhoto());
                       payment->setNote(QStringLiteral("شيك رقم 10234"));
                     }
-                    finishPresentation();
+                    finishPresentation(fixture, screen);
                   }});
   entries.append({QStringLiteral("CustomerHub"), customersQml("CustomerHub.qml"), prepareCustomers,
                   QStringLiteral("seeded"),
@@ -224,7 +221,7 @@ void appendCustomersScreens(QList<ScreenEntry>& entries) {
                     if (auto* hub = screen->findChild<ui::CustomerHubModel*>()) {
                       hub->setWaPickerOpen(true);
                     }
-                    finishPresentation();
+                    finishPresentation(fixture, screen);
                   }});
   entries.append({QStringLiteral("ActivityFeed"), customersQml("ActivityFeed.qml"), prepareCustomers,
                   QStringLiteral("seeded"), arrangeFeed});
@@ -233,13 +230,13 @@ void appendCustomersScreens(QList<ScreenEntry>& entries) {
                   prepareCustomers, QStringLiteral("seeded"),
                   [](ui::testing::ScreenFixture& fixture, QObject* screen) {
                     arrangeFeed(fixture, screen);
-                    requestOnFirst(screen, true);
+                    requestOnFirst(fixture, screen, true);
                   }});
   entries.append({QStringLiteral("ActivityFeedDeletePaymentDialog"),
                   customersQml("ActivityFeed.qml"), prepareCustomers, QStringLiteral("seeded"),
                   [](ui::testing::ScreenFixture& fixture, QObject* screen) {
                     arrangeFeed(fixture, screen);
-                    requestOnFirst(screen, false);
+                    requestOnFirst(fixture, screen, false);
                   }});
   entries.append({QStringLiteral("CustomersConsole"), customersQml("CustomersConsole.qml"),
                   prepareCustomers, QStringLiteral("seeded"), arrangeConsole});
@@ -271,7 +268,7 @@ void appendCustomersScreens(QList<ScreenEntry>& entries) {
                     if (auto* editor = screen->findChild<ui::CustomerEditorModel*>()) {
                       editor->requestDelete();
                     }
-                    finishPresentation();
+                    finishPresentation(fixture, screen);
                   }});
 }
 

@@ -139,7 +139,8 @@ class EverySheetInAShortWindow : public ::testing::TestWithParam<Drawing> {
       for (const QPointF at : {shown.center(), QPointF(shown.center().x(), shown.top() + 12),
                                QPointF(shown.center().x(), shown.bottom() - 12)}) {
         for (int notch = 0; notch < 8; ++notch) probe::wheelAt(window, at, down);
-        runFor(fixture, 150);
+        // Whatever the notches set moving has come to rest before the lists are read.
+        settleWindow(fixture, window, "the window at rest after the wheel's notches");
       }
       for (const auto& [list, was] : listsOutside(window, root)) {
         const auto it = before.find(list);
@@ -182,18 +183,30 @@ TEST_P(EverySheetInAShortWindow, OverTheCart) {
         ASSERT_NE(shell, nullptr);
 
         shell->setContextOpen(true);
-        runFor(fixture, 400);
+        settleWindowUntil(
+            fixture, window,
+            [&] {
+              QQuickItem* menu = shownNamed(window, QStringLiteral("contextMenu"));
+              return menu != nullptr && menu->opacity() >= 1.0;
+            },
+            "the account menu faded in");
         expectWholeAndHeld(window, fixture, "the account menu",
                            [&] { return shownNamed(window, QStringLiteral("contextMenu")); });
         shell->setContextOpen(false);
-        runFor(fixture, 400);
+        settleWindowUntil(
+            fixture, window,
+            [&] { return shownNamed(window, QStringLiteral("contextMenu")) == nullptr; },
+            "the account menu gone");
 
         shell->setPayOpen(true);
-        runFor(fixture, 400);
+        waitForSheetToRise(fixture, window);
         expectWholeAndHeld(window, fixture, "the payment modal",
                            [&] { return shownNamed(window, QStringLiteral("modalCard")); });
         shell->setPayOpen(false);
-        runFor(fixture, 400);
+        settleWindowUntil(
+            fixture, window,
+            [&] { return shownNamed(window, QStringLiteral("modalCard")) == nullptr; },
+            "the payment modal gone");
 
         ui::CartPaneModel* cart = nullptr;
         for (QQuickItem* pane : probe::visibleItemsNamed(
@@ -204,11 +217,14 @@ TEST_P(EverySheetInAShortWindow, OverTheCart) {
         const auto lines = fixture.app().activeCart();
         ASSERT_FALSE(lines.empty());
         cart->openPriceEdit(QString::fromStdString(lines.begin()->first));
-        waitForSheetToRise(fixture);
+        waitForSheetToRise(fixture, window);
         expectWholeAndHeld(window, fixture, "the price sheet",
                            [&] { return sheetOf(window, QStringLiteral("priceSheet")); });
         cart->dismissPriceEdit();
-        runFor(fixture, 400);
+        settleWindowUntil(
+            fixture, window,
+            [&] { return sheetOf(window, QStringLiteral("priceSheet")) == nullptr; },
+            "the price sheet gone");
       });
 }
 
@@ -238,17 +254,19 @@ TEST_P(EverySheetInAShortWindow, OverTheTransferList) {
         if (compact()) {
           // The transfer list is the page the shell lays over the console.
           shell->setLoadListOpen(true);
-          runFor(fixture, 600);
         }
         const auto pane = [&] { return shownNamed(window, QStringLiteral("loadListPane")); };
+        settleWindowUntil(
+            fixture, window, [&] { return pane() != nullptr; }, "the transfer list shown at rest");
         ASSERT_NE(pane(), nullptr) << "no transfer list shows";
         ASSERT_TRUE(fixture.app().loadDraft->empty());
         expectWholeAndHeld(window, fixture, "the empty transfer list", pane);
 
         sixLines(fixture);
-        probe::settleUntil(fixture, [&] {
-          return shownNamed(window, QStringLiteral("confirmTransfer")) != nullptr;
-        });
+        settleWindowUntil(
+            fixture, window,
+            [&] { return shownNamed(window, QStringLiteral("confirmTransfer")) != nullptr; },
+            "the transfer list's lines and confirm button shown at rest");
         expectWholeAndHeld(window, fixture, "the transfer list", pane);
 
         const struct {
@@ -270,7 +288,7 @@ TEST_P(EverySheetInAShortWindow, OverTheTransferList) {
               window, fixture, [&] { return probe::visibleItemNamed(window, opener); }, &why))
               << sheet.opener << ": " << why;
           QMetaObject::invokeMethod(probe::visibleItemNamed(window, opener), "clicked");
-          waitForSheetToRise(fixture);
+          waitForSheetToRise(fixture, window);
           expectWholeAndHeld(window, fixture, sheet.what, [&]() -> QQuickItem* {
             QQuickItem* content = shownNamed(window, QString::fromLatin1(sheet.sheet));
             // The sheet the content rose in.
@@ -280,7 +298,10 @@ TEST_P(EverySheetInAShortWindow, OverTheTransferList) {
             return nullptr;
           });
           pane()->setProperty(sheet.flag, false);
-          runFor(fixture, 400);
+          settleWindowUntil(
+              fixture, window,
+              [&] { return shownNamed(window, QString::fromLatin1(sheet.sheet)) == nullptr; },
+              std::string(sheet.what) + " gone");
         }
       });
 }

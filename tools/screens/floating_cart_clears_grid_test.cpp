@@ -65,11 +65,17 @@ void scrollToEnd(QQuickWindow& window, fx::ScreenFixture& fixture, QQuickItem* r
     rows->setProperty("contentY", end);
     window.grabWindow();
   };
-  probe::settleUntil(fixture, [&] {
-    flickToEnd();
-    return rows->property("atYEnd").toBool();
-  });
-  runFor(fixture, 200);
+  probe::settleUntil(
+      fixture,
+      [&] {
+        flickToEnd();
+        return rows->property("atYEnd").toBool();
+      },
+      "the grid at its end");
+  // The rows the end brought in are made and laid out, and nothing moves.
+  settleWindowUntil(
+      fixture, window, [&] { return rows->property("atYEnd").toBool(); },
+      "the grid at rest at its end");
   window.grabWindow();
 }
 
@@ -144,7 +150,8 @@ TEST_P(FloatingCartClearsTheGrid, EveryCardControlCanBeScrolledClearOfTheButton)
           const QPoint centre =
               control->mapToScene(QPointF(control->width() / 2, control->height() / 2)).toPoint();
           QTest::mouseClick(&window, Qt::LeftButton, Qt::NoModifier, centre);
-          probe::settleUntil(fixture, [&] { return inCart(app, product) > 0; });
+          probe::settleUntil(
+              fixture, [&] { return inCart(app, product) > 0; }, "the tapped product in the cart");
           EXPECT_EQ(inCart(app, product), 1) << product << " was not added";
           EXPECT_FALSE(shell->cartOpen()) << "the tap on " << product << " opened the cart";
           added.push_back(product);
@@ -173,8 +180,9 @@ TEST_P(FloatingCartClearsTheGrid, EveryCardControlCanBeScrolledClearOfTheButton)
           const QPoint centre =
               plus->mapToScene(QPointF(plus->width() / 2, plus->height() / 2)).toPoint();
           QTest::mouseClick(&window, Qt::LeftButton, Qt::NoModifier, centre);
-          probe::settleUntil(fixture,
-                             [&] { return inCart(app, added.front()) == 2; });
+          probe::settleUntil(
+              fixture, [&] { return inCart(app, added.front()) == 2; },
+              "the first product's stepper raised to 2");
           EXPECT_EQ(inCart(app, added.front()), 2);
           EXPECT_FALSE(shell->cartOpen());
         }

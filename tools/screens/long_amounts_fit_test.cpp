@@ -15,6 +15,7 @@
 #include <deque>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "devserver/dev_server.h"
@@ -68,10 +69,19 @@ QString amountIn(const QString& text) {
   return number + QLatin1Char(' ') + currencyWhole();
 }
 
-// Lets a change of the app state reach the window and lays the window out again.
-void settle(fx::ScreenFixture& fixture, QQuickWindow& window) {
-  runFor(fixture, 300);
+// Lets a change of the app state reach the window until `reached` holds with the window at
+// rest, and lays the window out again.
+void settle(fx::ScreenFixture& fixture, QQuickWindow& window, const std::function<bool()>& reached,
+            std::string_view what) {
+  settleWindowUntil(fixture, window, reached, what);
   window.grabWindow();  // polishes what the change moved
+}
+
+// The window that shows `screen`; fails the test when there is none.
+QQuickWindow* windowOf(QObject* screen) {
+  auto* item = qobject_cast<QQuickItem*>(screen);
+  EXPECT_TRUE(item != nullptr && item->window() != nullptr) << "the screen is in no window";
+  return item != nullptr ? item->window() : nullptr;
 }
 
 using probe::Drawing;
@@ -180,7 +190,11 @@ TEST_P(LongAmountsFit, TheFeedsPendingPaymentsKeepTheirAmountsWholeBesideTheirPi
             },
             "both payments in the feed");
         if (!feed->openId().isEmpty()) feed->toggle(feed->openId());
-        runFor(fixture, 400);
+        QQuickWindow* window = windowOf(screen);
+        ASSERT_NE(window, nullptr);
+        settleWindowUntil(
+            fixture, *window, [&] { return feed->openId().isEmpty(); },
+            "every entry of the feed closed, at rest");
       });
 }
 
@@ -222,7 +236,9 @@ TEST_P(LongAmountsFit, TheHubsFiguresStayWholeInTheirTilesAndFollowTheDirection)
     tenant.rtl = !rtl();
     tenant.localeIdentifier = rtl() ? "en_US" : "ar";
     fixture.app().tenant.set(tenant);
-    settle(fixture, window);
+    settle(
+        fixture, window,
+        [&] { return fixture.app().tenant->rtl == !rtl(); }, "the hub laid out in the turned direction");
     lookAtTiles(!rtl(), "after the direction turned");
   });
 }
@@ -233,14 +249,22 @@ TEST_P(LongAmountsFit, TheHubsFiguresStayWholeInTheirTilesAndFollowTheDirection)
 TEST_P(LongAmountsFit, ACardInTheCartKeepsItsPriceWhole) {
   draw("OrderCart", [&](QQuickWindow& window, fx::ScreenFixture& fixture) {
     // The rep adds the first cards in view: each shows its stepper in place of its add button.
-    int added = 0;
+    std::vector<std::string> added;
     for (QQuickItem* add : probe::visibleItemsNamed(window, [](const QString& name) {
            return name.startsWith(QLatin1String("cardAdd_"));
          })) {
-      if (++added > 4) break;
+      if (added.size() == 4) break;
+      added.push_back(add->objectName().mid(int(qstrlen("cardAdd_"))).toStdString());
       QMetaObject::invokeMethod(add, "clicked");
     }
-    settle(fixture, window);
+    settle(
+        fixture, window,
+        [&] {
+          const auto cart = fixture.app().activeCart();
+          return std::all_of(added.begin(), added.end(),
+                             [&](const std::string& id) { return cart.count(id) > 0; });
+        },
+        "the tapped cards' products in the cart, the cards at rest");
     const auto steppers = probe::visibleItemsNamed(window, [](const QString& name) {
       return name.startsWith(QLatin1String("cardStepper_"));
     });
@@ -339,7 +363,16 @@ TEST_P(LongAmountsFit, ThePickersCurrentRowKeepsTheDebtWhole) {
         if (auto* picker = root->findChild<ui::ClientPickerModel*>()) {
           picker->setQuery(QString::fromStdString(shop->name));
         }
-        runFor(fixture, 300);
+        QQuickWindow* window = windowOf(root);
+        ASSERT_NE(window, nullptr);
+        settleWindowUntil(
+            fixture, *window,
+            [&] {
+              return probe::visibleItemNamed(*window, QStringLiteral("pickerRow_") +
+                                                          QString::fromStdString(current)) !=
+                     nullptr;
+            },
+            "the current customer's row found by the picker, at rest");
       });
 }
 

@@ -55,7 +55,17 @@ void arrangeLines(fx::ScreenFixture& fixture, QObject* screen, int lines) {
   screen->setProperty("showsSourceControls", true);
   screen->setProperty("embedsCartDrawer", true);
   screen->setProperty("cartOpen", true);
-  runFor(fixture, 400);
+  auto* item = qobject_cast<QQuickItem*>(screen);
+  ASSERT_TRUE(item != nullptr && item->window() != nullptr);
+  QQuickWindow& window = *item->window();
+  settleWindowUntil(
+      fixture, window,
+      [&] {
+        return !probe::visibleItemsNamed(window, [](const QString& name) {
+                  return name.startsWith(QLatin1String("cartLine_"));
+                }).empty();
+      },
+      "the cart shown with its lines, at rest");
 }
 
 // Draws `screen` over seeded-long at `size` in `direction` (arranged by `arrange` when given)
@@ -208,9 +218,14 @@ TEST(LongCurrencyScreens, AShareButtonsBusyMarkStandsBesideItsLabel) {
         QObject* share = button->property("model").value<QObject*>();
         ASSERT_NE(share, nullptr);
         QMetaObject::invokeMethod(share, "startExport");
-        ASSERT_TRUE(probe::settleUntil(*used, [&] { return share->property("sheetOpen").toBool(); }))
+        ASSERT_TRUE(settleWindowUntil(
+            *used, window,
+            [&] {
+              return share->property("sheetOpen").toBool() &&
+                     probe::childNamed(button, QStringLiteral("shareBusy")) != nullptr;
+            },
+            "the share popup open and the busy mark shown, at rest"))
             << probe::directionName(direction);
-        runFor(*used, 300);
         QQuickItem* mark = probe::childNamed(button, QStringLiteral("shareBusy"));
         ASSERT_NE(mark, nullptr) << "no busy mark while the popup is open";
         int texts = 0;
@@ -229,7 +244,9 @@ TEST(LongCurrencyScreens, AShareButtonsBusyMarkStandsBesideItsLabel) {
         walk(button);
         EXPECT_GT(texts, 0);
         QMetaObject::invokeMethod(share, "closeSheet");
-        probe::settleUntil(*used, [&] { return !share->property("exporting").toBool(); });
+        probe::settleUntil(
+            *used, [&] { return !share->property("exporting").toBool(); },
+            "the export ended with its popup closed");
       };
     });
     EXPECT_TRUE(looked);

@@ -15,6 +15,7 @@
 #include <deque>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "model/number_format.h"
@@ -168,9 +169,9 @@ QStringList auditFaults(QQuickWindow& window, Qt::LayoutDirection direction, con
   return found;
 }
 
-// Lets a tap or a scroll reach the window and lays the window out again.
-void settle(fx::ScreenFixture& fixture, QQuickWindow& window) {
-  runFor(fixture, 400);
+// Lets a tap or a scroll reach the window until nothing moves, and lays the window out again.
+void settle(fx::ScreenFixture& fixture, QQuickWindow& window, std::string_view what) {
+  settleWindow(fixture, window, what);
   window.grabWindow();
 }
 
@@ -316,7 +317,7 @@ TEST_P(NineDigitAmountsOnThePhone, TheHubsDebtFiguresAndAgeingReadWhole) {
     ASSERT_NE(page, nullptr);
     page->setProperty("contentY", std::max(0.0, page->property("contentHeight").toDouble() -
                                                     page->height()));
-    settle(fixture, window);
+    settle(fixture, window, "the hub scrolled to its ageing, at rest");
     const QString ageingWanted[] = {figure(fx::kNineBalance), QStringLiteral("0"),
                                     QStringLiteral("0"), QStringLiteral("0")};
     for (int i = 0; i < 4; ++i) {
@@ -346,6 +347,10 @@ TEST_P(NineDigitAmountsOnThePhone, AnOpenedOrdersNamesBreakBetweenWords) {
       {"MainShellCustomerHub",
        [](fx::ScreenFixture& fixture, QObject* root) {
          tapNamed(fixture, root, QStringLiteral("hubTab_activity"));
+         // The feed lists its orders in its own time.
+         probe::settleUntil(
+             fixture, [&] { return firstOrderSummary(root) != QLatin1String("orderEntry_-1_summary"); },
+             "an order's summary in the hub's activity");
          tapNamed(fixture, root, firstOrderSummary(root));
        }},
   };

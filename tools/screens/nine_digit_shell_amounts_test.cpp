@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -27,6 +28,7 @@
 #include "state/app_state.h"
 #include "tools/screens/screen_catalog.h"
 #include "tools/screens/testing/amount_reading.h"
+#include "tools/screens/testing/carts.h"
 #include "tools/screens/testing/reading_whole.h"
 #include "tools/screens/testing/screen_probe.h"
 #include "ui/catalog/product_card_model.h"
@@ -76,9 +78,11 @@ bool showsWhole(const QQuickItem* item, const QQuickWindow& window) {
   return probe::liesWithin(shownArea(item, window), probe::windowRect(item));
 }
 
-// Lets a change of the app state reach the window and lays the window out again.
-void settle(fx::ScreenFixture& fixture, QQuickWindow& window) {
-  runFor(fixture, 300);
+// Lets a change of the app state reach the window until `reached` holds (when given) and
+// nothing moves, and lays the window out again.
+void settle(fx::ScreenFixture& fixture, QQuickWindow& window, std::string_view what,
+            const std::function<bool()>& reached = {}) {
+  settleWindowUntil(fixture, window, reached, what);
   window.grabWindow();
 }
 
@@ -262,21 +266,26 @@ TEST_P(NineDigitAmountsOnThePhoneShell, CardsKeepTheirPriceWithItsCurrencyAndPac
     int seen = expectCardsWhole(window, "as drawn");
     for (int step = 1; compact() && step <= 2; ++step) {
       rows->setProperty("contentY", rows->property("contentY").toDouble() + 300);
-      settle(fixture, window);
+      settle(fixture, window, "the grid scrolled down, at rest");
       seen += expectCardsWhole(window, "scrolled");
     }
     EXPECT_GE(seen, 4) << where();
     rows->setProperty("contentY", rows->property("originY").toDouble() - 4);
-    settle(fixture, window);
-    int added = 0;
+    settle(fixture, window, "the grid back at its top, at rest");
+    std::vector<std::string> added;
     for (QQuickItem* add : probe::visibleItemsNamed(window, [](const QString& name) {
            return name.startsWith(QLatin1String("cardAdd_"));
          })) {
       if (!showsWhole(add, window)) continue;
-      if (++added > 4) break;
+      if (added.size() == 4) break;
+      added.push_back(add->objectName().mid(int(qstrlen("cardAdd_"))).toStdString());
       QMetaObject::invokeMethod(add, "clicked");
     }
-    settle(fixture, window);
+    settle(fixture, window, "the tapped cards' products in the cart, the cards at rest", [&] {
+      const auto cart = fixture.app().activeCart();
+      return std::all_of(added.begin(), added.end(),
+                         [&](const std::string& id) { return cart.count(id) > 0; });
+    });
     ASSERT_FALSE(wholeInView(window, QStringLiteral("cardPriceAmount")).empty());
     EXPECT_FALSE(probe::visibleItemsNamed(window, [](const QString& name) {
                    return name.startsWith(QLatin1String("cardStepper_"));
@@ -306,13 +315,18 @@ TEST_P(NineDigitAmountsOnThePhoneShell, TheShellCartsConfirmButtonReadsItsTotalW
       for (int i = 0; count > 1 && i < count; ++i) {
         app.setQty(products[static_cast<std::size_t>(i)].productId, i % 4 + 1);
       }
-      settle(fixture, window);
       const std::string what = std::to_string(count) + " lines";
+      settle(fixture, window, "the cart's " + what + " at rest",
+             [&] { return app.activeCart().size() == static_cast<std::size_t>(count); });
       int lines = 0;
-      probe::settleUntil(fixture, [&] {
-        window.grabWindow();
-        return probe::visibleItemNamed(window, QStringLiteral("confirmOrderButton")) != nullptr;
-      });
+      probe::settleUntil(
+          fixture,
+          [&] {
+            window.grabWindow();
+            return probe::visibleItemNamed(window, QStringLiteral("confirmOrderButton")) !=
+                   nullptr;
+          },
+          "the cart's confirm button shown");
       const QString total = expectCartWhole(window, what, &lines);
       EXPECT_GE(lines, 1) << what << " " << where();
       EXPECT_GE(total.length(), QStringLiteral("123,456,789.891").length())
@@ -337,9 +351,11 @@ TEST_P(NineDigitAmountsOnThePhoneShell, TheEditCartKeepsEveryNameBesideItsTotal)
         }
         if (compact()) {
           QMetaObject::invokeMethod(workspace, "openCart");
-          settle(fixture, window);
-          runFor(fixture, 600);
-          window.grabWindow();
+          settle(fixture, window, "the edit cart's page risen, at rest", [&] {
+            QQuickItem* pane = probe::cartPaneOf(window, true);
+            return pane != nullptr &&
+                   probe::liesWithin(probe::windowArea(window), probe::windowRect(pane));
+          });
         }
         int lines = 0;
         const QString total = expectCartWhole(window, "edit cart", &lines);
@@ -347,29 +363,9 @@ TEST_P(NineDigitAmountsOnThePhoneShell, TheEditCartKeepsEveryNameBesideItsTotal)
         expectConfirmWhole(window, QString::fromUtf8("حفظ التعديل"), total, "edit cart");
       },
       [&](fx::ScreenFixture& fixture, QObject* root) {
-        auto* hub = root->findChild<ui::CustomerHubModel*>();
-        ASSERT_NE(hub, nullptr);
-        hub->setTab(QStringLiteral("activity"));
-        runFor(fixture, 300);
-        auto* feed = root->findChild<ui::ActivityFeedModel*>();
-        ASSERT_NE(feed, nullptr);
-        for (const auto& item : feed->feed()) {
-          if (!item.isOrder()) continue;
-          feed->editOrder(QString::fromStdString(item.rawId()));
-          if (!feed->editingOrderId().isEmpty()) break;
-        }
-        ASSERT_FALSE(feed->editingOrderId().isEmpty()) << "no order of the customer is editable";
-        QQuickItem* screen = nullptr;
-        probe::settleUntil(fixture, [&] {
-          screen = root->findChild<QQuickItem*>(QStringLiteral("editOrderScreen"));
-          return screen != nullptr && screen->isVisible();
-        });
-        ASSERT_NE(screen, nullptr);
-        workspace = screen->findChild<QObject*>(QStringLiteral("orderWorkspaceModel"));
+        // The active customer of "seeded-nine" has a confirmed order.
+        probe::editAnOrder(fixture, root, "cus-0002", &workspace);
         ASSERT_NE(workspace, nullptr);
-        probe::settleUntil(fixture, [&] {
-          return !workspace->property("quantities").toMap().isEmpty();
-        });
         // The rep takes the order's lines out and puts in the three products with the longest
         // names, each at a quantity whose line total runs to ten whole digits.
         const QVariantMap quantities = workspace->property("quantities").toMap();
@@ -382,15 +378,24 @@ TEST_P(NineDigitAmountsOnThePhoneShell, TheEditCartKeepsEveryNameBesideItsTotal)
         std::stable_sort(longest.begin(), longest.end(), [](const auto& a, const auto& b) {
           return QString::fromStdString(a.name).length() > QString::fromStdString(b.name).length();
         });
-        int added = 0;
+        QStringList added;
         for (const model::Product& product : longest) {
           if (product.price <= 0) continue;
-          if (++added > 3) break;
-          QMetaObject::invokeMethod(workspace, "setQty",
-                                    Q_ARG(QString, QString::fromStdString(product.productId)),
+          if (added.size() == 3) break;
+          added << QString::fromStdString(product.productId);
+          QMetaObject::invokeMethod(workspace, "setQty", Q_ARG(QString, added.back()),
                                     Q_ARG(double, std::ceil(1e9 / product.price)));
         }
-        runFor(fixture, 1200);
+        auto* item = qobject_cast<QQuickItem*>(root);
+        ASSERT_TRUE(item != nullptr && item->window() != nullptr);
+        settleWindowUntil(
+            fixture, *item->window(),
+            [&] {
+              const QVariantMap now = workspace->property("quantities").toMap();
+              return std::all_of(added.begin(), added.end(),
+                                 [&](const QString& id) { return now.value(id).toDouble() > 0; });
+            },
+            "the edited order's new lines in its cart, at rest");
       });
 }
 

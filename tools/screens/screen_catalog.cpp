@@ -4,12 +4,15 @@
 #include <QElapsedTimer>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSet>
 #include <QThread>
+#include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
 
 #include "state/app_state.h"
+#include "testing/wait_limit.h"
 #include "tools/screens/screen_renderer.h"
 #include "ui/kit/kit_resources.h"
 #include "ui/testing/screen_fixture.h"
@@ -69,35 +72,119 @@ bool isKnownFinding(const QString& line) {
   return false;
 }
 
-void runFor(ui::testing::ScreenFixture& fixture, int ms) {
-  QElapsedTimer clock;
-  clock.start();
-  while (clock.elapsed() < ms) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    fixture.pump();
-    QThread::msleep(5);
+namespace {
+
+// True when `object` is one of the kit's presentations (Presence: the life of a sheet, modal,
+// cover or popover) that stands open and fully shown.
+bool presentationRisen(const QObject* object) {
+  const QMetaObject* type = object->metaObject();
+  if (type->indexOfProperty("progress") < 0 || type->indexOfProperty("present") < 0 ||
+      type->indexOfProperty("freshOnReopen") < 0 || type->indexOfProperty("open") < 0) {
+    return false;
   }
+  return object->property("open").toBool() && object->property("present").toBool() &&
+         object->property("progress").toDouble() >= 1.0;
 }
 
-void waitForSheetToRise(ui::testing::ScreenFixture& fixture) { runFor(fixture, 600); }
+// Whether `object` or anything under it (QObject children and child items both) is a risen
+// presentation.
+bool anyPresentationRisen(const QObject* object, QSet<const QObject*>& seen) {
+  if (seen.contains(object)) return false;
+  seen.insert(object);
+  if (presentationRisen(object)) return true;
+  for (const QObject* child : object->children()) {
+    if (anyPresentationRisen(child, seen)) return true;
+  }
+  if (const auto* item = qobject_cast<const QQuickItem*>(object)) {
+    for (const QQuickItem* child : item->childItems()) {
+      if (anyPresentationRisen(child, seen)) return true;
+    }
+  }
+  return false;
+}
+
+// Turns in a row on which a settled window must be found so: a change the last turn set off
+// (a binding, a queued signal) starts its transition on the next.
+constexpr int kRestfulTurns = 3;
+
+}  // namespace
+
+bool settleWindowUntil(ui::testing::ScreenFixture& fixture, QQuickWindow& window,
+                       const std::function<bool()>& done, std::string_view what,
+                       std::source_location where) {
+  const auto limit = dz::testing::waitLimit();
+  QElapsedTimer clock;
+  clock.start();
+  int restful = 0;
+  for (;;) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    fixture.pump();
+    const bool held = !done || done();
+    restful = held && stillMoving(window).isEmpty() ? restful + 1 : 0;
+    if (restful >= kRestfulTurns) return true;
+    if (clock.elapsed() > limit.count()) break;
+    QThread::msleep(1);
+  }
+  QString failure = QString::fromStdString(dz::testing::waitFailure(what, limit));
+  const QStringList moving = stillMoving(window);
+  if (!moving.isEmpty()) failure += QStringLiteral(" (still moving: %1)").arg(moving.join(", "));
+  ADD_FAILURE_AT(where.file_name(), static_cast<int>(where.line())) << failure.toStdString();
+  qWarning("%s", qPrintable(failure));
+  return false;
+}
+
+bool settleWindow(ui::testing::ScreenFixture& fixture, QQuickWindow& window, std::string_view what,
+                  std::source_location where) {
+  return settleWindowUntil(fixture, window, {}, what, where);
+}
+
+bool waitForSheetToRise(ui::testing::ScreenFixture& fixture, QQuickWindow& window,
+                        std::source_location where) {
+  return settleWindowUntil(
+      fixture, window,
+      [&] {
+        QSet<const QObject*> seen;
+        return anyPresentationRisen(window.contentItem(), seen);
+      },
+      "a sheet risen to its end", where);
+}
+
+bool waitForSheetToRise(ui::testing::ScreenFixture& fixture, QObject* screen,
+                        std::source_location where) {
+  auto* item = qobject_cast<QQuickItem*>(screen);
+  if (item == nullptr || item->window() == nullptr) {
+    ADD_FAILURE_AT(where.file_name(), static_cast<int>(where.line()))
+        << "a sheet to rise over a screen that is not in a window";
+    return false;
+  }
+  return waitForSheetToRise(fixture, *item->window(), where);
+}
 
 void tapNamed(ui::testing::ScreenFixture& fixture, QObject* screen, const QString& objectName) {
   auto* item = qobject_cast<QQuickItem*>(screen);
   if (item == nullptr || item->window() == nullptr) return;
-  runFor(fixture, 100);  // laid out, so the opener stands where the rep sees it
+  QQuickWindow& window = *item->window();
   QQuickItem* found = nullptr;
   const std::function<void(QQuickItem*)> find = [&](QQuickItem* at) {
     if (found == nullptr && at->objectName() == objectName && at->isVisible()) found = at;
     for (QQuickItem* child : at->childItems()) find(child);
   };
-  find(item->window()->contentItem());
-  if (found == nullptr) {
+  // Shown and laid out, so the opener stands where the rep sees it.
+  const std::string shown = "the item named " + objectName.toStdString() + " shown at rest";
+  if (!settleWindowUntil(
+          fixture, window,
+          [&] {
+            found = nullptr;
+            find(window.contentItem());
+            return found != nullptr;
+          },
+          shown)) {
     // A drawing that should show what the tap opens would show it closed: say so.
     qWarning("tapNamed: no shown item named %s", qPrintable(objectName));
     return;
   }
   QMetaObject::invokeMethod(found, "clicked");
-  runFor(fixture, 500);
+  settleWindow(fixture, window, "what the tap on " + objectName.toStdString() + " opens at rest");
 }
 
 const QList<ScreenEntry>& screenCatalog() {

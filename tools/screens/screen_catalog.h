@@ -11,9 +11,12 @@
 
 #include <functional>
 #include <optional>
+#include <source_location>
+#include <string_view>
 
 class QQmlEngine;
 class QObject;
+class QQuickWindow;
 
 namespace dz::ui::testing {
 class ScreenFixture;
@@ -46,16 +49,29 @@ void appendVanScreens(QList<ScreenEntry>& entries);
 void appendSettingsScreens(QList<ScreenEntry>& entries);
 void appendAdminScreens(QList<ScreenEntry>& entries);
 
-// Turns the event loop and the fixture's app state for `ms` of wall-clock time: a sheet's rise or
-// a menu's fade runs on the wall clock, so an arrangement lets it end before the frame is taken.
-void runFor(ui::testing::ScreenFixture& fixture, int ms);
+// Turns the event loop and the fixture's app state until `done` holds (when given) and nothing
+// in `window` moves (stillMoving: a sheet's rise, a menu's fade, a list's flick run on the wall
+// clock), both on a few turns in a row: true. After the tests' wait limit (testing/wait_limit.h)
+// fails the running test at the calling line, naming `what` and what still moves, warns the
+// same (which fails a drawing), and returns false.
+bool settleWindowUntil(ui::testing::ScreenFixture& fixture, QQuickWindow& window,
+                       const std::function<bool()>& done, std::string_view what,
+                       std::source_location where = std::source_location::current());
+// The same with no condition but the window's rest.
+bool settleWindow(ui::testing::ScreenFixture& fixture, QQuickWindow& window, std::string_view what,
+                  std::source_location where = std::source_location::current());
 
-// A sheet rises over a quarter of a second of the wall clock: afterwards the frame shows it risen.
-void waitForSheetToRise(ui::testing::ScreenFixture& fixture);
+// Waits as settleWindowUntil does until a sheet (any of the kit's presentations: a bottom sheet,
+// a modal, a cover, a popover) stands open and risen to its end in `window`, or in `screen`'s.
+bool waitForSheetToRise(ui::testing::ScreenFixture& fixture, QQuickWindow& window,
+                        std::source_location where = std::source_location::current());
+bool waitForSheetToRise(ui::testing::ScreenFixture& fixture, QObject* screen,
+                        std::source_location where = std::source_location::current());
 
-// Taps the shown item named `objectName` in `screen`'s window as a rep would (its `clicked`),
-// then lets what it opens (a menu, a dialog) finish its transition. A warning (which fails the
-// drawing's checks) when none shows.
+// Taps the shown item named `objectName` in `screen`'s window as a rep would (its `clicked`)
+// once it shows and the window is at rest, then lets what it opens (a menu, a dialog) finish its
+// transition. A warning (which fails the drawing's checks) when none shows within the tests' wait
+// limit.
 void tapNamed(ui::testing::ScreenFixture& fixture, QObject* screen, const QString& objectName);
 
 // Every named screen, in the order --list prints them.

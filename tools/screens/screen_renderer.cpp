@@ -8,6 +8,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
+#include <QSet>
 #include <QThread>
 
 #include <memory>
@@ -18,6 +19,7 @@
 #include "ui/kit/kit_resources.h"
 #include "ui/kit/theme.h"
 #include "ui/testing/screen_audit.h"
+#include "testing/wait_limit.h"
 #include "ui/testing/warnings/qt_warning_collector.h"
 
 namespace dz::screens {
@@ -48,33 +50,53 @@ class AccentRestorer {
   const bool moving_;
 };
 
-// Event-loop turns a screen is given at the least to lay out and load, and the time it is given
-// at the most to end its animations, before the frame is grabbed.
+// Event-loop turns a screen is given at the least to lay out and load before the frame is
+// grabbed; past them it is given until nothing in it moves, within the tests' wait limit.
 constexpr int kSettleTurns = 40;
-constexpr int kSettleLimitMs = 5000;
 
-// True while an animation that ends (not a spinner's endless loop) runs among `objects`'s
-// descendants, or an asynchronous load (an image, a loader) is under way.
-bool busy(const QList<const QObject*>& objects) {
+// One line naming an object that still moves: its class and, where it has one, its name.
+QString describeMoving(const QObject* object, const char* how) {
+  QString line = QString::fromLatin1(object->metaObject()->className());
+  if (!object->objectName().isEmpty()) line += QLatin1Char('#') + object->objectName();
+  return line + QLatin1Char(' ') + QLatin1String(how);
+}
+
+// Appends to `moving` what of `object` still moves, then looks at its children, QObject
+// children and child items both (a view's delegates hang in the item tree only).
+void collectMoving(const QObject* object, QSet<const QObject*>& seen, QStringList& moving) {
+  if (seen.contains(object)) return;
+  seen.insert(object);
   constexpr int kLoading = 2;  // Image.Loading, Loader.Loading
-  for (const QObject* root : objects) {
-    QList<QObject*> all = root->findChildren<QObject*>();
-    all.append(const_cast<QObject*>(root));
-    for (const QObject* object : all) {
-      if (object->inherits("QQuickAbstractAnimation")) {
-        if (object->property("running").toBool() && object->property("loops").toInt() >= 0 &&
-            !object->property("paused").toBool()) {
-          return true;
-        }
-      } else if (object->inherits("QQuickImageBase") || object->inherits("QQuickLoader")) {
-        if (object->property("status").toInt() == kLoading) return true;
-      }
+  if (object->inherits("QQuickAbstractAnimation")) {
+    // A spinner's endless loop (loops -1) never ends: it is at rest as far as a frame goes.
+    if (object->property("running").toBool() && object->property("loops").toInt() >= 0 &&
+        !object->property("paused").toBool()) {
+      moving << describeMoving(object, "running");
+    }
+  } else if (object->inherits("QQuickImageBase") || object->inherits("QQuickLoader")) {
+    if (object->property("status").toInt() == kLoading) moving << describeMoving(object, "loading");
+  } else if (object->inherits("QQuickFlickable")) {
+    if (object->property("moving").toBool()) moving << describeMoving(object, "moving");
+  } else if (object->inherits("QQuickPopup")) {
+    // Shown but not yet (or no longer) opened: its enter or exit transition runs.
+    if (object->property("visible").toBool() && !object->property("opened").toBool()) {
+      moving << describeMoving(object, "entering or leaving");
     }
   }
-  return false;
+  for (const QObject* child : object->children()) collectMoving(child, seen, moving);
+  if (const auto* item = qobject_cast<const QQuickItem*>(object)) {
+    for (const QQuickItem* child : item->childItems()) collectMoving(child, seen, moving);
+  }
 }
 
 }  // namespace
+
+QStringList stillMoving(const QQuickWindow& window) {
+  QSet<const QObject*> seen;
+  QStringList moving;
+  collectMoving(window.contentItem(), seen, moving);
+  return moving;
+}
 
 QStringList screenNames() { return {QStringLiteral("KitGallery")}; }
 
@@ -147,16 +169,26 @@ RenderResult renderScreen(const RenderRequest& request) {
       item->setSize(request.size);
       window.show();
       if (request.arrange) request.arrange(item);
-      // Settles for a number of turns, then until every animation that ends has ended (a sheet
-      // risen, a popover faded in, a row added), however long a loaded machine takes to get there.
+      // Settles for a number of turns, then until nothing moves (a sheet risen, a popover faded
+      // in, a row added, a list come to rest), however long a loaded machine takes to get there;
+      // a screen still moving after the tests' wait limit is a warning, which fails its drawing.
       QElapsedTimer settling;
       settling.start();
-      const QList<const QObject*> watched{item, window.contentItem()};
-      for (int turn = 0; turn < kSettleTurns || (busy(watched) && settling.elapsed() < kSettleLimitMs);
-           ++turn) {
+      const auto limit = dz::testing::waitLimit();
+      for (int turn = 0;; ++turn) {
         QCoreApplication::processEvents();
         if (request.pump) request.pump();
-        if (turn >= kSettleTurns) QThread::msleep(4);
+        if (turn < kSettleTurns) continue;
+        const QStringList moving = stillMoving(window);
+        if (moving.isEmpty()) break;
+        if (settling.elapsed() > limit.count()) {
+          collector.add(QString::fromStdString(dz::testing::waitFailure(
+                            "the screen at rest before its frame is grabbed", limit)) +
+                        QStringLiteral(" (still moving: ") + moving.join(QStringLiteral(", ")) +
+                        QLatin1Char(')'));
+          break;
+        }
+        QThread::msleep(4);
       }
       QCoreApplication::processEvents();
       result.image = window.grabWindow();

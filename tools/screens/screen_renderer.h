@@ -56,6 +56,13 @@ std::optional<QUrl> screenSource(const QString& nameOrPath);
 // Must be called before the QGuiApplication is created: selects the software renderer.
 void useSoftwareRendering();
 
+// What in `window` still moves toward a rest it will reach, one line each (its class, its
+// objectName and how it moves); empty when at rest: a running animation that ends (a spinner's
+// endless loop never does, so it does not count; a Behavior's animation counts), a list still
+// moving, a popup still entering or leaving, an image or a loader still loading. A view's
+// transitions are not looked at: their `running` can stay set with nothing left moving.
+QStringList stillMoving(const QQuickWindow& window);
+
 // Loads `request.source` into a window of `request.size`, on the app's `paper` background and
 // with the app's default font (installAppFont), and grabs one frame.
 RenderResult renderScreen(const RenderRequest& request);

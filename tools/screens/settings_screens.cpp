@@ -5,6 +5,8 @@
 #include <QBuffer>
 #include <QImage>
 #include <QObject>
+#include <QQuickItem>
+#include <QQuickWindow>
 
 #include <QCoreApplication>
 
@@ -81,8 +83,18 @@ bool openFirstCategory(ui::testing::ScreenFixture& fixture, QObject* screen) {
   if (page == nullptr) return false;
   ui::testing::pumpUntil(fixture, [&] { return page->categories()->rowCount() > 0; });
   page->edit(0);
-  waitForSheetToRise(fixture);
+  waitForSheetToRise(fixture, screen);
   return true;
+}
+
+// True when a visible item under `root` (its item tree) is named `name`.
+bool shownItemNamed(QQuickItem* root, const char* name) {
+  if (!root->isVisible()) return false;
+  if (root->objectName() == QLatin1String(name)) return true;
+  for (QQuickItem* child : root->childItems()) {
+    if (shownItemNamed(child, name)) return true;
+  }
+  return false;
 }
 
 // The page in local mode: the store settings row of the seed taken away.
@@ -133,7 +145,14 @@ void appendSettingsScreens(QList<ScreenEntry>& entries) {
                                   if (auto* editor = screen->findChild<ui::CategoryEditorModel*>()) {
                                     editor->setConfirmDelete(true);
                                   }
-                                  waitForSheetToRise(fixture);
+                                  // The question's card faded in over the editor.
+                                  auto* item = qobject_cast<QQuickItem*>(screen);
+                                  if (item == nullptr || item->window() == nullptr) return;
+                                  QQuickItem* content = item->window()->contentItem();
+                                  settleWindowUntil(
+                                      fixture, *item->window(),
+                                      [content] { return shownItemNamed(content, "confirmCard"); },
+                                      "the delete question shown at rest");
                                 }));
 
   entries.append(settingsScreen("LocationsList", "StoresSettingsView.qml", "seeded"));

@@ -201,8 +201,12 @@ std::vector<std::string> placeDeliveryOrders(ui::testing::ScreenFixture& fixture
 
 // Lets what the arrangement opened or closed finish its transition (menus, dialogs, popovers,
 // covers and toasts fade and slide over a few hundred milliseconds), so the frame shows it at
-// rest (the window only advances its animations as it draws, so this takes a while).
-void finishTransitions(ui::testing::ScreenFixture& fixture) { runFor(fixture, 1500); }
+// rest: nothing in the window moves.
+void finishTransitions(ui::testing::ScreenFixture& fixture, QObject* screen) {
+  auto* item = qobject_cast<QQuickItem*>(screen);
+  if (item == nullptr || item->window() == nullptr) return;
+  settleWindow(fixture, *item->window(), "the arrangement's transitions ended");
+}
 
 }  // namespace
 
@@ -397,7 +401,7 @@ void appendShellScreens(QList<ScreenEntry>& entries) {
     auto arrange = entries[i].arrange;
     entries[i].arrange = [arrange](ui::testing::ScreenFixture& fixture, QObject* screen) {
       if (arrange) arrange(fixture, screen);
-      finishTransitions(fixture);
+      finishTransitions(fixture, screen);
     };
   }
 }

@@ -48,6 +48,9 @@ namespace fx = ui::testing;
 const QSize kLandscapePhone(844, 390);
 const QSize kShortCompact(740, 360);
 const QSize kSmallPhone(360, 640);
+// The customer whose order the edit-cart tests open: every one of them is drawn over
+// "seeded-nine", where the active customer has a confirmed order.
+const char* const kCustomerWithOrders = "cus-0002";
 
 // A fixture, a window size and a direction.
 using Drawing = std::tuple<std::string, QSize, Qt::LayoutDirection>;
@@ -117,10 +120,13 @@ class ShortWindowReach : public Reach {};
 
 TEST_P(ShortWindowReach, TheCartsLineTotalAndBothCommitButtons) {
   draw("MainShellCart", [&](QQuickWindow& window, fx::ScreenFixture& fixture) {
-    probe::settleUntil(fixture, [&] {
-      return shown(window, QStringLiteral("confirmOrderButton")) != nullptr &&
-             shown(window, QStringLiteral("overdueBanner")) != nullptr;
-    });
+    probe::settleUntil(
+        fixture,
+        [&] {
+          return shown(window, QStringLiteral("confirmOrderButton")) != nullptr &&
+                 shown(window, QStringLiteral("overdueBanner")) != nullptr;
+        },
+        "the cart's confirm button and the overdue banner shown");
     ASSERT_NE(shown(window, QStringLiteral("overdueBanner")), nullptr) << "no overdue banner";
     // Top to bottom, as the rep reads on: a line, the total, confirm, save as draft.
     expectReached(window, fixture, QStringLiteral("cartLine_"), true);
@@ -161,11 +167,14 @@ TEST_P(ShortWindowReachEditCart, TheEditCartsLineTotalAndSaveButton) {
         ASSERT_NE(workspace, nullptr);
         if (compact()) QMetaObject::invokeMethod(workspace, "openCart");
         QQuickItem* pane = nullptr;
-        probe::settleUntil(fixture, [&] {
-          pane = editPaneOf(window);
-          return pane != nullptr &&
-                 probe::liesWithin(probe::windowArea(window), probe::windowRect(pane));
-        });
+        settleWindowUntil(
+            fixture, window,
+            [&] {
+              pane = editPaneOf(window);
+              return pane != nullptr &&
+                     probe::liesWithin(probe::windowArea(window), probe::windowRect(pane));
+            },
+            "the edit cart standing whole in the window");
         ASSERT_NE(pane, nullptr) << "no edit cart shows";
         // Top to bottom, as the rep reads on: a line, the total, the save button.
         for (const QString& name : {QStringLiteral("cartLine_"), QStringLiteral("footerTotal"),
@@ -182,7 +191,9 @@ TEST_P(ShortWindowReachEditCart, TheEditCartsLineTotalAndSaveButton) {
             << probe::describeItem(total) << " under " << probe::describeItem(confirm);
         EXPECT_EQ(probe::scrollersIn(pane), 1) << "the edit cart scrolls more than one way";
       },
-      [&](fx::ScreenFixture& fixture, QObject* root) { editAnOrder(fixture, root, &workspace); });
+      [&](fx::ScreenFixture& fixture, QObject* root) {
+        editAnOrder(fixture, root, kCustomerWithOrders, &workspace);
+      });
 }
 
 TEST_P(ShortWindowReach, TheMoveAllSheetsButton) {
@@ -194,12 +205,15 @@ TEST_P(ShortWindowReach, TheMoveAllSheetsButton) {
       auto* shell = shellItem->property("model").value<ui::MainShellModel*>();
       ASSERT_NE(shell, nullptr);
       shell->setLoadListOpen(true);
-      runFor(fixture, 600);
     }
+    settleWindowUntil(
+        fixture, window,
+        [&] { return shown(window, QStringLiteral("toolbar_moveAll")) != nullptr; },
+        "the transfer list's move-all button shown at rest");
     QQuickItem* toolbar = shown(window, QStringLiteral("toolbar_moveAll"));
     ASSERT_NE(toolbar, nullptr) << "no move-all button on the transfer list";
     QMetaObject::invokeMethod(toolbar, "clicked");
-    waitForSheetToRise(fixture);
+    waitForSheetToRise(fixture, window);
     ASSERT_NE(shown(window, QStringLiteral("moveAllSheet")), nullptr) << "the sheet did not open";
     expectReached(window, fixture, QStringLiteral("moveAllButton"));
   });
@@ -265,7 +279,7 @@ class NoteFieldReachable : public Reach {
       shown = probe::shownArea(field, window).intersected(probe::windowRect(field));
     }
     QTest::mouseClick(&window, Qt::LeftButton, Qt::NoModifier, shown.center().toPoint());
-    probe::settleUntil(fixture, [&] { return input->hasActiveFocus(); });
+    probe::settleUntil(fixture, [&] { return input->hasActiveFocus(); }, "the note focused");
     ASSERT_TRUE(input->hasActiveFocus()) << "the note does not take the focus";
 
     // Typed on until the field holds its three lines, looked at after every word.
@@ -275,7 +289,14 @@ class NoteFieldReachable : public Reach {
       // Typed key by key into the window, as the rep's keyboard delivers them.
       for (const QChar c : next) QTest::keyClick(&window, c.toLatin1());
       typed += next;
-      runFor(fixture, 30);
+      // The keys reach the field and it grows, and the cart brings it into view.
+      settleWindowUntil(
+          fixture, window,
+          [&] {
+            return pane->findChild<ui::CartPaneModel*>()->orderNote() == typed &&
+                   probe::childNamed(pane, QStringLiteral("orderNoteField")) != nullptr;
+          },
+          "the typed word in the cart's note, the cart at rest");
       field = probe::childNamed(pane, QStringLiteral("orderNoteField"));
       QQuickItem* confirm = probe::childNamed(pane, QStringLiteral("confirmOrderButton"));
       QQuickItem* body = probe::childNamed(pane, QStringLiteral("cartBody"));
@@ -289,7 +310,7 @@ class NoteFieldReachable : public Reach {
                                : probe::liesWithin(probe::windowRect(field), view);
         return shows && !probe::windowRect(field).intersects(probe::windowRect(confirm));
       };
-      probe::settleUntil(fixture, whole);
+      probe::settleUntil(fixture, whole, "the note whole in the cart, clear of the save button");
       ASSERT_TRUE(whole()) << "after " << word + 1 << " words the note is "
                            << probe::describeItem(field) << " in "
                            << std::lround(probe::shownArea(field, window).top()) << ".."
@@ -308,12 +329,11 @@ TEST_P(NoteFieldReachable, TappedAndTypedIntoItStaysInView) {
       "MainShellCustomerHub",
       [&](QQuickWindow& window, fx::ScreenFixture& fixture) {
         ASSERT_NE(workspace, nullptr);
-        if (compact()) {
-          QMetaObject::invokeMethod(workspace, "openCart");
-          runFor(fixture, 600);
-        }
+        if (compact()) QMetaObject::invokeMethod(workspace, "openCart");
         store::CartBackend* cart = nullptr;
-        probe::settleUntil(fixture, [&] { return (cart = editCartOf(window)) != nullptr; });
+        settleWindowUntil(
+            fixture, window, [&] { return (cart = editCartOf(window)) != nullptr; },
+            "the edit cart shown at rest");
         ASSERT_NE(cart, nullptr) << "no edit cart shows";
         longTotalWithDiscounts(*cart);
         // Over the nine-digit tenant the save button takes two lines at every size.
@@ -322,10 +342,13 @@ TEST_P(NoteFieldReachable, TappedAndTypedIntoItStaysInView) {
           QQuickItem* pane = editPaneOf(window);
           return pane != nullptr ? probe::childNamed(pane, QString::fromLatin1(name)) : nullptr;
         };
-        probe::settleUntil(fixture, [&] {
-          return (!twoLines || inPane("confirmOrderAmount") != nullptr) &&
-                 inPane("footerItemDiscount") != nullptr && inPane("discountChip") != nullptr;
-        });
+        probe::settleUntil(
+            fixture,
+            [&] {
+              return (!twoLines || inPane("confirmOrderAmount") != nullptr) &&
+                     inPane("footerItemDiscount") != nullptr && inPane("discountChip") != nullptr;
+            },
+            "the edit cart's discount and save amount shown");
         if (twoLines) {
           ASSERT_NE(inPane("confirmOrderAmount"), nullptr) << "the save button keeps to one line";
         }
@@ -335,18 +358,24 @@ TEST_P(NoteFieldReachable, TappedAndTypedIntoItStaysInView) {
         ASSERT_NE(pane, nullptr);
         tapAndTypeStaysInView(window, fixture, pane);
       },
-      [&](fx::ScreenFixture& fixture, QObject* root) { editAnOrder(fixture, root, &workspace); });
+      [&](fx::ScreenFixture& fixture, QObject* root) {
+        editAnOrder(fixture, root, kCustomerWithOrders, &workspace);
+      });
 }
 
 // The new order's cart of a customer who owes, as the shell shows it.
 TEST_P(NoteFieldReachable, TheNewOrdersNoteTappedAndTypedIntoStaysInView) {
   draw("MainShellCart", [&](QQuickWindow& window, fx::ScreenFixture& fixture) {
     QQuickItem* pane = nullptr;
-    probe::settleUntil(fixture, [&] {
-      pane = cartPaneOf(window, false);
-      return pane != nullptr && probe::liesWithin(probe::windowArea(window), probe::windowRect(pane)) &&
-             probe::childNamed(pane, QStringLiteral("orderNoteField")) != nullptr;
-    });
+    probe::settleUntil(
+        fixture,
+        [&] {
+          pane = cartPaneOf(window, false);
+          return pane != nullptr &&
+                 probe::liesWithin(probe::windowArea(window), probe::windowRect(pane)) &&
+                 probe::childNamed(pane, QStringLiteral("orderNoteField")) != nullptr;
+        },
+        "the cart with its note field standing whole in the window");
     ASSERT_NE(pane, nullptr) << "no cart shows";
     tapAndTypeStaysInView(window, fixture, pane);
   });
@@ -396,16 +425,17 @@ TEST_P(EditCartTitleWhole, ReadsTheOrderNumberWhole) {
         QQuickItem* close = shown(window, QStringLiteral("editOrderClose"));
         ASSERT_TRUE(title != nullptr && bar != nullptr && close != nullptr);
         expectWhole(title, bar, {close});
-        if (compact()) {
-          QMetaObject::invokeMethod(workspace, "openCart");
-          runFor(fixture, 600);
-        }
+        if (compact()) QMetaObject::invokeMethod(workspace, "openCart");
         QQuickItem* cartTitle = nullptr;
-        probe::settleUntil(fixture, [&] {
-          QQuickItem* pane = editPaneOf(window);
-          cartTitle = pane != nullptr ? probe::childNamed(pane, QStringLiteral("cartTitle")) : nullptr;
-          return cartTitle != nullptr;
-        });
+        settleWindowUntil(
+            fixture, window,
+            [&] {
+              QQuickItem* pane = editPaneOf(window);
+              cartTitle =
+                  pane != nullptr ? probe::childNamed(pane, QStringLiteral("cartTitle")) : nullptr;
+              return cartTitle != nullptr;
+            },
+            "the edit cart's title shown at rest");
         ASSERT_NE(cartTitle, nullptr);
         QQuickItem* header = cartTitle->parentItem()->parentItem()->parentItem();
         std::vector<QQuickItem*> buttons;
@@ -416,7 +446,9 @@ TEST_P(EditCartTitleWhole, ReadsTheOrderNumberWhole) {
         }
         expectWhole(cartTitle, header, buttons);
       },
-      [&](fx::ScreenFixture& fixture, QObject* root) { editAnOrder(fixture, root, &workspace); });
+      [&](fx::ScreenFixture& fixture, QObject* root) {
+        editAnOrder(fixture, root, kCustomerWithOrders, &workspace);
+      });
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -128,9 +128,9 @@ TEST(TenantFollowed, AmountsShownRedrawInTheNewCurrencyAndDecimals) {
                              fx::ScreenFixture& fixture,
                                                         QObject* screen) {
         if (arrange) arrange(fixture, screen);
-        runFor(fixture, 200);
-        // Drawn under the old tenant first.
+        // Drawn under the old tenant first, at rest.
         auto* window = qobject_cast<QQuickItem*>(screen)->window();
+        settleWindow(fixture, *window, "the screen at rest under the old tenant");
         const Seen before = look(*window);
         amountsBefore = static_cast<int>(before.amounts.size());
         for (const auto& text : before.texts) shownBefore += text.text.contains(oldCurrency) ? 1 : 0;

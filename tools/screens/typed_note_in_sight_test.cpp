@@ -104,10 +104,14 @@ void tapShown(QQuickWindow& window, fx::ScreenFixture& fixture,
 // The pane of the case's cart, standing whole in the window once it has come in.
 QQuickItem* settledPane(QQuickWindow& window, fx::ScreenFixture& fixture, bool edit) {
   QQuickItem* pane = nullptr;
-  probe::settleUntil(fixture, [&] {
-    pane = probe::cartPaneOf(window, edit);
-    return pane != nullptr && probe::liesWithin(probe::windowArea(window), probe::windowRect(pane));
-  });
+  settleWindowUntil(
+      fixture, window,
+      [&] {
+        pane = probe::cartPaneOf(window, edit);
+        return pane != nullptr &&
+               probe::liesWithin(probe::windowArea(window), probe::windowRect(pane));
+      },
+      "the cart standing whole in the window, at rest");
   return pane;
 }
 
@@ -143,14 +147,16 @@ TEST_P(TypedNoteInSight, AfterEveryWordAndAtTheStart) {
         return probe::childNamed(pane, QStringLiteral("lineNoteButton_") + productId);
       });
       fieldName = QStringLiteral("lineNoteField");
-      probe::settleUntil(fixture, [&] { return probe::childNamed(line, fieldName) != nullptr; });
+      probe::settleUntil(
+          fixture, [&] { return probe::childNamed(line, fieldName) != nullptr; },
+          "the line's note field opened");
     }
     const auto field = [&] { return probe::childNamed(pane, fieldName); };
     ASSERT_NE(field(), nullptr) << fieldName.toStdString() << " does not show";
     auto* input = field()->property("input").value<QQuickItem*>();
     ASSERT_NE(input, nullptr);
     tapShown(window, fixture, field);
-    probe::settleUntil(fixture, [&] { return input->hasActiveFocus(); });
+    probe::settleUntil(fixture, [&] { return input->hasActiveFocus(); }, "the note focused");
     ASSERT_TRUE(input->hasActiveFocus()) << "the note does not take the focus";
     // Typed at the end of what the note already holds.
     QTest::keyClick(&window, Qt::Key_End, Qt::ControlModifier);
@@ -174,7 +180,9 @@ TEST_P(TypedNoteInSight, AfterEveryWordAndAtTheStart) {
         QTest::sendKeyEvent(QTest::Click, &window, Qt::Key_unknown, QString(c), Qt::NoModifier);
       }
       typed += next;
-      probe::settleUntil(fixture, [&] { return cursorOf(input, window).inSight(); });
+      probe::settleUntil(
+          fixture, [&] { return cursorOf(input, window).inSight(); },
+          "the cursor's line in sight after the word");
       const Cursor cursor = cursorOf(input, window);
       ASSERT_TRUE(cursor.inSight()) << "after " << word + 1 << " words, "
                                     << input->property("lineCount").toInt() << " lines: "
@@ -187,9 +195,13 @@ TEST_P(TypedNoteInSight, AfterEveryWordAndAtTheStart) {
 
     // The cursor moved to the start of the note: its first line comes back into sight.
     QTest::keyClick(&window, Qt::Key_Home, Qt::ControlModifier);
-    probe::settleUntil(fixture, [&] {
-      return input->property("cursorPosition").toInt() == 0 && cursorOf(input, window).inSight();
-    });
+    probe::settleUntil(
+        fixture,
+        [&] {
+          return input->property("cursorPosition").toInt() == 0 &&
+                 cursorOf(input, window).inSight();
+        },
+        "the cursor at the note's start, in sight");
     EXPECT_EQ(input->property("cursorPosition").toInt(), 0);
     EXPECT_TRUE(cursorOf(input, window).inSight()) << "at the start: " << cursorOf(input, window).describe();
     EXPECT_EQ(probe::scrollersIn(pane), 1) << "the cart scrolls more than one way";
@@ -198,7 +210,8 @@ TEST_P(TypedNoteInSight, AfterEveryWordAndAtTheStart) {
     probe::lookAtWithFixture(QStringLiteral("MainShellCustomerHub"), QStringLiteral("seeded"),
                              size(), direction(), look,
                              [&](fx::ScreenFixture& fixture, QObject* root) {
-                               probe::editAnOrder(fixture, root, &workspace);
+                               // The seed's customer with placed orders.
+                               probe::editAnOrder(fixture, root, "cus-0003", &workspace);
                              });
   } else {
     probe::lookAtWithFixture(QStringLiteral("MainShellCart"), QStringLiteral("seeded"), size(),

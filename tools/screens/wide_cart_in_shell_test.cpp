@@ -190,7 +190,9 @@ void expectEachCartShows(const Drawing& drawing, QSize size,
         return view.lines == count && view.banner && view.wholeLines >= wholeLines &&
                view.confirmWhole;
       };
-      probe::settleUntil(fixture, [&] { return shows(look(window)); });
+      probe::settleUntil(
+          fixture, [&] { return shows(look(window)); },
+          "the cart's lines, banner and confirm button shown");
       const CartView view = look(window);
       ASSERT_EQ(view.lines, count) << view.why;
       EXPECT_TRUE(view.banner) << "no overdue banner";
@@ -247,13 +249,17 @@ TEST_P(WideCartInShell, ALoweredPriceStaysInsideItsButton) {
                probe::liesWithin(probe::windowRect(button->parentItem()), border);
       };
       // The layout settles over a few frames after the cart changes: wait for it, then look.
-      probe::settleUntil(fixture, [&] {
-        QQuickItem* pane = shownPane(window);
-        button = pane != nullptr ? probe::childNamed(pane, name) : nullptr;
-        struck = button ? probe::childNamed(button, QStringLiteral("lineStruckPrice")) : nullptr;
-        price = button ? probe::childNamed(button, QStringLiteral("linePriceText")) : nullptr;
-        return struck != nullptr && price != nullptr && inside();
-      });
+      probe::settleUntil(
+          fixture,
+          [&] {
+            QQuickItem* pane = shownPane(window);
+            button = pane != nullptr ? probe::childNamed(pane, name) : nullptr;
+            struck =
+                button ? probe::childNamed(button, QStringLiteral("lineStruckPrice")) : nullptr;
+            price = button ? probe::childNamed(button, QStringLiteral("linePriceText")) : nullptr;
+            return struck != nullptr && price != nullptr && inside();
+          },
+          "the lowered price and its struck price drawn inside the price button");
       ASSERT_NE(struck, nullptr) << "no lowered price drawn";
       ASSERT_NE(price, nullptr);
       const QRectF border = probe::windowRect(button);

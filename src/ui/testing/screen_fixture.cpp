@@ -42,7 +42,8 @@ std::vector<std::string> ScreenFixture::names() {
           "seeded-long", "seeded-nine"};
 }
 
-std::unique_ptr<ScreenFixture> ScreenFixture::make(const std::string& name) {
+std::unique_ptr<ScreenFixture> ScreenFixture::make(const std::string& name,
+                                                   const SetUpSteps& steps) {
   if (name == "empty") {
     std::unique_ptr<ScreenFixture> fixture(new ScreenFixture(false));
     fixture->setUpEmpty();
@@ -50,27 +51,27 @@ std::unique_ptr<ScreenFixture> ScreenFixture::make(const std::string& name) {
   }
   if (name == "seeded") {
     std::unique_ptr<ScreenFixture> fixture(new ScreenFixture(true));
-    fixture->setUpSeeded();
+    fixture->setUpSeeded(nullptr, steps);
     return fixture;
   }
   if (name == "seeded-usd") {
     std::unique_ptr<ScreenFixture> fixture(new ScreenFixture(true));
-    fixture->setUpSeeded(&kForeignTenant);
+    fixture->setUpSeeded(&kForeignTenant, steps);
     return fixture;
   }
   if (name == "seeded-omr") {
     std::unique_ptr<ScreenFixture> fixture(new ScreenFixture(true));
-    fixture->setUpSeeded(&kArabicTenant);
+    fixture->setUpSeeded(&kArabicTenant, steps);
     return fixture;
   }
   if (name == "seeded-long") {
     std::unique_ptr<ScreenFixture> fixture(new ScreenFixture(true));
-    fixture->setUpSeeded(&kLongTenant);
+    fixture->setUpSeeded(&kLongTenant, steps);
     return fixture;
   }
   if (name == "seeded-nine") {
     std::unique_ptr<ScreenFixture> fixture(new ScreenFixture(true));
-    fixture->setUpSeeded(&kNineTenant);
+    fixture->setUpSeeded(&kNineTenant, steps);
     return fixture;
   }
   if (name == "loading") {
@@ -85,7 +86,7 @@ std::unique_ptr<ScreenFixture> ScreenFixture::make(const std::string& name) {
   }
   if (name == "photo") {
     std::unique_ptr<ScreenFixture> fixture(new ScreenFixture(true, false, true));
-    fixture->setUpSeeded();
+    fixture->setUpSeeded(nullptr, steps);
     fixture->setUpPhoto();
     return fixture;
   }
@@ -210,7 +211,7 @@ void ScreenFixture::useTenant(const Tenant& tenant) {
   server_->notifyChanged();
 }
 
-void ScreenFixture::setUpSeeded(const Tenant* tenant) {
+void ScreenFixture::setUpSeeded(const Tenant* tenant, const SetUpSteps& steps) {
   auto& state = harness_->state();
   // The settings row comes down with the first sync, before anything is placed.
   if (tenant) useTenant(*tenant);
@@ -250,9 +251,16 @@ void ScreenFixture::setUpSeeded(const Tenant* tenant) {
     place("cus-0002", {{"prd-0001", 1}}, model::OrderStatus::confirmed);
   }
   const auto delivered = place("cus-0004", {{"prd-0003", 4}}, model::OrderStatus::confirmed);
+  if (steps.beforeLastPlacement) steps.beforeLastPlacement(*this);
   const auto cancelled = place("cus-0004", {{"prd-0004", 1}}, model::OrderStatus::confirmed);
-  // Once uploaded, a cancelled order stays as a cancelled record (before, it is only deleted).
-  harness_->waitUntil([&] { return state.queueCount.get() == 0; }, "the upload queue empty");
+  if (steps.afterLastPlacement) steps.afterLastPlacement(*this);
+  // Once uploaded, a cancelled order stays as a cancelled record; cancelled while its create
+  // still waits in the queue, it is deleted. So the orders are delivered and cancelled once the
+  // store's own queue has emptied (every placement's create uploaded), as read from the store
+  // itself: the state's `queueCount` is refreshed apart from the orders' watch and may still
+  // read the 0 from before the last placement.
+  harness_->waitUntil([&] { return harness_->run(harness_->store().pendingUploadCount()) == 0; },
+                      "the store's upload queue empty, every placed order uploaded");
   if (delivered) state.deliverOrderInStore(*delivered, "cus-0004");
   if (cancelled) {
     // The shop's orders come back through their watch after the upload: the order is cancelled

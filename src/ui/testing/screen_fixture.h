@@ -114,8 +114,17 @@ class ScreenFixture {
     double paid = 0;
   };
 
-  // The named fixture, set up; nullptr for an unknown name.
-  static std::unique_ptr<ScreenFixture> make(const std::string& name);
+  // Steps a test takes in the middle of a fixture's setting up, each given the fixture: around
+  // the last order the seeded fixtures place (the one they cancel once it is uploaded), before
+  // it is placed and once it shows among its shop's orders. Other fixtures take none.
+  struct SetUpSteps {
+    std::function<void(ScreenFixture&)> beforeLastPlacement;
+    std::function<void(ScreenFixture&)> afterLastPlacement;
+  };
+
+  // The named fixture, set up (taking `steps` on the way); nullptr for an unknown name.
+  static std::unique_ptr<ScreenFixture> make(const std::string& name,
+                                             const SetUpSteps& steps = {});
   static std::vector<std::string> names();
 
   ~ScreenFixture();
@@ -153,7 +162,7 @@ class ScreenFixture {
   ScreenFixture(bool withServer, bool withPrinter = false, bool decodesPictures = false);
   void setUpEmpty();
   // The seed synced; under `tenant` when given (set on the server before the first sync).
-  void setUpSeeded(const Tenant* tenant = nullptr);
+  void setUpSeeded(const Tenant* tenant = nullptr, const SetUpSteps& steps = {});
   void setUpPhoto();
   void setUpLoading();
   void setUpLoadFailed();

@@ -17,8 +17,10 @@
 #include <QStringList>
 
 #include <deque>
+#include <string>
 
 #include "tools/screens/screen_catalog.h"
+#include "tools/screens/testing/screen_probe.h"
 #include "ui/customers/activity_feed_model.h"
 #include "ui/testing/drawn_text.h"
 #include "ui/testing/screen_fixture.h"
@@ -106,17 +108,26 @@ inline void openFirstStoredOrder(ui::testing::ScreenFixture& fixture, QObject* s
   constexpr const char* kShop = "cus-0003";
   fixture.app().selectCustomer(kShop);
   screen->setProperty("shopId", QString::fromLatin1(kShop));
-  QCoreApplication::processEvents();
   auto* feed = screen->findChild<ui::ActivityFeedModel*>();
   ASSERT_NE(feed, nullptr);
-  for (const auto& item : feed->feed()) {
-    if (item.isOrder()) {
-      feed->toggle(QString::fromStdString(item.rawId()));
-      runFor(fixture, 600);
-      return;
-    }
-  }
-  ADD_FAILURE() << kShop << " has no order";
+  auto* item = qobject_cast<QQuickItem*>(screen);
+  ASSERT_TRUE(item != nullptr && item->window() != nullptr);
+  QString first;
+  ASSERT_TRUE(settleUntil(
+      fixture,
+      [&] {
+        for (const auto& entry : feed->feed()) {
+          if (!entry.isOrder()) continue;
+          first = QString::fromStdString(entry.rawId());
+          return true;
+        }
+        return false;
+      },
+      std::string("an order in the feed of ") + kShop));
+  feed->toggle(first);
+  settleWindowUntil(
+      fixture, *item->window(), [&] { return feed->openId() == first; },
+      "the first order open, its details faded in");
 }
 
 }  // namespace dz::screens::probe

@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <source_location>
+#include <string>
 
 #include "store/cart_backend.h"
 #include "tools/screens/screen_catalog.h"
@@ -23,47 +25,78 @@
 
 namespace dz::screens::probe {
 
-// The first order of the hub's activity that the rep may edit, opened once the activity shows
-// one; false when none is.
-inline bool editFirstOrder(ui::testing::ScreenFixture& fixture, QObject* root) {
+// The first order of the hub's activity that the rep may edit, opened once the activity lists
+// one: true. A test failure naming the wait, and false, when none is within the tests' limit.
+inline bool editFirstOrder(ui::testing::ScreenFixture& fixture, QObject* root,
+                           std::source_location where = std::source_location::current()) {
   auto* hub = root->findChild<ui::CustomerHubModel*>();
-  if (hub == nullptr) return false;
-  hub->setTab(QStringLiteral("activity"));
-  return settleUntil(fixture, [&] {
-    auto* feed = root->findChild<ui::ActivityFeedModel*>();
-    if (feed == nullptr) return false;
-    for (const auto& item : feed->feed()) {
-      if (!item.isOrder()) continue;
-      feed->editOrder(QString::fromStdString(item.rawId()));
-      if (!feed->editingOrderId().isEmpty()) return true;
-    }
+  if (hub == nullptr) {
+    ADD_FAILURE_AT(where.file_name(), static_cast<int>(where.line())) << "no customer hub";
     return false;
-  });
+  }
+  hub->setTab(QStringLiteral("activity"));
+  return settleUntil(
+      fixture,
+      [&] {
+        auto* feed = root->findChild<ui::ActivityFeedModel*>();
+        if (feed == nullptr) return false;
+        for (const auto& item : feed->feed()) {
+          if (!item.isOrder()) continue;
+          feed->editOrder(QString::fromStdString(item.rawId()));
+          if (!feed->editingOrderId().isEmpty()) return true;
+        }
+        return false;
+      },
+      "an editable order in the hub's activity opened for editing", where);
 }
 
-// Opens the edit screen over an order of the active customer from the hub's activity (drawn as
-// "MainShellCustomerHub"), waits for its cart's lines, and gives its workspace model.
-inline void editAnOrder(ui::testing::ScreenFixture& fixture, QObject* root, QObject** workspace) {
-  if (!editFirstOrder(fixture, root)) {
-    // The seed's customer with placed orders, its hub opened again.
-    fixture.app().selectCustomer("cus-0003");
-    auto* shell = root->findChild<ui::MainShellModel*>();
-    ASSERT_NE(shell, nullptr);
-    runFor(fixture, 300);
+// Over "MainShellCustomerHub": makes `customerId` the active customer, its hub open (the hub the
+// screen opened is the active customer's), opens the edit screen over the first of its orders
+// the rep may edit, waits for its cart's lines, and gives its workspace model. `customerId` is a
+// customer with an editable order in the fixture drawn over ("cus-0003" in every seeded
+// fixture; "cus-0002", the active one, in those under a tenant of their own). Fails the test
+// at the wait that runs out.
+inline void editAnOrder(ui::testing::ScreenFixture& fixture, QObject* root,
+                        const std::string& customerId, QObject** workspace) {
+  auto* shell = root->findChild<ui::MainShellModel*>();
+  ASSERT_NE(shell, nullptr);
+  auto* screenItem = qobject_cast<QQuickItem*>(root);
+  ASSERT_TRUE(screenItem != nullptr && screenItem->window() != nullptr);
+  QQuickWindow& window = *screenItem->window();
+  const QString customer = QString::fromStdString(customerId);
+  if (fixture.app().activeTab.get() != customerId) {
+    // Another customer chosen closes the hub; the rep opens the new one's.
+    fixture.app().selectCustomer(customerId);
+    ASSERT_TRUE(settleWindowUntil(
+        fixture, window,
+        [&] { return shell->activeShopId() == customer && !shell->customerHubOpen(); },
+        "the customer chosen, its predecessor's hub closed"));
     shell->setCustomerHubOpen(true);
-    runFor(fixture, 1200);
-    ASSERT_TRUE(editFirstOrder(fixture, root)) << "no order of the customer is editable";
   }
+  ASSERT_TRUE(settleWindowUntil(
+      fixture, window,
+      [&] {
+        auto* hub = root->findChild<ui::CustomerHubModel*>();
+        auto* cover = root->findChild<QQuickItem*>(QStringLiteral("customerHub"));
+        return hub != nullptr && hub->shownShopId() == customer && cover != nullptr &&
+               cover->isVisible();
+      },
+      "the customer's hub risen"));
+  ASSERT_TRUE(editFirstOrder(fixture, root)) << "no order of " << customerId << " is editable";
   QQuickItem* screen = nullptr;
-  settleUntil(fixture, [&] {
-    screen = root->findChild<QQuickItem*>(QStringLiteral("editOrderScreen"));
-    return screen != nullptr && screen->isVisible();
-  });
-  ASSERT_NE(screen, nullptr);
+  ASSERT_TRUE(settleUntil(
+      fixture,
+      [&] {
+        screen = root->findChild<QQuickItem*>(QStringLiteral("editOrderScreen"));
+        return screen != nullptr && screen->isVisible();
+      },
+      "the edit screen shown"));
   *workspace = screen->findChild<QObject*>(QStringLiteral("orderWorkspaceModel"));
   ASSERT_NE(*workspace, nullptr);
-  settleUntil(fixture, [&] { return !(*workspace)->property("quantities").toMap().isEmpty(); });
-  runFor(fixture, 300);
+  ASSERT_TRUE(settleUntil(
+      fixture, [&] { return !(*workspace)->property("quantities").toMap().isEmpty(); },
+      "the edited order's lines in its cart"));
+  ASSERT_TRUE(settleWindow(fixture, window, "the edit screen at rest"));
 }
 
 // The shown cart pane over an edited order (`edit`) or over the active customer's new order,

@@ -17,9 +17,11 @@
 
 #include <cmath>
 #include <functional>
+#include <source_location>
 #include <optional>
 #include <string>
 
+#include "testing/wait_limit.h"
 #include "tools/screens/testing/screen_probe.h"
 #include "ui/testing/screen_audit.h"
 #include "ui/testing/screen_fixture.h"
@@ -87,27 +89,31 @@ inline void dragAt(QQuickWindow& window, ui::testing::ScreenFixture& fixture, QP
 }
 
 // Turns the event loop and draws the window until `flickable` has stopped moving (its position
-// the same over a tenth of a second of the wall clock), or 5 s.
-inline void settleFlickable(QQuickWindow& window, ui::testing::ScreenFixture& fixture,
-                            QQuickItem* flickable) {
-  QElapsedTimer clock;
-  clock.start();
+// the same over a tenth of a second of the wall clock, and not moving): true. After the tests'
+// wait limit fails the test at the calling line, naming the list, and returns false.
+inline bool settleFlickable(QQuickWindow& window, ui::testing::ScreenFixture& fixture,
+                            QQuickItem* flickable,
+                            std::source_location where = std::source_location::current()) {
   QElapsedTimer still;
   still.start();
   double last = flickable->property("contentY").toDouble();
-  while (clock.elapsed() < 5000) {
-    QCoreApplication::processEvents();
-    fixture.pump();
-    // The window runs its animations (a flick's easing) as it draws.
-    window.grabWindow();
-    const double now = flickable->property("contentY").toDouble();
-    if (std::abs(now - last) > 0.01) {
-      last = now;
-      still.restart();
-    } else if (still.elapsed() > 100 && !flickable->property("moving").toBool()) {
-      return;
-    }
-  }
+  return dz::testing::pollUntil(
+      [&] {
+        const double now = flickable->property("contentY").toDouble();
+        if (std::abs(now - last) > 0.01) {
+          last = now;
+          still.restart();
+          return false;
+        }
+        return still.elapsed() > 100 && !flickable->property("moving").toBool();
+      },
+      [&] {
+        QCoreApplication::processEvents();
+        fixture.pump();
+        // The window runs its animations (a flick's easing) as it draws.
+        window.grabWindow();
+      },
+      describeItem(flickable) + " stopped moving", dz::testing::waitLimit(), where);
 }
 
 // Brings the item `find` gives into view whole as the rep does: while it does not show whole,
@@ -168,7 +174,10 @@ inline bool reachByWheel(QQuickWindow& window, ui::testing::ScreenFixture& fixtu
     } else {
       dragAt(window, fixture, shown.center(), (down ? -0.4 : 0.4) * shown.height());
     }
-    settleFlickable(window, fixture, list);
+    if (!settleFlickable(window, fixture, list)) {
+      *why = describeItem(list) + " never stopped moving";
+      return false;
+    }
     // A list reads the first notch after a pause as a slow turn: only notches in a row that
     // move nothing say that the wheel does not reach it.
     if (std::abs(list->property("contentY").toDouble() - before) < 0.01) {

@@ -2,7 +2,6 @@
 // For tests of the named screens: draws a screen as dz-screens draws it and looks at the
 // settled window (items by objectName, their rectangles in the window). GUI thread only.
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QRectF>
@@ -12,7 +11,9 @@
 
 #include <deque>
 #include <functional>
+#include <source_location>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tools/screens/screen_catalog.h"
@@ -72,15 +73,13 @@ inline QQuickItem* childNamed(QQuickItem* within, const QString& name) {
   return nullptr;
 }
 
-// Turns the event loop and the fixture until `done` or 20 s have passed; whether `done` holds.
-inline bool settleUntil(ui::testing::ScreenFixture& fixture, const std::function<bool()>& done) {
-  QElapsedTimer timer;
-  timer.start();
-  while (!done() && timer.elapsed() < 20000) {
-    QCoreApplication::processEvents();
-    fixture.pump();
-  }
-  return done();
+// Turns the event loop and the fixture until `done` holds: true at once. After the tests' wait
+// limit (testing/wait_limit.h) fails the test at the calling line, naming `what`, and returns
+// false: a caller that goes on after a false result looks at a screen that never came.
+inline bool settleUntil(ui::testing::ScreenFixture& fixture, const std::function<bool()>& done,
+                        std::string_view what,
+                        std::source_location where = std::source_location::current()) {
+  return fixture.pumpUntil(done, what, where);
 }
 
 // Draws the named screen over `fixture` at `size` in `direction` (arranged by `arrange` when
