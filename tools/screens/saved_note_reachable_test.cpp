@@ -144,12 +144,15 @@ TEST_P(SavedNoteReachable, TheWheelAndTheFingerBringEveryLineIntoSightWithoutACa
       QMetaObject::invokeMethod(workspace, "openCart");
     }
     QQuickItem* pane = nullptr;
-    probe::settleUntil(fixture, [&] {
-      pane = probe::cartPaneOf(window, note().edited);
-      return pane != nullptr &&
-             probe::liesWithin(probe::windowArea(window), probe::windowRect(pane)) &&
-             probe::childNamed(pane, QStringLiteral("cartBody")) != nullptr;
-    });
+    ASSERT_TRUE(probe::settleUntil(
+        fixture,
+        [&] {
+          pane = probe::cartPaneOf(window, note().edited);
+          return pane != nullptr &&
+                 probe::liesWithin(probe::windowArea(window), probe::windowRect(pane)) &&
+                 probe::childNamed(pane, QStringLiteral("cartBody")) != nullptr;
+        },
+        "the cart pane inside the window with its scroller"));
     ASSERT_NE(pane, nullptr) << "no cart shows";
     auto* model = pane->findChild<ui::CartPaneModel*>();
     ASSERT_NE(model, nullptr);
@@ -163,18 +166,22 @@ TEST_P(SavedNoteReachable, TheWheelAndTheFingerBringEveryLineIntoSightWithoutACa
       }
       // The order's note as the edit cart holds it from the stored order.
       if (!note().line) cart.setOrderNote(text.toStdString());
-      ASSERT_TRUE(probe::settleUntil(fixture, [&] {
-        return static_cast<int>(cart.lines().size()) >= kCartLines &&
-               (note().line || model->orderNote() == text);
-      }));
+      ASSERT_TRUE(probe::settleUntil(
+          fixture,
+          [&] {
+            return static_cast<int>(cart.lines().size()) >= kCartLines &&
+                   (note().line || model->orderNote() == text);
+          },
+          "the added lines and the order's note in the edit cart"));
     }
     QQuickItem* body = probe::childNamed(pane, QStringLiteral("cartBody"));
     ASSERT_NE(body, nullptr);
 
     // The cart is taller than its pane.
-    ASSERT_TRUE(probe::settleUntil(fixture, [&] {
-      return body->property("contentHeight").toDouble() > body->height() + 40;
-    })) << "the cart fits its pane: " << probe::describeItem(body);
+    ASSERT_TRUE(probe::settleUntil(
+        fixture, [&] { return body->property("contentHeight").toDouble() > body->height() + 40; },
+        "the cart taller than its pane"))
+        << "the cart fits its pane: " << probe::describeItem(body);
 
     QString fieldName = QStringLiteral("orderNoteField");
     QQuickItem* row = nullptr;
@@ -191,7 +198,8 @@ TEST_P(SavedNoteReachable, TheWheelAndTheFingerBringEveryLineIntoSightWithoutACa
       ASSERT_NE(row, nullptr);
       const QString productId = row->objectName().mid(int(std::strlen("cartLine_")));
       model->backend()->cart().setLineNote(productId.toStdString(), text.toStdString());
-      ASSERT_TRUE(probe::settleUntil(fixture, [&] { return row->property("note") == text; }));
+      ASSERT_TRUE(probe::settleUntil(
+          fixture, [&] { return row->property("note") == text; }, "the line's note kept"));
       const auto button = [&] {
         return probe::childNamed(pane, QStringLiteral("lineNoteButton_") + productId);
       };
@@ -201,7 +209,8 @@ TEST_P(SavedNoteReachable, TheWheelAndTheFingerBringEveryLineIntoSightWithoutACa
                         probe::windowRect(button()).center().toPoint());
       fieldName = QStringLiteral("lineNoteField");
       ASSERT_TRUE(probe::settleUntil(
-          fixture, [&] { return probe::childNamed(row, fieldName) != nullptr; }));
+          fixture, [&] { return probe::childNamed(row, fieldName) != nullptr; },
+          "the line's note field open"));
     }
     QQuickItem* field = probe::childNamed(pane, fieldName);
     ASSERT_NE(field, nullptr) << fieldName.toStdString() << " does not show";
@@ -309,7 +318,7 @@ TEST_P(SavedNoteReachable, TheWheelAndTheFingerBringEveryLineIntoSightWithoutACa
     probe::lookAtWithFixture(QStringLiteral("MainShellCustomerHub"), QStringLiteral("seeded"),
                              size(), direction(), look,
                              [&](fx::ScreenFixture& fixture, QObject* root) {
-                               probe::editAnOrder(fixture, root, &workspace);
+                               probe::editAnOrder(fixture, root, "cus-0003", &workspace);
                              });
   } else {
     probe::lookAtWithFixture(
