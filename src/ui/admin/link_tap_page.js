@@ -183,7 +183,9 @@
     var presses = pressesOf(view);
     for (var i = 0; i < presses.length; ++i) {
       var press = presses[i];
-      if (press.released === event.timeStamp && press.pointer === event.pointerId) {
+      // A release the page never got (a press on the view's scroll bar) pairs only the newest.
+      var released = press.released === null ? i === presses.length - 1 : press.released === event.timeStamp;
+      if (released && press.pointer === event.pointerId) {
         endPresses(presses.splice(0, i + 1).slice(0, i));
         return press;
       }
