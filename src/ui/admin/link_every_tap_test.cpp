@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <iostream>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -68,10 +69,17 @@ function spin(ms) {
 document.getElementById('under').addEventListener('click', function (event) {
   if (event.isTrusted) document.getElementById('mover').style.left = '10px';
 });
+// The engine's count (detail) of every trusted click, in this document or a frame, as it came.
+window.__clickCounts = [];
+window.addEventListener('click', function (event) {
+  if (event.isTrusted) window.__clickCounts.push(event.detail);
+}, true);
 // The trusted clicks each frame received.
 window.__frameClicks = {seam: 0, frame: 0};
 window.addEventListener('message', function (event) {
-  if (event.data && event.data.frame) window.__frameClicks[event.data.frame] = event.data.clicks;
+  if (!event.data || !event.data.frame) return;
+  window.__frameClicks[event.data.frame] = event.data.clicks;
+  window.__clickCounts.push(event.data.count);
 });
 let framesLeft = 2;
 function frameLoaded() { if (--framesLeft === 0) ready(); }
@@ -89,7 +97,7 @@ document.getElementById('link').href = 'https://grab.example.net/' + name;
 // Tells the top page of every trusted click it receives.
 let clicks = 0;
 window.addEventListener('click', function (event) {
-  if (event.isTrusted) parent.postMessage({frame: name, clicks: ++clicks}, '*');
+  if (event.isTrusted) parent.postMessage({frame: name, clicks: ++clicks, count: event.detail}, '*');
 }, true);
 </script></body></html>)page";
 }
@@ -177,6 +185,7 @@ TEST_P(EveryTapOpensWhatItTouched, EachLinkTheRepActivatedOpensOnceInOrder) {
   }
   const double actedAt = epochMs();
   std::vector<std::string> expected;
+  std::optional<std::string> secondAct;  // what a double's second click opens as an act of its own
   switch (row) {
     case TapRow::linkThenText:
       once(first);
@@ -195,17 +204,41 @@ TEST_P(EveryTapOpensWhatItTouched, EachLinkTheRepActivatedOpensOnceInOrder) {
     case TapRow::doubleOnALink:
       twice(first, first);
       expected = {"1"};
+      secondAct = "1";
       break;
     case TapRow::seamOther:
     case TapRow::seamOwn:
       twice(topSideOfTheSeam, frameSideOfTheSeam);
       expected = {"seam"};
+      secondAct = "seam";
       break;
     case TapRow::movedOther:
     case TapRow::movedOwn:
       twice(under, under);
       expected = {"under"};
+      secondAct = "frame";
       break;
+  }
+  // A double tap or click is one act when the engine counts it so (its second click's count 2);
+  // a finger's second tap that reaches the engine after its double-tap time, as on a loaded
+  // machine, is an act of its own, and opens what it touched as any single tap does.
+  if (secondAct) {
+    ASSERT_TRUE(window->waitFor([&] {
+      return probe->evaluate("window.__clickCounts.length >= 2") == QVariant(true);
+    }));
+    const QVariantList counts =
+        probe->evaluate("window.__clickCounts").value_or(QVariant()).toList();
+    std::string written;
+    bool double_ = false;
+    for (const QVariant& count : counts) {
+      written += (written.empty() ? "" : " ") + std::to_string(count.toInt());
+      double_ = double_ || count.toInt() >= 2;
+    }
+    std::cout << "The engine's click counts: " << written << std::endl;
+    if (input == TapInput::mouse) {
+      EXPECT_TRUE(double_) << written;  // the mouse's times are the test's own
+    }
+    if (!double_) expected.push_back(*secondAct);
   }
   for (std::string& address : expected) address = kEveryTapGrab + address;
   EXPECT_TRUE(window->waitFor([&] { return opener.opened.size() >= expected.size(); }));
