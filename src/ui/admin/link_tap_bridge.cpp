@@ -1,6 +1,7 @@
 #include "ui/admin/link_tap_bridge.h"
 
 #include <QFile>
+#include <QList>
 #include <QRandomGenerator>
 #include <QStringView>
 
@@ -52,6 +53,62 @@ std::optional<std::pair<QString, QStringView>> tokenAndRest(QStringView text) {
   return std::pair{token.toString(), space < 0 ? QStringView() : text.mid(space + 1)};
 }
 
+// `text` as a whole number below 1000, or nullopt.
+std::optional<int> countOf(QStringView text) {
+  if (text.isEmpty() || text.size() > 3) return std::nullopt;
+  int count = 0;
+  for (const QChar c : text) {
+    if (c < QLatin1Char('0') || c > QLatin1Char('9')) return std::nullopt;
+    count = count * 10 + (c.unicode() - u'0');
+  }
+  return count;
+}
+
+// `text` as a time: digits, and a fraction after a ".", or nullopt.
+std::optional<double> timeOf(QStringView text) {
+  const qsizetype point = text.indexOf(QLatin1Char('.'));
+  const QStringView whole = point < 0 ? text : text.left(point);
+  const QStringView fraction = point < 0 ? QStringView() : text.mid(point + 1);
+  const auto digits = [](QStringView part) {
+    return std::all_of(part.begin(), part.end(), [](QChar c) {
+      return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+    });
+  };
+  if (whole.isEmpty() || whole.size() > 16 || !digits(whole) || !digits(fraction) ||
+      (point >= 0 && fraction.isEmpty())) {
+    return std::nullopt;
+  }
+  return text.toDouble();
+}
+
+// A click report's text after its kind: "<token or -> <count> <pressed at> <released at>", then
+// " <address>" when it activated a link; nullopt when malformed.
+std::optional<LinkClick> clickOf(QStringView text) {
+  const QList<QStringView> parts = text.split(QLatin1Char(' '));
+  if (parts.size() < 4) return std::nullopt;
+  LinkClick click;
+  if (parts[0] != u"-") {
+    if (!isToken(parts[0])) return std::nullopt;
+    click.press = parts[0].toString();
+  }
+  const auto count = countOf(parts[1]);
+  const auto pressedAt = timeOf(parts[2]);
+  const auto releasedAt = timeOf(parts[3]);
+  if (!count || !pressedAt || !releasedAt) return std::nullopt;
+  click.count = *count;
+  click.pressedAt = *pressedAt;
+  click.releasedAt = *releasedAt;
+  if (parts.size() > 4) {
+    // The address is the rest, whatever it holds.
+    const qsizetype at = parts[4].data() - text.data();
+    const auto address = addressOf(text.mid(at));
+    if (!address) return std::nullopt;
+    click.written = *address;
+    click.link = QUrl(*address, QUrl::TolerantMode);
+  }
+  return click;
+}
+
 }  // namespace
 
 LinkTapBridge::LinkTapBridge(Handlers handlers) : handlers_(std::move(handlers)) {
@@ -81,14 +138,9 @@ void LinkTapBridge::consoleMessage(const QString& message) const {
     const auto named = tokenAndRest(*handled);
     if (!named || !named->second.isEmpty()) return;
     if (handlers_.pressHandled) handlers_.pressHandled(named->first);
-  } else if (const auto link = after(report, u"link")) {
-    const auto named = tokenAndRest(*link);
-    if (!named) return;
-    const auto address = addressOf(named->second);
-    if (!address) return;
-    if (handlers_.linkTapped) {
-      handlers_.linkTapped(named->first, QUrl(*address, QUrl::TolerantMode), *address);
-    }
+  } else if (const auto clickText = after(report, u"click")) {
+    const auto click = clickOf(*clickText);
+    if (click && handlers_.clicked) handlers_.clicked(*click);
   } else if (const auto document = after(report, u"document")) {
     const auto address = addressOf(*document);
     if (address && handlers_.documentMade) {

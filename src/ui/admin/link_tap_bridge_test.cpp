@@ -1,6 +1,6 @@
 // The link tap bridge reads the page half's reports: each well-formed report reaches its handler
-// with the press it names; a report without the bridge's key, or malformed in any part, reaches
-// none.
+// with the press it names (a click's with its count, times and link); a report without the
+// bridge's key, or malformed in any part, reaches none.
 #include "ui/admin/link_tap_bridge.h"
 
 #include <QRegularExpression>
@@ -21,10 +21,18 @@ TEST(LinkTapBridge, EachWellFormedReportReachesItsHandlerAndNothingElseDoes) {
   handlers.pressHandled = [&](const QString& press) {
     heard.push_back("handled " + press.toStdString());
   };
-  handlers.linkTapped = [&](const QString& press, const QUrl& url, const QString& written) {
-    heard.push_back("link " + press.toStdString() + " " + written.toStdString() +
-                    (url.isValid() && url.host() == QLatin1String("help.example.org") ? ""
-                                                                                      : " unread"));
+  handlers.clicked = [&](const LinkClick& click) {
+    std::string text = "click " + (click.press.isEmpty() ? std::string("-") : click.press.toStdString()) +
+                       " " + std::to_string(click.count) + " " +
+                       std::to_string(static_cast<long long>(click.pressedAt * 1000)) + " " +
+                       std::to_string(static_cast<long long>(click.releasedAt * 1000));
+    if (!click.written.isEmpty()) {
+      text += " " + click.written.toStdString() +
+              (click.link.isValid() && click.link.host() == QLatin1String("help.example.org")
+                   ? ""
+                   : " unread");
+    }
+    heard.push_back(text);
   };
   handlers.documentMade = [&](const QUrl& url) {
     heard.push_back("document " + url.toString().toStdString());
@@ -44,7 +52,10 @@ TEST(LinkTapBridge, EachWellFormedReportReachesItsHandlerAndNothingElseDoes) {
       {"press 9ab.1", "press 9ab.1"},
       {"press A-z.09", "press A-z.09"},
       {"handled 9ab.1", "handled 9ab.1"},
-      {"link 9ab.1 https://help.example.org/a?b=|", "link 9ab.1 https://help.example.org/a?b=|"},
+      {"click 9ab.1 2 1797415584669.3 1797415584700 https://help.example.org/a?b=|",
+       "click 9ab.1 2 1797415584669300 1797415584700000 https://help.example.org/a?b=|"},
+      {"click - 1 12.5 13.25", "click - 1 12500 13250"},
+      {"click 9ab.1 0 7 7", "click 9ab.1 0 7000 7000"},
       {"document https://start.example.com/page", "document https://start.example.com/page"},
       {"press 9ab.4 mouse", nullptr},
       {"press 9a_b", nullptr},
@@ -53,9 +64,18 @@ TEST(LinkTapBridge, EachWellFormedReportReachesItsHandlerAndNothingElseDoes) {
       {"handled", nullptr},
       {"handled 9ab.1 more", nullptr},
       {"handled 0123456789012345678901234567890123456789012345678901234567890123456789", nullptr},
-      {"link 9ab.1", nullptr},
-      {"link 9ab.1 relative/address", nullptr},
-      {"link https://help.example.org/a", nullptr},
+      {"click 9ab.1 1 7", nullptr},
+      {"click 9ab.1 1 7 8 relative/address", nullptr},
+      {"click 9ab.1 x 7 8", nullptr},
+      {"click 9ab.1 1000 7 8", nullptr},
+      {"click 9ab.1 -1 7 8", nullptr},
+      {"click 9ab.1 1 7. 8", nullptr},
+      {"click 9ab.1 1 7 8e3", nullptr},
+      {"click 9ab.1 1 NaN 8", nullptr},
+      {"click 9a_b 1 7 8", nullptr},
+      {"click 9ab.1  1 7 8", nullptr},
+      {"click https://help.example.org/a 1 7 8", nullptr},
+      {"link 9ab.1 https://help.example.org/a", nullptr},
       {"document relative", nullptr},
       {"stranger 9ab.1", nullptr},
   };

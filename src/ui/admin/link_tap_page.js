@@ -1,52 +1,41 @@
 // The page half of the link tap report. It runs in every frame of every page from the moment the
 // frame's document is made, in a script world of the app's own: the page's scripts share the
-// document with it but none of its variables, its console, its timers or its message ports.
+// document with it but none of its variables, its console, its timers or its message ports. It
+// tells the app what the rep did; the app (LinkOpenings) decides what opens.
 //
-// It notes every click the browser marks trusted (the rep's own tap, or Enter on a focused link;
-// never a page script's click) that is the link's own activation: the first <a> or <area> with an
-// address, or SVG <a> (href or xlink:href), along the click's path through open shadow trees, with
-// nothing before it on that path that takes the click for itself (a label forwards it to its
-// control, a summary opens its details, a form control acts as itself), not in editable content,
-// and without a modifier key (Alt downloads, Shift and Ctrl ask for other windows). Its address
-// is the one the engine resolves as the click begins, before any listener of the page has run.
+// Presses. A trusted primary pointer's press (a mouse button's, a finger's, a pen's), or Enter, is
+// noted as it begins, in the window whose document received it, under a token of this script's
+// own, with the link it lands on (see ownLink) and that link's address, and the app is told at
+// once ("press"), before anything the press brings can reach it. A press no document received
+// (one the engine dropped before the view's first page came, or while a busy page was being
+// replaced) is never noted, and so counts for nothing.
 //
-// The click must also come from the rep's press on that very link: the press (a trusted primary
-// pointer's press, or Enter) is noted as it begins, with the link it lands on by the same rule and
-// that link's address, and a click counts only while that press is being handled, on the same link
-// with the same address, and when the press's release brought it: the engine stamps a click with
-// the time of the release (of the mouse button, or of the finger whose tap it is) that made it, and
-// a click it makes later for anything else (a label's) with a later time. Each press gets a token
-// of this script's own as it begins, and the app is told of it at once, before anything the press
-// brings can reach the app: every later report for the press names it, so that the app pairs each
-// report with that press alone, however long the page kept the press waiting. A press no document
-// received (one the engine dropped before the view's first page came, or while a busy page was
-// being replaced) is never noted anywhere, and so counts for nothing. A press ends once its release
-// (or Enter) has been handled, clicks included, and the script then says so to the app, naming it;
-// a later press, in this window or in any frame of its origin, ends it too: a press the page kept
-// waiting (a touch whose events it cancelled) lends itself to no later click. A click the engine
-// forwards (a label's to the control it names, of whatever kind: an input, a button, an <output>, a
-// <meter>, a <progress>, a form-associated custom element; a form's to its default button on Enter)
-// starts on the control, not where the rep pressed, and so is not the link's own activation, even
-// when the control sits inside a link; so is any trusted click that comes when no press of the rep
-// is being handled.
+// Clicks. The engine stamps a click with the time of the release that made it (of the mouse
+// button, the finger whose tap it is, or Enter's key press), and hands a window a press's events
+// in any order with other presses' (a busy page gets two taps as: pointerdown a, pointerup a,
+// pointerdown b, pointerup b, then mouseup a, click a, mouseup b, click b). So a trusted click is
+// paired with the press of its window released at its time and by its pointer, and with no other:
+// a press no click pairs with (a touch the page cancelled) lends itself to nothing later, since no
+// later click has its time; a click the engine makes later for anything else (a label's to its
+// control) has a later time. The presses released before the paired one are over too: their
+// clicks, if any, came first.
 //
-// One act of the rep, a click or a double (or triple) click or tap, opens one address at most. The
-// engine counts the clicks of an act itself (a click's detail: 1, 2, 3 within the platform's
-// double-click time and distance), and that count alone tells the acts apart: a click that counts
-// one more than the click before it, in this window or in a frame of its origin, belongs to that
-// click's act; any other begins an act of its own. Only the first link an act activates is
-// reported.
-//
-// Once the click has been dispatched to the page, the address is reported when the link's own
-// navigation went on with it: the page did not cancel the click, the link kept its address all
-// through it, and the engine began the navigation to that address in the link's frame as the
-// rep's own (the navigate event of that frame, marked user-initiated, not cancelled). A link that
-// opens in another window or frame (a target), or in a frame the engine sends no navigate events
-// to (an opaque origin, a frame's first empty document), has no such event here: there the
-// link's own navigation, or the new window it asks for, is left to the engine alone. Either way
-// the report comes after the navigation it goes with; the web view matches it to that one and to
-// no later navigation. It holds nothing back: the link's own navigation goes on to the web view,
-// which refuses it when it leaves the start host and opens it outside only with this report.
+// Every trusted primary click is reported once its dispatch is over ("click"), with the engine's
+// count of it (its detail: 1, 2, 3 within a double or triple click or tap, 0 for Enter), the time
+// of its press and of its release (as times since the epoch, so that the app compares them across
+// frames of any origin, whose scripts share nothing), and the press it is paired with. It carries
+// the address of a link when it was that link's own activation: the click's path reaches the link
+// (the first <a> or <area> with an address, or SVG <a>, through open shadow trees) with nothing
+// before it that takes the click for itself (a label, a summary, a form control), not in editable
+// content, without a modifier key (Alt downloads, Shift and Ctrl ask for other windows), by the
+// press that landed on that same link with the same address; and once the dispatch is over, the
+// page did not cancel the click, the link kept its address all through it, and the engine began
+// the navigation to that address in the link's frame as the rep's own (the navigate event of that
+// frame, marked user-initiated, not cancelled). A link that opens in another window or frame (a
+// target), or in a frame the engine sends no navigate events to (an opaque origin, a frame's first
+// empty document), has no such event here: there its navigation, or the new window it asks for,
+// is left to the engine alone. Either way the report comes after the navigation it goes with. A
+// press that ends without a click (cancelled, or before a later click's) is reported "handled".
 //
 // A link the page may not open leaves the page where it was: its own click is cancelled here when
 // the engine cannot read its address (a port out of range) or the address is of a scheme other
@@ -56,24 +45,22 @@
 // see, in a closed shadow root; a form; a page's script) is cancelled at its navigate event, in
 // every frame that has them, before it begins. A "javascript:" address runs in the page, as the
 // page asked; it is no navigation and has no navigate event. When its result replaces the top
-// document, the new document tells the app (see below), which brings the page back.
+// document, the new document tells the app ("document"), which brings the page back.
 //
 // Frames the page makes itself (an about:blank frame it fills by script, a srcdoc frame) share the
-// page's origin: each frame this script runs in watches such frames of its own as well, from the
-// moment they are inserted (before the page's script that inserted one can listen in it), and again
-// whenever their document changes, they load or the rep's focus moves, since a page that rewrites a
-// frame's document (document.open) also removes what listened on it. One click is reported once,
-// however many of this world's watchers see it.
+// page's origin and may run no script of their own: each window this script watches has the
+// frames of its origin watched too, from the moment they are inserted (before the page's script
+// that inserted one can listen in it). Only what changed is looked at: a document's frames once,
+// as it is first watched, then only the nodes added to it. A page that rewrites a document
+// (document.open) removes what listened on it: the document's observer puts it back. One click is
+// reported once, however many of this world's watchers see it.
 //
 // The reports are console messages that begin with a key the app made for this web view and put
-// into this script alone: "<key> press <token>" as a press begins, "<key> link <token> <address>"
-// for a link, "<key> handled <token>" once a press has been handled, and "<key> document
-// <address>" when a top document is made. A press's report goes out as the press begins; the
-// reports of its link and its end go out in the order of the page's events that made them, once
-// the event's task is over. The page cannot read that key,
-// nor see the app world's console, so it can neither forge a report nor learn from one; the same
-// holds in a frame of another origin (another port, a sandboxed frame), which the top frame's web
-// channel does not reach.
+// into this script alone: "<key> press <token>", "<key> click <token or -> <count> <pressed at>
+// <released at>[ <address>]", "<key> handled <token>" and "<key> document <address>". They go out
+// in the order of the page's events that made them, a click's once its event's task is over. The
+// page cannot read that key, nor see the app world's console, so it can neither forge a report nor
+// learn from one; the same holds in a frame of another origin.
 (function () {
   var reportKey = '@LINK_REPORT_KEY@';
   var XLINK = 'http://www.w3.org/1999/xlink';
@@ -82,32 +69,32 @@
   // Marks an event taken by a watcher of this world: every frame's copy of this script shares the
   // event's object in this world, and the page's world never sees it.
   var taken = '__dzLinkTap' + reportKey;
-  // What the rep is doing in a window and the frames of its origin inside it, kept on the highest
-  // of them this world reaches (where every watcher of this world in them finds it): the press
-  // being handled, {token, link, address, released, ending} (released: the engine's time of its
-  // release, once it came), and the act of the last click, {count, opened}.
-  var stateOf = '__dzLinkState' + reportKey;
+  // The presses a window's document received that are not over, oldest first, kept on the window
+  // (where every watcher of this world finds them): {token, pointer, link, address, at, released}.
+  var pressesKey = '__dzLinkPresses' + reportKey;
+  // Presses a window keeps at most; older ones end.
+  var mostPresses = 16;
   // The tokens of this script's presses: its own random part, and a count.
   var tokenWords = new Uint32Array(2);
   crypto.getRandomValues(tokenWords);
   var tokenStem = tokenWords[0].toString(16) + tokenWords[1].toString(16) + '.';
   var tokens = 0;
-  // The clicks whose dispatch is not over yet, oldest first, each reported (or not) once it is.
+  // The clicks whose dispatch is not over yet, oldest first, each reported once it is.
   var pending = [];
   // Work that waits for the end of the task at hand: a message of this world's own port runs after
   // it, and the page can neither post to it nor cancel it. The first message to come does all the
-  // work queued so far, in order, with what that work queues in turn, before any other task of the
-  // page (a timer it set during the same task) can run.
+  // work queued so far, in order, with what that work queues in turn.
   var queued = [];
   var after = new MessageChannel();
-  // The documents whose changes this script observes.
-  var observed = new WeakSet();
   after.port1.onmessage = function () {
     while (queued.length > 0) queued.shift()();
   };
   function later(work) {
     queued.push(work);
     after.port2.postMessage(0);
+  }
+  function report(text) {
+    console.log(reportKey + ' ' + text);
   }
 
   // Elements that take a click passing through them for their own activation.
@@ -127,7 +114,7 @@
     return null;
   }
 
-  // The link whose own activation the click is, as the engine sees it when the click begins:
+  // The link whose own activation the event is, as the engine sees it when the event begins:
   // {node, address, valid}, or null. Elements of other frames' documents are known by their
   // names, as their interfaces belong to those frames.
   function ownLink(event) {
@@ -160,106 +147,93 @@
     }
   }
 
-  // The state of the rep's presses and acts that `view` shares with the frames of its origin around
-  // it.
-  function stateFor(view) {
-    var holder = view;
-    try {
-      while (holder !== holder.top && holder.parent.document) holder = holder.parent;
-    } catch (error) {
-      // A frame of another origin lies above: the state is kept below it.
-    }
-    if (!holder[stateOf]) holder[stateOf] = {press: null, act: null};
-    return holder[stateOf];
+  // The time of `event` in `view` since the epoch, in milliseconds, the same in every frame.
+  function timeOf(view, event) {
+    return (view.performance.timeOrigin + event.timeStamp).toFixed(3);
   }
 
-  // The rep's press begins in `view`: it is noted with a token of its own and the link it lands
-  // on, if any, and the app is told at once. The press before it is over.
-  function beginPress(view, event) {
-    var state = stateFor(view);
-    if (state.press) finishPress(state, state.press);
+  function pressesOf(view) {
+    if (!view[pressesKey]) view[pressesKey] = [];
+    return view[pressesKey];
+  }
+
+  // The rep's press begins in `view`; a key's is released as it begins.
+  function beginPress(view, event, pointer, released) {
     var link = ownLink(event);
+    var presses = pressesOf(view);
     var token = tokenStem + (++tokens);
-    state.press = {token: token, link: link && link.valid ? link.node : null,
-                   address: link ? link.address : '', released: null, ending: false};
-    console.log(reportKey + ' press ' + token);
+    presses.push({token: token, pointer: pointer, link: link && link.valid ? link.node : null,
+                  address: link ? link.address : '', at: timeOf(view, event),
+                  released: released});
+    report('press ' + token);
+    if (presses.length > mostPresses) endPresses(presses.splice(0, 1));
   }
 
-  // The press is over once the task at hand is (the clicks its release brings come within it),
-  // and once the reports of those clicks have gone, the app is told it has been handled.
-  function finishPress(state, press) {
-    if (press.ending) return;
-    press.ending = true;
+  // Presses over without a click: the app hears it once the reports before are out.
+  function endPresses(ended) {
+    if (ended.length === 0) return;
     later(function () {
-      if (state.press === press) state.press = null;
-      later(function () { console.log(reportKey + ' handled ' + press.token); });
+      for (var i = 0; i < ended.length; ++i) report('handled ' + ended[i].token);
     });
   }
 
-  // The press's release (or its Enter) is being dispatched in `view`.
-  function endPress(view) {
-    var state = stateFor(view);
-    if (state.press) finishPress(state, state.press);
-  }
-
-  // The rep's press being handled in `view` when `link` is the one it landed on, with the address
-  // it had then, and its release brought `click`; else null. A key's press brings its click within
-  // its own key press.
-  function pressedOn(view, link, click) {
-    var press = stateFor(view).press;
-    if (!press || press.link !== link.node || press.address !== link.address) return null;
-    return press.released === null || press.released === click.timeStamp ? press : null;
-  }
-
-  // The act the trusted click `event` belongs to: that of the click before it when the engine
-  // counts this one as the next of the same double or triple click, else a new one.
-  function actOf(view, event) {
-    var state = stateFor(view);
-    var count = event.detail;
-    if (!(count > 1 && state.act && state.act.count === count - 1)) {
-      state.act = {count: 0, opened: false};
+  // The press of `view` whose release brought the click `event`, or null; it and the presses
+  // before it are over.
+  function takePress(view, event) {
+    var presses = pressesOf(view);
+    for (var i = 0; i < presses.length; ++i) {
+      var press = presses[i];
+      // A release the page never got (a press on the view's scroll bar) pairs only the newest.
+      var released = press.released === null ? i === presses.length - 1 : press.released === event.timeStamp;
+      if (released && press.pointer === event.pointerId) {
+        endPresses(presses.splice(0, i + 1).slice(0, i));
+        return press;
+      }
     }
-    state.act.count = count;
-    return state.act;
+    return null;
   }
 
   function onPointerDown(event) {
     if (!event.isTrusted || event[taken]) return;
     event[taken] = true;
-    if (event.isPrimary && event.button === 0) beginPress(event.currentTarget, event);
-  }
-
-  // The primary pointer's release: the time the engine gives it, and the clicks it brings.
-  function onPointerUp(event) {
-    if (!event.isTrusted || event[taken]) return;
-    event[taken] = true;
-    var press = stateFor(event.currentTarget).press;
-    if (event.isPrimary && event.button === 0 && press && !press.ending) {
-      press.released = event.timeStamp;
+    if (event.isPrimary && event.button === 0) {
+      beginPress(event.currentTarget, event, event.pointerId, null);
     }
   }
 
-  // The release of a mouse press, or of a finger's tap (its mouse events come with its click).
-  function onMouseUp(event) {
+  // The primary pointer's release: the time its click will carry.
+  function onPointerUp(event) {
     if (!event.isTrusted || event[taken]) return;
     event[taken] = true;
-    if (event.button === 0) endPress(event.currentTarget);
+    if (!event.isPrimary || event.button !== 0) return;
+    var presses = pressesOf(event.currentTarget);
+    for (var i = presses.length - 1; i >= 0; --i) {
+      if (presses[i].pointer === event.pointerId && presses[i].released === null) {
+        presses[i].released = event.timeStamp;
+        return;
+      }
+    }
   }
 
-  // A finger's press the engine took for a scroll or a gesture of its own brings no click.
+  // A press the engine took for a scroll or a gesture of its own brings no click.
   function onPointerCancel(event) {
     if (!event.isTrusted || event[taken]) return;
     event[taken] = true;
-    if (event.isPrimary) endPress(event.currentTarget);
+    var presses = pressesOf(event.currentTarget);
+    for (var i = presses.length - 1; i >= 0; --i) {
+      if (presses[i].pointer === event.pointerId && presses[i].released === null) {
+        endPresses(presses.splice(i, 1));
+        return;
+      }
+    }
   }
 
-  // Enter activates the focused link within its own key press.
+  // Enter activates the focused link within its own key press, with the key press's time.
   function onKeyDown(event) {
     if (!event.isTrusted || event[taken]) return;
     event[taken] = true;
     if (event.key !== 'Enter' || event.repeat || event.isComposing) return;
-    beginPress(event.currentTarget, event);
-    endPress(event.currentTarget);
+    beginPress(event.currentTarget, event, -1, event.timeStamp);
   }
 
   // Whether the link's navigation is heard here: it navigates its own frame (no target), whose
@@ -277,13 +251,14 @@
     return !!(view && view.navigation && view.navigation.currentEntry);
   }
 
-  function reportable(click) {
+  // Whether the link's own activation went on, once the click's dispatch is over.
+  function activated(click) {
     if (click.event.defaultPrevented) return false;
     // The address the link holds now, and no change of it in between.
     var changed = click.watcher.takeRecords().length > 0 || click.changed;
     click.watcher.disconnect();
     var now = resolved(click.link.node, hrefOf(click.link.node) || '');
-    if (changed || !now.valid || now.address !== click.address) return false;
+    if (changed || !now.valid || now.address !== click.link.address) return false;
     if (click.heard) return click.navigation !== null && !click.navigation.defaultPrevented;
     return true;
   }
@@ -292,33 +267,27 @@
     if (!event.isTrusted || event.button !== 0 || event[taken]) return;
     event[taken] = true;
     var view = event.currentTarget;
+    var press = takePress(view, event);
     var link = ownLink(event);
-    var click = {event: event, link: null, address: '', press: null, act: actOf(view, event),
+    var click = {event: event, press: press, released: timeOf(view, event), link: null,
                  navigation: null, heard: false, watcher: null, changed: false};
-    var press = link ? pressedOn(view, link, event) : null;
-    if (link) {
-      if (!link.valid || !/^(https?|javascript):/i.test(link.address)) {
-        event.preventDefault();
-      } else if (/^https?:/i.test(link.address) && press) {
-        click.link = link;
-        click.press = press.token;
-        click.address = link.address;
-        click.heard = navigationHeard(link.node);
-        click.watcher = new MutationObserver(function () { click.changed = true; });
-        // Its address only ("href", or SVG's "xlink:href"): a page may restyle a tapped link.
-        click.watcher.observe(link.node, {attributes: true, attributeFilter: ['href']});
-      }
+    if (link && (!link.valid || !/^(https?|javascript):/i.test(link.address))) {
+      event.preventDefault();
+    } else if (link && /^https?:/i.test(link.address) && press && press.link === link.node &&
+               press.address === link.address) {
+      click.link = link;
+      click.heard = navigationHeard(link.node);
+      click.watcher = new MutationObserver(function () { click.changed = true; });
+      // Its address only ("href", or SVG's "xlink:href"): a page may restyle a tapped link.
+      click.watcher.observe(link.node, {attributes: true, attributeFilter: ['href']});
     }
     pending.push(click);
     later(function () {
       var done = pending.shift();
-      if (done && done.link && !done.act.opened && reportable(done)) {
-        done.act.opened = true;
-        console.log(reportKey + ' link ' + done.press + ' ' + done.address);
-      }
+      var address = done.link && activated(done) ? ' ' + done.link.address : '';
+      report('click ' + (done.press ? done.press.token : '-') + ' ' + done.event.detail + ' ' +
+             (done.press ? done.press.at : done.released) + ' ' + done.released + address);
     });
-    // A finger's tap whose mouse events the page cancelled brings its click alone.
-    endPress(view);
   }
 
   // A navigation begins in a watched window: when it is the link navigation of the click being
@@ -335,80 +304,78 @@
     // The click being dispatched is the newest: older ones may still wait for their reports.
     var click = pending[pending.length - 1];
     if (click && click.link && !click.navigation && event.userInitiated &&
-        !event.downloadRequest && event.destination && event.destination.url === click.address) {
+        !event.downloadRequest && destination && destination.url === click.link.address) {
       click.navigation = event;
     }
   }
 
-  // Watches the clicks of `view`, and of every frame of its own origin inside it. Adding the same
-  // listener again changes nothing, so this may run as often as it likes. A frame the page adds is
-  // watched as it is inserted, before the page's script that inserted it goes on, so that no
-  // listener of the page's comes before this script's there. The view's document is observed too:
-  // a document the page rewrites is watched again as soon as the page's script that did it has
-  // run, before any input of the rep can reach it.
-  function watch(view) {
-    view.addEventListener('DOMNodeInserted', onInserted, true);
-    view.addEventListener('pointerdown', onPointerDown, true);
-    view.addEventListener('pointerup', onPointerUp, true);
-    view.addEventListener('mouseup', onMouseUp, true);
-    view.addEventListener('pointercancel', onPointerCancel, true);
-    view.addEventListener('keydown', onKeyDown, true);
-    view.addEventListener('click', onClick, true);
-    view.addEventListener('load', onFrameLoad, true);
-    view.addEventListener('blur', onBlur, true);
-    if (view.navigation) view.navigation.addEventListener('navigate', onNavigate);
-    var shown = view.document;
-    if (!observed.has(shown)) {
-      observed.add(shown);
-      new MutationObserver(function () { watch(view); })
-          .observe(shown, {childList: true, subtree: true});
+  // A frame element was inserted, its document loaded: its window is watched.
+  function watchFrame(element) {
+    var child = null;
+    try {
+      // A frame of another origin runs this script itself; reading its document throws.
+      if (element.contentWindow && element.contentWindow.document) child = element.contentWindow;
+    } catch (error) {
     }
-    for (var i = 0; i < view.frames.length; ++i) {
-      var child = null;
-      try {
-        // A frame of another origin runs this script itself; reading its document throws.
-        if (view.frames[i].document) child = view.frames[i];
-      } catch (error) {
-      }
-      if (child) watch(child);
+    if (child) watch(child);
+  }
+
+  // Watches the frames in `node`, itself included.
+  function watchFramesIn(node) {
+    if (!node || (node.nodeType !== 1 && node.nodeType !== 9 && node.nodeType !== 11)) return;
+    if (node.localName === 'iframe' || node.localName === 'frame') {
+      watchFrame(node);
+      return;
     }
+    var frames = node.querySelectorAll('iframe, frame');
+    for (var i = 0; i < frames.length; ++i) watchFrame(frames[i]);
   }
 
   // The engine tells of a node inserted into a watched document as the insertion is made, while
   // the page's script that made it waits: the frames in it, already made, are watched at once.
   function onInserted(event) {
-    var node = event.target;
-    if (!node || node.nodeType !== 1) return;
-    var frames = node.localName === 'iframe' || node.localName === 'frame'
-        ? [node] : node.querySelectorAll('iframe, frame');
-    for (var i = 0; i < frames.length; ++i) {
-      var child = null;
-      try {
-        if (frames[i].contentWindow && frames[i].contentWindow.document) {
-          child = frames[i].contentWindow;
-        }
-      } catch (error) {
-        // A frame of another origin runs this script itself.
-      }
-      if (child) watch(child);
-    }
+    watchFramesIn(event.target);
   }
 
+  // A frame of a watched document has loaded a document, which may have taken the place of the one
+  // watched (the engine replaces a frame's first empty document, the page may write another).
   function onFrameLoad(event) {
     var target = event.target;
-    if (target && target.nodeType === 1 && (target.localName === 'iframe' ||
-                                             target.localName === 'frame')) {
-      if (target.contentWindow) watch(target.contentWindow);
+    if (target && (target.localName === 'iframe' || target.localName === 'frame')) {
+      watchFrame(target);
     }
   }
 
-  // The focus leaves a window, on its way into a frame or elsewhere: this script's own window and
-  // its frames are watched afresh before the click that moved the focus comes.
-  function onBlur() {
-    watch(window);
+  var listeners = {
+    DOMNodeInserted: onInserted, pointerdown: onPointerDown, pointerup: onPointerUp,
+    pointercancel: onPointerCancel, keydown: onKeyDown, click: onClick,
+  };
+  // The documents whose changes this script observes.
+  var observed = new WeakSet();
+
+  // Watches the events of `view`, and the frames of its own origin inside it. Adding the same
+  // listener again changes nothing, so this may run as often as it likes.
+  function watch(view) {
+    for (var type in listeners) view.addEventListener(type, listeners[type], true);
+    if (view.navigation) view.navigation.addEventListener('navigate', onNavigate);
+    var shown = view.document;
+    // A frame's load event reaches its document, not its window.
+    shown.addEventListener('load', onFrameLoad, true);
+    if (observed.has(shown)) return;
+    observed.add(shown);
+    // A document the page rewrites is watched again as soon as the page's script that did it has
+    // run, before any input of the rep can reach it; frames it holds now are watched.
+    new MutationObserver(function (records) {
+      watch(view);
+      for (var i = 0; i < records.length; ++i) {
+        var added = records[i].addedNodes;
+        for (var j = 0; j < added.length; ++j) watchFramesIn(added[j]);
+      }
+    }).observe(shown, {childList: true, subtree: true});
+    watchFramesIn(shown);
   }
 
   watch(window);
   // A top document is made: the app knows which navigation of its own brought it, if any.
-  if (window === window.top) console.log(reportKey + ' document ' + location.href);
+  if (window === window.top) report('document ' + location.href);
 })();

@@ -1,6 +1,8 @@
 #include "ui/admin/platform_web_view.h"
 
 #include <QFile>
+#include <QGuiApplication>
+#include <QStyleHints>
 #include <QQmlWebChannel>
 #include <QQuickWebEngineProfile>
 #include <QTimer>
@@ -64,13 +66,23 @@ std::string addressToOpen(const QString& written) {
   return address;
 }
 
+// The longest time from one click's release to the next click's press within one act of the rep:
+// the platform's double-click time, and never less than the engine's own double-tap time, with
+// room for the times' rounding.
+double actGapMs() {
+  const int platform = qGuiApp != nullptr ? QGuiApplication::styleHints()->mouseDoubleClickInterval()
+                                          : 0;
+  return std::max(platform, 500) + 100.0;
+}
+
 bool isWebAddress(const QUrl& url) {
   return url.scheme() == QLatin1String("https") || url.scheme() == QLatin1String("http");
 }
 
 }  // namespace
 
-PlatformWebViewController::PlatformWebViewController(QObject* parent) : QObject(parent) {
+PlatformWebViewController::PlatformWebViewController(QObject* parent)
+    : QObject(parent), openings_(actGapMs()) {
   // No storage name: the profile is off the record, everything stays in memory.
   profile_ = new QQuickWebEngineProfile();
   profile_->setOffTheRecord(true);
@@ -95,10 +107,8 @@ void PlatformWebViewController::configure(Options options) {
   channel_ = std::make_unique<QQmlWebChannel>();
   LinkTapBridge::Handlers reports;
   reports.pressBegun = [this](const QString& press) { pressBegun(press); };
-  reports.linkTapped = [this](const QString& press, const QUrl& url, const QString& written) {
-    linkTapped(press, url, written);
-  };
-  reports.pressHandled = [this](const QString& press) { presses_.handled(press); };
+  reports.clicked = [this](const LinkClick& click) { clicked(click); };
+  reports.pressHandled = [this](const QString& press) { openings_.pressHandled(press); };
   reports.documentMade = [this](const QUrl& url) { documentMade(url); };
   linkTaps_ = std::make_unique<LinkTapBridge>(std::move(reports));
   if (options_.enableDocumentScan) {
@@ -139,7 +149,7 @@ void PlatformWebViewController::attachView(QObject* webView) {
 }
 
 void PlatformWebViewController::pressBegun(const QString& press) {
-  presses_.begun(press);
+  openings_.pressBegun(press);
   // The rep acts on the page: a page brought back before may be brought back again.
   bringBacks_ = 0;
 }
@@ -174,7 +184,7 @@ void PlatformWebViewController::decideNavigation(QWebEngineNavigationRequest* re
   // A link activated in a frame still on its first, empty document (an about:blank frame the
   // page filled by script) leaves it as the engine's "other" navigation, not as a link's: in a
   // frame, that is taken for a link's navigation too. Either kind is the rep's only with its
-  // report (see linkTapped), which a page cannot make.
+  // report (see link_openings.h), which a page cannot make.
   const auto type = request->navigationType();
   const bool linkActivated =
       type == QWebEngineNavigationRequest::LinkClickedNavigation ||
@@ -192,7 +202,7 @@ void PlatformWebViewController::decideNavigation(QWebEngineNavigationRequest* re
     case NavigationDecision::openExternally:
       // A page's script navigates as a link does: it is the rep's only with its report.
       request->reject();
-      linkNavigationRefused(request->url());
+      openings_.linkNavigationRefused(request->url());
       return;
     case NavigationDecision::cancel:
       request->reject();
@@ -205,7 +215,7 @@ void PlatformWebViewController::decideNewWindow(QWebEngineNewWindowRequest* requ
   if (request == nullptr || !request->isUserInitiated()) return;
   if (ui::decideNavigation(request->requestedUrl(), options_.url, /*linkActivated=*/true) ==
       NavigationDecision::openExternally) {
-    linkNavigationRefused(request->requestedUrl());
+    openings_.linkNavigationRefused(request->requestedUrl());
   }
 }
 
@@ -214,51 +224,15 @@ void PlatformWebViewController::consoleMessage(const QString& message) {
   if (linkTaps_) linkTaps_->consoleMessage(message);
 }
 
-void PlatformWebViewController::linkTapped(const QString& press, const QUrl& url,
-                                           const QString& written) {
-  // A link of the start host loads inside, and anything else the policy cancels: neither has an
-  // outside opening to go with.
-  if (ui::decideNavigation(url, options_.url, /*linkActivated=*/true) !=
-      NavigationDecision::openExternally) {
-    return;
-  }
-  // The press the report names, still in hand, and the click's own navigation, which came before
-  // the report while that press was in hand. Addresses compare as URLs: the report carries the
-  // engine's own text, the navigation the engine's URL, and characters the engine leaves
-  // unescaped ("|", "{", "^") match either way.
-  if (!presses_.inHand(press)) return;
-  const auto navigation =
-      std::find_if(refusedLinks_.begin(), refusedLinks_.end(), [&](const RefusedLink& refused) {
-        return refused.url == url && std::find(refused.presses.begin(), refused.presses.end(),
-                                               press) != refused.presses.end();
-      });
-  if (navigation == refusedLinks_.end()) return;
-  refusedLinks_.erase(navigation);
-  // A press opens one link at most.
-  presses_.handled(press);
-  if (options_.urlOpener) options_.urlOpener->open(addressToOpen(written));
-}
-
-void PlatformWebViewController::linkNavigationRefused(const QUrl& url) {
-  // A navigation that comes while no press of the rep is in hand is the page's own.
-  std::vector<QString> inHand(presses_.inHand().begin(), presses_.inHand().end());
-  if (inHand.empty()) return;
-  // Those that came only while presses no longer in hand were, wait for nothing.
-  std::erase_if(refusedLinks_, [&](const RefusedLink& refused) {
-    return std::none_of(refused.presses.begin(), refused.presses.end(),
-                        [&](const QString& press) { return presses_.inHand(press); });
-  });
-  refusedLinks_.push_back({url, std::move(inHand)});
-  // Bounded however much a page sends: only the newest wait.
-  constexpr std::size_t kMostWaiting = 32;
-  if (refusedLinks_.size() > kMostWaiting) {
-    refusedLinks_.erase(refusedLinks_.begin(), refusedLinks_.end() - kMostWaiting);
+void PlatformWebViewController::clicked(const LinkClick& click) {
+  if (openings_.clicked(click) && options_.urlOpener) {
+    options_.urlOpener->open(addressToOpen(click.written));
   }
 }
 
 void PlatformWebViewController::documentMade(const QUrl& url) {
   // The page that had the rep's presses is gone: what it had not answered for, it never will.
-  presses_.endAll();
+  openings_.documentMade();
   // The view's first empty document and error pages are no page of the site.
   if (!isWebAddress(url)) return;
   const QUrl page = url.adjusted(QUrl::RemoveFragment);

@@ -7,25 +7,16 @@
 // and, when asked, attaches the document scan bridge to the view.
 //
 // Links the rep activates: a navigation towards another host, from any frame, is refused. It opens
-// outside only when it is the link navigation of a link the rep activated (tapped, or Enter on it),
-// once: every frame of every page, whatever its origin (another port, a sandboxed frame, a frame
-// the page filled itself), runs the link tap script in a script world of the app's own, which
-// reports a trusted click (the user's own input, never a page script's click) only when it was the
-// link's own activation, on the link the rep's press landed on, and the engine began that link's
-// navigation with it (link_tap_bridge.h). The report comes once the click is over, after the
-// navigation it started: it goes with a refused navigation to the same address that came before it,
-// and with no later one; a report that finds none is dropped. Both must come while the rep's press
-// that brought them is in hand: the page names each press of the rep as its document receives it,
-// before anything the press brings, and every report of it (the link, the end of its handling)
-// names that press and answers for it alone, however long a busy page takes (link_presses.h). A
-// press no document received (input the engine dropped before the view's first page came, or while
-// a busy page was being replaced) is never in hand, and a new top document ends every press the old
-// one had not handled. A navigation that comes while no press is in hand, or a report for a press
-// that is not (a page's script, however long it waits; a click the engine forwards after the press
-// was over; a frame's press the page left unanswered while the rep pressed since), opens nothing.
-// One press opens one address at most, and so does one double click or double tap, as the engine
-// counts its clicks. The address opens outside as the engine wrote it, with only the characters a
-// URL may not hold escaped.
+// outside only when it is the link navigation of a link the rep activated (tapped, clicked, or
+// Enter on it), once: every frame of every page, whatever its origin (another port, a sandboxed
+// frame, a frame the page filled itself), runs the link tap script in a script world of the app's
+// own, which reports the rep's presses as its documents receive them and each trusted click (the
+// user's own input, never a page script's click) with the press that brought it and the link it
+// activated (link_tap_bridge.h). Which of those open is decided in one place, LinkOpenings: the
+// first link of each act of the rep (a double click or tap, also across frames of two origins, is
+// one act), with the press that brought it still in hand, and its own navigation refused while it
+// was. The address opens outside as the engine wrote it, with only the characters a URL may not
+// hold escaped.
 //
 // Addresses the engine commits without asking the app (about:blank, about:srcdoc: a link the
 // page's script cannot see, a form, a script) are cancelled in the page before they begin
@@ -56,7 +47,7 @@
 #include <boost/asio/any_io_executor.hpp>
 #include <boost/asio/awaitable.hpp>
 
-#include "ui/admin/link_presses.h"
+#include "ui/admin/link_openings.h"
 
 class QQuickWebEngineProfile;
 class QQmlWebChannel;
@@ -119,20 +110,14 @@ class PlatformWebViewController : public QObject {
   Q_INVOKABLE void setReloadToken(qint64 token);
   // Answers a navigation request of any frame of the view: allowed on the start host, refused
   // elsewhere; a refused link navigation opens outside when the rep activated that link (see
-  // linkTapped), while the press that did it is in hand.
+  // link_openings.h).
   Q_INVOKABLE void decideNavigation(QWebEngineNavigationRequest* request);
   // A link of the page asks for a new window (target="_blank"): none is opened; a link towards
   // another host opens outside as a link navigation would.
   Q_INVOKABLE void decideNewWindow(QWebEngineNewWindowRequest* request);
-  // A console message of any frame of the page; the link tap script's reports among them reach
-  // linkTapped.
+  // A console message of any frame of the page; the link tap script's reports among them go to
+  // the link openings.
   Q_INVOKABLE void consoleMessage(const QString& message);
-  // The link tap script reported the rep's activation of the link to `url`, `written` as the
-  // engine wrote it, with the press it named `press`. It is opened outside when that press is in
-  // hand and a refused link navigation to the same address came before the report while it was;
-  // the navigation and the press are used up. A report that finds no such navigation or press, or
-  // of an address that would not open outside, is dropped at once.
-  void linkTapped(const QString& press, const QUrl& url, const QString& written);
   // A main-frame load of the view started, finished or failed. An address of a scheme other than
   // the web's, which the engine committed without asking, brings the page back.
   Q_INVOKABLE void loadingChanged(const QWebEngineLoadingInfo& info);
@@ -156,8 +141,8 @@ class PlatformWebViewController : public QObject {
   void setLoadFailed(bool value);
   // A document of the page received a press of the rep, which it names `press`.
   void pressBegun(const QString& press);
-  // A link navigation to `url` was refused: it may be the rep's, when its report comes.
-  void linkNavigationRefused(const QUrl& url);
+  // The page dispatched a click of the rep: its link opens outside when LinkOpenings says so.
+  void clicked(const LinkClick& click);
   // A top document at `url` was made: one that no navigation of the view brought replaced the
   // page.
   void documentMade(const QUrl& url);
@@ -176,15 +161,8 @@ class PlatformWebViewController : public QObject {
   std::unique_ptr<LinkTapBridge> linkTaps_;
   std::unique_ptr<QQmlWebChannel> channel_;
   QPointer<QObject> view_;
-  // The rep's presses the page is handling.
-  LinkPresses presses_;
-  // Refused link navigations towards other hosts waiting for their report, each with the presses
-  // in hand when it came.
-  struct RefusedLink {
-    QUrl url;
-    std::vector<QString> presses;
-  };
-  std::vector<RefusedLink> refusedLinks_;
+  // Which of the rep's link activations open outside.
+  LinkOpenings openings_;
   // Top-frame navigations the view allowed whose documents have not been made yet.
   std::vector<QUrl> awaitedDocuments_;
   // The last address the top frame loaded on the start host, and how many times in a row the page

@@ -60,29 +60,33 @@ inline void pumpFor(ScreenWindow& window, int ms) {
 }
 
 // The rep double-clicks `point` of `view` as a person does: press, release 20 ms on, and the
-// second press `apartMs` of real time after the first release; each event's time is the real time
-// it was sent, after every mouse event QtTest sent so far.
-inline void doubleClickAt(ScreenWindow& window, QQuickItem* view, QPointF point, int apartMs) {
+// second press `apartMs` of real time after the first release, at `second` when given (the pointer
+// moved a little between the clicks); each event's time is the real time it was sent, after every
+// mouse event QtTest sent so far.
+inline void doubleClickAt(ScreenWindow& window, QQuickItem* view, QPointF point, int apartMs,
+                          std::optional<QPointF> second = std::nullopt) {
   QQuickWindow& shown = window.window();
-  const QPointF scene = view->mapToScene(point);
-  const QPointF global = shown.mapToGlobal(scene);
   const auto base = static_cast<quint64>(QTest::lastMouseTimestamp) + 1000;
   const auto started = std::chrono::steady_clock::now();
-  const auto send = [&](QEvent::Type type, Qt::MouseButtons buttons) {
+  const auto send = [&](QEvent::Type type, Qt::MouseButtons buttons, QPointF at) {
+    const QPointF scene = view->mapToScene(at);
     const auto since = std::chrono::duration_cast<std::chrono::milliseconds>(
         std::chrono::steady_clock::now() - started);
-    QMouseEvent event(type, scene, scene, global, Qt::LeftButton, buttons, Qt::NoModifier);
+    QMouseEvent event(type, scene, scene, shown.mapToGlobal(scene), Qt::LeftButton, buttons,
+                      Qt::NoModifier);
     event.setTimestamp(base + static_cast<quint64>(since.count()));
     QCoreApplication::sendEvent(&shown, &event);
   };
-  send(QEvent::MouseButtonPress, Qt::LeftButton);
+  const QPointF then = second.value_or(point);
+  send(QEvent::MouseButtonPress, Qt::LeftButton, point);
   pumpFor(window, 20);
-  send(QEvent::MouseButtonRelease, Qt::NoButton);
+  send(QEvent::MouseButtonRelease, Qt::NoButton, point);
   pumpFor(window, apartMs);
-  send(QEvent::MouseButtonPress, Qt::LeftButton);
-  send(QEvent::MouseButtonDblClick, Qt::LeftButton);
+  if (then != point) send(QEvent::MouseMove, Qt::NoButton, then);
+  send(QEvent::MouseButtonPress, Qt::LeftButton, then);
+  send(QEvent::MouseButtonDblClick, Qt::LeftButton, then);
   pumpFor(window, 20);
-  send(QEvent::MouseButtonRelease, Qt::NoButton);
+  send(QEvent::MouseButtonRelease, Qt::NoButton, then);
   QTest::lastMouseTimestamp = static_cast<int>(base + 60000);
   window.pump();
 }
