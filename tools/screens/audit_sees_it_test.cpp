@@ -488,10 +488,12 @@ TEST(AuditSeesClippedRows, ReportsRowsNoScrollingBringsIntoTheClip) {
        "  delegate: Rectangle { width: 160; height: 50; color: 'beige' } }",
        "ListView { x: 20; y: 120; width: 160; height: 180; model: 6;"
        "  delegate: Rectangle { width: 160; height: 50; color: 'beige' } }"},
-      {"a list under its heading in a sheet of a fixed height shorter than the two",
+      // The sheet scrolls what its content asks for; a content that asks for less than it lays
+      // out leaves its last rows where no scrolling reaches.
+      {"a list under its heading in a sheet of a fixed height, its content asking for less",
        "BottomSheet { anchors.fill: parent; open: true; sheetHeight: 200;"
-       "  Column { Text { width: 400; height: 60; text: 'العنوان' }"
-       "  ListView { width: 400; height: 300; model: 6;"
+       "  Item { implicitHeight: 200; Text { width: 400; height: 60; text: 'العنوان' }"
+       "  ListView { y: 60; width: 400; height: 300; model: 6;"
        "    delegate: Rectangle { width: 400; height: 50; color: 'beige' } } } }",
        "BottomSheet { anchors.fill: parent; open: true; sheetHeight: 200;"
        "  Column { Text { width: 400; height: 60; text: 'العنوان' }"

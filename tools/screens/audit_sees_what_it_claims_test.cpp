@@ -400,12 +400,13 @@ TEST(AuditSeesWhatItClaims, FindsATotalBuiltByHand) {
     const QString currency = ui::ViewKit::instance().currency();
     int planted = 0;
     for (QQuickItem* row : rows) {
-      for (QQuickItem* money : row->findChildren<QQuickItem*>()) {
-        const QVariant value = money->property("value");
-        if (!value.isValid() || money->property("text").isNull()) continue;
-        // What `value.toFixed(2) + " " + currency` writes in QML.
-        money->setProperty("text", QString::number(value.toDouble(), 'f', 2) + QLatin1Char(' ') +
-                                       currency);
+      const QString shown = row->property("totalText").toString();
+      const double total = row->property("total").toDouble();
+      for (QQuickItem* text : row->findChildren<QQuickItem*>()) {
+        if (shown.isEmpty() || text->property("text").toString() != shown) continue;
+        // What `total.toFixed(2) + " " + currency` writes in QML.
+        text->setProperty("text",
+                          QString::number(total, 'f', 2) + QLatin1Char(' ') + currency);
         ++planted;
       }
     }

@@ -232,6 +232,8 @@ TEST_P(SavedNoteReachable, TheWheelAndTheFingerBringEveryLineIntoSightWithoutACa
     // At rest: the field shows whole in the cart, shows only some of the lines, and says so.
     bringWhole(window, fixture, body, field);
     if (HasFatalFailure()) return;
+    // The field opened for a line grows into place: the rep's input goes where it came to rest.
+    ASSERT_TRUE(settleWindow(fixture, window, "the note field at rest in the cart"));
     ASSERT_TRUE(noCaret());
     ASSERT_LT(shown.linesInSight().size(), shown.lineStarts.size()) << shown.describe();
     ASSERT_TRUE(mark->isVisible()) << "nothing shows that the note holds more";
@@ -250,7 +252,7 @@ TEST_P(SavedNoteReachable, TheWheelAndTheFingerBringEveryLineIntoSightWithoutACa
     ASSERT_TRUE(cartCanGoDown || cartY() > cartTop + 0.5) << "the cart has nowhere to scroll";
     // The wheel reads the note toward the end the cart can still scroll to.
     const bool wheelDown = cartCanGoDown;
-    const QPointF middle = [&] { return probe::windowRect(field).center(); }();
+    const auto middle = [&] { return probe::windowRect(field).center(); };
 
     // Drags of the finger over the note, a line and a half each, until it stops at its end
     // (finger down: toward its start); the lines seen on the way.
@@ -283,7 +285,7 @@ TEST_P(SavedNoteReachable, TheWheelAndTheFingerBringEveryLineIntoSightWithoutACa
     for (int notch = 0; notch < 200 && !passedOn; ++notch) {
       const double before = shown.y();
       const double cartBefore = cartY();
-      probe::wheelAt(window, middle, wheelDown);
+      probe::wheelAt(window, middle(), wheelDown);
       probe::settleFlickable(window, fixture, body);
       ASSERT_TRUE(noCaret()) << "the wheel placed the caret";
       for (const int line : shown.linesInSight()) wheeled.insert(line);

@@ -247,19 +247,14 @@ QVariantMap ActivityFeedModel::orderRow(const model::Order& order,
     if (found == products.end()) continue;
     const auto& product = found->second;
     const double unitPrice = item.unitPrice.value_or(product.price);
-    if (!readable) {
-      lines.append(QVariantMap{
-          {QStringLiteral("productId"), qs(product.productId)},
-          {QStringLiteral("imagePath"), qs(product.imagePath)},
-          {QStringLiteral("category"), qs(product.cat)},
-          {QStringLiteral("abbr"), qs(product.abbr)},
-          {QStringLiteral("name"), qs(product.name)},
-          {QStringLiteral("note"), qs(item.note)},
-          {QStringLiteral("qtyPrice"), qs(texts::kNoNumber)},
-          {QStringLiteral("amount"), qs(texts::kNoNumber)},
-      });
-      continue;
-    }
+    // An unreadable order shows its lines with no figure in place of each amount.
+    const std::string qtyPrice =
+        readable ? model::formatNumber(static_cast<double>(item.qty), decimals) + texts::kTimes +
+                       model::formatNumber(unitPrice, decimals)
+                 : std::string(texts::kNoNumber);
+    const std::string amount =
+        readable ? model::formatNumber(model::moneyProduct(unitPrice, item.qty), decimals)
+                 : std::string(texts::kNoNumber);
     lines.append(QVariantMap{
         {QStringLiteral("productId"), qs(product.productId)},
         {QStringLiteral("imagePath"), qs(product.imagePath)},
@@ -267,11 +262,8 @@ QVariantMap ActivityFeedModel::orderRow(const model::Order& order,
         {QStringLiteral("abbr"), qs(product.abbr)},
         {QStringLiteral("name"), qs(product.name)},
         {QStringLiteral("note"), qs(item.note)},
-        {QStringLiteral("qtyPrice"),
-         qs(model::formatNumber(static_cast<double>(item.qty), decimals) + texts::kTimes +
-            model::formatNumber(unitPrice, decimals))},
-        {QStringLiteral("amount"),
-         qs(model::formatNumber(model::moneyProduct(unitPrice, item.qty), decimals))},
+        {QStringLiteral("qtyPrice"), qs(qtyPrice)},
+        {QStringLiteral("amount"), qs(amount)},
     });
   }
   if (!readable) {

@@ -154,6 +154,8 @@ Rectangle {
                 objectName: "manifestList"
                 visible: manifest.hasOrders
                 anchors.fill: parent
+                // Rows that all show hold still.
+                boundsBehavior: Flickable.StopAtBounds
                 clip: true
                 model: manifest.orders
                 delegate: Rectangle {
