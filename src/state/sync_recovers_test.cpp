@@ -9,17 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "devserver/dev_server_web_login.h"
 #include "devserver/fault_switches.h"
-#include "engine/http/http_session.h"
 #include "state/app_state.h"
 #include "state/clock_text.h"
 #include "state/testing/app_harness.h"
-#include "state/testing/restartable_server.h"
+#include "state/testing/recovering_platform.h"
 #include "state/testing/session_test_support.h"
 #include "store/commerce_store.h"
 #include "store/sync_snapshot.h"
-#include "testing/temp_dir.h"
 
 namespace dz::state::testing::sync_recovers {
 namespace {
@@ -38,28 +35,9 @@ std::chrono::sys_seconds wallClockSeconds() {
   return std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
 }
 
-class SyncRecovers : public ::testing::Test {
+class SyncRecovers : public ::testing::Test, protected RecoveringPlatform {
  protected:
-  SyncRecovers() : harness(options()) {
-    // Retries a second and a half apart: a failure stays on show long enough to be seen, and a
-    // refused upload reaches the connector's quarantine threshold (5 refusals) only after six
-    // seconds, long after each step below has seen it and let the upload through.
-    harness.store().setSyncPauses(engine::ConnectOptions::Seconds(0.02),
-                                  engine::ConnectOptions::Seconds(1.5));
-  }
-
-  ~SyncRecovers() override {
-    if (harness.hasState()) harness.run(harness.store().disconnect());
-  }
-
-  AppHarness::Options options() {
-    AppHarness::Options options;
-    options.platformBaseURL = server.baseUrl();
-    options.webLogin = [this](const platform::WebLoginAnchor&) {
-      return std::make_unique<devserver::DevServerWebLogin>(harness.main().executor(), http, kRep);
-    };
-    return options;
-  }
+  SyncRecovers() : RecoveringPlatform(kRep) {}
 
   AppState& state() { return harness.state(); }
   engine::SharedSyncStatus& status() { return engineStatus(harness); }
@@ -113,10 +91,6 @@ class SyncRecovers : public ::testing::Test {
                                   "the manual sync's end"));
   }
 
-  dz::testing::TempDir serverDir;
-  RestartableServer server{serverDir.file("platform.sqlite")};
-  std::shared_ptr<engine::http::HttpSession> http = engine::http::HttpSession::shared();
-  AppHarness harness;
 };
 
 TEST_F(SyncRecovers, AFailedUploadIsToldUntilUploadsGoThroughAndNoLonger) {

@@ -12,16 +12,13 @@
 #include <optional>
 #include <string>
 
-#include "devserver/dev_server_web_login.h"
 #include "devserver/fault_switches.h"
-#include "engine/http/http_session.h"
 #include "state/app_state.h"
 #include "state/clock_text.h"
 #include "state/testing/app_harness.h"
-#include "state/testing/restartable_server.h"
+#include "state/testing/recovering_platform.h"
 #include "state/testing/session_test_support.h"
 #include "store/sync_snapshot.h"
-#include "testing/temp_dir.h"
 #include "ui/bridge/app_context.h"
 #include "ui/shell/shell_header_model.h"
 #include "ui/shell/shell_resources.h"
@@ -34,7 +31,7 @@ namespace {
 
 using devserver::Fault;
 using state::testing::AppHarness;
-using state::testing::RestartableServer;
+using state::testing::RecoveringPlatform;
 using testing::ScreenWindow;
 
 constexpr const char* kRep = "5f1c2a9e-7d41-4b8e-9a3c-1e2f3a4b5c6d";
@@ -51,30 +48,9 @@ std::chrono::sys_seconds wallClockSeconds() {
 
 std::string str(const QString& text) { return text.toStdString(); }
 
-class SyncRecoversOnScreen : public ::testing::Test {
+class SyncRecoversOnScreen : public ::testing::Test, protected RecoveringPlatform {
  protected:
-  SyncRecoversOnScreen() : harness(options()) {
-    // Retries a second and a half apart: a failure stays on show long enough to be seen, and a
-    // refused upload reaches the connector's quarantine threshold (5 refusals) only after six
-    // seconds, long after each step below has seen it and let the upload through.
-    harness.store().setSyncPauses(engine::ConnectOptions::Seconds(0.02),
-                                  engine::ConnectOptions::Seconds(1.5));
-  }
-
-  ~SyncRecoversOnScreen() override {
-    window.reset();
-    context.reset();
-    if (harness.hasState()) harness.run(harness.store().disconnect());
-  }
-
-  AppHarness::Options options() {
-    AppHarness::Options options;
-    options.platformBaseURL = server.baseUrl();
-    options.webLogin = [this](const platform::WebLoginAnchor&) {
-      return std::make_unique<devserver::DevServerWebLogin>(harness.main().executor(), http, kRep);
-    };
-    return options;
-  }
+  SyncRecoversOnScreen() : RecoveringPlatform(kRep) {}
 
   // Signed in, synced, and the shell on screen as the app shows it: the root view over the app
   // state, which routes to the main shell.
@@ -143,10 +119,6 @@ class SyncRecoversOnScreen : public ::testing::Test {
     return false;
   }
 
-  dz::testing::TempDir serverDir;
-  RestartableServer server{serverDir.file("platform.sqlite")};
-  std::shared_ptr<engine::http::HttpSession> http = engine::http::HttpSession::shared();
-  AppHarness harness;
   std::unique_ptr<AppContext> context;
   std::unique_ptr<ScreenWindow> window;
 };
