@@ -12,7 +12,9 @@
 #include <functional>
 #include <optional>
 #include <source_location>
+#include <string>
 #include <string_view>
+#include <vector>
 
 class QQmlEngine;
 class QObject;
@@ -100,5 +102,13 @@ bool isKnownFinding(const QString& line);
 RenderResult renderEntry(const ScreenEntry& entry, const QString& fixture, QSize size,
                          Qt::LayoutDirection direction,
                          const std::function<void(RenderRequest&)>& finish = {});
+
+// `count` confirmed delivery orders placed from the seed's shops (cus-0010 on), each of the
+// seed's products from prd-0040 on, as the rep places them, each order's card closed after it.
+std::vector<std::string> placeDeliveryOrders(ui::testing::ScreenFixture& fixture, int count);
+
+// The orders `ids` loaded from the warehouse onto van 1 as the rep commits the load, waited for
+// until the van holds them all; the load's locations stay set on those two.
+void loadOntoTheVan(ui::testing::ScreenFixture& fixture, const std::vector<std::string>& ids);
 
 }  // namespace dz::screens

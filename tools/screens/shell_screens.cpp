@@ -186,8 +186,17 @@ void openTransferSheet(ui::testing::ScreenFixture& fixture, QObject* root, const
   clearToasts(fixture);
 }
 
-// `count` confirmed delivery orders placed from the seed's shops (cus-0010 on), each of the
-// seed's products from prd-0040 on, as the rep places them, each order's card closed after it.
+// Lets what the arrangement opened or closed finish its transition (menus, dialogs, popovers,
+// covers and toasts fade and slide over a few hundred milliseconds), so the frame shows it at
+// rest: nothing in the window moves.
+void finishTransitions(ui::testing::ScreenFixture& fixture, QObject* screen) {
+  auto* item = qobject_cast<QQuickItem*>(screen);
+  if (item == nullptr || item->window() == nullptr) return;
+  settleWindow(fixture, *item->window(), "the arrangement's transitions ended");
+}
+
+}  // namespace
+
 std::vector<std::string> placeDeliveryOrders(ui::testing::ScreenFixture& fixture, int count) {
   std::vector<std::string> ids;
   for (int i = 0; i < count; ++i) {
@@ -199,16 +208,17 @@ std::vector<std::string> placeDeliveryOrders(ui::testing::ScreenFixture& fixture
   return ids;
 }
 
-// Lets what the arrangement opened or closed finish its transition (menus, dialogs, popovers,
-// covers and toasts fade and slide over a few hundred milliseconds), so the frame shows it at
-// rest: nothing in the window moves.
-void finishTransitions(ui::testing::ScreenFixture& fixture, QObject* screen) {
-  auto* item = qobject_cast<QQuickItem*>(screen);
-  if (item == nullptr || item->window() == nullptr) return;
-  settleWindow(fixture, *item->window(), "the arrangement's transitions ended");
+void loadOntoTheVan(ui::testing::ScreenFixture& fixture, const std::vector<std::string>& ids) {
+  auto& app = fixture.app();
+  app.addSelectedOrdersToLoadDraft({ids.begin(), ids.end()});
+  app.loadSourceLocationId.set("loc-warehouse");
+  app.loadTargetLocationId.set("loc-van-1");
+  app.commitStockTransfer();
+  fixture.harness().waitUntil([&] { return app.ordersLoaded("loc-van-1").size() == ids.size(); },
+                              "the orders loaded onto the van");
+  app.loadSourceLocationId.set("loc-warehouse");
+  app.loadTargetLocationId.set("loc-van-1");
 }
-
-}  // namespace
 
 void appendShellScreens(QList<ScreenEntry>& entries) {
   const qsizetype first = entries.size();
@@ -276,18 +286,8 @@ void appendShellScreens(QList<ScreenEntry>& entries) {
                   }});
   entries.append({QStringLiteral("MainShellVanManifest"), kRootView, prepareShellScreen,
                   QStringLiteral("seeded"), [](ui::testing::ScreenFixture& fixture, QObject* root) {
-                    auto& app = fixture.app();
-                    app.consoleMode.set(state::AppState::ConsoleMode::move);
-                    const auto ids = placeDeliveryOrders(fixture, 4);
-                    app.addSelectedOrdersToLoadDraft({ids.begin(), ids.end()});
-                    app.loadSourceLocationId.set("loc-warehouse");
-                    app.loadTargetLocationId.set("loc-van-1");
-                    app.commitStockTransfer();
-                    fixture.harness().waitUntil(
-                        [&] { return app.ordersLoaded("loc-van-1").size() == ids.size(); },
-                        "the orders loaded onto the van");
-                    app.loadSourceLocationId.set("loc-warehouse");
-                    app.loadTargetLocationId.set("loc-van-1");
+                    fixture.app().consoleMode.set(state::AppState::ConsoleMode::move);
+                    loadOntoTheVan(fixture, placeDeliveryOrders(fixture, 4));
                     openTransferSheet(fixture, root, "manifestOpen", "vanManifest");
                   }});
   // The header with no customer chosen: its note in place of the customer chip.

@@ -5,7 +5,6 @@
 #include <QObject>
 #include <QVariant>
 
-#include <cstdio>
 
 #include <string>
 #include <vector>
@@ -54,18 +53,6 @@ void eightLines(ui::testing::ScreenFixture& fixture) {
   }
 }
 
-std::vector<std::string> deliveryOrders(ui::testing::ScreenFixture& fixture, int count) {
-  std::vector<std::string> ids;
-  for (int i = 0; i < count; ++i) {
-    char shop[16];
-    std::snprintf(shop, sizeof shop, "cus-%04d", 10 + i);
-    char product[16];
-    std::snprintf(product, sizeof product, "prd-%04d", 40 + i);
-    ids.push_back(ui::testing::placeDeliveryOrder(fixture, shop, {{product, 1 + i % 4}}));
-  }
-  return ids;
-}
-
 }  // namespace
 
 void appendVanScreens(QList<ScreenEntry>& entries) {
@@ -85,7 +72,7 @@ void appendVanScreens(QList<ScreenEntry>& entries) {
   entries.append({QStringLiteral("LoadFromOrders"), vanQml("OrderLoadPickerView.qml"), prepare,
                   seeded, [](ui::testing::ScreenFixture& fixture, QObject* screen) {
                     moveMode(fixture);
-                    const auto ids = deliveryOrders(fixture, 10);
+                    const auto ids = placeDeliveryOrders(fixture, 10);
                     auto* picker = screen->property("model").value<ui::OrderPickerModel*>();
                     if (picker == nullptr) return;
                     for (std::size_t i = 0; i < ids.size(); i += 3) {
@@ -107,15 +94,7 @@ void appendVanScreens(QList<ScreenEntry>& entries) {
   entries.append({QStringLiteral("VanManifest"), vanQml("VanManifestView.qml"), prepare, seeded,
                   [](ui::testing::ScreenFixture& fixture, QObject* screen) {
                     moveMode(fixture);
-                    auto& app = fixture.app();
-                    const auto ids = deliveryOrders(fixture, 4);
-                    app.addSelectedOrdersToLoadDraft({ids.begin(), ids.end()});
-                    app.loadSourceLocationId.set("loc-warehouse");
-                    app.loadTargetLocationId.set("loc-van-1");
-                    app.commitStockTransfer();
-                    fixture.harness().waitUntil(
-                        [&] { return app.ordersLoaded("loc-van-1").size() == ids.size(); },
-                        "the orders loaded onto the van");
+                    loadOntoTheVan(fixture, placeDeliveryOrders(fixture, 4));
                     if (auto* manifest = screen->property("model").value<QObject*>()) {
                       manifest->setProperty("vanId", QStringLiteral("loc-van-1"));
                     }
