@@ -37,8 +37,12 @@ endif()
 # Test programs are labelled with their own name (ctest -L dz_store_tests runs one program's
 # tests), and each is added to dz_test_programs, the target `make test` builds: the suite needs
 # its programs, not the benchmarks. Sanitizer builds run several times slower, so their tests
-# get four times the time.
-if(DZ_SANITIZE)
+# get more time: four times under the address checker, eight under the thread checker, which
+# slows the heaviest tests far more (the long-history balance tests, 8 s in a plain build, took
+# about 17 minutes of their 20 under it with the suite running at 8 jobs).
+if(DZ_SANITIZE STREQUAL "thread")
+  set(DZ_TEST_TIMEOUT_SCALE 8)
+elseif(DZ_SANITIZE)
   set(DZ_TEST_TIMEOUT_SCALE 4)
 else()
   set(DZ_TEST_TIMEOUT_SCALE 1)

@@ -12,9 +12,9 @@
 
 namespace dz::testing {
 
-// How many times real-time limits are stretched: the build's own factor (4 in the sanitizers'
-// builds, whose code runs several times slower, else 1), or DZ_TEST_TIMEOUT_SCALE from the
-// environment when that is a larger whole number.
+// How many times real-time limits are stretched: the build's own factor (4 under the address
+// checker, 8 under the thread checker, whose code runs slower still, else 1), or
+// DZ_TEST_TIMEOUT_SCALE from the environment when that is a larger whole number.
 int buildTimeoutScale();
 int timeoutScale();
 
