@@ -486,18 +486,30 @@ TEST(DevServerSyncStream, SendsTheCommittedLogAfterARollbackAndAfterAReopen) {
   EXPECT_EQ(streamedOps(reopened), sent);
 }
 
+// Two servers started over one new, unseeded data file (make run on a second port beside the
+// first), the products in the "global" bucket.
+struct TwoServersOverOneFile {
+  testing::TempDir dir;
+  DevServerOptions fileOptions = [this] {
+    DevServerOptions made = options();
+    made.seedPath.reset();
+    made.databasePath = dir.file("server.sqlite").string();
+    return made;
+  }();
+  DevServer first{fileOptions};
+  DevServer second{fileOptions};
+  TwoServersOverOneFile() { first.data().defineBucket("global", 3, {"commerce_products"}); }
+};
+
 // Two servers over one data file (make run on a second port beside the first) log one history:
 // each streams every operation committed through either, in op id order under the same op ids,
 // also after writes of its own; a write rolled back through one forgets only its own operations.
 // Started together on a new file, they load the seed once.
 TEST(TwoServersOneFile, BothStreamEveryCommittedOperationUnderTheSameOpIds) {
-  testing::TempDir dir;
-  DevServerOptions fileOptions = options();
-  fileOptions.seedPath.reset();
-  fileOptions.databasePath = dir.file("server.sqlite").string();
-  DevServer first(fileOptions);
-  DevServer second(fileOptions);
-  first.data().defineBucket("global", 3, {"commerce_products"});
+  TwoServersOverOneFile servers;
+  testing::TempDir& dir = servers.dir;
+  DevServer& first = servers.first;
+  DevServer& second = servers.second;
   const auto put = [](DevServer& server, const std::string& id) {
     return server.data().putRow("commerce_products", {{"id", id}, {"name", id}});
   };
@@ -645,13 +657,9 @@ TEST(UploadBatchWholeOrNothing, AnOperationFailingMidwayTakesBackOnlyItsOwnWrite
 // holds exactly the operations each writer made, in its order, under the op ids it was handed;
 // every row stands with the state its last operation carries, and every row removed last is gone.
 TEST(ServersWriteAtOnce, FourWritersThroughTwoServersLeaveEachRowWithExactlyItsOperations) {
-  testing::TempDir dir;
-  DevServerOptions fileOptions = options();
-  fileOptions.seedPath.reset();
-  fileOptions.databasePath = dir.file("server.sqlite").string();
-  DevServer first(fileOptions);
-  DevServer second(fileOptions);
-  first.data().defineBucket("global", 3, {"commerce_products"});
+  TwoServersOverOneFile servers;
+  DevServer& first = servers.first;
+  DevServer& second = servers.second;
 
   constexpr int kWriters = 4;
   constexpr int kRowsEach = 40;
@@ -688,7 +696,7 @@ TEST(ServersWriteAtOnce, FourWritersThroughTwoServersLeaveEachRowWithExactlyItsO
   EXPECT_THAT(refused, ::testing::IsEmpty());
 
   // What the file holds, read through a connection of its own.
-  auto file = engine::RawSqliteConnection::open(fileOptions.databasePath, SQLITE_OPEN_READONLY);
+  auto file = engine::RawSqliteConnection::open(servers.fileOptions.databasePath, SQLITE_OPEN_READONLY);
   const auto texts = [&](const std::string& sql) {
     auto statement = engine::NativeSqliteStatement::prepare(file.connection(), sql);
     std::vector<std::string> found;
