@@ -596,14 +596,7 @@ TEST(AuditSeesWhatItClaims, FindsTheBannersAmountBrokenWhenItsBreakIsPutBack) {
     probe::lookAtWithFixture(
       QStringLiteral("MainShellCart"), QStringLiteral("seeded-nine"), drawing.size,
       drawing.direction, [&](QQuickWindow& window, fx::ScreenFixture& used) {
-        QQuickItem* text = nullptr;
-        probe::settleUntil(
-            used,
-            [&] {
-              text = probe::visibleItemNamed(window, QStringLiteral("overdueText"));
-              return text != nullptr && probe::showsWhole(text, window);
-            },
-            "the overdue banner's text shown whole");
+        QQuickItem* text = probe::overdueTextShownWhole(window, used);
         ASSERT_NE(text, nullptr) << "no overdue banner";
         const auto whole = probe::amountBrokenAcrossLines(text, window.grabWindow());
         EXPECT_FALSE(whole.has_value()) << whole.value_or(QString()).toStdString();

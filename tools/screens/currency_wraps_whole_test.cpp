@@ -39,14 +39,7 @@ TEST_P(CurrencyWrapsWhole, TheOverdueBannersAmountStandsOnOneLine) {
   probe::lookAtWithFixture(
       QStringLiteral("MainShellCart"), QString::fromStdString(fixture), size, direction,
       [&](QQuickWindow& window, fx::ScreenFixture& used) {
-        QQuickItem* text = nullptr;
-        probe::settleUntil(
-            used,
-            [&] {
-              text = probe::visibleItemNamed(window, QStringLiteral("overdueText"));
-              return text != nullptr && probe::showsWhole(text, window);
-            },
-            "the overdue banner's text shown whole");
+        QQuickItem* text = probe::overdueTextShownWhole(window, used);
         ASSERT_NE(text, nullptr) << "no overdue banner";
         EXPECT_TRUE(probe::showsWhole(text, window)) << probe::describeItem(text);
         EXPECT_FALSE(text->property("truncated").toBool());

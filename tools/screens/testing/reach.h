@@ -194,4 +194,20 @@ inline bool reachByWheel(QQuickWindow& window, ui::testing::ScreenFixture& fixtu
   return false;
 }
 
+// The shell's overdue banner text once it shows whole (the last one found when it never does,
+// the wait then failing the test at the calling line; null when none shows at all).
+inline QQuickItem* overdueTextShownWhole(
+    QQuickWindow& window, ui::testing::ScreenFixture& fixture,
+    std::source_location where = std::source_location::current()) {
+  QQuickItem* text = nullptr;
+  settleUntil(
+      fixture,
+      [&] {
+        text = visibleItemNamed(window, QStringLiteral("overdueText"));
+        return text != nullptr && showsWhole(text, window);
+      },
+      "the overdue banner's text shown whole", where);
+  return text;
+}
+
 }  // namespace dz::screens::probe
