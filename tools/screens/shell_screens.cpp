@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "model/money_sum.h"
 #include "model/registries.h"
 #include "printing/printer_manager.h"
@@ -56,7 +58,12 @@ void showCard(ui::testing::ScreenFixture& fixture, QObject* screen) {
                           ? qobject_cast<QQuickItem*>(screen)
                           : screen->findChild<QQuickItem*>(QStringLiteral("orderConfirmedModal"));
         auto* card = modal ? modal->findChild<QQuickItem*>(QStringLiteral("modalCard")) : nullptr;
-        return card != nullptr && card->parentItem()->opacity() == 1;
+        if (card == nullptr || !card->isVisible()) return false;
+        // The card's own layer stays opaque: the fade is the scrim's, an ancestor further up.
+        for (const QQuickItem* up = card; up != nullptr; up = up->parentItem()) {
+          if (up->opacity() < 1) return false;
+        }
+        return true;
       },
       "the order-confirmed card faded in");
 }
@@ -65,8 +72,14 @@ void showCard(ui::testing::ScreenFixture& fixture, QObject* screen) {
 // raises, without the placement's toast.
 void placeConfirmedOrder(ui::testing::ScreenFixture& fixture, QObject* screen) {
   auto& state = fixture.app();
-  if (!state.placeOrderFromCart(model::OrderStatus::confirmed)) return;
-  fixture.harness().waitUntil([&] { return state.lastPlacedStatus.get().has_value(); },
+  const auto placed = state.placeOrderFromCart(model::OrderStatus::confirmed);
+  if (!placed) {
+    ADD_FAILURE() << "the cart's confirmed order was refused";
+    return;
+  }
+  // The placement's own id, set once its write is in: the seeded fixture's placements leave an
+  // earlier order's id and status behind.
+  fixture.harness().waitUntil([&] { return state.lastPlacedOrderId.get() == placed; },
                               "the confirmed order placed");
   clearToasts(fixture);
   showCard(fixture, screen);
