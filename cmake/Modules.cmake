@@ -191,7 +191,10 @@ function(dz_module target)
   # TEST_COST: ctest's cost of each of the module's tests, for a program whose tests are the
   # suite's longest: without the timings of an earlier run (a fresh clone), ctest starts tests
   # in the order of their cost, so these start first instead of trailing at the end of the run.
-  cmake_parse_arguments(ARG "" "TEST_COST" "DEPS;TEST_DEPS" ${ARGN})
+  # SLOW_TESTS: a gtest filter of the module's tests whose work takes minutes of another process
+  # (a web page's own), which a loaded machine stretches past the usual time: they get four
+  # times the time of the others, the suite's longest cost, and their waits the same.
+  cmake_parse_arguments(ARG "" "TEST_COST;SLOW_TESTS" "DEPS;TEST_DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   list(FILTER sources EXCLUDE REGEX "_(test|bench)\\.cpp$")
   file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
@@ -228,7 +231,15 @@ function(dz_module target)
     if(ARG_TEST_COST)
       set(cost COST ${ARG_TEST_COST})
     endif()
-    gtest_discover_tests(${target}_tests DISCOVERY_TIMEOUT 120
+    set(others)
+    if(ARG_SLOW_TESTS)
+      math(EXPR slow_timeout "${timeout} * 4")
+      gtest_discover_tests(${target}_tests DISCOVERY_TIMEOUT 120 TEST_FILTER "${ARG_SLOW_TESTS}"
+                           PROPERTIES TIMEOUT ${slow_timeout} LABELS ${target}_tests COST 1000
+                           ENVIRONMENT "QT_QPA_PLATFORM=offscreen" ${dz_test_environment})
+      set(others TEST_FILTER "-${ARG_SLOW_TESTS}")
+    endif()
+    gtest_discover_tests(${target}_tests DISCOVERY_TIMEOUT 120 ${others}
                          PROPERTIES TIMEOUT ${timeout} LABELS ${target}_tests ${cost}
                          ENVIRONMENT "QT_QPA_PLATFORM=offscreen" ${dz_test_environment})
     dz_test_program(${target}_tests)

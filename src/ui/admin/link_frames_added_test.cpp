@@ -1,7 +1,9 @@
 // Watching the frames a page adds costs in proportion to what it added: a page that adds 10,000
 // frames, a hundred at a time, gets through them, and the rep's link tapped after them opens once.
 // The longest turn of the app's event loop meanwhile is printed, not asserted: it depends on the
-// machine.
+// machine. The page's own work takes one to two minutes on an idle 8-core machine and several
+// times that beside a full parallel run, so this test has four times the usual time (its
+// module's SLOW_TESTS) and waits up to 15 minutes, within it.
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -52,7 +54,7 @@ ready();
     longestTurn = std::max(longestTurn, now - last);
     last = now;
     return view->property("title").toString().startsWith(QStringLiteral("added 10000 "));
-  }, std::chrono::seconds(240)));
+  }, std::chrono::minutes(15)));
   const auto longestMs =
       std::chrono::duration_cast<std::chrono::milliseconds>(longestTurn).count();
   std::printf("%s; the app's longest turn meanwhile: %lld ms\n",
