@@ -22,6 +22,7 @@
 #include "ui/shell/shell_resources.h"
 #include "ui/shell/shell_texts.h"
 #include "ui/testing/screen_fixture.h"
+#include "ui/testing/screen_window.h"
 #include "ui/van/testing/van_fixture.h"
 
 namespace dz::screens {
@@ -58,12 +59,7 @@ void showCard(ui::testing::ScreenFixture& fixture, QObject* screen) {
                           ? qobject_cast<QQuickItem*>(screen)
                           : screen->findChild<QQuickItem*>(QStringLiteral("orderConfirmedModal"));
         auto* card = modal ? modal->findChild<QQuickItem*>(QStringLiteral("modalCard")) : nullptr;
-        if (card == nullptr || !card->isVisible()) return false;
-        // The card's own layer stays opaque: the fade is the scrim's, an ancestor further up.
-        for (const QQuickItem* up = card; up != nullptr; up = up->parentItem()) {
-          if (up->opacity() < 1) return false;
-        }
-        return true;
+        return ui::testing::atFullOpacity(card);
       },
       "the order-confirmed card faded in");
 }

@@ -445,7 +445,7 @@ bool shownOn(testing::ScreenWindow& window, const char* name) {
 bool cardSettled(testing::ScreenWindow& window) {
   return window.waitFor([&] {
     QQuickItem* card = window.find(QStringLiteral("modalCard"), false);
-    return card != nullptr && card->isVisible() && card->parentItem()->opacity() == 1;
+    return testing::atFullOpacity(card);
   });
 }
 
@@ -622,8 +622,7 @@ TEST(OrderConfirmedModalScreen, PrintsExportsDeliversOnceAndClosesAfterARealPlac
     for (QQuickItem* item : window.root()->findChildren<QQuickItem*>(QStringLiteral("modalCard"))) {
       if (item->isVisible()) card = item;
     }
-    return card != nullptr && card->parentItem()->opacity() == 1 &&
-           window.find("paymentAmount")->isVisible();
+    return testing::atFullOpacity(card) && window.find("paymentAmount")->isVisible();
   }));
   window.typeIntoField("paymentAmount", QStringLiteral("10"));
   ASSERT_TRUE(window.find("paymentConfirm")->isEnabled());

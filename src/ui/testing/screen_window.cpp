@@ -243,4 +243,12 @@ QQuickItem* shownItem(QQuickWindow& window, const QString& name) {
   return nullptr;
 }
 
+bool atFullOpacity(const QQuickItem* item) {
+  if (item == nullptr || !item->isVisible()) return false;
+  for (const QQuickItem* up = item; up != nullptr; up = up->parentItem()) {
+    if (up->opacity() < 1) return false;
+  }
+  return true;
+}
+
 }  // namespace dz::ui::testing

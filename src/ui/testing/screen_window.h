@@ -41,6 +41,10 @@ struct ScreenOptions {
 // `window` (a list keeps spare rows out of view); null when there is none.
 QQuickItem* shownItem(QQuickWindow& window, const QString& name);
 
+// `item` is visible and drawn at full opacity: neither it nor any item above it is fading (a
+// dialog's card sits in an opaque layer under the scrim whose opacity is the fade).
+bool atFullOpacity(const QQuickItem* item);
+
 class ScreenWindow {
  public:
   explicit ScreenWindow(ScreenOptions options);
