@@ -62,7 +62,9 @@ inline void pumpFor(ScreenWindow& window, int ms) {
 // The rep double-clicks `point` of `view` as a person does: press, release 20 ms on, and the
 // second press `apartMs` of real time after the first release, at `second` when given (the pointer
 // moved a little between the clicks); each event's time is the real time it was sent, after every
-// mouse event QtTest sent so far.
+// mouse event QtTest sent so far. The window is not pumped between the release and the second
+// press: on a loaded machine one turn of its event loop can outlast the double-click time, and
+// the two clicks would then be two acts of the rep.
 inline void doubleClickAt(ScreenWindow& window, QQuickItem* view, QPointF point, int apartMs,
                           std::optional<QPointF> second = std::nullopt) {
   QQuickWindow& shown = window.window();
@@ -81,7 +83,7 @@ inline void doubleClickAt(ScreenWindow& window, QQuickItem* view, QPointF point,
   send(QEvent::MouseButtonPress, Qt::LeftButton, point);
   pumpFor(window, 20);
   send(QEvent::MouseButtonRelease, Qt::NoButton, point);
-  pumpFor(window, apartMs);
+  QTest::qSleep(apartMs);
   if (then != point) send(QEvent::MouseMove, Qt::NoButton, then);
   send(QEvent::MouseButtonPress, Qt::LeftButton, then);
   send(QEvent::MouseButtonDblClick, Qt::LeftButton, then);
