@@ -93,14 +93,16 @@ inline void doubleClickAt(ScreenWindow& window, QQuickItem* view, QPointF point,
   window.pump();
 }
 
-// The rep touches `point` of `view` with a finger and lifts it, `times` times, `apartMs` between
-// one lift and the next touch (a double tap when close enough).
+// The rep touches `point` of `view` with a finger and lifts it, `times` times, `apartMs` of real
+// time between one lift and the next touch (a double tap when close enough). As with a double
+// click, the window is not pumped between the taps: a loaded event loop's turn could outlast the
+// double-tap time.
 inline void touchAt(ScreenWindow& window, QQuickItem* view, QPointF point, int times = 1,
                     int apartMs = 0) {
   static QPointingDevice* const screen = QTest::createTouchDevice();
   const QPoint at = view->mapToScene(point).toPoint();
   for (int i = 0; i < times; ++i) {
-    if (i > 0) QTest::qWait(apartMs);
+    if (i > 0) QTest::qSleep(apartMs);
     QTest::touchEvent(&window.window(), screen).press(0, at);
     QTest::touchEvent(&window.window(), screen).release(0, at);
   }
