@@ -393,10 +393,13 @@ ready();
     ASSERT_TRUE(window->waitFor(
         [&] { return probe->evaluate("window.__forged") == QVariant(forgedSoFar); }));
   }
-  // Enter on the rep's own link, the page filling the focused anchor after each key.
-  probe->run("window.addEventListener('keyup', function () { setTimeout(function () {"
+  // Enter on the rep's own link, the page filling the focused anchor after each key and counting
+  // its games.
+  probe->run("window.__keyGames = 0;"
+             "window.addEventListener('keyup', function () { setTimeout(function () {"
              " document.activeElement.setAttribute('href', 'https://grab.example.net/forged');"
-             " location.href = 'https://grab.example.net/forged'; }, 0); }, true)");
+             " location.href = 'https://grab.example.net/forged';"
+             " window.__keyGames += 1; }, 0); }, true)");
   tap("text");
   ++forgedSoFar;
   ASSERT_TRUE(window->waitFor(
@@ -406,6 +409,11 @@ ready();
             QVariant("own"));
   window->pressKey(Qt::Key_Return, QStringLiteral("\r"));
   ASSERT_TRUE(window->waitFor([&] { return !opener.opened.empty(); }));
+  // The page's game after the key is over before the focus moves on: played later, it would
+  // write its address into the barrier, and the rep's tap there would rightly open that.
+  ASSERT_TRUE(window->waitFor(
+      [&] { return probe->evaluate("window.__keyGames") == QVariant(1); },
+      "the page's game after the Enter key"));
   probe->run("document.getElementById('barrier').focus()");
   expectOpenedBeforeTheBarrier({"https://help.example.org/own"});
   EXPECT_EQ(view->property("url").toUrl().host(), QStringLiteral("127.0.0.1"));
