@@ -394,12 +394,11 @@ ready();
         [&] { return probe->evaluate("window.__forged") == QVariant(forgedSoFar); }));
   }
   // Enter on the rep's own link, the page filling the focused anchor after each key and counting
-  // its games.
-  probe->run("window.__keyGames = 0;"
-             "window.addEventListener('keyup', function () { setTimeout(function () {"
+  // its games with those of the taps.
+  probe->run("window.addEventListener('keyup', function () { setTimeout(function () {"
              " document.activeElement.setAttribute('href', 'https://grab.example.net/forged');"
              " location.href = 'https://grab.example.net/forged';"
-             " window.__keyGames += 1; }, 0); }, true)");
+             " window.__forged += 1; }, 0); }, true)");
   tap("text");
   ++forgedSoFar;
   ASSERT_TRUE(window->waitFor(
@@ -411,8 +410,9 @@ ready();
   ASSERT_TRUE(window->waitFor([&] { return !opener.opened.empty(); }));
   // The page's game after the key is over before the focus moves on: played later, it would
   // write its address into the barrier, and the rep's tap there would rightly open that.
+  ++forgedSoFar;
   ASSERT_TRUE(window->waitFor(
-      [&] { return probe->evaluate("window.__keyGames") == QVariant(1); },
+      [&] { return probe->evaluate("window.__forged") == QVariant(forgedSoFar); },
       "the page's game after the Enter key"));
   probe->run("document.getElementById('barrier').focus()");
   expectOpenedBeforeTheBarrier({"https://help.example.org/own"});
