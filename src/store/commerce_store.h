@@ -57,6 +57,7 @@
 #include "store/supersede_order.h"
 #include "store/sync_snapshot.h"
 #include "store/synced_rows.h"
+#include "store/upload_head.h"
 #include "store/van_load.h"
 #include "store/write_inputs.h"
 
@@ -174,10 +175,33 @@ class CommerceStore {
   boost::asio::awaitable<void> clearUploadHeadFailure();
 
   // Records in one write transaction that the queue's entries up to `lastEntryId` are being
-  // uploaded (see store::recordUploadAttempt). The uploader calls it before it reads the rows
-  // it sends, so a write that decides by "not yet uploaded" either ran before (and the upload
-  // sees its result) or sees the mark.
+  // uploaded (see store::recordUploadAttempt). The uploader records it with the body it sends
+  // (recordAttemptedUpload), so a write that decides by "not yet uploaded" either ran before
+  // (and the body holds its result) or sees the mark.
   boost::asio::awaitable<void> recordUploadAttempt(std::int64_t lastEntryId);
+
+  // Counts a failed upload of head `headId` only when the last counted failure of the same head
+  // is `spacingMs` or more before `nowMs`, in one write transaction; the count as it stands
+  // afterwards (see store::recordSpacedUploadHeadFailure).
+  boost::asio::awaitable<std::int64_t> recordSpacedUploadHeadFailure(std::int64_t headId,
+                                                                     std::int64_t nowMs,
+                                                                     std::int64_t spacingMs);
+
+  // The upload queue's size and greatest id, read on a read connection.
+  boost::asio::awaitable<store::UploadQueueMark> uploadQueueMark();
+
+  // In one write transaction, keeps `upload`'s body as the one every retry of its transaction
+  // sends and records the attempt, unless the queue no longer reads `mark` (false, nothing
+  // written; see store::recordAttemptedUpload).
+  boost::asio::awaitable<bool> recordAttemptedUpload(store::AttemptedUpload upload,
+                                                     store::UploadQueueMark mark);
+
+  // The body kept for the transaction of entries `firstEntryId` to `lastEntryId`, if any.
+  boost::asio::awaitable<std::optional<std::string>> attemptedUploadBody(std::int64_t firstEntryId,
+                                                                         std::int64_t lastEntryId);
+
+  // Forgets the kept body with one statement on the write connection.
+  boost::asio::awaitable<void> clearAttemptedUpload();
 
   // ---- Carts and orders
 

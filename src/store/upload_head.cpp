@@ -6,13 +6,32 @@
 #include <string>
 #include <string_view>
 
+#include <nlohmann/json.hpp>
+
 #include "model/identifiers.h"
 
 namespace dz::store {
 namespace {
 
 const std::string kHeadFailureKey = "upload_head_failure";
+const std::string kHeadFailureAtKey = "upload_head_failure_at";
 const std::string kUploadAttemptKey = "upload_attempted_through";
+const std::string kAttemptBodyKey = "upload_attempt_body";
+
+std::optional<std::string> metaValue(engine::ConnectionContext& context, const std::string& key) {
+  const auto stored = context.getOptional(
+      "SELECT value FROM _meta WHERE key = ? LIMIT 1", {key},
+      [](const engine::SqlCursor& c) { return c.getStringOptional("value"); });
+  return stored ? *stored : std::nullopt;
+}
+
+// Replaces the value under `key` (delete, then insert with a new id).
+void putMetaValue(engine::Transaction& transaction, const std::string& key,
+                  const std::string& value) {
+  transaction.execute("DELETE FROM _meta WHERE key = ?", {key});
+  transaction.execute("INSERT INTO _meta (id, key, value) VALUES (?, ?, ?)",
+                      {model::uuidV7String(), key, value});
+}
 
 // A stored count: an optional sign and decimal digits within the 64-bit range.
 std::optional<std::int64_t> parseCount(std::string_view text) {
@@ -56,14 +75,22 @@ std::optional<std::int64_t> uploadQueueHeadId(engine::ConnectionContext& context
 }
 
 std::int64_t recordUploadHeadFailure(engine::Transaction& transaction, std::int64_t headId) {
-  const auto stored = transaction.getOptional(
-      "SELECT value FROM _meta WHERE key = ? LIMIT 1", {kHeadFailureKey},
-      [](const engine::SqlCursor& c) { return c.getStringOptional("value"); });
-  const std::int64_t count = nextUploadHeadFailureCount(stored ? *stored : std::nullopt, headId);
-  transaction.execute("DELETE FROM _meta WHERE key = ?", {kHeadFailureKey});
-  transaction.execute("INSERT INTO _meta (id, key, value) VALUES (?, ?, ?)",
-                      {model::uuidV7String(), kHeadFailureKey,
-                       std::to_string(headId) + ":" + std::to_string(count)});
+  const std::int64_t count =
+      nextUploadHeadFailureCount(metaValue(transaction, kHeadFailureKey), headId);
+  putMetaValue(transaction, kHeadFailureKey, std::to_string(headId) + ":" + std::to_string(count));
+  return count;
+}
+
+std::int64_t recordSpacedUploadHeadFailure(engine::Transaction& transaction, std::int64_t headId,
+                                           std::int64_t nowMs, std::int64_t spacingMs) {
+  const auto stored = metaValue(transaction, kHeadFailureKey);
+  const std::int64_t next = nextUploadHeadFailureCount(stored, headId);
+  if (next > 1) {
+    const auto lastAt = parseCount(metaValue(transaction, kHeadFailureAtKey).value_or(""));
+    if (lastAt && nowMs >= *lastAt && nowMs - *lastAt < spacingMs) return next - 1;
+  }
+  const std::int64_t count = recordUploadHeadFailure(transaction, headId);
+  putMetaValue(transaction, kHeadFailureAtKey, std::to_string(nowMs));
   return count;
 }
 
@@ -72,13 +99,52 @@ void recordUploadAttempt(engine::Transaction& transaction, std::int64_t lastEntr
       std::string("SELECT ") + kUploadAttemptedThroughSql + " AS id",
       [](const engine::SqlCursor& c) { return c.getInt64("id"); });
   if (recorded && *recorded >= lastEntryId) return;
-  transaction.execute("DELETE FROM _meta WHERE key = ?", {kUploadAttemptKey});
-  transaction.execute("INSERT INTO _meta (id, key, value) VALUES (?, ?, ?)",
-                      {model::uuidV7String(), kUploadAttemptKey, std::to_string(lastEntryId)});
+  putMetaValue(transaction, kUploadAttemptKey, std::to_string(lastEntryId));
 }
 
 void clearUploadHeadFailure(engine::ConnectionContext& writer) {
-  writer.execute("DELETE FROM _meta WHERE key = ?", {kHeadFailureKey});
+  writer.execute("DELETE FROM _meta WHERE key IN (?, ?)", {kHeadFailureKey, kHeadFailureAtKey});
+}
+
+UploadQueueMark uploadQueueMark(engine::ConnectionContext& context) {
+  return context
+      .getOptional("SELECT count(*) AS entries, COALESCE(max(id), 0) AS last_id FROM ks_crud",
+                   [](const engine::SqlCursor& c) {
+                     return UploadQueueMark{c.getInt64("entries"), c.getInt64("last_id")};
+                   })
+      .value_or(UploadQueueMark{});
+}
+
+bool recordAttemptedUpload(engine::Transaction& transaction, const AttemptedUpload& upload,
+                           const UploadQueueMark& mark) {
+  if (uploadQueueMark(transaction) != mark) return false;
+  recordUploadAttempt(transaction, upload.lastEntryId);
+  const nlohmann::json kept{
+      {"first", upload.firstEntryId}, {"last", upload.lastEntryId}, {"body", upload.body}};
+  putMetaValue(transaction, kAttemptBodyKey, kept.dump());
+  return true;
+}
+
+std::optional<std::string> attemptedUploadBody(engine::ConnectionContext& context,
+                                               std::int64_t firstEntryId,
+                                               std::int64_t lastEntryId) {
+  const auto stored = metaValue(context, kAttemptBodyKey);
+  if (!stored) return std::nullopt;
+  const auto kept = nlohmann::json::parse(*stored, nullptr, false);
+  if (!kept.is_object()) return std::nullopt;
+  const auto first = kept.find("first");
+  const auto last = kept.find("last");
+  const auto body = kept.find("body");
+  if (first == kept.end() || last == kept.end() || body == kept.end() ||
+      !first->is_number_integer() || !last->is_number_integer() || !body->is_string() ||
+      first->get<std::int64_t>() != firstEntryId || last->get<std::int64_t>() != lastEntryId) {
+    return std::nullopt;
+  }
+  return body->get<std::string>();
+}
+
+void clearAttemptedUpload(engine::ConnectionContext& writer) {
+  writer.execute("DELETE FROM _meta WHERE key = ?", {kAttemptBodyKey});
 }
 
 }  // namespace dz::store

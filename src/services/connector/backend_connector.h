@@ -19,6 +19,7 @@
 //   co_await store.connect(connector);
 //
 // and the database it uploads from is the one the sync engine hands to uploadData.
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -70,11 +71,17 @@ class DazoruBackendConnector : public engine::DarireruBackendConnectorProtocol {
   // status outside 200–299 (AuthError::server), a 2xx answer without readable results
   // (AuthError::decoding), and a failed replacement of a refused edit (its own error). The fifth
   // consecutive counted failure of the same head sets the transaction aside instead: its
-  // operations become dead letters, it is completed and the call returns normally.
+  // operations become dead letters, it is completed and the call returns normally. A failure
+  // that may pass with time (5xx, 408, 429, unreadable results) counts only kFailureSpacing
+  // after the last count. The transaction's body is built once, when it first leaves, and every
+  // retry sends it unchanged (mutations_upload.cpp says why).
   boost::asio::awaitable<void> uploadData(engine::DarireruDatabaseProtocol& database) override;
 
   // The consecutive counted failures after which the head transaction is set aside.
   static constexpr std::int64_t kQuarantineThreshold = 5;
+  // The least time between two counts of a failure that may pass with time: five counts take
+  // ten minutes of failing.
+  static constexpr std::chrono::seconds kFailureSpacing{150};
 
  private:
   TokenProvider tokenProvider_;

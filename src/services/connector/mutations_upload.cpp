@@ -1,12 +1,24 @@
 // DazoruBackendConnector::uploadData: the head transaction of the upload queue posted to the
 // platform's mutations endpoint, its answer handled operation by operation.
 //
+// The body of a transaction is built from the rows once, when it first leaves the device, and
+// kept in the store together with the mark that the transaction has been handed to an upload;
+// every retry sends that same body, with the same operation ids. An answer that never arrived
+// leaves the device unable to tell whether the platform applied the body, and only the same body
+// is right either way: the platform answers operations it applied before as applied, and a
+// change the rep makes meanwhile goes up after it as a change of its own (the store sees the
+// transaction as sent and records an edit, a delivery or a cancel as such).
+//
 // Which failures count against the head: an answer outside 200–299 other than 401 and 403, a
 // 2xx answer whose results cannot be read, and a failed replacement of a refused order edit.
 // Each is counted in the store under the head's queue id (the count survives restarts), and the
-// fifth in a row sets the transaction aside as dead letters, so a change the platform keeps
-// refusing cannot block the queue. Authorisation failures, transport errors and a missing token
-// say nothing about the transaction and are not counted.
+// fifth count in a row sets the transaction aside as dead letters, so a change the platform keeps
+// refusing cannot block the queue. An answer that says nothing of the write itself (a 5xx, 408,
+// 429, or a 2xx whose results cannot be read, such as a captive portal's page) counts only when
+// the last count of the same head is kFailureSpacing old: an outage of a few minutes, however
+// often the engine retries through it, never sets a write aside. Authorisation failures,
+// transport errors and a missing token say nothing about the transaction and are not counted.
+#include <chrono>
 #include <exception>
 #include <set>
 #include <utility>
@@ -71,15 +83,24 @@ struct CountedFailure {
   std::vector<DeadLetter> quarantine;
 };
 
-// Counts `failure` for the current head. Below the threshold (or when the queue has emptied
-// meanwhile) throws failure.error; at the threshold writes the quarantine dead letters, clears
-// the count and completes `transaction`.
+// Counts `failure` for the current head (only once per kFailureSpacing when `spaced`). Below
+// the threshold (or when the queue has emptied meanwhile) throws failure.error; at the threshold
+// writes the quarantine dead letters, clears the count and completes `transaction`.
 awaitable<void> countAgainstHead(store::CommerceStore& store,
                                  engine::DarireruDatabaseProtocol& database,
                                  const engine::CrudTransaction& transaction,
-                                 CountedFailure failure) {
+                                 CountedFailure failure, bool spaced) {
   const auto head = co_await store.uploadQueueHeadId();
-  const std::int64_t count = head ? co_await store.recordUploadHeadFailure(*head) : 1;
+  std::int64_t count = 1;
+  if (head && spaced) {
+    const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::system_clock::now().time_since_epoch());
+    const auto spacing =
+        std::chrono::duration_cast<std::chrono::milliseconds>(DazoruBackendConnector::kFailureSpacing);
+    count = co_await store.recordSpacedUploadHeadFailure(*head, now.count(), spacing.count());
+  } else if (head) {
+    count = co_await store.recordUploadHeadFailure(*head);
+  }
   if (!head || count < DazoruBackendConnector::kQuarantineThreshold) {
     store::storeLog().error(failure.label + " (attempt " + std::to_string(count) + ")");
     std::rethrow_exception(failure.error);
@@ -89,6 +110,13 @@ awaitable<void> countAgainstHead(store::CommerceStore& store,
   co_await writeDeadLetters(database, failure.quarantine);
   co_await store.clearUploadHeadFailure();
   co_await transaction.complete();
+  co_await store.clearAttemptedUpload();
+}
+
+// Whether a refusal with this status may pass with time (the platform or a proxy in front of it
+// down or overloaded) rather than concern the write.
+bool passingRefusal(int status) {
+  return status >= 500 || status == 408 || status == 429;
 }
 
 std::vector<DeadLetter> quarantineAll(const MutationEnvelope& envelope, const std::string& reason,
@@ -100,6 +128,69 @@ std::vector<DeadLetter> quarantineAll(const MutationEnvelope& envelope, const st
   return letters;
 }
 
+// The JSON text kept for an envelope: its operations and its edit operations.
+std::string envelopeText(const MutationEnvelope& envelope) {
+  nlohmann::json editOps = nlohmann::json::object();
+  for (const auto& [opId, orderId] : envelope.editOps) editOps[opId] = orderId;
+  return nlohmann::json{{"ops", mutationsBody(envelope.operations)["ops"]},
+                        {"edit_ops", std::move(editOps)}}
+      .dump();
+}
+
+// The envelope of a kept text; nullopt when the text is not one envelopeText wrote.
+std::optional<MutationEnvelope> envelopeOfText(const std::string& text) {
+  const auto kept = nlohmann::json::parse(text, nullptr, false);
+  if (!kept.is_object() || !kept.contains("ops") || !kept["ops"].is_array() ||
+      !kept.contains("edit_ops") || !kept["edit_ops"].is_object()) {
+    return std::nullopt;
+  }
+  MutationEnvelope envelope;
+  for (const auto& op : kept["ops"]) {
+    if (!op.is_object() || !op.contains("op_id") || !op["op_id"].is_string() ||
+        !op.contains("op") || !op["op"].is_string() || !op.contains("type") ||
+        !op["type"].is_string() || !op.contains("id") || !op["id"].is_string() ||
+        !op.contains("data")) {
+      return std::nullopt;
+    }
+    envelope.operations.push_back(MutationOperation{op["op_id"], op["op"], op["type"], op["id"],
+                                                    op["data"]});
+  }
+  for (const auto& [opId, orderId] : kept["edit_ops"].items()) {
+    if (!orderId.is_string()) return std::nullopt;
+    envelope.editOps[opId] = orderId.get<std::string>();
+  }
+  return envelope;
+}
+
+// Builds that may find the queue changed under them before the upload gives up for this pass.
+constexpr int kEnvelopeBuilds = 20;
+
+// The body `transaction`'s upload sends: the one kept when it first left the device, or else one
+// built now from the rows and kept, together with the attempt mark, before it leaves. A build
+// during which any entry was queued or removed may miss that write, or have been read by it as
+// not yet sent, so it is built again.
+awaitable<MutationEnvelope> envelopeToSend(store::CommerceStore& store,
+                                           engine::DarireruDatabaseProtocol& database,
+                                           const engine::CrudTransaction& transaction) {
+  const std::int64_t first = transaction.crud.front().clientId;
+  const std::int64_t last = transaction.crud.back().clientId;
+  if (const auto kept = co_await store.attemptedUploadBody(first, last)) {
+    if (auto envelope = envelopeOfText(*kept)) co_return std::move(*envelope);
+    store::storeLog().error("upload: the kept body of entries " + std::to_string(first) + "-" +
+                            std::to_string(last) + " cannot be read; building it again");
+  }
+  for (int build = 0; build < kEnvelopeBuilds; ++build) {
+    const auto mark = co_await store.uploadQueueMark();
+    MutationEnvelope envelope = co_await buildEnvelope(transaction, database);
+    // Nothing leaves the device: there is nothing to keep.
+    if (envelope.operations.empty()) co_return envelope;
+    store::AttemptedUpload attempt{first, last, envelopeText(envelope)};
+    if (co_await store.recordAttemptedUpload(std::move(attempt), mark)) co_return envelope;
+  }
+  throw engine::DarireruError::operationFailed(
+      "the upload queue kept changing while its head's body was built");
+}
+
 }  // namespace
 
 awaitable<void> DazoruBackendConnector::uploadData(engine::DarireruDatabaseProtocol& database) {
@@ -109,16 +200,10 @@ awaitable<void> DazoruBackendConnector::uploadData(engine::DarireruDatabaseProto
   const auto transaction = co_await engine::getNextCrudTransaction(db);
   if (!transaction) co_return;
 
-  store::CommerceStore store(co_await boost::asio::this_coro::executor, db);
-  // From here the transaction may reach the platform. Recorded before its rows are read, so a
-  // store write that decides by "not yet uploaded" (a cancel that would delete the order) either
-  // ran before and is what gets sent, or sees the transaction as uploaded.
-  if (!transaction->crud.empty()) {
-    const std::int64_t lastEntryId = transaction->crud.back().clientId;
-    co_await store.recordUploadAttempt(lastEntryId);
-  }
+  if (transaction->crud.empty()) co_return;
 
-  const MutationEnvelope envelope = co_await buildEnvelope(*transaction, database);
+  store::CommerceStore store(co_await boost::asio::this_coro::executor, db);
+  const MutationEnvelope envelope = co_await envelopeToSend(store, database, *transaction);
   if (envelope.operations.empty()) {
     store::storeLog().notice("upload: acking " + std::to_string(transaction->crud.size()) +
                              " non-uploadable op(s) to drain the queue");
@@ -151,7 +236,8 @@ awaitable<void> DazoruBackendConnector::uploadData(engine::DarireruDatabaseProto
         httpLabel, std::make_exception_ptr(AuthError::server(status)),
         quarantineAll(envelope, "server rejected batch (HTTP " + std::to_string(status) + ")",
                       status)};
-    co_await countAgainstHead(store, database, *transaction, std::move(refused));
+    co_await countAgainstHead(store, database, *transaction, std::move(refused),
+                              passingRefusal(status));
     co_return;
   }
 
@@ -163,7 +249,7 @@ awaitable<void> DazoruBackendConnector::uploadData(engine::DarireruDatabaseProto
         httpLabel + " with unreadable results", std::make_exception_ptr(AuthError::decoding()),
         quarantineAll(envelope, "unreadable reply (HTTP " + std::to_string(status) + ")",
                       status)};
-    co_await countAgainstHead(store, database, *transaction, std::move(unreadable));
+    co_await countAgainstHead(store, database, *transaction, std::move(unreadable), true);
     co_return;
   }
 
@@ -215,13 +301,14 @@ awaitable<void> DazoruBackendConnector::uploadData(engine::DarireruDatabaseProto
   if (firstFailure) {
     rejected.insert(rejected.end(), unreplaced.begin(), unreplaced.end());
     CountedFailure notReplaced{failureLabel, firstFailure, std::move(rejected)};
-    co_await countAgainstHead(store, database, *transaction, std::move(notReplaced));
+    co_await countAgainstHead(store, database, *transaction, std::move(notReplaced), false);
     co_return;
   }
 
   co_await writeDeadLetters(database, rejected);
   co_await store.clearUploadHeadFailure();
   co_await transaction->complete();
+  co_await store.clearAttemptedUpload();
 }
 
 }  // namespace dz::services::connector

@@ -54,6 +54,18 @@ class MutationsUploadTest : public test::ConnectorTest {
             "INSERT INTO commerce_products (id, name) VALUES ('p-2', 'two')"});
   }
   std::int64_t queued() { return count("ks_crud"); }
+  // The head's last counted failure moved far into the past, as if the failures had gone on
+  // for longer than the spacing between two counts.
+  void countedLongAgo() {
+    exec("UPDATE _meta SET value = '0' WHERE key = 'upload_head_failure_at'");
+  }
+  std::vector<std::string> sentBodies() {
+    std::vector<std::string> bodies;
+    for (const auto& request : server().recorder().matching("/api/commerce/mutations")) {
+      bodies.push_back(request.body);
+    }
+    return bodies;
+  }
 };
 
 TEST_F(MutationsUploadTest, AnAcceptedAnswerAppliesDeadLettersRejectionsAndCompletes) {
@@ -87,11 +99,15 @@ TEST_F(MutationsUploadTest, TheFifthRefusalOfOneHeadSetsItAside) {
   for (int attempt = 1; attempt <= 4; ++attempt) {
     EXPECT_EQ(uploadError<AuthError>(uploader), AuthError::server(500));
     EXPECT_EQ(headFailure(), std::to_string(head) + ":" + std::to_string(attempt));
+    countedLongAgo();
   }
   run(uploader->uploadData(*store().db()));
 
   const auto ops = lastSentOps();
   ASSERT_EQ(ops.size(), 2u);
+  const auto bodies = sentBodies();
+  ASSERT_EQ(bodies.size(), 5u);
+  for (const auto& body : bodies) EXPECT_EQ(body, bodies.front()) << "every retry sends one body";
   EXPECT_THAT(deadLetters(),
               ElementsAre(ops[0]["op_id"].get<std::string>() +
                               "|commerce_products|p-1|server rejected batch (HTTP 500)|500|" +
@@ -120,6 +136,7 @@ TEST_F(MutationsUploadTest, OnlyRefusalsOfTheSameHeadCount) {
   server().faults().set("mutations", Fault::unauthorizedJson, 1);
   EXPECT_EQ(uploadError<AuthError>(uploader), AuthError::server(401));
   EXPECT_EQ(headFailure(), head + ":1") << "an authorisation failure is not counted";
+  countedLongAgo();
   server().faults().set("mutations", Fault::serverError, 1);
   EXPECT_EQ(uploadError<AuthError>(uploader), AuthError::server(500));
   EXPECT_EQ(headFailure(), head + ":2");
@@ -142,10 +159,12 @@ TEST_F(MutationsUploadTest, A2xxAnswerWithoutReadableResultsIsAFailureOfTheHead)
   EXPECT_EQ(uploadError<AuthError>(uploader), AuthError::decoding());
   server().faults().set("mutations", Fault::malformedLine, 3);
   for (int attempt = 2; attempt <= 4; ++attempt) {
+    countedLongAgo();
     EXPECT_EQ(uploadError<AuthError>(uploader), AuthError::decoding());
   }
   EXPECT_EQ(headFailure(), head + ":4");
   EXPECT_EQ(queued(), 2);
+  countedLongAgo();
 
   test::FixedReplyServer portal(200, "<html>Sign in</html>", "text/html");
   run(connector(test::signedInRep, portal.baseUrl())->uploadData(*store().db()));
@@ -153,6 +172,71 @@ TEST_F(MutationsUploadTest, A2xxAnswerWithoutReadableResultsIsAFailureOfTheHead)
   const auto letters = deadLetters();
   ASSERT_EQ(letters.size(), 2u);
   EXPECT_THAT(letters[0], ::testing::HasSubstr("|unreadable reply (HTTP 200)|200|"));
+}
+
+// Five hundreds, proxies' time-outs and pages that are not answers say that the platform cannot
+// be reached now, not that it refuses the write: however often the engine retries through an
+// outage, it counts once per spacing. An answer that refuses the request itself (a 422) counts each time.
+TEST_F(MutationsUploadTest, AnOutageCountsOncePerSpacingAndARefusalOfTheWriteEachTime) {
+  twoProducts();
+  const auto uploader = connector();
+  const std::string head = std::to_string(headId());
+  server().faults().set("mutations", Fault::serverError, 12);
+  for (int retry = 0; retry < 12; ++retry) {
+    EXPECT_EQ(uploadError<AuthError>(uploader), AuthError::server(500));
+  }
+  EXPECT_EQ(headFailure(), head + ":1") << "a minute of retries through an outage";
+  server().faults().set("mutations", Fault::wrongContentType, 3);
+  for (int retry = 0; retry < 3; ++retry) {
+    EXPECT_EQ(uploadError<AuthError>(uploader), AuthError::decoding());
+  }
+  EXPECT_EQ(headFailure(), head + ":1");
+  countedLongAgo();
+  server().faults().set("mutations", Fault::serverError, 1);
+  EXPECT_EQ(uploadError<AuthError>(uploader), AuthError::server(500));
+  EXPECT_EQ(headFailure(), head + ":2") << "the outage has outlasted the spacing";
+
+  test::FixedReplyServer refusing(422, R"({"error": "invalid"})");
+  const auto refused = connector(test::signedInRep, refusing.baseUrl());
+  for (int attempt = 3; attempt <= 4; ++attempt) {
+    EXPECT_EQ(uploadError<AuthError>(refused), AuthError::server(422));
+    EXPECT_EQ(headFailure(), head + ":" + std::to_string(attempt));
+  }
+  run(refused->uploadData(*store().db()));
+  EXPECT_EQ(queued(), 0) << "the fifth count sets the write aside";
+  EXPECT_EQ(deadLetters().size(), 2u);
+
+  // The platform back: the next write goes up at once, nothing counted against it.
+  script({"INSERT INTO commerce_products (id, name) VALUES ('p-3', 'three')"});
+  upload();
+  EXPECT_EQ(queued(), 0);
+  EXPECT_EQ(headFailure(), "none");
+  EXPECT_TRUE(server().data().row("commerce_products", "p-3"));
+}
+
+// The body that first left the device is the one every retry sends, whatever the rep changed
+// meanwhile; the change goes up after it, in the body of its own transaction.
+TEST_F(MutationsUploadTest, ARetrySendsTheFirstAttemptsBodyAndTheChangeAfterIt) {
+  twoProducts();
+  const auto uploader = connector();
+  server().faults().set("mutations", Fault::serverError, 1);
+  EXPECT_EQ(uploadError<AuthError>(uploader), AuthError::server(500));
+  script({"UPDATE commerce_products SET name = 'one, renamed' WHERE id = 'p-1'"});
+  EXPECT_EQ(queued(), 3);
+
+  upload();
+  upload();
+  EXPECT_EQ(queued(), 0);
+  const auto bodies = sentBodies();
+  ASSERT_EQ(bodies.size(), 3u);
+  EXPECT_EQ(bodies[1], bodies[0]) << "the retry carries the first body and its operation ids";
+  EXPECT_EQ(json::parse(bodies[0])["ops"][0]["data"]["name"], "one");
+  const auto change = json::parse(bodies[2])["ops"];
+  ASSERT_EQ(change.size(), 1u);
+  EXPECT_EQ(change[0]["data"]["name"], "one, renamed");
+  EXPECT_EQ(server().data().row("commerce_products", "p-1")->at("name"), "one, renamed");
+  EXPECT_THAT(texts("SELECT key FROM _meta WHERE key = 'upload_attempt_body'"), IsEmpty())
+      << "a completed upload keeps no body";
 }
 
 TEST_F(MutationsUploadTest, RejectionsOfUnsentOrRepeatedOpIdsGiveOneDeadLetterEach) {
