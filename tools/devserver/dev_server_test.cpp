@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <barrier>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -650,6 +651,201 @@ TEST(UploadBatchWholeOrNothing, AnOperationFailingMidwayTakesBackOnlyItsOwnWrite
   EXPECT_THAT(std::vector<std::string>(streamed.end() - 2, streamed.end()),
               ElementsAre(std::to_string(loggedBefore + 1) + " PUT c-1 c-1",
                           std::to_string(loggedBefore + 2) + " PUT c-2 c-2"));
+}
+
+// A mutations request with `ops`, as the device sends it.
+engine::HttpRequest mutationsRequest(const DevServer& server, const std::vector<json>& ops) {
+  engine::HttpRequest request;
+  request.method = "POST";
+  request.url = server.baseUrl() + "/api/commerce/mutations";
+  request.headers = {{"Authorization", "Bearer access-1"}, {"Content-Type", "application/json"}};
+  request.body = json{{"ops", ops}}.dump();
+  return request;
+}
+
+// A van order of `qty` of "p" with its sale, as one body.
+std::vector<json> vanOrderBody(const std::string& orderId, int qty = 3) {
+  const json items = {{{"product_id", "p"}, {"quantity", qty}, {"unit_price", 2.5}, {"note", ""}}};
+  return {orderOp("create-" + orderId, orderId,
+                  {{"customer_id", "shop"}, {"status", "confirmed"}, {"fulfillment_mode", "van"},
+                   {"note", ""}, {"items", items}}),
+          saleOf("mv-" + orderId, orderId, qty)};
+}
+
+// The van's stock of "p": "<lot remaining>/<inventory count>".
+std::string vanStock(DevServer& server) {
+  return std::to_string(
+             server.data().row("commerce_inventory_lots", "lot-p")->at("qty_remaining").get<int>()) +
+         "/" + std::to_string(server.data().row("commerce_inventory", "inv-p")->at("qty").get<int>());
+}
+
+// What the data set holds of an order that must not change when its body is sent again: the
+// order's row and its lines, each under its id.
+json orderState(DevServer& server, const std::string& orderId) {
+  json lines = json::array();
+  for (const auto& id : server.data().idsWhere("commerce_order_items", "order_id", orderId)) {
+    lines.push_back(*server.data().row("commerce_order_items", id));
+  }
+  return {{"order", server.data().row("commerce_orders", orderId).value_or(json())},
+          {"lines", lines}};
+}
+
+// A body whose answer was lost is sent again: to the server that applied it, to a second server
+// over the same file, or to a server started again on the file. Each operation applied before is
+// answered "ok" without being applied again: nothing more is logged, the order keeps its row and
+// its lines under their ids, and the stock is taken once. A per-operation fault armed then
+// spares them, as for one server, and falls on the operation sent new with them.
+TEST(AppliedOpIdsInTheFile, ABodySentAgainToAnyServerOverTheFileIsAnsweredAsApplied) {
+  enum class Resent { toTheSameServer, toASecondServer, toARestartedServer };
+  struct Case {
+    const char* name;
+    Resent to;
+  };
+  const std::vector<Case> cases = {{"the same server", Resent::toTheSameServer},
+                                   {"a second server over the file", Resent::toASecondServer},
+                                   {"a server started again on the file", Resent::toARestartedServer}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::TempDir dir;
+    DevServerOptions fileOptions = unseeded();
+    fileOptions.databasePath = dir.file("server.sqlite").string();
+    auto first = std::make_unique<DevServer>(fileOptions);
+    defineOneBucket(first->data());
+    const std::vector<json> body = vanOrderBody("o-1");
+    {
+      Client client{*first};
+      for (const auto& result : postMutations(client, body)) EXPECT_EQ(result["status"], "ok");
+    }
+    const auto logged = first->data().lastOpId();
+    const json order = orderState(*first, "o-1");
+    ASSERT_EQ(order["lines"].size(), 1u);
+    ASSERT_EQ(vanStock(*first), "7/7");
+
+    std::unique_ptr<DevServer> other;
+    if (c.to == Resent::toASecondServer) other = std::make_unique<DevServer>(fileOptions);
+    if (c.to == Resent::toARestartedServer) {
+      first.reset();
+      other = std::make_unique<DevServer>(fileOptions);
+    }
+    DevServer& server = other ? *other : *first;
+    server.faults().set("mutation_op", Fault::opError, 1);
+    std::vector<json> resent = body;
+    resent.push_back({{"op_id", "customer"}, {"op", "PUT"}, {"type", "commerce_customers"},
+                      {"id", "c-1"}, {"data", {{"name", "Shop 1"}}}});
+    Client client{server};
+    const auto results = postMutations(client, resent);
+    ASSERT_EQ(results.size(), resent.size());
+    for (std::size_t i = 0; i < body.size(); ++i) {
+      EXPECT_EQ(results[i], json({{"op_id", body[i]["op_id"]}, {"status", "ok"}}));
+    }
+    EXPECT_EQ(results.back()["status"], "error") << "the fault falls on the new operation";
+    EXPECT_EQ(server.data().lastOpId(), logged);
+    EXPECT_EQ(orderState(server, "o-1"), order);
+    EXPECT_EQ(vanStock(server), "7/7");
+    EXPECT_FALSE(server.data().hasRow("commerce_customers", "c-1"));
+  }
+}
+
+// The same body sent at once through two servers over one file, round after round: both answer
+// every operation "ok", and it is applied once (one order line, one unit taken, its operations
+// logged once).
+TEST(AppliedOpIdsInTheFile, TheSameBodySentThroughTwoServersAtOnceIsAppliedOnce) {
+  testing::TempDir dir;
+  DevServerOptions fileOptions = unseeded();
+  fileOptions.databasePath = dir.file("server.sqlite").string();
+  DevServer first(fileOptions);
+  defineOneBucket(first.data());
+  DevServer second(fileOptions);
+
+  // The operations one application of a body logs, measured on a server of its own.
+  std::int64_t perBody = 0;
+  {
+    DevServer alone(unseeded());
+    defineOneBucket(alone.data());
+    Client client{alone};
+    const auto before = alone.data().lastOpId();
+    postMutations(client, vanOrderBody("o-0", 1));
+    perBody = alone.data().lastOpId() - before;
+    ASSERT_GT(perBody, 0);
+  }
+
+  constexpr int kRounds = 8;
+  const auto before = first.data().lastOpId();
+  std::barrier bothReady(2);
+  std::vector<std::vector<std::string>> answers(2);
+  const auto send = [&](DevServer& server, std::vector<std::string>& mine) {
+    Client client{server};
+    for (int round = 0; round < kRounds; ++round) {
+      const auto request =
+          mutationsRequest(server, vanOrderBody("o-" + std::to_string(round), 1));
+      bothReady.arrive_and_wait();
+      try {
+        const auto answer = client.main.run(client.http.sendRequest(request));
+        mine.push_back(std::to_string(answer.response.status) + " " + answer.body);
+      } catch (const std::exception& error) {
+        mine.push_back(error.what());
+      }
+    }
+  };
+  std::thread other([&] { send(second, answers[1]); });
+  send(first, answers[0]);
+  other.join();
+
+  for (int round = 0; round < kRounds; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    const std::string orderId = "o-" + std::to_string(round);
+    const std::string ok =
+        "200 " + json{{"results",
+                       {{{"op_id", "create-" + orderId}, {"status", "ok"}},
+                        {{"op_id", "op-mv-" + orderId}, {"status", "ok"}}}}}
+                     .dump();
+    EXPECT_EQ(answers[0][round], ok);
+    EXPECT_EQ(answers[1][round], ok);
+    EXPECT_EQ(first.data().idsWhere("commerce_order_items", "order_id", orderId).size(), 1u);
+  }
+  EXPECT_EQ(first.data().lastOpId() - before, perBody * kRounds);
+  const std::string left = std::to_string(10 - kRounds);
+  EXPECT_EQ(vanStock(first), left + "/" + left);
+}
+
+// Under apply_then_drop (set over HTTP, for one request) the server takes the body and commits
+// it, then closes the connection without an answer: the client sees the connection lost, and the
+// order, its lines and its sale are there. The same body sent again is answered "ok" for each
+// operation and applied no second time; the switch was on for that one request.
+TEST(ApplyThenDrop, TheBodyIsCommittedTheAnswerLostAndItsRetryIsAnsweredAsApplied) {
+  DevServer server(unseeded());
+  defineOneBucket(server.data());
+  Client client{server};
+  engine::HttpRequest set;
+  set.method = "POST";
+  set.url = server.baseUrl() + "/_dev/faults";
+  set.body = R"({"route": "mutations", "fault": "apply_then_drop", "times": 1})";
+  ASSERT_EQ(client.main.run(client.http.sendRequest(set)).response.status, 200);
+
+  const std::vector<json> body = vanOrderBody("o-1");
+  const auto before = server.data().lastOpId();
+  try {
+    const auto answer = client.main.run(client.http.sendRequest(mutationsRequest(server, body)));
+    ADD_FAILURE() << "answered " << answer.response.status << " " << answer.body;
+  } catch (const engine::http::HttpError& error) {
+    EXPECT_EQ(error.kind(), engine::http::HttpError::Kind::connectionLost) << error.what();
+  }
+  const json order = orderState(server, "o-1");
+  EXPECT_EQ(order["order"]["status"], "confirmed");
+  EXPECT_EQ(order["lines"].size(), 1u);
+  EXPECT_TRUE(server.data().hasRow("commerce_inventory_movements", "mv-o-1"));
+  EXPECT_EQ(vanStock(server), "7/7");
+  const auto logged = server.data().lastOpId();
+  EXPECT_GT(logged, before);
+
+  const auto results = postMutations(client, body);
+  ASSERT_EQ(results.size(), body.size());
+  for (std::size_t i = 0; i < body.size(); ++i) {
+    EXPECT_EQ(results[i], json({{"op_id", body[i]["op_id"]}, {"status", "ok"}}));
+  }
+  EXPECT_EQ(server.data().lastOpId(), logged);
+  EXPECT_EQ(orderState(server, "o-1"), order);
+  EXPECT_EQ(vanStock(server), "7/7");
 }
 
 // Four writers, two on each of two servers over one file, putting, changing and removing rows at

@@ -6,7 +6,7 @@
 namespace dz::devserver {
 namespace {
 
-constexpr std::array<std::pair<Fault, const char*>, 10> kNames{{
+constexpr std::array<std::pair<Fault, const char*>, 11> kNames{{
     {Fault::unauthorizedNdjson, "unauthorized_ndjson"},
     {Fault::unauthorizedJson, "unauthorized_json"},
     {Fault::wrongContentType, "wrong_content_type"},
@@ -17,6 +17,7 @@ constexpr std::array<std::pair<Fault, const char*>, 10> kNames{{
     {Fault::opError, "op_error"},
     {Fault::opDenied, "op_denied"},
     {Fault::editWindowClosed, "edit_window_closed"},
+    {Fault::applyThenDrop, "apply_then_drop"},
 }};
 
 }  // namespace

@@ -22,10 +22,13 @@ enum class Fault {
   opError,             // one mutation operation answered "error"
   opDenied,            // one mutation operation answered "denied"
   editWindowClosed,    // one mutation operation answered "error": "order edit window has closed"
+  applyThenDrop,       // a mutations body applied and committed, then the connection closed
+                       // without an answer
 };
 
 // "unauthorized_ndjson", "unauthorized_json", "wrong_content_type", "server_error",
-// "malformed_line", "drop_stream", "not_found", "op_error", "op_denied", "edit_window_closed".
+// "malformed_line", "drop_stream", "not_found", "op_error", "op_denied", "edit_window_closed",
+// "apply_then_drop".
 std::string toString(Fault fault);
 std::optional<Fault> parseFault(const std::string& text);
 

@@ -4,24 +4,29 @@
 //                                  "can_purchase": "1"
 //   POST /api/commerce/mutations   {"ops": [...]}: each operation is applied to the data set
 //                                  (mutation_apply.h) and answered in {"results": [...]} with
-//                                  "ok", or "error" and its reason; an op_id seen before is
+//                                  "ok", or "error" and its reason; an op_id applied before is
 //                                  answered "ok" again without being applied twice
 // A body is taken in one transaction: an operation refused takes back only its own writes, and a
 // body the server stops taking midway (a failure between its operations, or the server killed)
 // leaves none of its operations applied, so that the device's retry of the whole body finds the
 // data set as it was.
+// The op ids applied are kept in the data file, each written with its operation's writes: a body
+// whose answer was lost, sent again to this server, to another one over the same file or to a
+// server started again on it, is answered "ok" for what was applied, and nothing is applied or
+// logged twice.
 // Fault families: "sync_token" and "mutations" for the whole answer (server_error: 500,
 // unauthorized_json: 401, wrong_content_type: a 200 HTML page, malformed_line: a 200 body that is
-// not the expected JSON); "mutation_op:<table>", then "mutation_op", taken once per operation
-// not applied before (op_error, op_denied, edit_window_closed: that operation is refused and
-// not applied; server_error: the server fails at that operation, answers 500 and keeps nothing
-// of the body).
+// not the expected JSON); "mutations" also plays apply_then_drop: the body is taken and
+// committed as without a fault, then the connection is closed without an answer, as when an
+// answer is lost on its way to the device. "mutation_op:<table>", then "mutation_op", taken
+// once per operation not applied before (op_error, op_denied, edit_window_closed: that
+// operation is refused and not applied; server_error: the server fails at that operation,
+// answers 500 and keeps nothing of the body).
 #include <date/date.h>
 #include <nlohmann/json.hpp>
 
 #include <chrono>
-#include <memory>
-#include <set>
+#include <optional>
 #include <string>
 
 #include "devserver/dev_server.h"
@@ -41,11 +46,6 @@ using nlohmann::json;
 const std::string kBadBody = R"({"error":"expected {\"ops\": [...]}"})";
 const std::string kCaptivePortal = "<html><body>Sign in to the network</body></html>";
 const std::string kTruncated = R"({"results": [{"op_id": ")";
-
-// Operation ids already applied, for the life of the server (handlers run on one thread).
-struct MutationState {
-  std::set<std::string> appliedOpIds;
-};
 
 std::string isoTime(std::chrono::system_clock::time_point time) {
   return date::format("%FT%TZ", std::chrono::floor<std::chrono::seconds>(time));
@@ -103,17 +103,18 @@ json refusal(DevServer& server, const std::string& opId, const std::string& type
   return nullptr;
 }
 
-// Applies the operations of a body in the data set's current transaction, each as a step of it,
-// and answers each; the op ids applied are added to `applied`.
-json applyBody(DevServer& server, const MutationState& state, const json& ops,
-               const MutationCaller& caller, std::set<std::string>& applied) {
+// Applies the operations of a body in the data set's current transaction, each as a step of it
+// that records its op id with its writes, and answers each.
+json applyBody(DevServer& server, const json& ops, const MutationCaller& caller) {
   json results = json::array();
   for (std::size_t index = 0; index < ops.size(); ++index) {
     const json& op = ops[index];
     const std::string opId = op.value("op_id", "");
-    // An operation applied before is answered as then, without a fault: the fault switches play
-    // the platform's answer to an operation it is taking now.
-    if (!opId.empty() && (state.appliedOpIds.contains(opId) || applied.contains(opId))) {
+    // An operation applied before (by any server over the file, or earlier in this body) is
+    // answered as then, without a fault: the fault switches play the platform's answer to an
+    // operation it is taking now. The body's transaction holds the file's write lock, so no
+    // other server can apply the same id between this look and the write below.
+    if (!opId.empty() && server.data().opApplied(opId)) {
       results.push_back({{"op_id", opId}, {"status", "ok"}});
       continue;
     }
@@ -123,9 +124,10 @@ json applyBody(DevServer& server, const MutationState& state, const json& ops,
     }
     try {
       const bool replacesSale = editReplacesSale(server.data(), ops, index);
-      server.data().inTransaction(
-          [&] { applyMutation(server.data(), op, caller, replacesSale); });
-      if (!opId.empty()) applied.insert(opId);
+      server.data().inTransaction([&] {
+        applyMutation(server.data(), op, caller, replacesSale);
+        if (!opId.empty()) server.data().recordOpApplied(opId);
+      });
       results.push_back({{"op_id", opId}, {"status", "ok"}});
     } catch (const std::exception& error) {
       results.push_back({{"op_id", opId}, {"status", "error"}, {"reason", error.what()}});
@@ -134,11 +136,15 @@ json applyBody(DevServer& server, const MutationState& state, const json& ops,
   return results;
 }
 
-asio::awaitable<void> mutations(DevServer& server, MutationState& state, RouteContext& context) {
+asio::awaitable<void> mutations(DevServer& server, RouteContext& context) {
   if (!hasBearer(context)) co_return co_await context.respondJson(401, kUnauthorized);
-  if (co_await playReplyFault(server.faults().take("mutations"), context)) co_return;
+  const std::optional<Fault> fault = server.faults().take("mutations");
+  if (co_await playReplyFault(fault, context)) co_return;
+  // The body is taken as without a fault; the connection closes in place of its answer.
+  const bool dropAnswer = fault == Fault::applyThenDrop;
   const auto body = json::parse(context.request.body(), nullptr, /*allow_exceptions=*/false);
   if (!body.is_object() || !body.contains("ops") || !body["ops"].is_array()) {
+    if (dropAnswer) co_return context.drop();
     co_return co_await context.respondJson(400, kBadBody);
   }
 
@@ -146,18 +152,17 @@ asio::awaitable<void> mutations(DevServer& server, MutationState& state, RouteCo
   const MutationCaller caller{isoTime(std::chrono::system_clock::now()),
                               server.accessTokenSubject(bearer)};
   json results;
-  std::set<std::string> applied;
   bool stopped = false;
   try {
-    server.data().inTransaction(
-        [&] { results = applyBody(server, state, body["ops"], caller, applied); });
+    server.data().inTransaction([&] { results = applyBody(server, body["ops"], caller); });
   } catch (const BodyStopped&) {
     stopped = true;
   }
+  if (dropAnswer && stopped) co_return context.drop();
   if (stopped) co_return co_await context.respondJson(500, kServerError);
-  // Committed: the body's operations are the server's now.
-  state.appliedOpIds.insert(applied.begin(), applied.end());
+  // Committed: the body's operations, and their op ids, are the server's now.
   server.notifyChanged();
+  if (dropAnswer) co_return context.drop();
   std::string answer = json{{"results", std::move(results)}}.dump();
   co_await context.respondJson(200, std::move(answer));
 }
@@ -165,12 +170,10 @@ asio::awaitable<void> mutations(DevServer& server, MutationState& state, RouteCo
 }  // namespace
 
 void addMutationRoutes(DevServer& server) {
-  auto state = std::make_shared<MutationState>();
   server.router().add("GET", "/api/commerce/sync-token",
                       [&server](RouteContext& context) { return syncToken(server, context); });
-  server.router().add("POST", "/api/commerce/mutations", [&server, state](RouteContext& context) {
-    return mutations(server, *state, context);
-  });
+  server.router().add("POST", "/api/commerce/mutations",
+                      [&server](RouteContext& context) { return mutations(server, context); });
 }
 
 }  // namespace dz::devserver

@@ -114,6 +114,7 @@ ServerData::ServerData(const std::string& path)
   execute(
       "CREATE TABLE IF NOT EXISTS dev_pictures (kind TEXT NOT NULL, id TEXT NOT NULL, "
       "version INTEGER NOT NULL, bytes BLOB NOT NULL, PRIMARY KEY (kind, id))");
+  execute("CREATE TABLE IF NOT EXISTS applied_mutation_ops (op_id TEXT PRIMARY KEY)");
 
   // A file written before holds operations already; they are streamed like new ones.
   catchUpLocked();
@@ -453,6 +454,22 @@ std::optional<std::string> ServerData::picture(const std::string& kind,
   const auto* bytes = static_cast<const char*>(sqlite3_column_blob(statement.handle(), 0));
   const auto length = static_cast<std::size_t>(sqlite3_column_bytes(statement.handle(), 0));
   return bytes == nullptr ? std::string() : std::string(bytes, length);
+}
+
+bool ServerData::opApplied(const std::string& opId) const {
+  std::lock_guard lock(mutex_);
+  return queryInt(connection_.connection(),
+                  "SELECT count(*) FROM applied_mutation_ops WHERE op_id = ?",
+                  {DarireruDataType(opId)})
+             .value_or(0) > 0;
+}
+
+void ServerData::recordOpApplied(const std::string& opId) {
+  std::lock_guard lock(mutex_);
+  transactionLocked([&] {
+    run(connection_.connection(), "INSERT INTO applied_mutation_ops (op_id) VALUES (?)",
+        {DarireruDataType(opId)});
+  });
 }
 
 bool ServerData::hasRow(const std::string& table, const std::string& id) const {

@@ -105,6 +105,13 @@ class ServerData {
   // Whether the data table holds a row with this id.
   bool hasRow(const std::string& table, const std::string& id) const;
 
+  // The op ids of the app's mutations the server applied, kept in the same file so that another
+  // server over it, and one started again on it, know them too. Recorded in the transaction that
+  // applies the operation (or in one of its own outside inTransaction), so that an id commits
+  // and is taken back with the operation's writes. Recording an id twice throws.
+  bool opApplied(const std::string& opId) const;
+  void recordOpApplied(const std::string& opId);
+
   // Pictures uploaded to the platform, by kind ("product", "cheque") and row id, kept in the
   // same file. Storing one replaces the one before; the result is its version, counted from 1
   // per kind and id.
