@@ -92,6 +92,14 @@ void queueWrites(sqlite3_context* context, int, Args args) {
                                              0);
 }
 
+void keepLocalRow(sqlite3_context* context, int, Args args) {
+  Statement forget(stateOf(context).db(),
+                   "DELETE FROM ks_updated_rows WHERE row_type = ? AND row_id = ?");
+  forget.bindText(1, textArgument(args[0], "darireru_keep_local_row"));
+  forget.bindText(2, textArgument(args[1], "darireru_keep_local_row"));
+  forget.step();
+}
+
 void uuid(sqlite3_context* context, int, Args) { resultText(context, randomUuid()); }
 
 void queueing(sqlite3_context* context, int, Args) {
@@ -135,6 +143,7 @@ constexpr FunctionSpec kFunctions[] = {
     {"darireru_clear", 1, SQLITE_DIRECTONLY, &guarded<clear>},
     {"darireru_client_id", 0, 0, &guarded<clientIdFunction>},
     {"darireru_queue_writes", 1, SQLITE_DIRECTONLY, &guarded<queueWrites>},
+    {"darireru_keep_local_row", 2, SQLITE_DIRECTONLY, &guarded<keepLocalRow>},
     {"uuid", 0, 0, &guarded<uuid>},
     {"ks_queueing", 0, SQLITE_INNOCUOUS, &guarded<queueing>},
     {"ks_tx_id", 0, SQLITE_INNOCUOUS, &guarded<transactionId>},

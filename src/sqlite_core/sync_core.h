@@ -44,6 +44,13 @@
 //                                     server's rows under it); flag 1: queued again. The switch
 //                                     belongs to this connection and ends with the transaction;
 //                                     outside a write transaction (BEGIN IMMEDIATE) it fails.
+//   darireru_keep_local_row(type, id)
+//                                  -> NULL. The row `id` of synced table `type`, written on this
+//                                     device, stays on it although no bucket holds it: the next
+//                                     whole checkpoint does not remove it, as it removes the
+//                                     other local rows the server did not take. For a write the
+//                                     server refused, which the user must still see. A later
+//                                     local write of the row makes it removable again.
 //   uuid()                         -> a new random UUID text (version 4, lower case).
 //   ks_entry_value(x)              -> x as the queueing triggers put it into entry JSON: a REAL
 //                                     as its exact JSON number (entry_value.h), anything else

@@ -35,6 +35,16 @@ void insertDeadLetter(engine::Transaction& transaction, const std::string& opId,
        nowTimestamp()});
 }
 
+void keepRefusedOrder(engine::Transaction& transaction, const std::string& orderId) {
+  transaction.execute(
+      "SELECT darireru_keep_local_row('commerce_orders', id) FROM commerce_orders WHERE id = ?",
+      {orderId});
+  transaction.execute(
+      "SELECT darireru_keep_local_row('commerce_order_items', id)\n"
+      "FROM commerce_order_items WHERE order_id = ?",
+      {orderId});
+}
+
 std::int64_t deadLetterCount(engine::ConnectionContext& context) {
   return context.get("SELECT count(*) AS n FROM commerce_upload_deadletter",
                      [](const engine::SqlCursor& c) { return c.getInt64("n"); });

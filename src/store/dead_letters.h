@@ -21,6 +21,13 @@ void insertDeadLetter(engine::Transaction& transaction, const std::string& opId,
                       const std::string& reason, std::optional<std::int64_t> httpStatus,
                       const std::string& payload);
 
+// Keeps order `orderId` and its lines on the device, inside the caller's write transaction,
+// although the platform refused an operation of it and so may not hold it: the next download
+// then leaves them (the sync core's darireru_keep_local_row), and the rep still finds the order
+// beside what the sync panel says was set aside. An order that is not there keeps nothing.
+// Throws the engine's error.
+void keepRefusedOrder(engine::Transaction& transaction, const std::string& orderId);
+
 // The number of recorded rejections. A read; runs on any context.
 std::int64_t deadLetterCount(engine::ConnectionContext& context);
 

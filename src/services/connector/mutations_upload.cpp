@@ -63,13 +63,18 @@ DeadLetter deadLetterOf(const MutationOperation& operation, std::string reason,
           httpStatus, operationPayload(operation)};
 }
 
-// Each in a write transaction of its own; one already recorded under its op id is skipped.
+// Each in a write transaction of its own; one already recorded under its op id is skipped. An
+// order whose operation is set aside stays on the device, even if the platform never took it:
+// nothing the rep did not cancel leaves the device because the platform refused it.
 awaitable<void> writeDeadLetters(engine::DarireruDatabaseProtocol& database,
                                  const std::vector<DeadLetter>& letters) {
   for (const auto& letter : letters) {
     co_await database.writeTransaction([&letter](engine::Transaction& transaction) {
       store::insertDeadLetter(transaction, letter.opId, letter.table, letter.entityId,
                               letter.reason, letter.httpStatus, letter.payload);
+      if (letter.table == "commerce_orders" && !letter.entityId.empty()) {
+        store::keepRefusedOrder(transaction, letter.entityId);
+      }
     });
   }
 }

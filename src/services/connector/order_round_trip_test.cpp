@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 
+#include "devserver/fault_switches.h"
 #include "devserver/mutation_apply.h"
 #include "devserver/van_product_rows.h"
 #include "engine/db/darireru_error.h"
@@ -147,6 +148,30 @@ TEST_F(OrderRoundTrip, APlacedOrderReachesThePlatformAndComesBackAsTheServersSta
   EXPECT_TRUE(status->hasSynced());
   EXPECT_FALSE(status->anyError()) << engine::errorDescription(status->anyError());
   EXPECT_EQ(count("commerce_upload_deadletter"), 0);
+  run(store().db()->disconnect());
+}
+
+// The platform refuses the order's create: the refusal is set aside for the sync panel, and the
+// order stays on the device with its lines, though no bucket of the platform holds it when the
+// next checkpoint is applied.
+TEST_F(OrderRoundTrip, AnOrderWhoseCreateThePlatformRefusesStaysOnTheDevice) {
+  connect();
+  run(database()->waitForFirstSync());
+  server().faults().set("mutation_op:commerce_orders", devserver::Fault::opError, 1);
+  placeOrder("o-1");
+  ASSERT_TRUE(waitUntil([&] {
+    const auto checkpoint = server().data().writeCheckpoint(clientId());
+    return count("ks_crud") == 0 && count("commerce_upload_deadletter") == 1 && checkpoint &&
+           localTarget() == *checkpoint && localLastOp() >= *checkpoint;
+  }));
+  EXPECT_FALSE(server().data().row("commerce_orders", "o-1"));
+  EXPECT_EQ(texts("SELECT status FROM commerce_orders WHERE id = 'o-1'"),
+            std::vector<std::string>{"confirmed"});
+  EXPECT_EQ(texts("SELECT product_id || ':' || quantity FROM commerce_order_items "
+                  "WHERE order_id = 'o-1'"),
+            std::vector<std::string>{"p:3"});
+  EXPECT_EQ(texts("SELECT entity_id FROM commerce_upload_deadletter"),
+            std::vector<std::string>{"o-1"});
   run(store().db()->disconnect());
 }
 
