@@ -241,12 +241,6 @@ awaitable<std::int64_t> CommerceStore::recordUploadHeadFailure(std::int64_t head
       [headId](engine::Transaction& t) { return store::recordUploadHeadFailure(t, headId); }));
 }
 
-awaitable<void> CommerceStore::recordUploadAttempt(std::int64_t lastEntryId) {
-  return isolated(db_->writeTransaction([lastEntryId](engine::Transaction& t) {
-    store::recordUploadAttempt(t, lastEntryId);
-  }));
-}
-
 awaitable<std::int64_t> CommerceStore::recordSpacedUploadHeadFailure(std::int64_t headId,
                                                                       std::int64_t nowMs,
                                                                       std::int64_t spacingMs) {

@@ -174,12 +174,6 @@ class CommerceStore {
   // Forgets the head-failure count with one statement on the write connection.
   boost::asio::awaitable<void> clearUploadHeadFailure();
 
-  // Records in one write transaction that the queue's entries up to `lastEntryId` are being
-  // uploaded (see store::recordUploadAttempt). The uploader records it with the body it sends
-  // (recordAttemptedUpload), so a write that decides by "not yet uploaded" either ran before
-  // (and the body holds its result) or sees the mark.
-  boost::asio::awaitable<void> recordUploadAttempt(std::int64_t lastEntryId);
-
   // Counts a failed upload of head `headId` only when the last counted failure of the same head
   // is `spacingMs` or more before `nowMs`, in one write transaction; the count as it stands
   // afterwards (see store::recordSpacedUploadHeadFailure).
