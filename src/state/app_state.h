@@ -785,9 +785,10 @@ class AppState : public std::enable_shared_from_this<AppState>, public AppTaskSl
   // runManualSync, whatever the session.
   void manualSync();
   // One manual sync, ending with one toast that says what the published state now shows. After
-  // its reconnect, while the network is there, the toast waits for the new connection's outcome
-  // (store's waitForSyncOutcome), so that it tells of this sync, not of the moment between the
-  // disconnect and the connect or of a failure from before the press.
+  // its reconnect, while the network is there, the toast waits for this sync's outcome (store's
+  // waitForSyncOutcome: a sync completed after the press, or a failure recorded after it), so
+  // that it tells of this sync, not of the moment between the disconnect and the connect or of
+  // a failure from before the press.
   boost::asio::awaitable<void> runManualSync();
   // Keeps queueCount; when the store ends the stream while the session is ready, starts again
   // after 2 s.

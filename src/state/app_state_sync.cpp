@@ -123,15 +123,18 @@ void AppState::manualSync() {
 }
 
 awaitable<void> AppState::runManualSync() {
-  const auto failuresBefore = store->syncFailureMark();
+  const auto pressed = store->syncOutcomeMark();
   co_await reconnectAndRefresh();
   // The reconnect has just dropped the connection and started a new one: read now, the state
   // would always be "not connected", and a failure recorded before the press would be taken
-  // for this sync's. With the network there and a rep to sync for, the toast waits for the new
-  // connection's outcome: connected with its uploads through (or refused anew), or failed. Each
-  // of its requests has its own time limit, so the wait ends; a lock or a newer press cancels it.
+  // for this sync's. With the network there and a rep to sync for, the toast waits for this
+  // sync's outcome: a failure recorded after the press, or the first sync completed since it
+  // with no earlier failure left standing. Being connected is not enough: the stream opens
+  // before its checkpoint clears an earlier download failure. Each request of the sync has its
+  // own time limit, so the wait ends; a lock or a newer press cancels it. Offline, the toast
+  // answers at once.
   if (connector && reachable.get() && currentAgentId->has_value()) {
-    co_await store->waitForSyncOutcome(failuresBefore);
+    co_await store->waitForSyncOutcome(pressed);
   }
   std::optional<std::int64_t> count;
   try {

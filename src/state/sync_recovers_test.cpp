@@ -183,5 +183,36 @@ TEST_F(SyncRecovers, AFailedUploadIsToldUntilUploadsGoThroughAndNoLonger) {
   EXPECT_EQ(state().pendingDeadLetterCount.get(), 0) << "every refused write went up in the end";
 }
 
+// "Sync now" pressed the moment the platform takes the stream again tells of that sync: the new
+// stream opens before its checkpoint clears the refusal recorded before the press, and the toast
+// waits for that checkpoint instead of reading the old refusal. A refused press still tells of
+// its failure. Played over a few rounds, each press right after the change at the server.
+TEST_F(SyncRecovers, ASyncPressAfterRecoveryTellsOfThatSync) {
+  signIn();
+  for (int round = 1; round <= 3; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+
+    // ---- The stream refused with a 500: the press says the sync failed, and the pill agrees.
+    server->faults().set("sync_stream", Fault::serverError);
+    manualSync();
+    EXPECT_EQ(lastToast(), "تعذّرت المزامنة");
+    ASSERT_TRUE(status().downloadError());
+    EXPECT_NE(text(status().downloadError()).find("500"), std::string::npos)
+        << text(status().downloadError());
+    ASSERT_TRUE(harness.waitUntil([&] { return failedWith(text(status().downloadError())); },
+                                  "the refused stream reported"));
+
+    // ---- The refusal lifted, the rep presses at once: one toast, and it says the sync went
+    // through, as the pill then does.
+    server->faults().clear("sync_stream");
+    const auto toastsBefore = harness.toastTexts().size();
+    manualSync();
+    EXPECT_EQ(harness.toastTexts().size(), toastsBefore + 1);
+    EXPECT_EQ(lastToast(), "تمت المزامنة");
+    EXPECT_EQ(state().lastSyncError.get(), std::nullopt);
+    ASSERT_TRUE(harness.waitUntil([&] { return synced(); }, "synced after the press"));
+  }
+}
+
 }  // namespace
 }  // namespace dz::state::testing::sync_recovers
