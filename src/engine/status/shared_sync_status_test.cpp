@@ -201,10 +201,12 @@ TEST(SharedSyncStatus, OutcomesAreCountedAndNumberTheErrorsThatStand) {
       {"sync completed", [&] { status->syncCompleted(); }, {4, 0, 2}},
       {"upload through", [&] { status->uploadSucceeded(); }, {4, 0, 0}},
       {"sync completed again", [&] { status->syncCompleted(); }, {5, 0, 0}},
-      {"both failed", [&] {
+      {"both failed",
+       [&] {
          status->uploadFailed(refused());
          status->downloadFailed(refused());
-       }, {7, 7, 6}},
+       },
+       {7, 7, 6}},
       {"replaced", [&] { status->replaceStatus(core(kConnecting)); }, {7, 0, 0}},
   };
   EXPECT_EQ(status->syncOutcomes(), SyncOutcomes{});
