@@ -136,19 +136,23 @@ void CommerceStore::setSyncPauses(engine::ConnectOptions::Seconds crudThrottle,
   retryDelay_ = retryDelay;
 }
 
-awaitable<void> CommerceStore::reconnect(
+awaitable<SyncOutcomeMark> CommerceStore::reconnect(
     std::shared_ptr<engine::DarireruBackendConnectorProtocol> connector) {
   auto body = [](std::shared_ptr<engine::DarireruDatabaseProtocol> db,
                  std::shared_ptr<engine::DarireruBackendConnectorProtocol> connector,
                  engine::ConnectOptions::Seconds crudThrottle,
-                 engine::ConnectOptions::Seconds retryDelay) -> awaitable<void> {
+                 engine::ConnectOptions::Seconds retryDelay) -> awaitable<SyncOutcomeMark> {
     try {
       co_await db->disconnect();
     } catch (...) {
       storeLog().notice("reconnect: disconnect before connect failed: " +
                         engine::errorDescription(std::current_exception()));
     }
+    // The stopped client's task has ended (a disconnect waits for it): nothing it does is
+    // counted after this, and the new one has not started.
+    const SyncOutcomeMark between{db->currentStatus()->syncOutcomes().count};
     co_await connectDatabase(std::move(db), std::move(connector), crudThrottle, retryDelay);
+    co_return between;
   };
   return isolated(body(db_, std::move(connector), crudThrottle_, retryDelay_));
 }

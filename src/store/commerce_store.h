@@ -110,8 +110,10 @@ class CommerceStore {
                      engine::ConnectOptions::Seconds retryDelay);
 
   // Stops the sync client, then connects again. Never fails: a failed stop is logged "reconnect:
-  // disconnect before connect failed: …" and the connect still runs.
-  boost::asio::awaitable<void> reconnect(
+  // disconnect before connect failed: …" and the connect still runs. Returns the mark of the
+  // moment between the two (see waitForSyncOutcome): the stopped client has ended and the new
+  // one not yet begun, so every sync outcome after it is the new connection's.
+  boost::asio::awaitable<SyncOutcomeMark> reconnect(
       std::shared_ptr<engine::DarireruBackendConnectorProtocol> connector);
 
   // Stops the sync client. Never fails: an engine failure is logged "disconnect failed: …".
@@ -126,7 +128,8 @@ class CommerceStore {
   // The engine's sync state now.
   SyncSnapshot syncSnapshot() const;
 
-  // The engine's sync now, to be handed to waitForSyncOutcome (taken before a reconnect).
+  // The engine's sync now, to be handed to waitForSyncOutcome. After a reconnect, the mark it
+  // returns is the one that tells the new connection's outcomes from the old one's.
   SyncOutcomeMark syncOutcomeMark() const;
 
   // Waits until the sync after `mark` has come to an outcome that the status now tells: a
