@@ -772,8 +772,9 @@ class AppState : public std::enable_shared_from_this<AppState>, public AppTaskSl
       std::shared_ptr<engine::DarireruBackendConnectorProtocol> engineConnector,
       store::CommerceStore& commerceStore);
   // Disconnects (a failure is logged "reconnect: disconnect before connect failed: …") and
-  // connects again. Never fails.
-  boost::asio::awaitable<void> reconnectEngine(
+  // connects again. Never fails. Returns the store's mark of the moment between the two, after
+  // which every sync outcome is the new connection's.
+  boost::asio::awaitable<store::SyncOutcomeMark> reconnectEngine(
       std::shared_ptr<engine::DarireruBackendConnectorProtocol> engineConnector,
       store::CommerceStore& commerceStore);
   // Applies the engine's current status and re-reads the dead-letter count (a failed read keeps
@@ -785,9 +786,10 @@ class AppState : public std::enable_shared_from_this<AppState>, public AppTaskSl
   // runManualSync, whatever the session.
   void manualSync();
   // One manual sync, ending with one toast that says what the published state now shows. After
-  // its reconnect, while the network is there, the toast waits for the new connection's outcome
-  // (store's waitForSyncOutcome), so that it tells of this sync, not of the moment between the
-  // disconnect and the connect or of a failure from before the press.
+  // its reconnect, while the network is there, the toast waits for this sync's outcome (store's
+  // waitForSyncOutcome from the reconnect's mark: a sync the new connection completed, or a
+  // failure recorded since), so that it tells of this sync, not of the moment between the
+  // disconnect and the connect, of the old connection, or of a failure from before the press.
   boost::asio::awaitable<void> runManualSync();
   // Keeps queueCount; when the store ends the stream while the session is ready, starts again
   // after 2 s.
@@ -822,6 +824,8 @@ class AppState : public std::enable_shared_from_this<AppState>, public AppTaskSl
   // With a connector: reconnect the engine and refresh the sync state; disconnects again when no
   // rep is current once the reconnect has ended (a lock came meanwhile).
   boost::asio::awaitable<void> reconnectAndRefresh();
+  // reconnectAndRefresh(), returning the reconnect's mark (none without a connector).
+  boost::asio::awaitable<std::optional<store::SyncOutcomeMark>> reconnectAndRefreshMarked();
   // Starts the reachability subscription (and the monitor, the first time).
   void startReachabilityWatch();
   // The connector start() builds.

@@ -71,12 +71,12 @@ awaitable<void> AppState::connectEngine(
   co_await commerceStore.connect(std::move(engineConnector));
 }
 
-awaitable<void> AppState::reconnectEngine(
+awaitable<store::SyncOutcomeMark> AppState::reconnectEngine(
     std::shared_ptr<engine::DarireruBackendConnectorProtocol> engineConnector,
     store::CommerceStore& commerceStore) {
   // Disconnects first (a failure is logged "reconnect: disconnect before connect failed: …")
   // and connects in any case.
-  co_await commerceStore.reconnect(std::move(engineConnector));
+  co_return co_await commerceStore.reconnect(std::move(engineConnector));
 }
 
 awaitable<void> AppState::refreshSyncState() {
@@ -90,14 +90,17 @@ awaitable<void> AppState::refreshSyncState() {
   pendingDeadLetterCount.set(count.value_or(pendingDeadLetterCount.get()));
 }
 
-awaitable<void> AppState::reconnectAndRefresh() {
-  if (!connector) co_return;
-  co_await reconnectEngine(connector, *store);
+awaitable<void> AppState::reconnectAndRefresh() { co_await reconnectAndRefreshMarked(); }
+
+awaitable<std::optional<store::SyncOutcomeMark>> AppState::reconnectAndRefreshMarked() {
+  if (!connector) co_return std::nullopt;
+  const auto mark = co_await reconnectEngine(connector, *store);
   // The reconnect runs to its end whatever the cancel. When the rep was locked meanwhile, its
   // connect came after the lock's disconnect and would leave the engine asking for credentials
   // no one can give: stop it again.
   if (!currentAgentId->has_value()) co_await store->disconnect();
   co_await refreshSyncState();
+  co_return mark;
 }
 
 awaitable<void> AppState::runAutoSync() {
@@ -123,15 +126,18 @@ void AppState::manualSync() {
 }
 
 awaitable<void> AppState::runManualSync() {
-  const auto failuresBefore = store->syncFailureMark();
-  co_await reconnectAndRefresh();
+  const auto reconnected = co_await reconnectAndRefreshMarked();
   // The reconnect has just dropped the connection and started a new one: read now, the state
   // would always be "not connected", and a failure recorded before the press would be taken
   // for this sync's. With the network there and a rep to sync for, the toast waits for the new
-  // connection's outcome: connected with its uploads through (or refused anew), or failed. Each
-  // of its requests has its own time limit, so the wait ends; a lock or a newer press cancels it.
-  if (connector && reachable.get() && currentAgentId->has_value()) {
-    co_await store->waitForSyncOutcome(failuresBefore);
+  // connection's outcome: a failure recorded after the reconnect's mark, or the first sync
+  // completed since it with no earlier failure left standing. Being connected is not enough:
+  // the stream opens before its checkpoint clears an earlier download failure; nor is a sync
+  // the old connection completed after the press, before it was stopped. Each request of the
+  // sync has its own time limit, so the wait ends; a lock or a newer press cancels it. Offline,
+  // the toast answers at once.
+  if (reconnected && reachable.get() && currentAgentId->has_value()) {
+    co_await store->waitForSyncOutcome(*reconnected);
   }
   std::optional<std::int64_t> count;
   try {

@@ -62,11 +62,24 @@ class SyncRecovers : public ::testing::Test, protected RecoveringPlatform {
   // The engine without errors, and the app state saying so: connected, nothing queued, the pill
   // at "synced", and the time of the engine's last completed sync.
   bool synced() {
-    const auto& s = state();
     const auto at = status().lastSyncedAt();
+    return syncedWithoutTime() && at && state().lastSync.get() == clockTimeText(*at);
+  }
+
+  // synced() after a manual sync that went through: its toast shows when it has seen the sync
+  // complete, and then sets the time shown to that of the press on the app's clock (which is
+  // not the engine's), until a later status of the engine shows its own sync time again.
+  bool syncedAfterPress() {
+    const auto at = status().lastSyncedAt();
+    return syncedWithoutTime() && at &&
+           (state().lastSync.get() == clockTimeText(*at) ||
+            state().lastSync.get() == clockTimeText(state().now()));
+  }
+
+  bool syncedWithoutTime() {
+    const auto& s = state();
     return !status().uploadError() && !status().downloadError() && !s.lastSyncError->has_value() &&
-           s.online.get() && s.queueCount.get() == 0 && s.syncPillState() == kSynced && at &&
-           s.lastSync.get() == clockTimeText(*at);
+           s.online.get() && s.queueCount.get() == 0 && s.syncPillState() == kSynced;
   }
 
   // synced(), after a sync completed at `since` or later: the upload that went through is
@@ -144,7 +157,8 @@ TEST_F(SyncRecovers, AFailedUploadIsToldUntilUploadsGoThroughAndNoLonger) {
   // ---- "Sync now" while all is well says so.
   manualSync();
   EXPECT_EQ(lastToast(), "تمت المزامنة");
-  ASSERT_TRUE(harness.waitUntil([&] { return synced(); }, "synced after the manual sync"));
+  ASSERT_TRUE(
+      harness.waitUntil([&] { return syncedAfterPress(); }, "synced after the manual sync"));
 
   // ---- A new refusal shows again at once, and "sync now" tells of it; the stream is refused
   // as well from the reconnect on.
@@ -181,6 +195,35 @@ TEST_F(SyncRecovers, AFailedUploadIsToldUntilUploadsGoThroughAndNoLonger) {
                                 "synced once the stream is back"));
 
   EXPECT_EQ(state().pendingDeadLetterCount.get(), 0) << "every refused write went up in the end";
+}
+
+// "Sync now" pressed the moment the platform takes the stream again tells of that sync: the new
+// stream opens before its checkpoint clears the refusal recorded before the press, and the toast
+// waits for that checkpoint instead of reading the old refusal. A refused press still tells of
+// its failure. Played over a few rounds, each press right after the change at the server.
+TEST_F(SyncRecovers, ASyncPressAfterRecoveryTellsOfThatSync) {
+  signIn();
+  for (int round = 1; round <= 3; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+
+    // ---- The stream refused with a 500: the press says the sync failed, and the pill agrees.
+    server->faults().set("sync_stream", Fault::serverError);
+    manualSync();
+    EXPECT_EQ(lastToast(), "تعذّرت المزامنة");
+    ASSERT_TRUE(status().downloadError());
+    ASSERT_TRUE(harness.waitUntil([&] { return failedWith(text(status().downloadError())); },
+                                  "the refused stream reported"));
+
+    // ---- The refusal lifted, the rep presses at once: one toast, and it says the sync went
+    // through, as the pill then does.
+    server->faults().clear("sync_stream");
+    const auto toastsBefore = harness.toastTexts().size();
+    manualSync();
+    EXPECT_EQ(harness.toastTexts().size(), toastsBefore + 1);
+    EXPECT_EQ(lastToast(), "تمت المزامنة");
+    EXPECT_EQ(state().lastSyncError.get(), std::nullopt);
+    ASSERT_TRUE(harness.waitUntil([&] { return syncedAfterPress(); }, "synced after the press"));
+  }
 }
 
 }  // namespace

@@ -136,19 +136,23 @@ void CommerceStore::setSyncPauses(engine::ConnectOptions::Seconds crudThrottle,
   retryDelay_ = retryDelay;
 }
 
-awaitable<void> CommerceStore::reconnect(
+awaitable<SyncOutcomeMark> CommerceStore::reconnect(
     std::shared_ptr<engine::DarireruBackendConnectorProtocol> connector) {
   auto body = [](std::shared_ptr<engine::DarireruDatabaseProtocol> db,
                  std::shared_ptr<engine::DarireruBackendConnectorProtocol> connector,
                  engine::ConnectOptions::Seconds crudThrottle,
-                 engine::ConnectOptions::Seconds retryDelay) -> awaitable<void> {
+                 engine::ConnectOptions::Seconds retryDelay) -> awaitable<SyncOutcomeMark> {
     try {
       co_await db->disconnect();
     } catch (...) {
       storeLog().notice("reconnect: disconnect before connect failed: " +
                         engine::errorDescription(std::current_exception()));
     }
+    // The stopped client's task has ended (a disconnect waits for it): nothing it does is
+    // counted after this, and the new one has not started.
+    const SyncOutcomeMark between{db->currentStatus()->syncOutcomes().count};
     co_await connectDatabase(std::move(db), std::move(connector), crudThrottle, retryDelay);
+    co_return between;
   };
   return isolated(body(db_, std::move(connector), crudThrottle_, retryDelay_));
 }
@@ -187,12 +191,24 @@ awaitable<void> CommerceStore::eraseLocalData() {
 
 SyncSnapshot CommerceStore::syncSnapshot() const { return syncSnapshotOf(*db_->currentStatus()); }
 
-SyncFailureMark CommerceStore::syncFailureMark() const {
-  const auto status = db_->currentStatus();
-  return {status->downloadError(), status->uploadError()};
+SyncOutcomeMark CommerceStore::syncOutcomeMark() const {
+  return {db_->currentStatus()->syncOutcomes().count};
 }
 
-awaitable<void> CommerceStore::waitForSyncOutcome(SyncFailureMark mark) {
+namespace {
+
+// Whether the outcomes now tell of the sync after `mark`: a failure recorded after it stands, or
+// something came to an outcome after it and no error from before it stands.
+bool toldSince(const engine::SyncOutcomes& now, SyncOutcomeMark mark) {
+  const auto after = [&](std::uint64_t at) { return at > mark.outcomes; };
+  const auto before = [&](std::uint64_t at) { return at != 0 && at <= mark.outcomes; };
+  if (after(now.downloadErrorAt) || after(now.uploadErrorAt)) return true;
+  return now.count > mark.outcomes && !before(now.downloadErrorAt) && !before(now.uploadErrorAt);
+}
+
+}  // namespace
+
+awaitable<void> CommerceStore::waitForSyncOutcome(SyncOutcomeMark mark) {
   const auto status = db_->currentStatus();
   // The first element is the status as it is now; then one per change.
   auto updates = status->updates();
@@ -200,10 +216,7 @@ awaitable<void> CommerceStore::waitForSyncOutcome(SyncFailureMark mark) {
     // Awaited into a variable: GCC 12 miscompiles a co_await used as a loop condition.
     auto element = co_await updates.next();
     if (!element) co_return;  // the calling task was cancelled
-    const auto download = status->downloadError();
-    if (download && download != mark.downloadFailure) co_return;
-    const auto upload = status->uploadError();
-    if (status->connected() && (!upload || upload != mark.uploadFailure)) co_return;
+    if (toldSince(status->syncOutcomes(), mark)) co_return;
   }
 }
 

@@ -111,8 +111,10 @@ class CommerceStore {
                      engine::ConnectOptions::Seconds retryDelay);
 
   // Stops the sync client, then connects again. Never fails: a failed stop is logged "reconnect:
-  // disconnect before connect failed: …" and the connect still runs.
-  boost::asio::awaitable<void> reconnect(
+  // disconnect before connect failed: …" and the connect still runs. Returns the mark of the
+  // moment between the two (see waitForSyncOutcome): the stopped client has ended and the new
+  // one not yet begun, so every sync outcome after it is the new connection's.
+  boost::asio::awaitable<SyncOutcomeMark> reconnect(
       std::shared_ptr<engine::DarireruBackendConnectorProtocol> connector);
 
   // Stops the sync client. Never fails: an engine failure is logged "disconnect failed: …".
@@ -127,14 +129,18 @@ class CommerceStore {
   // The engine's sync state now.
   SyncSnapshot syncSnapshot() const;
 
-  // The engine's failures now, to be handed to waitForSyncOutcome after a reconnect.
-  SyncFailureMark syncFailureMark() const;
+  // The engine's sync now, to be handed to waitForSyncOutcome. After a reconnect, the mark it
+  // returns is the one that tells the new connection's outcomes from the old one's.
+  SyncOutcomeMark syncOutcomeMark() const;
 
-  // Waits until a sync connection made after `mark` was taken has come to an outcome: a download
-  // failure other than the marked one is recorded, or the engine is connected and its uploads
-  // have come to an outcome too (no upload error, or one other than the marked). Returns at
-  // once when that is so already, and when the calling task is cancelled. Never fails.
-  boost::asio::awaitable<void> waitForSyncOutcome(SyncFailureMark mark);
+  // Waits until the sync after `mark` has come to an outcome that the status now tells: a
+  // failure recorded after the mark stands (download or upload), or a sync has completed since
+  // the mark and no error recorded before it stands any more. Being connected is no outcome:
+  // the stream opens before its first checkpoint clears an earlier download error; an earlier
+  // upload error that still stands after the completed sync is waited out too, until the
+  // upload side goes through or fails anew. Returns at once when that is so already, and when
+  // the calling task is cancelled. Never fails.
+  boost::asio::awaitable<void> waitForSyncOutcome(SyncOutcomeMark mark);
 
   // The engine's sync state: the current snapshot, then one snapshot per published change of
   // the status, whose update stream begins with the current status too (so a new consumer

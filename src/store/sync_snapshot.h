@@ -5,6 +5,7 @@
 //
 // A plain value, compared field by field; safe to copy and move between threads.
 #include <chrono>
+#include <cstdint>
 #include <exception>
 #include <optional>
 #include <string>
@@ -26,12 +27,11 @@ struct SyncSnapshot {
 // The snapshot of `status` as it reads at the moment of the call.
 SyncSnapshot syncSnapshotOf(const engine::SyncStatusData& status);
 
-// The failures the engine's status holds at one moment, each the very error recorded (not its
-// text), so that a failure recorded later can be told from one recorded before, even when both
-// read the same.
-struct SyncFailureMark {
-  std::exception_ptr downloadFailure;
-  std::exception_ptr uploadFailure;
+// A moment in the engine's sync: how many outcomes (completed syncs, failed downloads, failed
+// uploads) it had recorded then, so that what comes after can be told from what came before,
+// even a failure that reads the same as an earlier one.
+struct SyncOutcomeMark {
+  std::uint64_t outcomes = 0;
 };
 
 // The text the snapshot shows for a failure: absent for no error and for a cancellation (a task

@@ -235,12 +235,16 @@ TEST_F(SyncSnapshotStream, CancellingTheConsumerEndsItsTask) {
   EXPECT_TRUE(ended);
 }
 
-// After a reconnect, a connection's outcome is what happens after the mark: a new download
-// failure, or the engine connected with its uploads through or refused anew. Failures recorded
-// before the mark, even under the same text, are no outcome; a cancelled wait ends.
+// After a reconnect, a connection's outcome is what happens after the mark: a failure recorded
+// after it, download or upload, or a completed sync with no failure from before the mark left
+// standing. Being connected is no outcome, nor is a failure recorded before the mark, even under
+// the same text, nor errors cleared without an outcome; a cancelled wait ends.
 TEST_F(SyncSnapshotStream, AConnectionOutcomeIsWhatHappensAfterTheMark) {
   ASSERT_NE(status_, nullptr);
   const auto refused = [] { return errorOf(kRefused); };
+  const auto connecting = [&] { status_->updateCoreStatus(coreStatus(false, true, std::nullopt)); };
+  const auto connected = [&] { status_->updateCoreStatus(coreStatus(true, false, std::nullopt)); };
+  const auto completed = [&] { status_->syncCompleted(); };
   struct Step {
     const char* what;
     std::function<void()> change;
@@ -252,33 +256,64 @@ TEST_F(SyncSnapshotStream, AConnectionOutcomeIsWhatHappensAfterTheMark) {
     std::vector<Step> steps;
   };
   const std::vector<Case> cases = {
-      {"connected, nothing failed before",
-       [&] { status_->updateCoreStatus(coreStatus(false, false, std::nullopt)); },
-       {{"connecting", [&] { status_->updateCoreStatus(coreStatus(false, true, std::nullopt)); },
+      {"nothing failed before: connected, then a sync completes",
+       [] {},
+       {{"connecting", connecting, false},
+        {"connected", connected, false},
+        {"sync completed", completed, true}}},
+      {"a download error marked, then connected",
+       [&] { status_->downloadFailed(refused()); },
+       {{"connecting", connecting, false},
+        {"connected", connected, false},
+        {"an upload through",
+         [&] {
+           status_->uploadStarted();
+           status_->uploadSucceeded();
+         },
          false},
-        {"connected", [&] { status_->updateCoreStatus(coreStatus(true, false, std::nullopt)); },
-         true}}},
+        {"sync completed", completed, true}}},
       {"a new download failure with the same text as the marked one",
        [&] { status_->downloadFailed(refused()); },
-       {{"connecting", [&] { status_->updateCoreStatus(coreStatus(false, true, std::nullopt)); },
-         false},
+       {{"connecting", connecting, false},
         {"failed again", [&] { status_->downloadFailed(refused()); }, true}}},
-      {"connected while the marked upload error stands, then uploads through",
-       [&] { status_->uploadFailed(refused()); },
-       {{"connected", [&] { status_->updateCoreStatus(coreStatus(true, false, std::nullopt)); },
+      {"a download error marked, then an upload refused",
+       [&] { status_->downloadFailed(refused()); },
+       {{"connecting", connecting, false},
+        {"upload refused", [&] { status_->uploadFailed(refused()); }, true}}},
+      {"a download error marked, then cleared by a new status without a sync",
+       [&] { status_->downloadFailed(refused()); },
+       {{"status replaced", [&] { status_->replaceStatus(coreStatus(true, false, std::nullopt)); },
          false},
+        {"sync completed", completed, true}}},
+      {"an upload error marked, then uploads through, then a sync completes",
+       [&] { status_->uploadFailed(refused()); },
+       {{"connected", connected, false},
         {"uploading", [&] { status_->uploadStarted(); }, false},
-        {"through", [&] { status_->uploadSucceeded(); }, true}}},
-      {"connected while the marked upload error stands, then refused anew",
+        {"through", [&] { status_->uploadSucceeded(); }, false},
+        {"sync completed", completed, true}}},
+      {"an upload error marked, then a sync completes, then uploads through",
        [&] { status_->uploadFailed(refused()); },
-       {{"connected", [&] { status_->updateCoreStatus(coreStatus(true, false, std::nullopt)); },
-         false},
+       {{"connected", connected, false},
+        {"sync completed", completed, false},
+        {"through", [&] { status_->uploadSucceeded(); }, true}}},
+      {"an upload error marked, then a sync completes, then refused anew",
+       [&] { status_->uploadFailed(refused()); },
+       {{"connected", connected, false},
+        {"sync completed", completed, false},
         {"refused again", [&] { status_->uploadFailed(refused()); }, true}}},
+      {"both errors marked, then a sync completes, then uploads through",
+       [&] {
+         status_->downloadFailed(refused());
+         status_->uploadFailed(refused());
+       },
+       {{"connected", connected, false},
+        {"uploads through", [&] { status_->uploadSucceeded(); }, false},
+        {"sync completed", completed, true}}},
   };
   for (const Case& c : cases) {
     status_->replaceStatus(coreStatus(false, false, std::nullopt));
     c.before();
-    const SyncFailureMark mark = store_.syncFailureMark();
+    const SyncOutcomeMark mark = store_.syncOutcomeMark();
     bool ended = false;
     boost::asio::co_spawn(
         io_,
@@ -298,30 +333,35 @@ TEST_F(SyncSnapshotStream, AConnectionOutcomeIsWhatHappensAfterTheMark) {
     EXPECT_TRUE(settlesIdle()) << c.name << ": the wait left a task behind";
   }
 
-  // Already so when asked: ends at once. Cancelled: ends too.
-  status_->replaceStatus(coreStatus(true, false, std::nullopt));
+  // An outcome between the mark and the wait (a sync completed while reconnecting): the wait
+  // ends at once. Cancelled: ends too.
+  status_->replaceStatus(coreStatus(false, false, std::nullopt));
+  status_->downloadFailed(refused());
+  const SyncOutcomeMark pressed = store_.syncOutcomeMark();
+  status_->updateCoreStatus(coreStatus(true, false, std::nullopt));
+  status_->syncCompleted();
   bool ended = false;
   boost::asio::co_spawn(
       io_,
       [&]() -> boost::asio::awaitable<void> {
-        co_await store_.waitForSyncOutcome(store_.syncFailureMark());
+        co_await store_.waitForSyncOutcome(pressed);
         ended = true;
       },
       boost::asio::detached);
   EXPECT_TRUE(settlesIdle());
   EXPECT_TRUE(ended);
 
-  status_->replaceStatus(coreStatus(false, true, std::nullopt));
+  status_->replaceStatus(coreStatus(true, false, std::nullopt));
   boost::asio::cancellation_signal cancel;
   ended = false;
   boost::asio::co_spawn(
       io_,
       [&]() -> boost::asio::awaitable<void> {
-        co_await store_.waitForSyncOutcome(store_.syncFailureMark());
+        co_await store_.waitForSyncOutcome(store_.syncOutcomeMark());
         ended = true;
       },
       boost::asio::bind_cancellation_slot(cancel.slot(), boost::asio::detached));
-  EXPECT_FALSE(settlesIdle());
+  EXPECT_FALSE(settlesIdle()) << "connected, but no sync completed since the mark";
   cancel.emit(boost::asio::cancellation_type::terminal);
   EXPECT_TRUE(settlesIdle());
   EXPECT_TRUE(ended);

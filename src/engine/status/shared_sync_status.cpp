@@ -38,6 +38,9 @@ std::exception_ptr SharedSyncStatus::downloadError() const {
 std::exception_ptr SharedSyncStatus::anyError() const {
   return read([](const SyncStatusDataImpl& s) { return s.anyError(); });
 }
+SyncOutcomes SharedSyncStatus::syncOutcomes() const {
+  return read([](const SyncStatusDataImpl& s) { return s.syncOutcomes(); });
+}
 std::vector<PriorityStatusEntry> SharedSyncStatus::priorityStatusEntries() const {
   return read([](const SyncStatusDataImpl& s) { return s.priorityStatusEntries(); });
 }
@@ -75,7 +78,9 @@ void SharedSyncStatus::updateCoreStatus(CoreDownloadSyncStatus core) {
 
 void SharedSyncStatus::syncCompleted() {
   update([](MutableSyncStatus& status) {
+    ++status.outcomes.count;
     status.internalDownloadError = nullptr;
+    status.outcomes.downloadErrorAt = 0;
     return true;
   });
 }
@@ -83,6 +88,7 @@ void SharedSyncStatus::syncCompleted() {
 void SharedSyncStatus::downloadFailed(std::exception_ptr error) {
   update([&](MutableSyncStatus& status) {
     status.internalDownloadError = std::move(error);
+    status.outcomes.downloadErrorAt = ++status.outcomes.count;
     return true;
   });
 }
@@ -98,6 +104,7 @@ void SharedSyncStatus::uploadFailed(std::exception_ptr error) {
   update([&](MutableSyncStatus& status) {
     status.uploading = false;
     status.internalUploadError = std::move(error);
+    status.outcomes.uploadErrorAt = ++status.outcomes.count;
     return true;
   });
 }
@@ -110,13 +117,15 @@ void SharedSyncStatus::uploadSucceeded() {
   update([](MutableSyncStatus& status) {
     const bool wasUploading = std::exchange(status.uploading, false);
     const bool hadError = std::exchange(status.internalUploadError, nullptr) != nullptr;
+    status.outcomes.uploadErrorAt = 0;
     return wasUploading || hadError;
   });
 }
 
 void SharedSyncStatus::replaceStatus(CoreDownloadSyncStatus core) {
   update([&](MutableSyncStatus& status) {
-    status = MutableSyncStatus{std::move(core), false, nullptr, nullptr};
+    status = MutableSyncStatus{std::move(core), false, nullptr, nullptr,
+                               SyncOutcomes{.count = status.outcomes.count}};
     return true;
   });
 }

@@ -45,6 +45,7 @@ class SharedSyncStatus final : public SyncStatus,
   std::exception_ptr uploadError() const override;
   std::exception_ptr downloadError() const override;
   std::exception_ptr anyError() const override;
+  SyncOutcomes syncOutcomes() const override;
   std::vector<PriorityStatusEntry> priorityStatusEntries() const override;
   PriorityStatusEntry statusForPriority(BucketPriority priority) const override;
   std::vector<SyncStreamStatus> syncStreams() const override;
@@ -57,17 +58,19 @@ class SharedSyncStatus final : public SyncStatus,
   // The changes that exist. Each applies its change under the lock, re-derives the snapshot and
   // then publishes; nothing else changes the status. In particular the upload error is cleared
   // only by uploadSucceeded() and replaceStatus(), and the download error only by
-  // syncCompleted() and replaceStatus().
+  // syncCompleted() and replaceStatus(). The outcomes (syncOutcomes()) are counted by
+  // syncCompleted(), downloadFailed() and uploadFailed(), and by nothing else.
 
   // The core reported a new status: replaces the core part, keeps the upload flag and errors.
   void updateCoreStatus(CoreDownloadSyncStatus core);
-  // The core reported a completed sync: clears the download error.
+  // The core reported a completed sync: clears the download error. One outcome.
   void syncCompleted();
-  // A download iteration failed with `error`.
+  // A download iteration failed with `error`. One outcome, which numbers the error.
   void downloadFailed(std::exception_ptr error);
   // An upload started: sets the upload flag.
   void uploadStarted();
   // An upload failed with `error`: clears the upload flag and records the error, in one change.
+  // One outcome, which numbers the error.
   void uploadFailed(std::exception_ptr error);
   // An upload pass ended: clears the upload flag. Publishes only when the flag was set.
   void uploadPassEnded();
@@ -77,7 +80,7 @@ class SharedSyncStatus final : public SyncStatus,
   // error stays. Publishes only when the flag was set or an error was recorded.
   void uploadSucceeded();
   // The database read the core's offline status: replaces the whole status with it, not
-  // uploading and without errors.
+  // uploading and without errors. No outcome: the count stays.
   void replaceStatus(CoreDownloadSyncStatus core);
 
   // How many update streams are open now.

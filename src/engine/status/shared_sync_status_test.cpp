@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -177,6 +178,48 @@ TEST(SharedSyncStatus, ErrorsLastUntilTheChangesThatClearThem) {
   EXPECT_FALSE(status->uploading());
   EXPECT_TRUE(status->connecting());
   EXPECT_FALSE(status->hasSynced());
+}
+
+// Completed syncs and failures are counted; each standing error keeps the count it was recorded
+// at, and loses it when cleared; nothing else counts, and the count survives a replacement.
+TEST(SharedSyncStatus, OutcomesAreCountedAndNumberTheErrorsThatStand) {
+  const auto status = SharedSyncStatus::create();
+  const auto refused = [] { return std::make_exception_ptr(std::runtime_error("refused")); };
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    SyncOutcomes outcomes;
+  };
+  const std::vector<Step> steps = {
+      {"connecting", [&] { status->updateCoreStatus(core(kConnecting)); }, {0, 0, 0}},
+      {"download failed", [&] { status->downloadFailed(refused()); }, {1, 1, 0}},
+      {"connected", [&] { status->updateCoreStatus(core(kConnected)); }, {1, 1, 0}},
+      {"upload started", [&] { status->uploadStarted(); }, {1, 1, 0}},
+      {"upload failed", [&] { status->uploadFailed(refused()); }, {2, 1, 2}},
+      {"pass ended", [&] { status->uploadPassEnded(); }, {2, 1, 2}},
+      {"download failed again", [&] { status->downloadFailed(refused()); }, {3, 3, 2}},
+      {"sync completed", [&] { status->syncCompleted(); }, {4, 0, 2}},
+      {"upload through", [&] { status->uploadSucceeded(); }, {4, 0, 0}},
+      {"sync completed again", [&] { status->syncCompleted(); }, {5, 0, 0}},
+      {"both failed",
+       [&] {
+         status->uploadFailed(refused());
+         status->downloadFailed(refused());
+       },
+       {7, 7, 6}},
+      {"replaced", [&] { status->replaceStatus(core(kConnecting)); }, {7, 0, 0}},
+  };
+  EXPECT_EQ(status->syncOutcomes(), SyncOutcomes{});
+  for (const Step& step : steps) {
+    step.change();
+    const SyncOutcomes now = status->syncOutcomes();
+    EXPECT_EQ(now.count, step.outcomes.count) << step.what;
+    EXPECT_EQ(now.downloadErrorAt, step.outcomes.downloadErrorAt) << step.what;
+    EXPECT_EQ(now.uploadErrorAt, step.outcomes.uploadErrorAt) << step.what;
+    // A number stands exactly while its error does.
+    EXPECT_EQ(now.downloadErrorAt != 0, status->downloadError() != nullptr) << step.what;
+    EXPECT_EQ(now.uploadErrorAt != 0, status->uploadError() != nullptr) << step.what;
+  }
 }
 
 // Uploads going through publish only what they change: the flag that was set or the error that

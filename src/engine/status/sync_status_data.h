@@ -3,6 +3,7 @@
 // (SyncStatusDataImpl) and by the live, shared status of a database (SharedSyncStatus), whose
 // every read answers from its snapshot of that moment.
 #include <chrono>
+#include <cstdint>
 #include <exception>
 #include <memory>
 #include <optional>
@@ -14,6 +15,20 @@
 #include "engine/status/sync_stream_status.h"
 
 namespace dz::engine {
+
+// The outcomes of sync a status has recorded, counted: every completed sync, failed download
+// iteration and failed upload adds one to `count`, and each error that stands keeps the count it
+// was recorded at. A reader that notes `count` at one moment can later tell what came after it:
+// an outcome if `count` has grown since, and, of the errors standing then, those recorded after
+// the noted count (a greater number) from those recorded before it. The count never goes back;
+// clearing an error, or the whole status, takes its number away but not the count.
+struct SyncOutcomes {
+  std::uint64_t count = 0;
+  std::uint64_t downloadErrorAt = 0;  // 0 while no download error stands
+  std::uint64_t uploadErrorAt = 0;    // 0 while no upload error stands
+
+  friend bool operator==(const SyncOutcomes&, const SyncOutcomes&) = default;
+};
 
 class SyncStatusData {
  public:
@@ -41,6 +56,8 @@ class SyncStatusData {
   virtual std::exception_ptr downloadError() const = 0;
   // The download error if there is one, else the upload error, else null.
   virtual std::exception_ptr anyError() const = 0;
+  // The outcomes recorded so far, read together with the errors they number.
+  virtual SyncOutcomes syncOutcomes() const = 0;
   // The core's per-priority entries, unchanged and in its order.
   virtual std::vector<PriorityStatusEntry> priorityStatusEntries() const = 0;
   // The first entry whose priority code is at least `priority`'s code (a sync of that priority

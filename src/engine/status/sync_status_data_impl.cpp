@@ -6,7 +6,8 @@ SyncStatusDataImpl::SyncStatusDataImpl(const MutableSyncStatus& status)
     : core_(status.core),
       uploading_(status.uploading),
       internalDownloadError_(status.internalDownloadError),
-      internalUploadError_(status.internalUploadError) {
+      internalUploadError_(status.internalUploadError),
+      outcomes_(status.outcomes) {
   if (core_.downloading) {
     downloadProgress_ = std::make_shared<const IndexedCoreDownloadProgress>(*core_.downloading);
   }

@@ -2,7 +2,7 @@
 // One sync status snapshot, and the mutable status the engine's loops change.
 //
 // A SyncStatusDataImpl is an immutable value: it is derived from a MutableSyncStatus by copying
-// its four fields and computing the download progress when the core reports a download. Safe to
+// its fields and computing the download progress when the core reports a download. Safe to
 // copy and to read from any thread.
 #include <exception>
 #include <memory>
@@ -19,6 +19,8 @@ struct MutableSyncStatus {
   bool uploading = false;
   std::exception_ptr internalDownloadError;
   std::exception_ptr internalUploadError;
+  // Kept in step with the two errors by every change (see SharedSyncStatus).
+  SyncOutcomes outcomes;
 };
 
 class SyncStatusDataImpl final : public SyncStatusData {
@@ -45,6 +47,7 @@ class SyncStatusDataImpl final : public SyncStatusData {
   std::exception_ptr uploadError() const override { return internalUploadError_; }
   std::exception_ptr downloadError() const override { return internalDownloadError_; }
   std::exception_ptr anyError() const override;
+  SyncOutcomes syncOutcomes() const override { return outcomes_; }
   std::vector<PriorityStatusEntry> priorityStatusEntries() const override {
     return core_.priorityStatus;
   }
@@ -58,6 +61,7 @@ class SyncStatusDataImpl final : public SyncStatusData {
   bool uploading_ = false;
   std::exception_ptr internalDownloadError_;
   std::exception_ptr internalUploadError_;
+  SyncOutcomes outcomes_;
 };
 
 }  // namespace dz::engine

@@ -97,8 +97,22 @@ class SyncRecoversOnScreen : public ::testing::Test, protected RecoveringPlatfor
   // engine's last completed sync, one completed at `since` or later.
   bool syncedOnScreen(std::chrono::sys_seconds since) {
     const auto at = status().lastSyncedAt();
-    return at && *at >= since && pillTitle() == kSyncedTitle &&
-           panelSentence() == kSyncedSentence + kLastSyncLabel + state::clockTimeText(*at) &&
+    return at && *at >= since && syncedShowing(state::clockTimeText(*at));
+  }
+
+  // syncedOnScreen(since) after "sync now" went through: its toast comes once that sync has
+  // completed and sets the time shown to that of the press on the app's clock (which is not the
+  // engine's), until a later status of the engine shows its own sync time again.
+  bool syncedOnScreenAfterPress(std::chrono::sys_seconds since) {
+    const auto at = status().lastSyncedAt();
+    return syncedOnScreen(since) ||
+           (at && *at >= since && syncedShowing(state::clockTimeText(harness.state().now())));
+  }
+
+  // The pill and the open panel read "synced", the panel's last sync at `time`.
+  bool syncedShowing(const std::string& time) {
+    return pillTitle() == kSyncedTitle &&
+           panelSentence() == kSyncedSentence + kLastSyncLabel + time &&
            !shows("syncFailureSection") && shows("syncAllSynced");
   }
 
@@ -168,7 +182,8 @@ TEST_F(SyncRecoversOnScreen, ThePillAndThePanelTellTheStateAsItIsNow) {
   window->click(QStringLiteral("syncNow"));
   ASSERT_TRUE(window->waitFor([&] { return toastShows("تمت المزامنة"); }, "the success toast"));
   EXPECT_FALSE(toastShows(kFailedTitle));
-  ASSERT_TRUE(window->waitFor([&] { return syncedOnScreen(accepted); }, "synced after sync now"));
+  ASSERT_TRUE(window->waitFor([&] { return syncedOnScreenAfterPress(accepted); },
+                              "synced after sync now"));
 
   // ---- A new refusal shows again at once.
   server->faults().set("mutations", Fault::serverError);
