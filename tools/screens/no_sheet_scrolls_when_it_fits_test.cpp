@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -100,20 +101,35 @@ struct Growing {
   const char* grown;
 };
 
+// The first object of type T under an item of the window (a card's model lives with the card,
+// wherever in the window's items the card was laid).
+template <typename T>
+T* modelIn(QQuickWindow& window) {
+  std::vector<QQuickItem*> pending{window.contentItem()};
+  while (!pending.empty()) {
+    QQuickItem* item = pending.back();
+    pending.pop_back();
+    if (auto* found = item->findChild<T*>(QString(), Qt::FindDirectChildrenOnly)) return found;
+    const auto children = item->childItems();
+    pending.insert(pending.end(), children.begin(), children.end());
+  }
+  return nullptr;
+}
+
 // An amount past what a sum of money holds: refused by the price sheet and the payment form.
 const QString kTooLarge = QStringLiteral("100000000000000000000");
 
 const Growing kGrowing[] = {
     {"price_refused", "PriceEditSheet",
      [](ui::testing::ScreenFixture&, QQuickWindow& window) {
-       auto* price = window.contentItem()->findChild<ui::PriceSheetModel*>();
+       auto* price = modelIn<ui::PriceSheetModel>(window);
        ASSERT_NE(price, nullptr);
        price->setText(kTooLarge);
      },
      "priceMessage"},
     {"payment_cheque_refused", "PaymentModal",
      [](ui::testing::ScreenFixture&, QQuickWindow& window) {
-       auto* payment = window.contentItem()->findChild<ui::PaymentModalModel*>();
+       auto* payment = modelIn<ui::PaymentModalModel>(window);
        ASSERT_NE(payment, nullptr);
        payment->selectMethod(QStringLiteral("شيك"));
        payment->editAmount(kTooLarge);
@@ -130,6 +146,9 @@ const Growing kGrowing[] = {
      },
      "syncFailureSection"},
 };
+
+// For the test's own messages.
+void PrintTo(const Growing& growing, std::ostream* out) { *out << growing.name; }
 
 using GrowingCase = std::tuple<Growing, QSize, Qt::LayoutDirection>;
 
