@@ -274,11 +274,7 @@ TEST_P(SavedNoteReachable, TheWheelAndTheFingerBringEveryLineIntoSightWithoutACa
         const double rest = atEnd ? std::max(0.0, 1.5 * lineHeight - noteMoved) : 0.0;
         ASSERT_LE(std::abs(cartY() - cartBefore), rest + 1.0)
             << "a drag over the note moved the cart past what the note could take";
-        if (noteMoved < 0.5) {
-          // The drag went on into the cart: the note back in view whole for what follows.
-          bringWhole(window, fixture, body, field);
-          return;
-        }
+        if (atEnd) return;
       }
       FAIL() << "the note never came to its end: " << shown.describe();
     };

@@ -179,13 +179,16 @@ Rectangle {
         stroke.lastY = sceneY;
     }
     // Let go where it was pressed, a stroke is a tap: the field takes the focus with the cursor
-    // where it landed.
+    // where it landed (and a focused field calls its keyboard back, as a tap on a text does).
     function strokeEnded(sceneX, sceneY) {
         strokeMoved(sceneY);
         if (!stroke.dragging && Math.abs(sceneY - stroke.startY) < Qt.styleHints.startDragDistance) {
             const at = edit.mapFromItem(null, sceneX, sceneY);
+            const hadFocus = edit.activeFocus;
             edit.forceActiveFocus(Qt.MouseFocusReason);
             edit.cursorPosition = edit.positionAt(at.x, at.y);
+            if (hadFocus)
+                Qt.inputMethod.show();
         }
         stroke.dragging = false;
     }
