@@ -12,8 +12,6 @@ import Dz.Kit
 //                           shorter); created on each presentation (also one that
 //                           comes while the last one still fades out), destroyed after
 //   contentItem: Item       (read only) the content while it exists, else null
-//   contentEndMargin: real  the blank the content lays out under its last row, which a card
-//                           too short for the content cuts before it scrolls (default 0)
 //   signal dismissRequested()  a tap on the backdrop or Escape: the owner sets its flag to false
 //
 // It fades in and out. A tap on the card is the card's own and never dismisses. While it is up
@@ -22,7 +20,6 @@ Item {
     id: scrim
     property bool isPresented: false
     property real maxWidth: 440
-    property real contentEndMargin: 0
     default property Component content
     readonly property Item contentItem: loader.item
     signal dismissRequested()
@@ -80,7 +77,6 @@ Item {
                 id: body
                 objectName: "modalCardBody"
                 anchors.fill: parent
-                endMargin: scrim.contentEndMargin
                 // What the content asks for, read from the content itself (a Loader sized by its
                 // host reports the size it was given).
                 Item {
