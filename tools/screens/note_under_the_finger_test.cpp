@@ -7,8 +7,10 @@
 //     still while the text moves, and takes, in the same drag, what the text could not;
 //   - a tap right after a drag (within the double-tap time of the drag's touch) gives the field
 //     the focus with the cursor where it landed, and once focused moves the cursor there;
-//   - drags that start on the note move the cart once its text is at its end, and bring whole
-//     every row of the cart that a finger on the note can carry into its view;
+//   - drags on the note wherever enough of it shows (on the cart elsewhere) scroll the cart to
+//     its top and to its end: those on the note read its text and go on into the cart in the
+//     same drag, none is lost in the note, and every row of the cart shows whole on the way
+//     (every row that fits the cart's view);
 //   - the mouse dragged over the focused field selects text, as on a desktop.
 // The cart keeps one scroller.
 #include <QCoreApplication>
@@ -82,10 +84,16 @@ QPointingDevice* touchScreen() {
   return screen;
 }
 
+// How a drag of the finger ends.
+enum class Lift {
+  atOnce,   // the finger lifts as it stops (a list may fling on)
+  still,    // the finger rests before it lifts: the content stops where the finger left it
+};
+
 // A drag of the finger from `at` by `dy` in ten steps; `pumped`: the window's work runs between
 // the steps, as a rep's slow drag gives it time, else the steps follow each other at once.
 void fingerDrag(QQuickWindow& window, fx::ScreenFixture& fixture, QPoint at, int dy,
-                bool pumped = true) {
+                bool pumped = true, Lift lift = Lift::atOnce) {
   QTest::touchEvent(&window, touchScreen()).press(0, at, &window);
   for (int step = 1; step <= 10; ++step) {
     QTest::touchEvent(&window, touchScreen()).move(0, at + QPoint(0, dy * step / 10), &window);
@@ -93,6 +101,10 @@ void fingerDrag(QQuickWindow& window, fx::ScreenFixture& fixture, QPoint at, int
       QCoreApplication::processEvents();
       fixture.pump();
     }
+  }
+  if (lift == Lift::still) {
+    // The rest, on the platform's clock that stamps the touch points.
+    QTest::qSleep(150);
   }
   QTest::touchEvent(&window, touchScreen()).release(0, at + QPoint(0, dy), &window);
   QCoreApplication::processEvents();
@@ -395,10 +407,10 @@ TEST_P(NoteUnderTheFinger, DragsReadTheNoteAndMoveTheCartAndATapFocusesIt) {
       QMetaObject::invokeMethod(input, "deselect");
     }
 
-    // Drags that start on the note carry the cart: each starts on what shows of the field and
-    // goes a third of the cart's view toward the rows on the note's far side, until the note is
-    // at the view's edge or the cart at its end. Every row that comes within a view's height of
-    // the note's near edge on the way shows whole at one of the rests.
+    // The rep scrolls the whole cart with the thumb: each drag a quarter of the cart's view, on
+    // the note wherever enough of it shows, elsewhere in the middle of the view otherwise; to
+    // the cart's nearer end, then to the other. A drag on the note reads its text and goes on into the
+    // cart, so no drag is lost in it, and every row of the cart shows whole at one of the rests.
     {
       bringWhole(s);
       if (HasFatalFailure()) return;
@@ -409,22 +421,9 @@ TEST_P(NoteUnderTheFinger, DragsReadTheNoteAndMoveTheCartAndATapFocusesIt) {
         if (pane->isAncestorOf(item)) rows.push_back(item);
       }
       ASSERT_GE(static_cast<int>(rows.size()), kCartLines);
-      // In the cart's content: the rows above the note and below it.
-      const auto contentRect = [&](QQuickItem* item) {
-        QQuickItem* content = body->property("contentItem").value<QQuickItem*>();
-        return item->mapRectToItem(content, QRectF(0, 0, item->width(), item->height()));
-      };
-      const QRectF note = contentRect(field);
-      int above = 0;
-      int below = 0;
-      for (QQuickItem* item : rows) {
-        if (contentRect(item).bottom() <= note.top() + 0.5) ++above;
-        if (contentRect(item).top() >= note.bottom() - 0.5) ++below;
-      }
-      // Toward the rows above: the finger goes down.
-      const bool down = above >= below;
       const QRectF cartView = probe::windowRect(body).intersected(probe::shownArea(body, window));
-      const double viewHeight = cartView.height();
+      // A quarter of the view: the cart's tallest row comes to rest whole between two drags.
+      const int step = static_cast<int>(std::lround(cartView.height() / 4.0));
       std::set<QString> whole;
       const auto readRows = [&] {
         for (QQuickItem* item : rows) {
@@ -432,33 +431,49 @@ TEST_P(NoteUnderTheFinger, DragsReadTheNoteAndMoveTheCartAndATapFocusesIt) {
         }
       };
       readRows();
-      bool cartMoved = false;
-      for (int drag = 0; drag < 60; ++drag) {
-        const QRectF shown = s.fieldShown();
-        if (shown.height() < 24.0) break;
-        if (down ? s.cartY() <= s.cartTop() + 0.5 : s.cartY() >= s.cartEnd() - 0.5) break;
-        // From the edge of what shows that leads the drag, so that the note stays under it.
-        const QPoint from(static_cast<int>(shown.center().x()),
-                          static_cast<int>(down ? shown.top() + 12 : shown.bottom() - 12));
-        const double cartBefore = s.cartY();
-        fingerDrag(window, fixture, from,
-                   static_cast<int>(std::lround((down ? 1.0 : -1.0) * viewHeight / 3.0)));
-        probe::settleFlickable(window, fixture, body);
-        if (std::abs(s.cartY() - cartBefore) > 0.5) cartMoved = true;
-        readRows();
-        EXPECT_TRUE(input->hasActiveFocus());
+      int onNote = 0;
+      int onNoteIntoCart = 0;
+      // The nearer end first, then the other: every row passes once.
+      const bool topFirst = s.cartY() - s.cartTop() < s.cartEnd() - s.cartY();
+      for (const bool towardTop : {topFirst, !topFirst}) {
+        for (int drag = 0;; ++drag) {
+          ASSERT_LT(drag, 200) << "the cart never came to its end; " << s.describe();
+          if (towardTop ? s.cartY() <= s.cartTop() + 0.5 : s.cartY() >= s.cartEnd() - 0.5) break;
+          const QRectF shown = s.fieldShown();
+          const bool startsOnNote = shown.height() >= 24.0;
+          // On the note, at the edge of what shows that leads the drag, so that the note stays
+          // under the thumb while the text moves.
+          const QPoint from =
+              startsOnNote ? QPoint(static_cast<int>(shown.center().x()),
+                                    static_cast<int>(towardTop ? shown.top() + 12
+                                                               : shown.bottom() - 12))
+                           : cartView.center().toPoint();
+          const double cartBefore = s.cartY();
+          const double noteBefore = s.noteY();
+          if (startsOnNote) {
+            fingerDrag(window, fixture, from, towardTop ? step : -step, true, Lift::still);
+          } else {
+            // Elsewhere the rep moves the cart as the suite's other tests do.
+            probe::dragAt(window, fixture, QPointF(from), towardTop ? step : -step);
+          }
+          probe::settleFlickable(window, fixture, body);
+          readRows();
+          const bool cartMoved = std::abs(s.cartY() - cartBefore) > 0.5;
+          ASSERT_TRUE(cartMoved || std::abs(s.noteY() - noteBefore) > 0.5)
+              << "drag " << drag + 1 << (startsOnNote ? " on the note" : " on the cart")
+              << " moved nothing; " << s.describe();
+          if (startsOnNote) {
+            ++onNote;
+            if (cartMoved) ++onNoteIntoCart;
+          }
+        }
       }
-      EXPECT_TRUE(cartMoved) << "no drag from the note moved the cart; " << s.describe();
-      // The rows a finger on the note carries into view: those within a view's height of the
-      // note's near edge, less the part of the note a finger needs.
+      EXPECT_GT(onNoteIntoCart, 0) << onNote << " drags on the note, none moved the cart";
       for (QQuickItem* item : rows) {
-        const QRectF r = contentRect(item);
-        const bool inReach = down ? r.top() >= note.top() + 24.0 - viewHeight &&
-                                        r.bottom() <= note.top() + 0.5
-                                  : r.bottom() <= note.bottom() - 24.0 + viewHeight &&
-                                        r.top() >= note.bottom() - 0.5;
-        if (!inReach) continue;
-        EXPECT_TRUE(whole.count(item->objectName()) == 1)
+        // A row taller than the view (the line whose note is open, on a phone held sideways)
+        // never shows whole anywhere.
+        if (item->height() > cartView.height()) continue;
+        EXPECT_EQ(whole.count(item->objectName()), 1u)
             << item->objectName().toStdString() << " never showed whole; " << s.describe();
       }
       EXPECT_EQ(probe::scrollersIn(pane), 1) << "the cart scrolls more than one way";
