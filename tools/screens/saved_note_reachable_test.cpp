@@ -4,8 +4,9 @@
 // note of 6, at 1180x820, 844x390 and 390x844, right to left and left to right: at rest the
 // field shows a mark, drawn inside it, that it holds more than it shows; notches of the wheel
 // over the field, and then drags of the finger over it, bring every line of the note into
-// sight while the cart stands still and the field never takes the focus (no caret placed);
-// one notch more past the note's end scrolls the cart.
+// sight while the cart stands still (a drag goes on into the cart only once the note's text is
+// at its end) and the field never takes the focus (no caret placed); one notch more past the
+// note's end scrolls the cart.
 #include <QCoreApplication>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -267,8 +268,13 @@ TEST_P(SavedNoteReachable, TheWheelAndTheFingerBringEveryLineIntoSightWithoutACa
         probe::settleFlickable(window, fixture, body);
         ASSERT_TRUE(noCaret()) << "a drag placed the caret";
         for (const int line : shown.linesInSight()) seen.insert(line);
-        if (std::abs(shown.y() - before) < 0.5) return;
-        ASSERT_NEAR(cartY(), cartBefore, 0.5) << "a drag over the note moved the cart";
+        // The cart takes only what the text could not, once the text is at its end.
+        const double noteMoved = std::abs(shown.y() - before);
+        const bool atEnd = std::abs(shown.y() - (towardStart ? 0.0 : shown.bottom())) < 0.5;
+        const double rest = atEnd ? std::max(0.0, 1.5 * lineHeight - noteMoved) : 0.0;
+        ASSERT_LE(std::abs(cartY() - cartBefore), rest + 1.0)
+            << "a drag over the note moved the cart past what the note could take";
+        if (atEnd) return;
       }
       FAIL() << "the note never came to its end: " << shown.describe();
     };

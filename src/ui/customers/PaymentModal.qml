@@ -72,6 +72,8 @@ Item {
                 width: parent.width
                 height: room >= 120 ? Math.min(need, room) : need
                 fills: false
+                // The form's bottom margin.
+                endMargin: 20
 
                 // The form and its margins of 20 points.
                 Item {

@@ -11,6 +11,8 @@ import Dz.Kit
 //                           out) is more than the sheet, it scrolls inside the sheet by exactly
 //                           the difference (CardScroll)
 //   topGap: real            the least space above the sheet (default 24)
+//   contentEndMargin: real  the blank the content lays out under its last row, which a sheet
+//                           too short for the content cuts before it scrolls (default 0)
 //   maxWidth: real          the sheet's largest width (default 640), centred on wide screens;
 //                           narrower screens get a full-width sheet
 //   content: Component      (default) the sheet's content, filling the sheet; created on each
@@ -26,6 +28,7 @@ Item {
     property bool open: false
     property real sheetHeight: 0
     property real topGap: 24
+    property real contentEndMargin: 0
     property real maxWidth: 640
     default property Component content
     readonly property Item contentItem: loader.item
@@ -84,6 +87,7 @@ Item {
             id: body
             objectName: "bottomSheetBody"
             anchors.fill: parent
+            endMargin: root.contentEndMargin
             // What the content asks for, read from the content itself (a Loader sized by its
             // host reports the size it was given).
             Item {

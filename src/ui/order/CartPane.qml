@@ -355,6 +355,7 @@ Rectangle {
         z: 1000
         open: paneModel.priceSheetOpen
         sheetHeight: contentItem ? contentItem.sheetHeight : 320
+        contentEndMargin: contentItem ? contentItem.endMargin : 0
         onDismissRequested: paneModel.dismissPriceEdit()
         PriceEditSheet {
             context: pane.context

@@ -1,5 +1,6 @@
 import QtQuick
 import Dz.Kit
+import Dz.Order
 
 // A note field that grows from one to three lines, on a soft rounded fill, and past three lines
 // scrolls its own text so that the line holding the cursor stays in sight as the rep types,
@@ -11,9 +12,10 @@ import Dz.Kit
 // view there (whole where it fits, else the cursor's line).
 // A note longer than what shows says so with a thin bar at the field's trailing edge (where the
 // shown lines stand in the whole, as the cart's own bar does), and its text scrolls under the
-// wheel and a drag of the finger without the field taking the focus: a tap places the cursor, a
-// drag never does. The wheel goes on to the host's scroller while there is no text further that
-// way, so the cart still scrolls past a note read to its end.
+// wheel and a drag of the finger, focused or not, without moving the cursor: a tap places the
+// cursor, a drag never does. The wheel goes on to the host's scroller while there is no text
+// further that way, and so does the rest of a drag, so the cart still scrolls past a note read
+// to its end.
 Rectangle {
     id: root
     property string text
@@ -85,6 +87,20 @@ Rectangle {
         return true;
     }
 
+    // A drag of `dy` (toward the end of the text: positive): the text takes what it can, the
+    // host's scroller the rest.
+    function dragBy(dy) {
+        const bottom = Math.max(0, view.contentHeight - view.height);
+        const to = Math.max(0, Math.min(bottom, view.contentY + dy));
+        const rest = dy - (to - view.contentY);
+        view.contentY = to;
+        if (!scroller || Math.abs(rest) < 0.01)
+            return;
+        const top = scroller.originY;
+        const end = top + Math.max(0, scroller.contentHeight - scroller.height);
+        scroller.contentY = Math.max(top, Math.min(end, scroller.contentY + rest));
+    }
+
     // The text, scrolled by the cursor and by the pointer over the field (below). It is no
     // Flickable of its own to the pointer: the field decides which gestures are its own, so that
     // a press never lands in the text to place the cursor before it is known to be a tap.
@@ -138,12 +154,63 @@ Rectangle {
         function onContentHeightChanged() { Qt.callLater(root.revealCursor) }
     }
 
-    // The pointer over the field. The wheel scrolls the text while it has more that way and is
-    // passed on to the host otherwise. While the field has no focus, a
-    // press is held here: a drag past the platform's threshold scrolls the text (the host may not
-    // take it over while there is text to scroll), and a press let go without a drag is a tap
-    // that gives the field the focus with the cursor where it landed. Once the field has the
-    // focus, presses go to the text itself (the cursor, a selection).
+    // A drag of the pointer over the field (the mouse's or a finger's), in the window's
+    // coordinates: the field itself moves under the finger once the host scrolls.
+    QtObject {
+        id: stroke
+        property real startY: 0
+        property real lastY: 0
+        property bool dragging: false
+    }
+    function strokeBegan(sceneY) {
+        stroke.startY = sceneY;
+        stroke.lastY = sceneY;
+        stroke.dragging = false;
+    }
+    // Past the platform's threshold a stroke over a note longer than what shows is a drag: the
+    // text takes it, and the host's scroller what the text cannot.
+    function strokeMoved(sceneY) {
+        if (!stroke.dragging) {
+            if (!overflows || Math.abs(sceneY - stroke.startY) < Qt.styleHints.startDragDistance)
+                return;
+            stroke.dragging = true;
+        }
+        dragBy(stroke.lastY - sceneY);
+        stroke.lastY = sceneY;
+    }
+    // Let go where it was pressed, a stroke is a tap: the field takes the focus with the cursor
+    // where it landed (and a focused field calls its keyboard back, as a tap on a text does).
+    function strokeEnded(sceneX, sceneY) {
+        strokeMoved(sceneY);
+        if (!stroke.dragging && Math.abs(sceneY - stroke.startY) < Qt.styleHints.startDragDistance) {
+            const at = edit.mapFromItem(null, sceneX, sceneY);
+            const hadFocus = edit.activeFocus;
+            edit.forceActiveFocus(Qt.MouseFocusReason);
+            edit.cursorPosition = edit.positionAt(at.x, at.y);
+            if (hadFocus)
+                Qt.inputMethod.show();
+        }
+        stroke.dragging = false;
+    }
+
+    // A finger over the field, focused or not: over a note longer than what shows, the field
+    // keeps the stroke from the press on (the host may not take it over) and hands the host
+    // what its text cannot take; over a shorter one the host takes a drag as its own.
+    FingerStrokeArea {
+        objectName: "noteTouch"
+        anchors.fill: parent
+        z: 2
+        holds: root.overflows
+        onPressed: (scenePosition) => root.strokeBegan(scenePosition.y)
+        onMoved: (scenePosition) => root.strokeMoved(scenePosition.y)
+        onReleased: (scenePosition) => root.strokeEnded(scenePosition.x, scenePosition.y)
+        onCanceled: stroke.dragging = false
+    }
+
+    // The mouse over the field. The wheel scrolls the text while it has more that way and is
+    // passed on to the host otherwise. While the field has no focus, a press is held here and
+    // read as a finger's is (above); once the field has the focus, presses go to the text itself
+    // (the cursor, a selection), as a desktop user expects.
     MouseArea {
         id: pointer
         objectName: "notePointer"
@@ -152,31 +219,14 @@ Rectangle {
         cursorShape: Qt.IBeamCursor
         acceptedButtons: edit.activeFocus ? Qt.NoButton : Qt.LeftButton
         preventStealing: root.overflows
-        property real pressY: 0
-        property real pressContentY: 0
-        property bool dragging: false
 
-        onPressed: (mouse) => {
-            pressY = mouse.y;
-            pressContentY = view.contentY;
-            dragging = false;
-        }
-        onPositionChanged: (mouse) => {
-            const dy = mouse.y - pressY;
-            if (!dragging && root.overflows && Math.abs(dy) >= Qt.styleHints.startDragDistance)
-                dragging = true;
-            if (dragging)
-                root.scrollTextTo(pressContentY - dy);
-        }
+        onPressed: (mouse) => root.strokeBegan(mapToItem(null, mouse.x, mouse.y).y)
+        onPositionChanged: (mouse) => root.strokeMoved(mapToItem(null, mouse.x, mouse.y).y)
         onReleased: (mouse) => {
-            if (!dragging) {
-                const at = mapToItem(edit, mouse.x, mouse.y);
-                edit.forceActiveFocus(Qt.MouseFocusReason);
-                edit.cursorPosition = edit.positionAt(at.x, at.y);
-            }
-            dragging = false;
+            const at = mapToItem(null, mouse.x, mouse.y);
+            root.strokeEnded(at.x, at.y);
         }
-        onCanceled: dragging = false
+        onCanceled: stroke.dragging = false
         onWheel: (wheel) => {
             // A notch moves two of the three lines, so every line passes through what shows;
             // a touchpad's pixels move the text as far.

@@ -18,11 +18,13 @@ Rectangle {
 
     readonly property alias model: price
     readonly property int sheetHeight: price.sheetHeight
+    // The blank under the last row, which a sheet too short for it cuts before it scrolls.
+    readonly property real endMargin: 20
     readonly property color accent: Theme.accentTint(0.56, 0.115, Theme.accentMoveMode)
 
     // What the rows lay out, the margins once; the host's sheet stands at `sheetHeight` where
     // the window has the room.
-    implicitHeight: rows.implicitHeight + 40
+    implicitHeight: rows.implicitHeight + rows.y + endMargin
     color: Theme.surface
     // Right to left whatever the direction around it: the host lays the sheet over the window's
     // content, where no mirroring is inherited.

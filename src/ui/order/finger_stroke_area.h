@@ -1,0 +1,46 @@
+#pragma once
+// FingerStrokeArea ("FingerStrokeArea" in Dz.Order): an item that takes one finger's touch
+// points as they come (never a mouse made of them, whose second press within the double-click
+// time the platform may take for half of a double click and drop) and reports its stroke in the
+// window's coordinates. While `holds` is true at the press, a Flickable around it may not take
+// the stroke over once it moves; otherwise it may, and the stroke then ends in canceled(). The
+// mouse passes through it. GUI thread only.
+#include <QPointF>
+#include <QQuickItem>
+#include <QtQml/qqmlregistration.h>
+
+namespace dz::ui {
+
+class FingerStrokeArea : public QQuickItem {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(bool holds READ holds WRITE setHolds NOTIFY holdsChanged)
+
+ public:
+  explicit FingerStrokeArea(QQuickItem* parent = nullptr);
+
+  bool holds() const { return holds_; }
+  void setHolds(bool holds);
+
+ signals:
+  void holdsChanged();
+  // The finger's place in the window.
+  void pressed(QPointF scenePosition);
+  void moved(QPointF scenePosition);
+  void released(QPointF scenePosition);
+  // The stroke was taken over (by a Flickable around it) or broken off by the platform.
+  void canceled();
+
+ protected:
+  void touchEvent(QTouchEvent* event) override;
+  void touchUngrabEvent() override;
+
+ private:
+  void endStroke();
+
+  bool holds_ = false;
+  // The touch point of the stroke under way, -1 between strokes.
+  int pointId_ = -1;
+};
+
+}  // namespace dz::ui

@@ -1,0 +1,518 @@
+// A finger on a note is never trapped in it. In the real shell, a cart of fourteen lines with a
+// note of six lines (the new order's note, the note of an order edited from the customer's hub,
+// and a line's note), at 1180x820, 844x390 and 390x844, right to left and left to right, with
+// the touch screen's own events:
+//   - drags of the finger over the field, unfocused and then focused, bring every line of the
+//     note into sight and never place the caret, move the cursor or select; the cart stands
+//     still while the text moves, and takes, in the same drag, what the text could not;
+//   - a tap right after a drag (within the double-tap time of the drag's touch) gives the field
+//     the focus with the cursor where it landed, and once focused moves the cursor there;
+//   - drags on the note wherever enough of it shows (on the cart elsewhere) scroll the cart to
+//     its top and to its end: those on the note read its text and go on into the cart in the
+//     same drag, none is lost in the note, and every row of the cart shows whole on the way
+//     (every row that fits the cart's view);
+//   - the mouse dragged over the focused field selects text, as on a desktop.
+// The cart keeps one scroller.
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QPointingDevice>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QRectF>
+#include <QStyleHints>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <set>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "model/registries.h"
+#include "state/app_state.h"
+#include "state/app_state_cart.h"
+#include "tools/screens/screen_catalog.h"
+#include "tools/screens/testing/carts.h"
+#include "tools/screens/testing/reach.h"
+#include "tools/screens/testing/screen_probe.h"
+#include "ui/order/cart_pane_model.h"
+#include "ui/testing/screen_fixture.h"
+
+// A namespace of its own: the test programs are built as one unit.
+namespace dz::screens::note_under_the_finger {
+namespace {
+
+namespace fx = ui::testing;
+
+// The note the field holds, in which cart.
+struct NoteCase {
+  const char* name;
+  bool edited;  // the cart of a placed order, else the new order's
+  bool line;    // the first line's note, else the order's
+};
+
+const NoteCase kNotes[] = {
+    {"new_order_note", false, false},
+    {"edited_order_note", true, false},
+    {"line_note", false, true},
+};
+
+constexpr int kNoteLines = 6;
+constexpr int kCartLines = 14;
+
+using Case = std::tuple<NoteCase, QSize, Qt::LayoutDirection>;
+
+std::string caseName(const ::testing::TestParamInfo<Case>& info) {
+  return std::string(std::get<0>(info.param).name) + "_" +
+         probe::drawingName({std::get<1>(info.param), std::get<2>(info.param)});
+}
+
+QString noteOf(bool rightToLeft) {
+  QStringList all;
+  for (int i = 1; i <= kNoteLines; ++i) {
+    all << (rightToLeft ? QStringLiteral("سطر ") : QStringLiteral("Line ")) + QString::number(i);
+  }
+  return all.join(QLatin1Char('\n'));
+}
+
+QPointingDevice* touchScreen() {
+  static QPointingDevice* const screen = QTest::createTouchDevice();
+  return screen;
+}
+
+// How a drag of the finger ends.
+enum class Lift {
+  atOnce,   // the finger lifts as it stops (a list may fling on)
+  still,    // the finger rests before it lifts: the content stops where the finger left it
+};
+
+// A drag of the finger from `at` by `dy` in ten steps; `pumped`: the window's work runs between
+// the steps, as a rep's slow drag gives it time, else the steps follow each other at once.
+void fingerDrag(QQuickWindow& window, fx::ScreenFixture& fixture, QPoint at, int dy,
+                bool pumped = true, Lift lift = Lift::atOnce) {
+  QTest::touchEvent(&window, touchScreen()).press(0, at, &window);
+  for (int step = 1; step <= 10; ++step) {
+    QTest::touchEvent(&window, touchScreen()).move(0, at + QPoint(0, dy * step / 10), &window);
+    if (pumped) {
+      QCoreApplication::processEvents();
+      fixture.pump();
+    }
+  }
+  if (lift == Lift::still) {
+    // The rest, on the platform's clock that stamps the touch points.
+    QTest::qSleep(150);
+  }
+  QTest::touchEvent(&window, touchScreen()).release(0, at + QPoint(0, dy), &window);
+  QCoreApplication::processEvents();
+}
+
+void fingerTap(QQuickWindow& window, QPoint at) {
+  QTest::touchEvent(&window, touchScreen()).press(0, at, &window);
+  QTest::touchEvent(&window, touchScreen()).release(0, at, &window);
+  QCoreApplication::processEvents();
+}
+
+class NoteUnderTheFinger : public ::testing::TestWithParam<Case> {
+ protected:
+  const NoteCase& note() const { return std::get<0>(GetParam()); }
+  QSize size() const { return std::get<1>(GetParam()); }
+  Qt::LayoutDirection direction() const { return std::get<2>(GetParam()); }
+  bool compact() const { return size().width() < 800; }
+};
+
+// The field, its text and its view, and the cart's scroller around them, as the rep sees them.
+struct Scene {
+  QQuickWindow& window;
+  fx::ScreenFixture& fixture;
+  QQuickItem* pane;
+  QQuickItem* body;
+  QQuickItem* field;
+  QQuickItem* input;
+  QQuickItem* view;
+  std::vector<int> lineStarts;
+
+  double noteY() const { return view->property("contentY").toDouble(); }
+  double noteEnd() const {
+    return std::max(0.0, view->property("contentHeight").toDouble() - view->height());
+  }
+  double cartY() const { return body->property("contentY").toDouble(); }
+  double cartTop() const { return body->property("originY").toDouble(); }
+  double cartEnd() const {
+    return cartTop() +
+           std::max(0.0, body->property("contentHeight").toDouble() - body->height());
+  }
+  // What of the field shows in the window (every clip around it).
+  QRectF fieldShown() const {
+    return probe::windowRect(field).intersected(probe::shownArea(field, window));
+  }
+  std::vector<int> linesInSight() const {
+    const QRectF shown = probe::shownArea(input, window).intersected(probe::windowArea(window));
+    std::vector<int> in;
+    for (std::size_t i = 0; i < lineStarts.size(); ++i) {
+      QRectF at;
+      QMetaObject::invokeMethod(input, "positionToRectangle", Q_RETURN_ARG(QRectF, at),
+                                Q_ARG(int, lineStarts[i]));
+      const QRectF line = input->mapRectToScene(at);
+      if (line.top() >= shown.top() - 0.5 && line.bottom() <= shown.bottom() + 0.5) {
+        in.push_back(static_cast<int>(i));
+      }
+    }
+    return in;
+  }
+  int cursor() const { return input->property("cursorPosition").toInt(); }
+  QString selected() const { return input->property("selectedText").toString(); }
+  std::string describe() const {
+    std::string text = "the note at " + std::to_string(std::lround(noteY())) + " of " +
+                       std::to_string(std::lround(noteEnd())) + ", the cart at " +
+                       std::to_string(std::lround(cartY())) + " of " +
+                       std::to_string(std::lround(cartTop())) + ".." +
+                       std::to_string(std::lround(cartEnd())) + ", lines in sight:";
+    for (const int line : linesInSight()) text += " " + std::to_string(line + 1);
+    return text;
+  }
+};
+
+// Brings the field into view whole by notches of the wheel over the cart, away from the field.
+void bringWhole(Scene& s) {
+  for (int notch = 0; notch < 60 && !probe::showsWhole(s.field, s.window); ++notch) {
+    const QRectF rect = probe::windowRect(s.field);
+    const QRectF area = probe::shownArea(s.field, s.window);
+    const bool down = rect.bottom() > area.bottom() + 0.5;
+    const QRectF list = probe::windowRect(s.body).intersected(probe::shownArea(s.body, s.window));
+    QPointF at(list.center().x(), list.top() + 8);
+    if (rect.contains(at)) at.setY(list.bottom() - 8);
+    ASSERT_FALSE(rect.contains(at)) << "the cart shows nothing but the note";
+    probe::wheelAt(s.window, at, down);
+    probe::settleFlickable(s.window, s.fixture, s.body);
+  }
+  ASSERT_TRUE(probe::showsWhole(s.field, s.window)) << probe::describeItem(s.field);
+}
+
+// Drags of the finger over the middle of the note, a line and a half each, toward its start
+// (finger down) or its end, until its text is at that end and a drag has gone on into the cart
+// (where the cart can move that way); the lines seen on the way. Every drag moves the text first,
+// and the cart by exactly what the text could not take, never the cursor or a selection.
+void dragThrough(Scene& s, bool towardStart, std::set<int>& seen) {
+  const double lineHeight = s.field->property("lineHeight").toDouble();
+  const int dy = static_cast<int>(std::lround((towardStart ? 1.0 : -1.0) * 1.5 * lineHeight));
+  const bool focused = s.input->hasActiveFocus();
+  const int cursor = s.cursor();
+  for (const int line : s.linesInSight()) seen.insert(line);
+  for (int drag = 0; drag < 40; ++drag) {
+    if (!probe::showsWhole(s.field, s.window)) {
+      bringWhole(s);
+      if (::testing::Test::HasFatalFailure()) return;
+    }
+    const double noteBefore = s.noteY();
+    const double cartBefore = s.cartY();
+    fingerDrag(s.window, s.fixture, s.fieldShown().center().toPoint(), dy);
+    probe::settleFlickable(s.window, s.fixture, s.body);
+    for (const int line : s.linesInSight()) seen.insert(line);
+    ASSERT_EQ(s.input->hasActiveFocus(), focused) << "a drag changed the note's focus";
+    if (!focused) {
+      ASSERT_FALSE(s.input->property("cursorVisible").toBool()) << "a drag placed the caret";
+    }
+    ASSERT_EQ(s.cursor(), cursor) << "a drag moved the cursor";
+    ASSERT_TRUE(s.selected().isEmpty()) << "a drag selected " << s.selected().toStdString();
+    // The content follows the finger up (a negative dy) toward the end of the text.
+    const double noteMoved = s.noteY() - noteBefore;
+    const double cartMoved = s.cartY() - cartBefore;
+    const double rest = -dy - noteMoved;
+    const double cartRoom = dy < 0 ? s.cartEnd() - cartBefore : s.cartTop() - cartBefore;
+    const double cartShare = dy < 0 ? std::min(rest, cartRoom) : std::max(rest, cartRoom);
+    ASSERT_NEAR(cartMoved, std::abs(rest) < 1.0 ? 0.0 : cartShare, 1.0)
+        << "drag " << drag + 1 << " by " << dy << ": the note moved " << noteMoved
+        << ", the cart " << cartMoved << "; " << s.describe();
+    const bool atEnd = std::abs(s.noteY() - (towardStart ? 0.0 : s.noteEnd())) < 0.5;
+    if (atEnd && (std::abs(cartMoved) > 0.5 || std::abs(cartRoom) < 0.5)) return;
+  }
+  FAIL() << "the note never came to its end and on into the cart: " << s.describe();
+}
+
+TEST_P(NoteUnderTheFinger, DragsReadTheNoteAndMoveTheCartAndATapFocusesIt) {
+  const bool rightToLeft = direction() == Qt::RightToLeft;
+  const QString text = noteOf(rightToLeft);
+  QObject* workspace = nullptr;
+  const auto look = [&](QQuickWindow& window, fx::ScreenFixture& fixture) {
+    if (note().edited && compact()) {
+      ASSERT_NE(workspace, nullptr);
+      QMetaObject::invokeMethod(workspace, "openCart");
+    }
+    QQuickItem* pane = nullptr;
+    ASSERT_TRUE(probe::settleUntil(
+        fixture,
+        [&] {
+          pane = probe::cartPaneOf(window, note().edited);
+          return pane != nullptr &&
+                 probe::liesWithin(probe::windowArea(window), probe::windowRect(pane)) &&
+                 probe::childNamed(pane, QStringLiteral("cartBody")) != nullptr;
+        },
+        "the cart pane inside the window with its scroller"));
+    auto* model = pane->findChild<ui::CartPaneModel*>();
+    ASSERT_NE(model, nullptr);
+    if (note().edited) {
+      store::CartBackend& cart = model->backend()->cart();
+      const auto& products = model::catalogProducts();
+      for (int i = 0; i < kCartLines && i < static_cast<int>(products.size()); ++i) {
+        const std::string& id = products[static_cast<std::size_t>(i)].productId;
+        if (cart.qty(id) == 0) cart.setQty(id, 1);
+      }
+      if (!note().line) cart.setOrderNote(text.toStdString());
+      ASSERT_TRUE(probe::settleUntil(
+          fixture,
+          [&] {
+            return static_cast<int>(cart.lines().size()) >= kCartLines &&
+                   (note().line || model->orderNote() == text);
+          },
+          "the added lines and the order's note in the edit cart"));
+    }
+    QQuickItem* body = probe::childNamed(pane, QStringLiteral("cartBody"));
+    ASSERT_NE(body, nullptr);
+    ASSERT_TRUE(probe::settleUntil(
+        fixture, [&] { return body->property("contentHeight").toDouble() > body->height() + 40; },
+        "the cart taller than its pane"));
+
+    QString fieldName = QStringLiteral("orderNoteField");
+    QQuickItem* row = nullptr;
+    if (note().line) {
+      for (QQuickItem* item : probe::visibleItemsNamed(window, [](const QString& n) {
+             return n.startsWith(QLatin1String("cartLine_"));
+           })) {
+        if (pane->isAncestorOf(item)) {
+          row = item;
+          break;
+        }
+      }
+      ASSERT_NE(row, nullptr);
+      const QString productId = row->objectName().mid(int(std::strlen("cartLine_")));
+      model->backend()->cart().setLineNote(productId.toStdString(), text.toStdString());
+      ASSERT_TRUE(probe::settleUntil(
+          fixture, [&] { return row->property("note") == text; }, "the line's note kept"));
+      const auto button = [&] {
+        return probe::childNamed(pane, QStringLiteral("lineNoteButton_") + productId);
+      };
+      std::string why;
+      ASSERT_TRUE(probe::reachByWheel(window, fixture, button, &why)) << why;
+      fingerTap(window, probe::windowRect(button()).center().toPoint());
+      fieldName = QStringLiteral("lineNoteField");
+      ASSERT_TRUE(probe::settleUntil(
+          fixture, [&] { return probe::childNamed(row, fieldName) != nullptr; },
+          "the line's note field open"));
+    }
+    QQuickItem* field = probe::childNamed(pane, fieldName);
+    ASSERT_NE(field, nullptr) << fieldName.toStdString() << " does not show";
+    auto* input = field->property("input").value<QQuickItem*>();
+    QQuickItem* view = probe::childNamed(field, QStringLiteral("noteTextView"));
+    ASSERT_TRUE(input != nullptr && view != nullptr);
+    ASSERT_EQ(input->property("text").toString(), text);
+
+    Scene s{window, fixture, pane, body, field, input, view, {0}};
+    for (int at = 0; (at = int(text.indexOf(QLatin1Char('\n'), at))) >= 0; ++at) {
+      s.lineStarts.push_back(at + 1);
+    }
+    bringWhole(s);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(settleWindow(fixture, window, "the note field at rest in the cart"));
+    ASSERT_FALSE(input->hasActiveFocus());
+    ASSERT_LT(s.linesInSight().size(), s.lineStarts.size()) << s.describe();
+    // The drags read the note toward the end the cart can still scroll to, so that the drag
+    // past the note's end has somewhere to go.
+    const bool towardEnd = s.cartY() < s.cartEnd() - 0.5;
+
+    // Unfocused: the finger reads the note to one end and back.
+    {
+      std::set<int> seen;
+      dragThrough(s, !towardEnd, seen);
+      if (HasFatalFailure()) return;
+      dragThrough(s, towardEnd, seen);
+      if (HasFatalFailure()) return;
+      EXPECT_EQ(seen.size(), s.lineStarts.size())
+          << "unfocused, the finger left lines out of sight; " << s.describe();
+      EXPECT_FALSE(input->hasActiveFocus());
+    }
+
+    // A quick drag, and a tap at once on a line that shows: the field takes the focus with the
+    // cursor on the tapped line.
+    bringWhole(s);
+    if (HasFatalFailure()) return;
+    const auto tapRightAfterADrag = [&](int line) {
+      const double lineHeight = field->property("lineHeight").toDouble();
+      fingerDrag(window, fixture, s.fieldShown().center().toPoint(),
+                 static_cast<int>(std::lround(lineHeight)), false);
+      const std::vector<int> inSight = s.linesInSight();
+      ASSERT_FALSE(inSight.empty()) << s.describe();
+      const int target = std::find(inSight.begin(), inSight.end(), line) != inSight.end()
+                             ? line
+                             : inSight.front();
+      QRectF at;
+      QMetaObject::invokeMethod(input, "positionToRectangle", Q_RETURN_ARG(QRectF, at),
+                                Q_ARG(int, s.lineStarts[static_cast<std::size_t>(target)]));
+      // Past the line's first letters, on its text.
+      const QPointF inEdit(input->width() / 2.0, at.center().y());
+      int expected = 0;
+      QMetaObject::invokeMethod(input, "positionAt", Q_RETURN_ARG(int, expected),
+                                Q_ARG(qreal, inEdit.x()), Q_ARG(qreal, inEdit.y()));
+      fingerTap(window, input->mapToScene(inEdit).toPoint());
+      ASSERT_TRUE(probe::settleUntil(
+          fixture, [&] { return input->hasActiveFocus(); },
+          "the note focused by the tap right after a drag"));
+      EXPECT_EQ(s.cursor(), expected) << "the cursor is not where the finger landed, line "
+                                      << target + 1 << "; " << s.describe();
+      EXPECT_TRUE(s.selected().isEmpty());
+      ASSERT_TRUE(settleWindow(fixture, window, "the focused note at rest"));
+    };
+    tapRightAfterADrag(0);
+    if (HasFatalFailure()) return;
+
+    // Focused: the finger reads the note to both ends without moving the cursor.
+    {
+      std::set<int> seen;
+      dragThrough(s, towardEnd, seen);
+      if (HasFatalFailure()) return;
+      dragThrough(s, !towardEnd, seen);
+      if (HasFatalFailure()) return;
+      EXPECT_EQ(seen.size(), s.lineStarts.size())
+          << "focused, the finger left lines out of sight; " << s.describe();
+      EXPECT_TRUE(input->hasActiveFocus());
+    }
+    // A tap right after a drag moves the focused field's cursor to where it landed.
+    bringWhole(s);
+    if (HasFatalFailure()) return;
+    tapRightAfterADrag(kNoteLines - 1);
+    if (HasFatalFailure()) return;
+
+    // The mouse dragged along a line of the focused field selects, as on a desktop.
+    {
+      const std::vector<int> inSight = s.linesInSight();
+      ASSERT_FALSE(inSight.empty());
+      QRectF at;
+      QMetaObject::invokeMethod(input, "positionToRectangle", Q_RETURN_ARG(QRectF, at),
+                                Q_ARG(int, s.lineStarts[static_cast<std::size_t>(inSight.front())]));
+      const QPoint from = input->mapToScene(QPointF(2, at.center().y())).toPoint();
+      const QPoint to = input->mapToScene(QPointF(input->width() - 2, at.center().y())).toPoint();
+      QTest::mousePress(&window, Qt::LeftButton, Qt::NoModifier, from);
+      for (int step = 1; step <= 10; ++step) {
+        QTest::mouseMove(&window, from + (to - from) * step / 10, 16);
+        QCoreApplication::processEvents();
+      }
+      QTest::mouseRelease(&window, Qt::LeftButton, Qt::NoModifier, to, 16);
+      QCoreApplication::processEvents();
+      EXPECT_FALSE(s.selected().isEmpty()) << "the mouse dragged over the focused note selects nothing";
+      EXPECT_TRUE(input->hasActiveFocus());
+      // Unselected again: the rows' walk below reads the cart, not a selection.
+      QMetaObject::invokeMethod(input, "deselect");
+    }
+
+    // The rep scrolls the whole cart with the thumb: each drag a quarter of the cart's view, on
+    // the note wherever enough of it shows, elsewhere in the middle of the view otherwise; to
+    // the cart's nearer end, then to the other. A drag on the note reads its text and goes on into the
+    // cart, so no drag is lost in it, and every row of the cart shows whole at one of the rests.
+    {
+      bringWhole(s);
+      if (HasFatalFailure()) return;
+      std::vector<QQuickItem*> rows;
+      for (QQuickItem* item : probe::visibleItemsNamed(window, [](const QString& n) {
+             return n.startsWith(QLatin1String("cartLine_"));
+           })) {
+        if (pane->isAncestorOf(item)) rows.push_back(item);
+      }
+      ASSERT_GE(static_cast<int>(rows.size()), kCartLines);
+      const QRectF cartView = probe::windowRect(body).intersected(probe::shownArea(body, window));
+      // A quarter of the view: the cart's tallest row comes to rest whole between two drags.
+      const int step = static_cast<int>(std::lround(cartView.height() / 4.0));
+      std::set<QString> whole;
+      const auto readRows = [&] {
+        for (QQuickItem* item : rows) {
+          if (probe::showsWhole(item, window)) whole.insert(item->objectName());
+        }
+      };
+      readRows();
+      int onNote = 0;
+      int onNoteIntoCart = 0;
+      // The nearer end first, then the other: every row passes once.
+      const bool topFirst = s.cartY() - s.cartTop() < s.cartEnd() - s.cartY();
+      for (const bool towardTop : {topFirst, !topFirst}) {
+        for (int drag = 0;; ++drag) {
+          ASSERT_LT(drag, 200) << "the cart never came to its end; " << s.describe();
+          if (towardTop ? s.cartY() <= s.cartTop() + 0.5 : s.cartY() >= s.cartEnd() - 0.5) break;
+          const QRectF shown = s.fieldShown();
+          const bool startsOnNote = shown.height() >= 24.0;
+          // On the note, at the edge of what shows that leads the drag, so that the note stays
+          // under the thumb while the text moves.
+          const QPoint from =
+              startsOnNote ? QPoint(static_cast<int>(shown.center().x()),
+                                    static_cast<int>(towardTop ? shown.top() + 12
+                                                               : shown.bottom() - 12))
+                           : cartView.center().toPoint();
+          const double cartBefore = s.cartY();
+          const double noteBefore = s.noteY();
+          if (startsOnNote) {
+            fingerDrag(window, fixture, from, towardTop ? step : -step, true, Lift::still);
+          } else {
+            // Elsewhere the rep moves the cart as the suite's other tests do.
+            probe::dragAt(window, fixture, QPointF(from), towardTop ? step : -step);
+          }
+          probe::settleFlickable(window, fixture, body);
+          readRows();
+          const bool cartMoved = std::abs(s.cartY() - cartBefore) > 0.5;
+          ASSERT_TRUE(cartMoved || std::abs(s.noteY() - noteBefore) > 0.5)
+              << "drag " << drag + 1 << (startsOnNote ? " on the note" : " on the cart")
+              << " moved nothing; " << s.describe();
+          if (startsOnNote) {
+            ++onNote;
+            if (cartMoved) ++onNoteIntoCart;
+          }
+        }
+      }
+      EXPECT_GT(onNoteIntoCart, 0) << onNote << " drags on the note, none moved the cart";
+      for (QQuickItem* item : rows) {
+        // A row taller than the view (the line whose note is open, on a phone held sideways)
+        // never shows whole anywhere.
+        if (item->height() > cartView.height()) continue;
+        EXPECT_EQ(whole.count(item->objectName()), 1u)
+            << item->objectName().toStdString() << " never showed whole; " << s.describe();
+      }
+      EXPECT_EQ(probe::scrollersIn(pane), 1) << "the cart scrolls more than one way";
+    }
+    // The note is as saved.
+    EXPECT_EQ(input->property("text").toString(), text);
+    EXPECT_EQ(row != nullptr ? row->property("note").toString() : model->orderNote(), text);
+  };
+
+  if (note().edited) {
+    probe::lookAtWithFixture(QStringLiteral("MainShellCustomerHub"), QStringLiteral("seeded"),
+                             size(), direction(), look,
+                             [&](fx::ScreenFixture& fixture, QObject* root) {
+                               probe::editAnOrder(fixture, root, "cus-0003", &workspace);
+                             });
+  } else {
+    probe::lookAtWithFixture(
+        QStringLiteral("MainShellCart"), QStringLiteral("seeded"), size(), direction(), look,
+        [&](fx::ScreenFixture& fixture, QObject*) {
+          state::AppState& app = fixture.app();
+          const auto& products = model::catalogProducts();
+          for (int i = 0; i < kCartLines && i < static_cast<int>(products.size()); ++i) {
+            const std::string& id = products[static_cast<std::size_t>(i)].productId;
+            if (app.activeCart().count(id) == 0) app.setQty(id, 1);
+          }
+          if (!note().line) {
+            state::AppStateCart(fixture.harness().statePtr()).setOrderNote(text.toStdString());
+          }
+          fixture.pump();
+        });
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Carts, NoteUnderTheFinger,
+    ::testing::Combine(::testing::ValuesIn(kNotes),
+                       ::testing::Values(probe::kWideWindow, QSize(844, 390), probe::kCompactWindow),
+                       ::testing::Values(Qt::RightToLeft, Qt::LeftToRight)),
+    caseName);
+
+}  // namespace
+}  // namespace dz::screens::note_under_the_finger
