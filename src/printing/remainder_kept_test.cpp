@@ -79,7 +79,7 @@ TEST_F(RemainderKept, TheStoredTotalIsWhatWasChargedAndPrinted) {
     EXPECT_DOUBLE_EQ(receipt->total, c.charged);
     EXPECT_EQ(receipt->discount, c.remainder);
     expectPrinted(receiptDataFromSnapshot(*receipt), c.tenant, "10");
-    expectPrinted(buildReceiptData(order(id), nullptr, "سامي", c.tenant, {}, {}), c.tenant, "10");
+    expectPrinted(*buildReceiptData(order(id), nullptr, "سامي", c.tenant, {}, {}), c.tenant, "10");
 
     // Edited to two units with the rep's own discount: still what is charged is stored.
     const model::Order placed = order(id);
@@ -94,7 +94,7 @@ TEST_F(RemainderKept, TheStoredTotalIsWhatWasChargedAndPrinted) {
                                                    model::RoundingMode::nearest);
     EXPECT_DOUBLE_EQ(order(id).total(), charged);
     EXPECT_EQ(order(id).discount, c.editedRemainder);
-    expectPrinted(buildReceiptData(order(id), nullptr, "سامي", c.tenant, {}, {}), c.tenant, "20",
+    expectPrinted(*buildReceiptData(order(id), nullptr, "سامي", c.tenant, {}, {}), c.tenant, "20",
                   c.editedDiscount);
   }
 }

@@ -872,7 +872,9 @@ class AppState : public std::enable_shared_from_this<AppState>, public AppTaskSl
   boost::asio::awaitable<bool> saveCustomer(store::SyncedCustomer customer, bool isNew);
   boost::asio::awaitable<bool> deleteCustomer(std::string customerId);
   // Saved at storeLocationId(); without one it fails with
-  // "انتظر مزامنة مواقع المخزون ثم أعد المحاولة" and nothing is stored.
+  // "انتظر مزامنة مواقع المخزون ثم أعد المحاولة" and nothing is stored. A price that is absent
+  // (the stored one could not be read) is refused with kAmountUnreadable, one past what a sum of
+  // money holds with kToastAmountTooLarge; nothing is stored.
   boost::asio::awaitable<bool> saveProduct(store::SyncedProduct product, bool isNew);
   // Also drops the product's waiting photo and stops its photo retry.
   boost::asio::awaitable<bool> deleteProduct(store::SyncedProduct product);

@@ -130,7 +130,7 @@ class EditKeepsTotals : public state::test::ShopFixture {
   // Every text the thermal receipt and the A4 page of order `id` draw, in drawing order.
   std::string receiptTexts(const std::string& id, const model::TenantSettings& tenant) {
     const printing::ReceiptData data =
-        printing::buildReceiptData(order(id), &shop, "سامي", tenant, {}, {});
+        *printing::buildReceiptData(order(id), &shop, "سامي", tenant, {}, {});
     printing::ReceiptA4PageView page;
     page.data = data;
     page.rows = data.lines;

@@ -3,8 +3,8 @@
 #include <QVariantMap>
 
 #include <charconv>
-#include <regex>
 
+#include "model/money_amount.h"
 #include "model/number_format.h"
 #include "model/product_form.h"
 #include "model/unicode_text.h"
@@ -25,11 +25,7 @@ std::string priceCheckText(double price) {
 }
 
 std::optional<double> readTypedPrice(const std::string& typed) {
-  std::string text = model::trimWhitespace(model::normalizeDigits(typed));
-  std::erase(text, ',');
-  static const std::regex kPlainDecimal(R"(-?([0-9]+\.?[0-9]*|\.[0-9]+))");
-  if (!std::regex_match(text, kPlainDecimal)) return std::nullopt;
-  return model::parsePrice(text);
+  return model::readTypedAmount(model::trimWhitespace(typed)).value;
 }
 
 NotFoundSheetModel::NotFoundSheetModel(QObject* parent)
@@ -132,7 +128,7 @@ void NotFoundSheetModel::chooseCategory(int index) {
 QString NotFoundSheetModel::message() const {
   const bool hasLocation = appContext() && !appContext()->app().storeLocationId().empty();
   const auto text =
-      model::validateProductForm(product_.name, priceCheckText(product_.price), hasLocation);
+      model::validateProductForm(product_.name, priceCheckText(product_.price.value_or(0)), hasLocation);
   return text ? QString::fromStdString(*text) : QString();
 }
 
