@@ -115,6 +115,13 @@ void AppState::confirmPendingOrder(const model::Order& order, const std::string&
     if (done) done(false);
     return;
   }
+  // Confirming sells the order's lines at their amounts: an order the store could not read has
+  // no quantities or amounts to sell at.
+  if (order.unreadable) {
+    showToast(kAmountUnreadable);
+    if (done) done(false);
+    return;
+  }
   auto task = [](std::shared_ptr<AppState> self, model::Order order,
                  std::function<void(bool)> done) -> asio::awaitable<void> {
     const auto report = [&done](bool confirmed) {
@@ -160,6 +167,12 @@ void AppState::deliverOrder(const model::Order& order, const std::string& /*cust
       (order.status == model::OrderStatus::pending &&
        order.fulfillmentMode == model::FulfillmentMode::delivery);
   if (!deliverable) return report(false);
+  // Delivering hands over the order's lines and what the customer owes for them: an order the
+  // store could not read has no quantities or amounts to deliver, and nothing is written.
+  if (order.unreadable) {
+    showToast(kAmountUnreadable);
+    return report(false);
+  }
   std::string date = deliveryDate ? std::move(*deliveryDate)
                                   : model::businessDayString(tenant->timezone, now());
   auto task = [](std::shared_ptr<AppState> self, model::Order order, std::string date,
