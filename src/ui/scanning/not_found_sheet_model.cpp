@@ -17,8 +17,11 @@
 namespace dz::ui {
 
 std::string priceCheckText(double price) {
-  char buffer[64];
-  const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, price);
+  // Fixed notation: a price past the bound is written as its digits, so the form's check reads
+  // it and refuses it as too large rather than as no number.
+  char buffer[400];  // the longest fixed form of a double has 309 integer digits
+  const auto [end, error] =
+      std::to_chars(buffer, buffer + sizeof buffer, price, std::chars_format::fixed);
   std::string text(buffer, error == std::errc{} ? end : buffer);
   if (text.find_first_of(".enai") == std::string::npos) text += ".0";
   return text;

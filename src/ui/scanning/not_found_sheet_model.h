@@ -21,8 +21,8 @@ namespace dz::ui {
 
 class ScannerModel;
 
-// The price as the form's check reads it: the shortest decimal text that reads back as the
-// same number, with ".0" after a whole number ("0.0", "12.5").
+// The price as the form's check reads it: the shortest decimal text in fixed notation that reads
+// back as the same number, with ".0" after a whole number ("0.0", "12.5", "5000000000000.0").
 std::string priceCheckText(double price);
 // A price typed into the field, trimmed of white space and read as every typed amount is
 // (model::readTypedAmount): plain decimal text only, finite. Nothing otherwise, and the field
