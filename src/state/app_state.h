@@ -610,9 +610,9 @@ class AppState : public std::enable_shared_from_this<AppState>, public AppTaskSl
   // main-executor task: a van order's sale is planned and consumed, a delivery order consumes
   // nothing. Toasts the outcome; "تم تأكيد الطلب" only when the reloaded order is confirmed.
   // An order the store could not read (Order::unreadable) is refused with kAmountUnreadable,
-  // nothing written. `customerId` is not used. `done`, when given, runs on the main executor once the attempt is
-  // over: true when the stored order is confirmed, false when it is not (passed over, store not
-  // ready, no stock source, refused or failed).
+  // nothing written. `customerId` is not used. `done`, when given, runs on the main executor
+  // once the attempt is over: true when the stored order is confirmed, false when it is not
+  // (passed over, store not ready, no stock source, refused or failed).
   void confirmPendingOrder(const model::Order& order, const std::string& customerId,
                            std::function<void(bool)> done = {});
   // Records the delivery of a confirmed order, or of a pending delivery-mode order, on

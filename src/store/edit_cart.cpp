@@ -149,9 +149,9 @@ bool EditCart::held(const Values& values) {
   for (const auto& [productId, qty] : values.qtys) {
     const auto product = catalogue.find(productId);
     // A catalogue price that cannot be read holds no line (NaN is no amount).
-    const double list = product == catalogue.end()
-                            ? 0.0
-                            : product->second.price.value_or(std::numeric_limits<double>::quiet_NaN());
+    constexpr double kNoFigure = std::numeric_limits<double>::quiet_NaN();
+    const double list =
+        product == catalogue.end() ? 0.0 : product->second.price.value_or(kNoFigure);
     const auto override = values.priceOverrides.find(productId);
     lines.push_back(
         {list, override == values.priceOverrides.end() ? list : override->second, qty});

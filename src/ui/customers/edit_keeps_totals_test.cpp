@@ -152,7 +152,8 @@ class EditKeepsTotals : public state::test::ShopFixture {
     const model::Order b = order(fresh);
     EXPECT_NEAR(a.total().value(), b.total().value(), 1e-9);
     EXPECT_NEAR(a.discount.value(), b.discount.value(), 1e-9);
-    EXPECT_NEAR(a.subtotal().value() - a.discount.value(), a.total().value(), 1e-9);  // the stored total is charged
+    // The stored total is charged.
+    EXPECT_NEAR(a.subtotal().value() - a.discount.value(), a.total().value(), 1e-9);
     EXPECT_EQ(feedTotals(edited), feedTotals(fresh));
     EXPECT_EQ(receiptTexts(edited, tenant), receiptTexts(fresh, tenant));
   }

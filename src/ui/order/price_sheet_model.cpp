@@ -116,9 +116,11 @@ void PriceSheetModel::refresh() {
         sawLine = sawLine || edited;
         const std::optional<double> list =
             found == products.end() ? std::optional(0.0) : found->second.price;
-        const std::optional<double> unit =
-            edited ? roundedPrice_ : list ? std::optional(cart.effectivePrice(line.productId, *list))
-                                          : cart.priceOverride(line.productId);
+        std::optional<double> unit = roundedPrice_;
+        if (!edited) {
+          unit = list ? std::optional(cart.effectivePrice(line.productId, *list))
+                      : cart.priceOverride(line.productId);
+        }
         // A line whose catalogue price cannot be read is bounded by its own price alone; one
         // with neither has no figure to bound (its placement is refused).
         if (unit) held.push_back({list.value_or(*unit), *unit, line.qty});

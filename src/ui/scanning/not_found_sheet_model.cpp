@@ -130,8 +130,9 @@ void NotFoundSheetModel::chooseCategory(int index) {
 
 QString NotFoundSheetModel::message() const {
   const bool hasLocation = appContext() && !appContext()->app().storeLocationId().empty();
-  const auto text =
-      model::validateProductForm(product_.name, priceCheckText(product_.price.value_or(0)), hasLocation);
+  // A draft's price is always set: 0 until a typed price reads.
+  const auto text = model::validateProductForm(
+      product_.name, priceCheckText(product_.price.value_or(0)), hasLocation);
   return text ? QString::fromStdString(*text) : QString();
 }
 

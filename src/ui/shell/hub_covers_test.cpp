@@ -465,8 +465,8 @@ TEST(QuestionAboveTheHub, TheEditsPaymentQuestionShowsOverTheHubAndIsAnsweredThe
     if (o.id == orderId) order = o;
   }
   ASSERT_FALSE(order.items.empty());
-  rig.fixture->harness().run(s.recordPayment("pay-in-full", kShop, order.total().value(), "نقدًا", "",
-                                             orderId, std::nullopt));
+  rig.fixture->harness().run(s.recordPayment("pay-in-full", kShop, order.total().value(), "نقدًا",
+                                             "", orderId, std::nullopt));
   ASSERT_TRUE(window.waitFor([&] {
     const auto paid = s.latestPaymentForOrder(orderId, kShop);
     return paid && paid->id == "pay-in-full";
