@@ -258,14 +258,6 @@ asio::awaitable<bool> AppState::editOrder(model::Order order, std::string custom
                                           std::vector<store::OrderItemWrite> lines,
                                           std::string note, bool skipPaymentCheck,
                                           double discount) {
-  // A line without a price of its own whose catalogue price cannot be read (EditCart::commit
-  // writes it as NaN) has no price to store.
-  if (isStoreReady.get() &&
-      std::any_of(lines.begin(), lines.end(),
-                  [](const store::OrderItemWrite& line) { return std::isnan(line.unitPrice); })) {
-    showToast(kToastPriceUnreadable);
-    co_return false;
-  }
   const bool allowed = isStoreReady.get() && editPricesAllowed(syncedProducts.get(), lines);
   if (!allowed) {
     if (isStoreReady.get()) showToast(kToastBelowMinimumPrice);
@@ -275,6 +267,13 @@ asio::awaitable<bool> AppState::editOrder(model::Order order, std::string custom
   // no figure), and an edit past what a sum of money holds would make the balance unreadable.
   if (order.unreadable || !order.total()) {
     showToast(kAmountUnreadable);
+    co_return false;
+  }
+  // A line without a price of its own whose catalogue price cannot be read (EditCart::commit
+  // writes it as NaN; a minimum price above refuses it first) has no price to store.
+  if (std::any_of(lines.begin(), lines.end(),
+                  [](const store::OrderItemWrite& line) { return std::isnan(line.unitPrice); })) {
+    showToast(kToastPriceUnreadable);
     co_return false;
   }
   if (!editAmountsHeld(lines, discount)) {
