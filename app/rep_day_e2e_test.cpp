@@ -486,7 +486,7 @@ TEST_F(RepDayE2E, ARepsDayThroughTheWindowMatchesTheServer) {
     return false;
   }));
   const QString raisedId = QString::fromStdString(raised->productId);
-  const double newPrice = std::floor(raised->price) + 1;
+  const double newPrice = std::floor(raised->price.value()) + 1;
   tapItem(window, q("linePrice_") + raisedId);
   ASSERT_TRUE(window.waitFor([&] { return onScreen(window, QStringLiteral("priceSave")); }));
   typeInField(window, QStringLiteral("priceField"), QString::number(newPrice));

@@ -312,9 +312,14 @@ void BM_PlaceOrderPlainSqlite(benchmark::State& state) {
         insertConsumption.text(1, dz::model::uuidV7String())
             .text(2, plan.movementId)
             .text(3, slice.lotId)
-            .integer(4, slice.qty)
-            .real(5, slice.unitCost)
-            .run();
+            .integer(4, slice.qty);
+        // A lot whose cost cannot be read gives its consumption no cost.
+        if (slice.unitCost) {
+          insertConsumption.real(5, *slice.unitCost);
+        } else {
+          insertConsumption.null(5);
+        }
+        insertConsumption.run();
         decrementLot.integer(1, slice.qty).text(2, slice.lotId).run();
       }
       decrementCache.integer(1, plan.qty).text(2, plan.productId).text(3, plan.locationId).run();

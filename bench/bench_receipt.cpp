@@ -80,7 +80,7 @@ printing::ReceiptData buildReceipt() {
   const Fixture& f = fixture();
   model::Shop shop;
   shop.name = "بقالة الأمل";
-  return printing::buildReceiptData(f.order, &shop, "سامي", f.settings, f.logo, f.products);
+  return *printing::buildReceiptData(f.order, &shop, "سامي", f.settings, f.logo, f.products);
 }
 
 void BM_ReceiptWhole(benchmark::State& state) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <stdexcept>
 #include <utility>
@@ -132,7 +133,10 @@ std::vector<Element> sortedBy(std::vector<Element> products, CatalogSort sort,
     case CatalogSort::priceDesc: {
       const bool ascending = sort == CatalogSort::priceAsc;
       return sortByKey<double>(
-          std::move(products), productOf, [](const Product& p) { return p.price; },
+          std::move(products), productOf, [](const Product& p) {
+            // A price that cannot be read sorts after every price, as NaN does.
+            return p.price.value_or(std::numeric_limits<double>::quiet_NaN());
+          },
           [ascending](double a, double b) { return priceBefore(a, b, ascending); });
     }
     case CatalogSort::stockDesc:

@@ -81,32 +81,39 @@ const std::vector<FulfillmentMode>& allFulfillmentModes() {
   return all;
 }
 
-double Order::subtotal() const {
+std::optional<double> Order::subtotal() const {
+  if (unreadable) return std::nullopt;
   const auto& index = catalogProductIndex();
   MoneySum sum;
   for (const auto& item : items) {
+    if (item.unreadable) return std::nullopt;
     double price = 0.0;
     if (item.unitPrice) {
       price = *item.unitPrice;
     } else if (auto found = index.find(item.productId); found != index.end()) {
-      price = found->second.price;
+      if (!found->second.price) return std::nullopt;
+      price = *found->second.price;
     }
     sum.addTimes(price, item.qty);
   }
-  return sum.value();
+  const double value = sum.value();
+  if (!std::isfinite(value)) return std::nullopt;
+  return value;
 }
 
-double Order::total() const {
-  const double sub = subtotal();
+std::optional<double> Order::total() const {
+  const std::optional<double> sub = subtotal();
+  if (!sub || !discount) return std::nullopt;
   // Written so that a NaN discount fails the ">= 0" test and counts as none.
-  const double nonNegative = discount >= 0 ? discount : 0.0;
-  const double applied = nonNegative < sub ? nonNegative : sub;
-  return moneyDifference(sub, applied);
+  const double nonNegative = *discount >= 0 ? *discount : 0.0;
+  const double applied = nonNegative < *sub ? nonNegative : *sub;
+  return moneyDifference(*sub, applied);
 }
 
 bool operator==(const OrderItem& a, const OrderItem& b) {
   return canonicalEquals(a.productId, b.productId) && a.qty == b.qty &&
-         a.unitPrice == b.unitPrice && canonicalEquals(a.note, b.note);
+         a.unitPrice == b.unitPrice && canonicalEquals(a.note, b.note) &&
+         a.unreadable == b.unreadable;
 }
 
 bool operator==(const Order& a, const Order& b) {
@@ -168,7 +175,8 @@ bool operator==(const InvInfo& a, const InvInfo& b) {
 using dz::model::ValueHasher;
 
 std::size_t std::hash<dz::model::OrderItem>::operator()(const dz::model::OrderItem& v) const {
-  return ValueHasher().add(v.productId).add(v.qty).add(v.unitPrice).add(v.note).value();
+  return ValueHasher().add(v.productId).add(v.qty).add(v.unitPrice).add(v.note).add(v.unreadable)
+      .value();
 }
 
 std::size_t std::hash<dz::model::Order>::operator()(const dz::model::Order& v) const {

@@ -63,6 +63,10 @@ struct OrderItem {
   std::int64_t qty = 0;
   std::optional<double> unitPrice;  // absent: the product's catalogue price applies
   std::string note;                 // empty when none
+  // The stored quantity or unit price is not one (or their product is past what a sum of money
+  // holds): the line has no figure. Its unit price is then absent and its qty reads 0, and no
+  // reader may take the catalogue price or either of them for it.
+  bool unreadable = false;
 
   friend bool operator==(const OrderItem& a, const OrderItem& b);
 };
@@ -79,7 +83,8 @@ struct Order {
   bool pending = false;  // true while the server's numbered copy has not come back
   std::string createdBy;
   std::string createdAt;
-  double discount = 0;
+  // Absent when the stored discount is not an amount of money (see `unreadable`).
+  std::optional<double> discount = 0.0;
   std::optional<std::string> supersedesOrderId;
   FulfillmentMode fulfillmentMode = FulfillmentMode::van;
   std::optional<std::string> deliveryDate;
@@ -87,18 +92,21 @@ struct Order {
   std::string note;
   // A stored amount or quantity of the order is not one (the store's read: text in a numeric
   // column, a fraction of a unit, an infinity, more than a sum of money holds). Its figures are
-  // then unknown: the field that held it reads 0, and nothing shows or sums the order's amounts.
+  // then unknown: the discount or the line that held it has no figure, subtotal() and total()
+  // give none, and nothing shows, sums or writes back the order's amounts.
   bool unreadable = false;
 
   // Sum over the items of qty × price, where the price is the line's unit price, else the
   // catalogue price of its product in catalogProductIndex(), else 0, summed exactly to the
-  // millionth (MoneySum). Reads the catalogue registry: call on the main executor only.
-  double subtotal() const;
+  // millionth (MoneySum). nullopt when the order is unreadable, a line's catalogue price cannot
+  // be read, or the sum is not finite. Reads the catalogue registry: call on the
+  // main executor only.
+  std::optional<double> subtotal() const;
 
   // subtotal − min(max(discount, 0), subtotal), exact to the millionth: a negative or NaN
-  // discount counts as none, and the total never goes below 0 through the discount. Main
-  // executor only, like subtotal().
-  double total() const;
+  // discount counts as none, and the total never goes below 0 through the discount. nullopt
+  // when subtotal() is or the discount cannot be read. Main executor only, like subtotal().
+  std::optional<double> total() const;
 
   friend bool operator==(const Order& a, const Order& b);
 };
@@ -108,12 +116,12 @@ struct Payment {
   std::string id;
   std::string number;  // server number through the tenant's template; empty until numbered
   std::string date;
-  double amount = 0;
+  std::optional<double> amount = 0.0;  // absent when the stored amount cannot be read
   std::string method;  // as recorded by the payment screen
   std::string note;
   bool pending = false;
   std::optional<std::string> orderId;  // absent for a payment on account
-  // The stored amount is not an amount of money (as Order::unreadable); `amount` reads 0.
+  // The stored amount is not an amount of money (as Order::unreadable); `amount` is absent.
   bool unreadable = false;
 
   friend bool operator==(const Payment& a, const Payment& b);
@@ -126,12 +134,14 @@ struct Product {
   std::string cat;  // Category::id
   std::string pack;
   std::string unit;
-  double price = 0;  // catalogue (list) price
+  // Catalogue (list) price; absent when the stored price cannot be read.
+  std::optional<double> price = 0.0;
   std::string abbr;
   std::string barcode;  // empty when none
   std::string productId;
   std::string imagePath;  // server path; empty when none
-  // The stored price is not an amount of money (as Order::unreadable); `price` reads 0.
+  // The stored price or minimum price is not an amount of money (as Order::unreadable); `price`
+  // is absent when the price is the one that cannot be read.
   bool unreadable = false;
 
   friend bool operator==(const Product& a, const Product& b);

@@ -39,8 +39,8 @@ TEST_F(DomainValues, TotalClampsTheDiscountBetweenZeroAndTheSubtotal) {
   };
   for (const auto& c : cases) {
     const Order order = orderWorth100(c.discount);
-    EXPECT_DOUBLE_EQ(order.subtotal(), 100) << c.discount;
-    EXPECT_DOUBLE_EQ(order.total(), c.total) << "discount " << c.discount;
+    EXPECT_DOUBLE_EQ(order.subtotal().value(), 100) << c.discount;
+    EXPECT_DOUBLE_EQ(order.total().value(), c.total) << "discount " << c.discount;
   }
 }
 
@@ -53,8 +53,8 @@ TEST_F(DomainValues, EmptyOrNegativeSubtotalGivesTotalZero) {
   Order refund;
   refund.items = {{"p1", -3, 10.0, ""}};
   refund.discount = 5;
-  EXPECT_DOUBLE_EQ(refund.subtotal(), -30);
-  EXPECT_DOUBLE_EQ(refund.total(), 0);
+  EXPECT_DOUBLE_EQ(refund.subtotal().value(), -30);
+  EXPECT_DOUBLE_EQ(refund.total().value(), 0);
 }
 
 TEST_F(DomainValues, SubtotalPricesFromLineThenCatalogueThenZero) {
@@ -67,10 +67,10 @@ TEST_F(DomainValues, SubtotalPricesFromLineThenCatalogueThenZero) {
       {"free", 3, 0.0, ""},          // own price 0 is a price: 0
       {"ghost", 5, std::nullopt, ""} // not in the catalogue: 0
   };
-  EXPECT_DOUBLE_EQ(order.subtotal(), 19);
+  EXPECT_DOUBLE_EQ(order.subtotal().value(), 19);
 
   setCatalogProducts({});
-  EXPECT_DOUBLE_EQ(order.subtotal(), 4) << "an empty catalogue prices unpriced lines at 0";
+  EXPECT_DOUBLE_EQ(order.subtotal().value(), 4) << "an empty catalogue prices unpriced lines at 0";
 }
 
 TEST_F(DomainValues, CanonicallyEquivalentTextsCompareAndHashEqual) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string_view>
 
 #include "model/money_sum.h"
 
@@ -38,5 +39,28 @@ struct HeldLine {
 // the discount. What a placement and an edit accept; an entry that would make it false is
 // refused where it is typed.
 bool cartAmountsHeld(std::span<const HeldLine> lines, double discount);
+
+// An amount as a rep types it into any amount field (a payment, a cart's discount, a price on
+// the price sheet, the product editor or the scanner's not-found sheet), read once and held to
+// the bound once.
+struct TypedAmount {
+  std::optional<double> value;  // the number the text denotes; nullopt when it denotes none
+  bool tooLarge = false;        // the number is no amount of money (isMoneyAmount)
+
+  // The amount, when the text denotes one within the bound.
+  std::optional<double> amount() const {
+    return value && !tooLarge ? value : std::nullopt;
+  }
+};
+
+// Reads `text`: Arabic-Indic digits and the Arabic decimal separator read as their ASCII forms,
+// "," and the Arabic thousands separator are grouping marks allowed only between groups of three
+// digits of the whole part ("1,250" reads, "12,5" does not), and the rest must be exactly one
+// decimal number: an optional sign, digits with at most one ".", and at least one digit ("5.",
+// ".5" read). Nothing else reads: white space around or inside it, an exponent, a hexadecimal
+// form, "inf", "nan", an empty text, or a number too large to be finite. A number that reads
+// but is past the bound (five trillion, a one and three hundred zeros) is `tooLarge`, which every
+// field refuses with the same message.
+TypedAmount readTypedAmount(std::string_view text);
 
 }  // namespace dz::model

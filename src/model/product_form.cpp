@@ -1,5 +1,6 @@
 #include "model/product_form.h"
 
+#include "model/money_amount.h"
 #include "model/number_format.h"
 #include "model/unicode_text.h"
 
@@ -8,9 +9,10 @@ namespace dz::model {
 std::optional<std::string> validateProductForm(std::string_view name, std::string_view priceText,
                                                bool hasStockLocation) {
   if (trimWhitespace(name).empty()) return "أدخل اسم المنتج";
-  const std::optional<double> price = parsePrice(priceText);
-  if (!price) return "أدخل سعرًا صحيحًا";
-  if (*price < 0) return "لا يمكن أن يكون السعر سالبًا";
+  const TypedAmount price = readTypedAmount(trimWhitespace(priceText));
+  if (!price.value) return "أدخل سعرًا صحيحًا";
+  if (price.tooLarge) return "المبلغ أكبر من الحد المسموح";
+  if (*price.value < 0) return "لا يمكن أن يكون السعر سالبًا";
   if (!hasStockLocation) return "بانتظار مزامنة مواقع المخزون";
   return std::nullopt;
 }

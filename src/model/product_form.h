@@ -10,9 +10,11 @@
 namespace dz::model {
 
 // The Arabic message that blocks saving the form, or nullopt when it may be saved. Checked in
-// order, the first failure deciding: the name trimmed of white space is empty; the price text
-// is not a number (parsePrice); the price is below 0; no stock location is known yet
-// (`hasStockLocation` false: the application has no store location id).
+// order, the first failure deciding: the name trimmed of white space is empty; the price text,
+// trimmed of white space, is not a number (readTypedAmount); the price is past what a sum of
+// money holds ("المبلغ أكبر من الحد المسموح", as every typed amount); the price is below 0; no
+// stock location is known yet (`hasStockLocation` false: the application has no store location
+// id).
 std::optional<std::string> validateProductForm(std::string_view name, std::string_view priceText,
                                                bool hasStockLocation);
 

@@ -72,7 +72,7 @@ TEST_F(PhantomDiscount, NoDiscountRowOnPaperAndARealRemainderIsDrawn) {
     ASSERT_TRUE(state().lastConfirmedReceipt->has_value());
     EXPECT_EQ(drawnDiscounts(receiptDataFromSnapshot(**state().lastConfirmedReceipt), c.tenant),
               expected);
-    const ReceiptData stored = buildReceiptData(order(id), nullptr, "سامي", c.tenant, {}, {});
+    const ReceiptData stored = *buildReceiptData(order(id), nullptr, "سامي", c.tenant, {}, {});
     EXPECT_EQ(drawnDiscounts(stored, c.tenant), expected);
   }
 
@@ -83,7 +83,7 @@ TEST_F(PhantomDiscount, NoDiscountRowOnPaperAndARealRemainderIsDrawn) {
   app.exec("UPDATE commerce_orders SET discount = 1.7763568394002505e-15 WHERE id = '" + id + "'");
   const model::Order noisy = order(id);
   ASSERT_GT(noisy.discount, 0);
-  EXPECT_EQ(drawnDiscounts(buildReceiptData(noisy, nullptr, "", omani, {}, {}), omani),
+  EXPECT_EQ(drawnDiscounts(*buildReceiptData(noisy, nullptr, "", omani, {}, {}), omani),
             (std::vector<std::optional<QString>>(2, std::nullopt)));
 }
 

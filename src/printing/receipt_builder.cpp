@@ -69,25 +69,30 @@ ReceiptData receiptDataFromSnapshot(const state::ReceiptSnapshot& snapshot) {
   return receipt;
 }
 
-ReceiptData buildReceiptData(const model::Order& order, const model::Shop* shop,
-                             std::string repName, const model::TenantSettings& settings,
-                             std::span<const std::uint8_t> logoData,
-                             const model::TextMap<model::Product>& products) {
+std::optional<ReceiptData> buildReceiptData(const model::Order& order, const model::Shop* shop,
+                                            std::string repName,
+                                            const model::TenantSettings& settings,
+                                            std::span<const std::uint8_t> logoData,
+                                            const model::TextMap<model::Product>& products) {
+  if (order.unreadable || !order.discount) return std::nullopt;
   ReceiptData receipt;
   receipt.lines.reserve(order.items.size());
   for (const model::OrderItem& item : order.items) {
+    if (item.unreadable) return std::nullopt;
     const auto found = products.find(item.productId);
     const model::Product* product = found == products.end() ? nullptr : &found->second;
-    const double unitPrice = item.unitPrice ? *item.unitPrice : product ? product->price : 0.0;
+    const std::optional<double> unitPrice =
+        item.unitPrice ? item.unitPrice : product ? product->price : std::optional(0.0);
+    if (!unitPrice) return std::nullopt;
     receipt.lines.push_back(makeLine(product ? product->name : item.productId,
-                                     product ? product->pack : std::string(), unitPrice,
+                                     product ? product->pack : std::string(), *unitPrice,
                                      item.qty));
   }
 
   model::MoneySum lineTotals;
   for (const ReceiptLine& line : receipt.lines) lineTotals.add(line.lineTotal);
   const double subtotal = lineTotals.value();
-  double discount = order.discount;
+  double discount = *order.discount;
   if (!(discount >= 0)) discount = 0;  // negative or NaN
   if (subtotal < discount) discount = subtotal;
   receipt.subtotal = subtotal;

@@ -5,6 +5,7 @@
 // products, undecodable logos and blank settings texts fall back as described below.
 // Safe from any thread as long as the arguments are not written meanwhile.
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -35,10 +36,14 @@ using model::kDefaultReceiptFooter;
 //   there are bytes that decode;
 // - orderNumber the order's number unchanged when not empty; taxNumber and businessAddress the
 //   settings' values trimmed, absent when nothing is left.
-ReceiptData buildReceiptData(const model::Order& order, const model::Shop* shop,
-                             std::string repName, const model::TenantSettings& settings,
-                             std::span<const std::uint8_t> logoData,
-                             const model::TextMap<model::Product>& products);
+//
+// nullopt when the order, one of its lines, the catalogue price a line takes or its discount
+// cannot be read (Order::unreadable): no paper is made of an amount that is not known.
+std::optional<ReceiptData> buildReceiptData(const model::Order& order, const model::Shop* shop,
+                                            std::string repName,
+                                            const model::TenantSettings& settings,
+                                            std::span<const std::uint8_t> logoData,
+                                            const model::TextMap<model::Product>& products);
 
 // The drawable receipt of the app state's `snapshot`: every field copied, and the logo
 // thresholded from its bytes (360 wide, threshold 150) when it has some that decode, else none.

@@ -52,7 +52,7 @@ class ReceiptBuilder : public ::testing::Test {
  protected:
   ReceiptData build(const model::Order& order, const model::Shop* shop = nullptr,
                     std::span<const std::uint8_t> logo = {}) {
-    return buildReceiptData(order, shop, "سامي", settings, logo, products);
+    return *buildReceiptData(order, shop, "سامي", settings, logo, products);
   }
 
   model::TenantSettings settings;

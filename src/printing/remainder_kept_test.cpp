@@ -73,13 +73,13 @@ TEST_F(RemainderKept, TheStoredTotalIsWhatWasChargedAndPrinted) {
     ASSERT_FALSE(id.empty());
     // Stored as the totals compute it: net − charged, not cleared for reading 0 at two decimals.
     EXPECT_EQ(order(id).discount, c.remainder);
-    EXPECT_DOUBLE_EQ(order(id).total(), c.charged);
+    EXPECT_DOUBLE_EQ(order(id).total().value(), c.charged);
     const std::optional<state::ReceiptSnapshot>& receipt = state().lastConfirmedReceipt.get();
     ASSERT_TRUE(receipt.has_value());
     EXPECT_DOUBLE_EQ(receipt->total, c.charged);
     EXPECT_EQ(receipt->discount, c.remainder);
     expectPrinted(receiptDataFromSnapshot(*receipt), c.tenant, "10");
-    expectPrinted(buildReceiptData(order(id), nullptr, "سامي", c.tenant, {}, {}), c.tenant, "10");
+    expectPrinted(*buildReceiptData(order(id), nullptr, "سامي", c.tenant, {}, {}), c.tenant, "10");
 
     // Edited to two units with the rep's own discount: still what is charged is stored.
     const model::Order placed = order(id);
@@ -92,9 +92,9 @@ TEST_F(RemainderKept, TheStoredTotalIsWhatWasChargedAndPrinted) {
     const double charged = model::cashRoundedTotal(2 * c.price, c.typedDiscount,
                                                    c.tenant.roundingIncrement,
                                                    model::RoundingMode::nearest);
-    EXPECT_DOUBLE_EQ(order(id).total(), charged);
+    EXPECT_DOUBLE_EQ(order(id).total().value(), charged);
     EXPECT_EQ(order(id).discount, c.editedRemainder);
-    expectPrinted(buildReceiptData(order(id), nullptr, "سامي", c.tenant, {}, {}), c.tenant, "20",
+    expectPrinted(*buildReceiptData(order(id), nullptr, "سامي", c.tenant, {}, {}), c.tenant, "20",
                   c.editedDiscount);
   }
 }

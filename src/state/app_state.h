@@ -609,14 +609,17 @@ class AppState : public std::enable_shared_from_this<AppState>, public AppTaskSl
   // Confirms the draft `order` (nothing unless the store is ready and the order is pending) in a
   // main-executor task: a van order's sale is planned and consumed, a delivery order consumes
   // nothing. Toasts the outcome; "تم تأكيد الطلب" only when the reloaded order is confirmed.
-  // `customerId` is not used. `done`, when given, runs on the main executor once the attempt is
-  // over: true when the stored order is confirmed, false when it is not (passed over, store not
-  // ready, no stock source, refused or failed).
+  // An order the store could not read (Order::unreadable) is refused with kAmountUnreadable,
+  // nothing written. `customerId` is not used. `done`, when given, runs on the main executor
+  // once the attempt is over: true when the stored order is confirmed, false when it is not
+  // (passed over, store not ready, no stock source, refused or failed).
   void confirmPendingOrder(const model::Order& order, const std::string& customerId,
                            std::function<void(bool)> done = {});
   // Records the delivery of a confirmed order, or of a pending delivery-mode order, on
   // `deliveryDate` or else on the tenant's business day of now, in a main-executor task; a
-  // delivery-mode order consumes its planned stock now. Any other order is passed over.
+  // delivery-mode order consumes its planned stock now. Any other order is passed over; an
+  // order the store could not read (Order::unreadable) is refused with kAmountUnreadable and
+  // nothing is written.
   // `done`, when given, runs on the main executor once the attempt is over: true when the
   // stored order is delivered, false when nothing was recorded (passed over, store not ready,
   // refused or failed).
@@ -653,7 +656,9 @@ class AppState : public std::enable_shared_from_this<AppState>, public AppTaskSl
   // and the rep's discount recorded as the rep's discount before (model::repDiscountOf over
   // this device's record) plus `residual`, together with the amounts the write-off left, so
   // that a later edit prices the order as a new order of its lines with that discount
-  // (order_totals.h: writeOffTotals). Refuses, toasts and fails as editOrder does; never raises
+  // (order_totals.h: writeOffTotals). Refuses, toasts and fails as editOrder does: an order the
+  // store could not read (Order::unreadable, or no total, lines or rep discount that can be read)
+  // with kAmountUnreadable, nothing written and nothing queued. Never raises
   // pendingPaymentAdjust.
   boost::asio::awaitable<bool> writeOffResidual(model::Order order,
                                                 std::vector<store::OrderItemWrite> lines,
@@ -876,7 +881,9 @@ class AppState : public std::enable_shared_from_this<AppState>, public AppTaskSl
   boost::asio::awaitable<bool> saveCustomer(store::SyncedCustomer customer, bool isNew);
   boost::asio::awaitable<bool> deleteCustomer(std::string customerId);
   // Saved at storeLocationId(); without one it fails with
-  // "انتظر مزامنة مواقع المخزون ثم أعد المحاولة" and nothing is stored.
+  // "انتظر مزامنة مواقع المخزون ثم أعد المحاولة" and nothing is stored. A price that is absent
+  // (the stored one could not be read) is refused with kAmountUnreadable, one past what a sum of
+  // money holds with kToastAmountTooLarge; nothing is stored.
   boost::asio::awaitable<bool> saveProduct(store::SyncedProduct product, bool isNew);
   // Also drops the product's waiting photo and stops its photo retry.
   boost::asio::awaitable<bool> deleteProduct(store::SyncedProduct product);

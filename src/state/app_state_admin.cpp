@@ -1,7 +1,9 @@
 // Administration of the catalogue and the customers: categories, customers and products, each
 // change one write transaction whose outcome the editor learns (it closes only on success).
+#include "model/money_amount.h"
 #include "model/registries.h"
 #include "state/app_state.h"
+#include "state/order_texts.h"
 #include "state/write_outcome.h"
 #include "store/commerce_store_error.h"
 
@@ -68,6 +70,16 @@ asio::awaitable<bool> AppState::deleteCustomer(std::string customerId) {
 
 asio::awaitable<bool> AppState::saveProduct(store::SyncedProduct product, bool isNew) {
   auto self = shared_from_this();
+  // A price that cannot be read is not written back as a figure, and a price past what a sum of
+  // money holds would leave the product unreadable on every device: neither is written.
+  if (!product.price) {
+    showToast(kAmountUnreadable);
+    co_return false;
+  }
+  if (!model::isMoneyAmount(*product.price)) {
+    showToast(kToastAmountTooLarge);
+    co_return false;
+  }
   const auto failure =
       co_await tryWrite(store->saveProduct(std::move(product), isNew, storeLocationId()));
   // The scanner puts a new product in the catalogue at once; a read from before the write must

@@ -33,9 +33,16 @@ bool cartHeld(const Quantities& cart, const std::map<std::string, double>& overr
   for (const auto& [productId, qty] : cart) {
     if (qty <= 0) continue;
     const auto product = catalogue.find(productId);
-    const double list = product == catalogue.end() ? 0.0 : product->second.price;
     const auto override = overrides.find(productId);
-    lines.push_back({list, override == overrides.end() ? list : override->second, qty});
+    const std::optional<double> list =
+        product == catalogue.end() ? std::optional(0.0) : product->second.price;
+    if (!list) {
+      // A catalogue price that cannot be read holds no figure to bound; the line shows none and
+      // its placement is refused. A price typed over it is still held to the bound.
+      if (override != overrides.end()) lines.push_back({override->second, override->second, qty});
+      continue;
+    }
+    lines.push_back({*list, override == overrides.end() ? *list : override->second, qty});
   }
   return model::cartAmountsHeld(lines, 0);
 }
@@ -63,7 +70,9 @@ void persistCartThen(AppState& state, const std::string& shopId, Quantities cart
     if (overridden.contains(productId)) continue;
     const auto& catalog = model::catalogProductIndex();
     const auto product = catalog.find(productId);
-    const double list = product == catalog.end() ? 0.0 : product->second.price;
+    // A catalogue price that cannot be read gives the line no price to start from.
+    if (product != catalog.end() && !product->second.price) continue;
+    const double list = product == catalog.end() ? 0.0 : *product->second.price;
     if (!lastSold) lastSold = state.lastSoldPrice(shopId);
     const auto last = lastSold->find(productId);
     const std::optional<double> lastPrice =

@@ -5,6 +5,7 @@
 // reports the pair as mismatched; it is not.
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 #include <algorithm>
+#include <cmath>
 #include <exception>
 #include <tuple>
 #include <utility>
@@ -52,8 +53,11 @@ bool editAmountsHeld(const std::vector<store::OrderItemWrite>& lines, double dis
   held.reserve(lines.size());
   for (const store::OrderItemWrite& line : lines) {
     const auto product = catalogue.find(line.productId);
-    held.push_back({product == catalogue.end() ? 0.0 : product->second.price, line.unitPrice,
-                    line.qty});
+    // A catalogue price that cannot be read leaves the line's own price as its only figure.
+    const double list = product == catalogue.end()
+                            ? 0.0
+                            : product->second.price.value_or(line.unitPrice);
+    held.push_back({list, line.unitPrice, line.qty});
   }
   return model::cartAmountsHeld(held, discount);
 }
@@ -111,6 +115,13 @@ void AppState::confirmPendingOrder(const model::Order& order, const std::string&
     if (done) done(false);
     return;
   }
+  // Confirming sells the order's lines at their amounts: an order the store could not read has
+  // no quantities or amounts to sell at.
+  if (order.unreadable) {
+    showToast(kAmountUnreadable);
+    if (done) done(false);
+    return;
+  }
   auto task = [](std::shared_ptr<AppState> self, model::Order order,
                  std::function<void(bool)> done) -> asio::awaitable<void> {
     const auto report = [&done](bool confirmed) {
@@ -156,6 +167,12 @@ void AppState::deliverOrder(const model::Order& order, const std::string& /*cust
       (order.status == model::OrderStatus::pending &&
        order.fulfillmentMode == model::FulfillmentMode::delivery);
   if (!deliverable) return report(false);
+  // Delivering hands over the order's lines and what the customer owes for them: an order the
+  // store could not read has no quantities or amounts to deliver, and nothing is written.
+  if (order.unreadable) {
+    showToast(kAmountUnreadable);
+    return report(false);
+  }
   std::string date = deliveryDate ? std::move(*deliveryDate)
                                   : model::businessDayString(tenant->timezone, now());
   auto task = [](std::shared_ptr<AppState> self, model::Order order, std::string date,
@@ -246,10 +263,17 @@ asio::awaitable<bool> AppState::editOrder(model::Order order, std::string custom
     if (isStoreReady.get()) showToast(kToastBelowMinimumPrice);
     co_return false;
   }
-  // An order the store could not read has no values to edit from (its unreadable fields read
-  // 0), and an edit past what a sum of money holds would make the balance unreadable.
-  if (order.unreadable) {
+  // An order the store could not read has no values to edit from (its unreadable fields have
+  // no figure), and an edit past what a sum of money holds would make the balance unreadable.
+  if (order.unreadable || !order.total()) {
     showToast(kAmountUnreadable);
+    co_return false;
+  }
+  // A line without a price of its own whose catalogue price cannot be read (EditCart::commit
+  // writes it as NaN; a minimum price above refuses it first) has no price to store.
+  if (std::any_of(lines.begin(), lines.end(),
+                  [](const store::OrderItemWrite& line) { return std::isnan(line.unitPrice); })) {
+    showToast(kToastPriceUnreadable);
     co_return false;
   }
   if (!editAmountsHeld(lines, discount)) {
@@ -277,9 +301,11 @@ asio::awaitable<bool> AppState::editOrder(model::Order order, std::string custom
   showToast(kToastOrderEdited);
 
   if (!skipPaymentCheck) {
-    const double oldTotal = order.total();
+    // The order was readable (checked above), so its old total is known.
+    const double oldTotal = order.total().value_or(0);
     const std::optional<model::Payment> payment = latestPaymentForOrder(order.id, customerId);
-    if (payment && editCallsForPaymentAdjust(payment->amount, oldTotal, totals->total)) {
+    if (payment && payment->amount &&
+        editCallsForPaymentAdjust(*payment->amount, oldTotal, totals->total)) {
       pendingPaymentAdjust.set(
           PaymentAdjustPrompt{model::randomUuid(), *payment, customerId, totals->total});
     }
@@ -290,16 +316,27 @@ asio::awaitable<bool> AppState::editOrder(model::Order order, std::string custom
 asio::awaitable<bool> AppState::writeOffResidual(model::Order order,
                                                   std::vector<store::OrderItemWrite> lines,
                                                   double residual) {
-  const bool allowed = isStoreReady.get() && editPricesAllowed(syncedProducts.get(), lines);
-  if (!allowed) {
-    if (isStoreReady.get()) showToast(kToastBelowMinimumPrice);
+  if (!isStoreReady.get()) co_return false;
+  // As editOrder: an order the store could not read has no total to write a remainder off, and
+  // nothing is written back in place of the amounts it could not read.
+  const std::optional<double> oldTotal = order.total();
+  if (order.unreadable || !oldTotal || !forgivenessLines(order)) {
+    showToast(kAmountUnreadable);
+    co_return false;
+  }
+  if (!editPricesAllowed(syncedProducts.get(), lines)) {
+    showToast(kToastBelowMinimumPrice);
     co_return false;
   }
   // Without the record the rep's discount is recovered from the order's amounts alone.
   const std::optional<model::RecordedRepDiscount> recorded =
       co_await recordedOrNothing(*store, order.id);
-  const WriteOffTotals totals =
-      writeOffTotals(lines, order.total(), store::repDiscountOn(order, recorded), residual);
+  const std::optional<double> repDiscount = store::repDiscountOn(order, recorded);
+  if (!repDiscount) {
+    showToast(kAmountUnreadable);
+    co_return false;
+  }
+  const WriteOffTotals totals = writeOffTotals(lines, *oldTotal, *repDiscount, residual);
   co_await writeEdit(*this, order.id, std::move(lines), std::move(order.note),
                      totals.storedDiscount, totals.repDiscount,
                      model::OrderAmounts{.net = totals.subtotal, .total = totals.total});

@@ -132,8 +132,9 @@ asio::awaitable<void> AppState::checkForgiveness(std::string orderId, std::strin
 }
 
 void AppState::resolveForgiveness(const ForgivenessPrompt& prompt) {
-  auto lines = forgivenessLines(prompt.order);
   if (!isStoreReady.get()) return;
+  // The order's lines as they stand; writeOffResidual refuses an order they cannot be read of.
+  auto lines = forgivenessLines(prompt.order).value_or(std::vector<store::OrderItemWrite>{});
   // The remainder is written off as extra discount; the write reports its own outcome.
   auto forgive = [](std::shared_ptr<AppState> self, ForgivenessPrompt prompt,
                     std::vector<store::OrderItemWrite> lines) -> asio::awaitable<void> {

@@ -286,8 +286,10 @@ TEST(ForgivenessRules, LinesTakeTheLinePriceElseTheCataloguePriceElseZero) {
   model::setCatalogProducts({listed});
   model::Order order;
   order.items = {{"p", 2, 3.0, "a"}, {"listed", 1, std::nullopt, ""}, {"gone", 4, std::nullopt, "b"}};
-  const auto lines = forgivenessLines(order);
+  const auto read = forgivenessLines(order);
   model::setCatalogProducts({});
+  ASSERT_TRUE(read.has_value());
+  const auto& lines = *read;
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_EQ(lines[0].unitPrice, 3.0);
   EXPECT_EQ(lines[0].note, "a");

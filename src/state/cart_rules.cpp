@@ -19,11 +19,17 @@ std::map<std::string, double> lastSoldPrices(const std::vector<model::Order>& or
   });
 
   std::map<std::string, double> prices;
+  std::set<std::string> unknown;  // products whose latest sale is an unreadable line
   for (const model::Order* order : sold) {
     std::set<std::string> seenInOrder;
     for (const model::OrderItem& item : order->items) {
       if (!seenInOrder.insert(item.productId).second) continue;
-      if (item.unitPrice && !prices.contains(item.productId)) {
+      if (item.unreadable) {
+        // The latest sale of the product cannot be read: its price is unknown, and an older
+        // sale's price is not the last one.
+        unknown.insert(item.productId);
+      } else if (item.unitPrice && !prices.contains(item.productId) &&
+                 !unknown.contains(item.productId)) {
         prices.emplace(item.productId, *item.unitPrice);
       }
     }

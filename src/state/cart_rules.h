@@ -20,7 +20,8 @@ namespace dz::state {
 // "confirmed" order that gives one: orders newest date first (dates compared as text, the
 // greater id first on one date); in each, only the first item of the product counts, and an
 // item without a unit price passes on to the next order. Products never sold at a price are
-// absent. `orders` are one customer's.
+// absent, and so is a product whose item that would count cannot be read (OrderItem::unreadable):
+// its last price is unknown, and no older price stands in for it. `orders` are one customer's.
 std::map<std::string, double> lastSoldPrices(const std::vector<model::Order>& orders);
 
 // The unit price a line new to a customer's cart starts at: the last sold price, raised to the

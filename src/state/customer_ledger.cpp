@@ -67,23 +67,26 @@ std::optional<double> ledgerAmount(const model::Order& order) {
   if (order.unreadable) return std::nullopt;
   const auto& catalogue = model::catalogProductIndex();
   for (const model::OrderItem& item : order.items) {
+    if (item.unreadable) return std::nullopt;
     double price = 0;
     if (item.unitPrice) {
       price = *item.unitPrice;
     } else if (const auto found = catalogue.find(item.productId); found != catalogue.end()) {
-      if (found->second.unreadable) return std::nullopt;
-      price = found->second.price;
+      if (!found->second.price) return std::nullopt;
+      price = *found->second.price;
     }
     if (!model::moneyLine(price, item.qty)) return std::nullopt;
   }
-  if (!model::isMoneyAmount(order.discount)) return std::nullopt;
-  const double total = order.total();
-  if (!model::isMoneyAmount(total)) return std::nullopt;
+  if (!order.discount || !model::isMoneyAmount(*order.discount)) return std::nullopt;
+  const std::optional<double> total = order.total();
+  if (!total || !model::isMoneyAmount(*total)) return std::nullopt;
   return total;
 }
 
 std::optional<double> ledgerAmount(const model::Payment& payment) {
-  if (payment.unreadable || !model::isMoneyAmount(payment.amount)) return std::nullopt;
+  if (payment.unreadable || !payment.amount || !model::isMoneyAmount(*payment.amount)) {
+    return std::nullopt;
+  }
   return payment.amount;
 }
 
@@ -132,6 +135,9 @@ std::optional<model::Ledger> buildCustomerLedger(const std::vector<model::Order>
       running.add(lines[i].amount);
     }
     balAfter[i] = running.value();
+    // Amounts each within the bound can sum past it (two payments of 3·10^12): that balance is
+    // no amount of money either, and every screen says it cannot be read.
+    if (!model::isMoneyAmount(balAfter[i])) return std::nullopt;
   }
 
   model::Ledger ledger;

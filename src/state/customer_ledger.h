@@ -30,8 +30,9 @@ std::optional<double> ledgerAmount(const model::Payment& payment);
 // 31–60, 61–90, > 90. Every balance and bucket is summed exactly to the millionth
 // (model::MoneySum), however long the history. Each line gets a fresh id.
 //
-// nullopt when one of those orders or payments is corrupt (ledgerAmount): the customer's
-// figures are then refused, never shown, since any figure made of the amount would be wrong.
+// nullopt when one of those orders or payments is corrupt (ledgerAmount), or when a running
+// balance passes what a sum of money holds (model::isMoneyAmount): the customer's figures are
+// then refused, never shown, since any figure made of the amount would be wrong.
 //
 // The device's zone is read once per call, so a zone changed since the last ledger counts from
 // the next one. Reads the catalogue registry like ledgerAmount: main executor only.

@@ -30,10 +30,7 @@ NumberedOrders groupNumberedOrderRows(const std::vector<store::OrderLineRow>& ro
     auto [entry, isNew] = byId.try_emplace(row.orderId, Collected{&row, {}});
     if (isNew) orderIds.push_back(row.orderId);
     entry->second.unreadable = entry->second.unreadable || row.unreadable;
-    if (row.productId && row.qty) {
-      entry->second.items.push_back(
-          model::OrderItem{*row.productId, *row.qty, row.unitPrice, row.itemNote});
-    }
+    if (const auto item = store::orderItemFromRow(row)) entry->second.items.push_back(*item);
   }
 
   NumberedOrders grouped;

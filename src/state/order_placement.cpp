@@ -65,17 +65,17 @@ PlacementDecision preparePlacement(const PlacementInputs& inputs) {
   }
 
   for (CartLine& line : lines) {
-    const auto override = inputs.priceOverrides.find(*line.productId);
-    line.unitPrice =
-        override != inputs.priceOverrides.end() ? override->second : line.product->price;
     // A catalogue price the store could not read is no price to sell at, typed over or not: the
     // line's list price and minimum are unknown.
-    if (line.product->unreadable) return refuse(kToastPriceUnreadable);
+    if (line.product->unreadable || !line.product->price) return refuse(kToastPriceUnreadable);
+    const auto override = inputs.priceOverrides.find(*line.productId);
+    line.unitPrice =
+        override != inputs.priceOverrides.end() ? override->second : *line.product->price;
     // An amount past what a sum of money holds (an infinite or 1e300 price, 4,700 units at
     // 999,999,999.99) would be written, and the customer's balance would be unreadable from then
     // on; it is refused before anything is written.
     if (!model::moneyLine(line.unitPrice, line.qty) ||
-        !model::moneyLine(line.product->price, line.qty)) {
+        !model::moneyLine(*line.product->price, line.qty)) {
       return refuse(kToastAmountTooLarge);
     }
     const std::optional<double>& minimum = line.product->minPrice;
@@ -123,7 +123,7 @@ PlacementDecision preparePlacement(const PlacementInputs& inputs) {
   std::vector<PricedLine> priced;
   priced.reserve(lines.size());
   for (const CartLine& line : lines) {
-    priced.push_back(PricedLine{line.qty, line.product->price, line.unitPrice});
+    priced.push_back(PricedLine{line.qty, *line.product->price, line.unitPrice});
   }
   const model::TenantSettings& tenant = *inputs.tenant;
   prepared.totals =
@@ -148,7 +148,7 @@ PlacementDecision preparePlacement(const PlacementInputs& inputs) {
   receipt.lines.reserve(lines.size());
   for (const CartLine& line : lines) {
     const model::LineAmounts amounts =
-        model::lineAmounts(line.product->price, line.unitPrice, line.qty);
+        model::lineAmounts(*line.product->price, line.unitPrice, line.qty);
     receipt.lines.push_back(ReceiptSnapshotLine{model::randomUuid(), line.product->name,
                                                 line.product->pack, amounts.price, line.qty,
                                                 amounts.gross, amounts.discount});

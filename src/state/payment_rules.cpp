@@ -30,23 +30,29 @@ bool sameAmount(double a, double b) { return std::fabs(a - b) < model::kAmountNo
 }  // namespace
 
 std::optional<double> forgivenessResidual(const model::Order& order, double amount) {
-  const double residual = model::moneyDifference(order.total(), amount);
+  // An order whose amounts cannot be read has no remainder to forgive.
+  const std::optional<double> total = order.total();
+  if (!total) return std::nullopt;
+  const double residual = model::moneyDifference(*total, amount);
   if (residual > kForgivenessFloor && residual <= kForgivenessCeiling) return residual;
   return std::nullopt;
 }
 
-std::vector<store::OrderItemWrite> forgivenessLines(const model::Order& order) {
+std::optional<std::vector<store::OrderItemWrite>> forgivenessLines(const model::Order& order) {
   const auto& catalogue = model::catalogProductIndex();
   std::vector<store::OrderItemWrite> lines;
   lines.reserve(order.items.size());
   for (const auto& item : order.items) {
-    double price = 0;
-    if (item.unitPrice) {
-      price = *item.unitPrice;
+    std::optional<double> price = 0.0;
+    if (item.unreadable) {
+      price.reset();
+    } else if (item.unitPrice) {
+      price = item.unitPrice;
     } else if (const auto found = catalogue.find(item.productId); found != catalogue.end()) {
       price = found->second.price;
     }
-    lines.push_back({item.productId, item.qty, price, item.note});
+    if (!price) return std::nullopt;
+    lines.push_back({item.productId, item.qty, *price, item.note});
   }
   return lines;
 }
@@ -58,12 +64,15 @@ std::optional<EditTotals> editTotalsKeptFromWriteOff(
   const model::OrderAmounts& left = *recorded->writeOff;
   // The order has moved on since the write-off (an edit elsewhere, a sync) or the rep has
   // changed the discount: nothing of the write-off is kept.
-  if (!sameAmount(left.net, order.subtotal()) || !sameAmount(left.total, order.total()) ||
+  const std::optional<double> subtotal = order.subtotal();
+  const std::optional<double> total = order.total();
+  if (!subtotal || !total || !sameAmount(left.net, *subtotal) || !sameAmount(left.total, *total) ||
       !sameAmount(discount, recorded->discount)) {
     return std::nullopt;
   }
   const auto edited = unitsByPrice(lines);
-  if (!edited || edited != unitsByPrice(forgivenessLines(order))) return std::nullopt;
+  const auto ownLines = forgivenessLines(order);
+  if (!edited || !ownLines || edited != unitsByPrice(*ownLines)) return std::nullopt;
   EditTotals totals;
   totals.subtotal = linesSubtotal(lines);
   totals.total = left.total;

@@ -19,12 +19,14 @@ inline constexpr double kForgivenessFloor = 0.0001;
 inline constexpr double kForgivenessCeiling = 5.0;
 
 // The order's total (its discount clamped to 0…subtotal) less this one payment, when that lies
-// within the bounds above; nothing otherwise. Other payments of the order are not counted.
+// within the bounds above; nothing otherwise, and nothing when the order's total cannot be read
+// (Order::total). Other payments of the order are not counted.
 std::optional<double> forgivenessResidual(const model::Order& order, double amount);
 
 // The order's lines in order: product, quantity, note, and the line's unit price, else the
-// catalogue price of its product, else 0.
-std::vector<store::OrderItemWrite> forgivenessLines(const model::Order& order);
+// catalogue price of its product, else 0. nullopt when a line or the catalogue price it takes
+// cannot be read: no line is written with a price made up for it.
+std::optional<std::vector<store::OrderItemWrite>> forgivenessLines(const model::Order& order);
 
 // The totals of an edit of `order` that leaves it as a write-off left it: `lines` hold the
 // order's own products, quantities and prices (in any order; their notes may differ), the rep's

@@ -69,11 +69,11 @@ TEST_F(PhantomDiscount, NoiseIsNoDiscountStoredSentOrPrintedAndARealRemainderIsK
       lines.push_back({item.productId, item.qty, item.unitPrice.value_or(0), item.note});
     }
     ASSERT_TRUE(app.run(state().editOrder(placed, "shop", lines, "عند الباب",
-                                          /*skipPaymentCheck=*/true, placed.discount)));
+                                          /*skipPaymentCheck=*/true, *placed.discount)));
     EXPECT_EQ(text("SELECT note FROM commerce_orders WHERE id = '" + id + "'"), "عند الباب");
     EXPECT_EQ(storedDiscount(id), c.discount);
     EXPECT_EQ(sentDiscount(id), c.discount);
-    EXPECT_NEAR(order(id).total(), c.total, 1e-9);
+    EXPECT_NEAR(order(id).total().value(), c.total, 1e-9);
   }
 }
 

@@ -17,7 +17,7 @@ std::optional<double> readAmountColumn(const engine::SqlCursor& cursor, std::str
     return value.real;
   }
   unreadable = true;
-  return 0.0;
+  return std::nullopt;
 }
 
 std::optional<std::int64_t> readCountColumn(const engine::SqlCursor& cursor,
@@ -38,7 +38,7 @@ std::optional<std::int64_t> readCountColumn(const engine::SqlCursor& cursor,
       break;
   }
   unreadable = true;
-  return 0;
+  return std::nullopt;
 }
 
 }  // namespace dz::store

@@ -1,7 +1,9 @@
 #pragma once
 // Reading the amount and quantity columns of money rows. The store reads a value as a figure
-// only when it is one; a column holding anything else marks its row unreadable, the one place
-// the app learns that a stored figure cannot be used. Every other column is read as before.
+// only when it is one; a column holding anything else gives no figure at all and marks its row
+// unreadable, the one place the app learns that a stored figure cannot be used. No stand-in
+// figure is made for it, so every reader decides what an unknown amount means where it reads
+// it. Every other column is read as before.
 //
 // Called from row mappers, on the thread that runs the query.
 #include <cstdint>
@@ -12,15 +14,16 @@
 
 namespace dz::store {
 
-// An amount of money (a price, a discount, a payment): NULL gives nullopt, for the row's own
-// default; an integer or a real that is an amount (model::isMoneyAmount) gives it. Text, a blob,
-// an infinity or a number past the bound (1e300) sets `unreadable` and gives 0.
+// An amount of money (a price, a discount, a payment, a lot's unit cost): an integer or a real
+// that is an amount (model::isMoneyAmount) gives it. NULL gives nullopt, for the row's own
+// default. Text, a blob, an infinity or a number past the bound (1e300) sets `unreadable` and
+// gives nullopt as well: the caller that tells NULL from unreadable looks at the flag.
 std::optional<double> readAmountColumn(const engine::SqlCursor& cursor, std::string_view column,
                                        bool& unreadable);
 
 // A whole count (a quantity): NULL gives nullopt; an integer gives it, as does a real holding a
 // whole number a count can take. A fraction (2.5 units), text or a blob sets `unreadable` and
-// gives 0.
+// gives nullopt.
 std::optional<std::int64_t> readCountColumn(const engine::SqlCursor& cursor,
                                             std::string_view column, bool& unreadable);
 

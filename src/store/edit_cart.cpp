@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <exception>
+#include <limits>
 #include <utility>
 
 #include <boost/asio/co_spawn.hpp>
@@ -54,12 +55,16 @@ EditCart::EditCart(std::shared_ptr<EditCartHost> app, model::Order order,
 EditCart::Values EditCart::valuesOf(const model::Order& order) {
   Values values;
   for (const auto& item : order.items) {
+    // A line that cannot be read has no quantity or price to edit from; the order's edit is
+    // refused as a whole (AppState::editOrder), so it starts without the line.
+    if (item.unreadable) continue;
     // Several items of one product become one line holding all their units.
     values.qtys[item.productId] += item.qty;
     if (item.unitPrice) values.priceOverrides[item.productId] = *item.unitPrice;
     if (!item.note.empty()) values.notes[item.productId] = item.note;
   }
-  values.discount = repDiscountOn(order, std::nullopt);
+  // An order without a readable total starts the edit without a discount; its edit is refused.
+  values.discount = repDiscountOn(order, std::nullopt).value_or(0);
   values.orderNote = order.note;
   return values;
 }
@@ -87,8 +92,10 @@ boost::asio::awaitable<void> EditCart::loadPriorSources(std::weak_ptr<EditCart*>
   const auto self = cart.lock();
   if (!self) co_return;
   EditCart& edit = **self;
-  if (recorded) {
-    const double discount = repDiscountOn(edit.order_, recorded);
+  const std::optional<double> recordedDiscount =
+      recorded ? repDiscountOn(edit.order_, recorded) : std::nullopt;
+  if (recordedDiscount) {
+    const double discount = *recordedDiscount;
     // A discount the rep has already set while the record was read is theirs to keep.
     if (edit.current_.discount == edit.initial_.discount) edit.current_.discount = discount;
     edit.initial_.discount = discount;
@@ -141,7 +148,10 @@ bool EditCart::held(const Values& values) {
   lines.reserve(values.qtys.size());
   for (const auto& [productId, qty] : values.qtys) {
     const auto product = catalogue.find(productId);
-    const double list = product == catalogue.end() ? 0.0 : product->second.price;
+    // A catalogue price that cannot be read holds no line (NaN is no amount).
+    constexpr double kNoFigure = std::numeric_limits<double>::quiet_NaN();
+    const double list =
+        product == catalogue.end() ? 0.0 : product->second.price.value_or(kNoFigure);
     const auto override = values.priceOverrides.find(productId);
     lines.push_back(
         {list, override == values.priceOverrides.end() ? list : override->second, qty});
@@ -259,7 +269,9 @@ boost::asio::awaitable<bool> EditCart::commit() {
     if (const auto price = priceOverride(productId)) {
       item.unitPrice = *price;
     } else if (const auto product = catalog.find(productId); product != catalog.end()) {
-      item.unitPrice = product->second.price;
+      // A catalogue price that cannot be read is written as no price at all: the order's edit
+      // refuses the line (AppState::editOrder) rather than store a made-up one.
+      item.unitPrice = product->second.price.value_or(std::numeric_limits<double>::quiet_NaN());
     }
     item.note = model::clampToUTF8Bytes(lineNote(productId), kLineNoteByteLimit);
     items.push_back(std::move(item));

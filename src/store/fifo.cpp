@@ -15,7 +15,8 @@ std::vector<LotConsumptionSlice> takeFromLots(const std::string& productId,
       continue;
     }
     const std::int64_t take = std::min(lot.qtyRemaining, remaining);
-    slices.push_back({lot.id, take, lot.unitCost.value_or(0)});
+    slices.push_back({lot.id, take,
+                      lot.unreadable ? std::nullopt : std::optional(lot.unitCost.value_or(0))});
     remaining -= take;
   }
   return slices;

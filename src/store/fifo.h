@@ -15,8 +15,9 @@ namespace dz::store {
 // The slices that take up to `qty` units of `productId` at `locationId` from `lots`, walking the
 // lots in the order given (callers pass them oldest first) and skipping lots of another product
 // or location and lots without units. Each slice takes min(lot remaining, still needed) and
-// carries the lot's unit cost (0 when it has none). When the lots hold fewer than `qty`, the
-// slices cover what they hold (none without a matching lot). A quantity below 1 gives no slices.
+// carries the lot's unit cost (0 when it has none, absent when it cannot be read). When the lots
+// hold fewer than `qty`, the slices cover what they hold (none without a matching lot). A
+// quantity below 1 gives no slices.
 std::vector<LotConsumptionSlice> takeFromLots(const std::string& productId,
                                               const std::string& locationId, std::int64_t qty,
                                               const std::vector<InventoryLotRow>& lots);
@@ -24,7 +25,8 @@ std::vector<LotConsumptionSlice> takeFromLots(const std::string& productId,
 // The slices that take `qty` units of `productId` at `locationId` from `lots`, walking the lots
 // in the order given (callers pass them oldest first) and skipping lots of another product or
 // location and lots without units. Each slice takes min(lot remaining, still needed) and carries
-// the lot's unit cost (0 when it has none). A quantity below 1 gives no slices.
+// the lot's unit cost (0 when it has none, absent when it cannot be read). A quantity below 1
+// gives no slices.
 // Throws InventorySaleError::insufficientStock(productId, locationId, need = qty, have = what
 // the matching lots hold in total) when they hold fewer than `qty`; nothing partial is returned.
 std::vector<LotConsumptionSlice> planLotConsumption(const std::string& productId,

@@ -6,7 +6,8 @@
 // `fromCursor` reads one result row by column name. The id column is required: a NULL or
 // missing id throws the cursor's error, which fails the whole query. Other columns may be NULL
 // and then give the default documented on their field. Amounts and quantities are read through
-// amount_columns.h: a value that is none marks the row unreadable.
+// amount_columns.h: a value that is none gives no figure (its field is absent) and marks the row
+// unreadable.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -26,18 +27,20 @@ struct OrderLineRow {
   std::optional<std::int64_t> number;  // absent until the server numbers the order
   std::string createdBy;               // created_by
   std::string createdAt;               // created_at
-  double discount = 0;
+  std::optional<double> discount;  // discount: NULL gives 0; absent when it cannot be read
   std::optional<std::string> supersedesOrderId;  // supersedes_order_id
   std::string fulfillmentMode;                   // fulfillment_mode: NULL gives "van"
   std::optional<std::string> deliveryDate;       // delivery_date
   std::optional<std::string> loadedLocationId;   // loaded_location_id
   std::string note;                              // order_note
   std::optional<std::string> productId;          // product_id
-  std::optional<std::int64_t> qty;               // qty
-  std::optional<double> unitPrice;               // unit_price
+  std::optional<std::int64_t> qty;               // qty: absent when NULL or unreadable
+  std::optional<double> unitPrice;               // unit_price: absent when NULL or unreadable
   std::string itemNote;                          // item_note
-  // discount, qty or unit_price holds no amount or count (amount_columns.h), or the item's
-  // qty × unit_price is past what a sum of money holds; that field then reads 0.
+  // qty or unit_price holds no count or amount (amount_columns.h), or the item's
+  // qty × unit_price is past what a sum of money holds: the line has no figure.
+  bool itemUnreadable = false;
+  // The item is unreadable or the discount holds no amount of money.
   bool unreadable = false;
 
   static OrderLineRow fromCursor(const engine::SqlCursor& cursor);
@@ -48,12 +51,12 @@ struct PaymentSyncRow {
   std::string id;          // id (required)
   std::string customerId;  // customer_id
   std::string date;        // payment_date
-  double amount = 0;
+  std::optional<double> amount;  // amount: NULL gives 0; absent when it cannot be read
   std::string method;
   std::string note;
   std::optional<std::int64_t> number;   // absent until the server numbers the payment
   std::optional<std::string> orderId;   // order_id: absent when not tied to an order
-  bool unreadable = false;              // amount holds no amount of money; it then reads 0
+  bool unreadable = false;              // amount holds no amount of money; it is then absent
 
   static PaymentSyncRow fromCursor(const engine::SqlCursor& cursor);
 };

@@ -24,8 +24,7 @@ model::Order orderFromRows(const std::vector<OrderLineRow>& rows) {
       model::OrderStatus::pending);
   for (const OrderLineRow& row : rows) {
     order.unreadable = order.unreadable || row.unreadable;
-    if (!row.productId || !row.qty) continue;
-    order.items.push_back({*row.productId, *row.qty, row.unitPrice, row.itemNote});
+    if (const auto item = orderItemFromRow(row)) order.items.push_back(*item);
   }
   return order;
 }
@@ -45,6 +44,16 @@ std::optional<model::Order> loadOrder(engine::ConnectionContext& context,
   const auto rows = context.getAll(kOrderSql, {orderId}, &OrderLineRow::fromCursor);
   if (rows.empty()) return std::nullopt;
   return orderFromRows(rows);
+}
+
+std::optional<model::OrderItem> orderItemFromRow(const OrderLineRow& row) {
+  if (!row.productId) return std::nullopt;
+  if (row.itemUnreadable) {
+    return model::OrderItem{
+        .productId = *row.productId, .note = row.itemNote, .unreadable = true};
+  }
+  if (!row.qty) return std::nullopt;
+  return model::OrderItem{*row.productId, *row.qty, row.unitPrice, row.itemNote};
 }
 
 model::Order orderFromHeadRow(const OrderLineRow& head, std::string number,

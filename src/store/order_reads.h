@@ -34,4 +34,9 @@ std::optional<model::Order> loadOrder(engine::ConnectionContext& context,
 model::Order orderFromHeadRow(const OrderLineRow& head, std::string number,
                               model::OrderStatus unknownStatus);
 
+// The item `row` carries: none when the row has no product, or no quantity and nothing
+// unreadable; an unreadable item (OrderItem::unreadable) when its quantity or price cannot be
+// read, so the order keeps the line without a figure for it.
+std::optional<model::OrderItem> orderItemFromRow(const OrderLineRow& row);
+
 }  // namespace dz::store

@@ -44,11 +44,14 @@ std::optional<model::RecordedRepDiscount> readRepDiscount(engine::ConnectionCont
   return *row;
 }
 
-double repDiscountOn(const model::Order& order,
-                     const std::optional<model::RecordedRepDiscount>& recorded) {
+std::optional<double> repDiscountOn(const model::Order& order,
+                                    const std::optional<model::RecordedRepDiscount>& recorded) {
+  const std::optional<double> subtotal = order.subtotal();
+  const std::optional<double> total = order.total();
+  if (!subtotal || !total) return std::nullopt;
   const model::TenantSettings& tenant = model::TenantSettings::current();
   return model::repDiscountOf(
-      order.subtotal(), order.total(), tenant.roundingIncrement,
+      *subtotal, *total, tenant.roundingIncrement,
       model::roundingModeSetting(tenant.roundingMode),
       recorded ? std::optional<double>(recorded->discount) : std::nullopt,
       recorded ? recorded->writeOff : std::nullopt);

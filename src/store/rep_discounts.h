@@ -28,9 +28,10 @@ std::optional<model::RecordedRepDiscount> readRepDiscount(engine::ConnectionCont
                                                           const std::string& orderId);
 
 // The rep's discount on `order` under the current tenant's rounding (model::repDiscountOf),
-// trusting `recorded` where the order's amounts bear it out. Main executor only, as the order's
-// prices and the tenant settings are.
-double repDiscountOn(const model::Order& order,
-                     const std::optional<model::RecordedRepDiscount>& recorded);
+// trusting `recorded` where the order's amounts bear it out; nullopt when the order's amounts
+// cannot be read (Order::total). Main executor only, as the order's prices and the tenant
+// settings are.
+std::optional<double> repDiscountOn(const model::Order& order,
+                                    const std::optional<model::RecordedRepDiscount>& recorded);
 
 }  // namespace dz::store

@@ -1,6 +1,7 @@
 #include "store/stock_records.h"
 
 #include "model/value_hashing.h"
+#include "store/amount_columns.h"
 
 namespace dz::store {
 namespace {
@@ -15,7 +16,7 @@ InventoryLotRow InventoryLotRow::fromCursor(const engine::SqlCursor& cursor) {
   row.id = cursor.getString("id");
   row.productId = cursor.getString("product_id");
   row.locationId = cursor.getString("location_id");
-  row.unitCost = cursor.getDoubleOptional("unit_cost");
+  row.unitCost = readAmountColumn(cursor, "unit_cost", row.unreadable);
   row.qtyRemaining = cursor.getInt64("qty_remaining");
   row.receivedAt = cursor.getStringOptional("received_at").value_or(std::string());
   return row;
@@ -24,7 +25,8 @@ InventoryLotRow InventoryLotRow::fromCursor(const engine::SqlCursor& cursor) {
 bool operator==(const InventoryLotRow& a, const InventoryLotRow& b) {
   return canonicalEquals(a.id, b.id) && canonicalEquals(a.productId, b.productId) &&
          canonicalEquals(a.locationId, b.locationId) && a.unitCost == b.unitCost &&
-         a.qtyRemaining == b.qtyRemaining && canonicalEquals(a.receivedAt, b.receivedAt);
+         a.qtyRemaining == b.qtyRemaining && canonicalEquals(a.receivedAt, b.receivedAt) &&
+         a.unreadable == b.unreadable;
 }
 
 InventoryCacheRow InventoryCacheRow::fromCursor(const engine::SqlCursor& cursor) {

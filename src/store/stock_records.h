@@ -23,13 +23,16 @@ struct InventoryLotRow {
   std::string id;
   std::string productId;
   std::string locationId;
-  std::optional<double> unitCost;  // cost of one unit; absent when the lot has none
+  // Cost of one unit; absent when the lot has none or when it cannot be read (`unreadable`).
+  std::optional<double> unitCost;
   std::int64_t qtyRemaining = 0;   // units still in the lot
   std::string receivedAt;          // receipt day; lots are consumed in ascending order of it
+  // unit_cost holds no amount of money (amount_columns.h): the lot's cost is unknown.
+  bool unreadable = false;
 
   // Reads a lot row by column name: id, product_id, location_id and qty_remaining are
-  // required (NULL or missing throws the cursor's error); unit_cost is optional; a NULL
-  // received_at gives the empty text.
+  // required (NULL or missing throws the cursor's error); unit_cost is optional and read as an
+  // amount (readAmountColumn); a NULL received_at gives the empty text.
   static InventoryLotRow fromCursor(const engine::SqlCursor& cursor);
 
   friend bool operator==(const InventoryLotRow& a, const InventoryLotRow& b);
@@ -76,7 +79,9 @@ struct ProductAvailability {
 struct LotConsumptionSlice {
   std::string lotId;
   std::int64_t qty = 0;  // at least 1
-  double unitCost = 0;   // the lot's unit cost, 0 when the lot has none
+  // The lot's unit cost, 0 when the lot has none; absent when the lot's cost cannot be read, so
+  // that the records of the movement carry no cost rather than a made-up one.
+  std::optional<double> unitCost = 0.0;
 
   friend bool operator==(const LotConsumptionSlice& a, const LotConsumptionSlice& b);
 };

@@ -28,7 +28,12 @@ SyncedProduct SyncedProduct::fromCursor(const engine::SqlCursor& cursor) {
   row.barcode = textOrEmpty(cursor, "barcode");
   row.imagePath = textOrEmpty(cursor, "image_path");
   row.priceId = textOrEmpty(cursor, "price_id");
-  row.price = readAmountColumn(cursor, "price", row.unreadable).value_or(0);
+  {
+    bool priceUnreadable = false;
+    const std::optional<double> price = readAmountColumn(cursor, "price", priceUnreadable);
+    row.price = priceUnreadable ? std::nullopt : std::optional(price.value_or(0));
+    row.unreadable = priceUnreadable;
+  }
   row.inventoryId = textOrEmpty(cursor, "inv_id");
   row.minPrice = readAmountColumn(cursor, "min_price", row.unreadable);
   row.stock = cursor.getInt64Optional("stock").value_or(0);

@@ -36,12 +36,12 @@ struct SyncedProduct {
   std::string barcode;
   std::string imagePath;  // image_path
   std::string priceId;    // price_id: "" when the product has no price row
-  double price = 0;
+  std::optional<double> price = 0.0;  // price: NULL gives 0; absent when it cannot be read
   std::string inventoryId;          // inv_id: "" when the product has no cache row
   std::optional<double> minPrice;   // min_price: absent when NULL
   std::int64_t stock = 0;
   std::int64_t reorderPoint = kDefaultReorderPoint;  // reorder_point: NULL gives 24
-  // price or min_price holds no amount of money (readAmountColumn); it then reads 0 / absent.
+  // price or min_price holds no amount of money (readAmountColumn); it is then absent.
   bool unreadable = false;
 
   static SyncedProduct fromCursor(const engine::SqlCursor& cursor);

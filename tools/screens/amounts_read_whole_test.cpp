@@ -131,7 +131,7 @@ TEST_P(AmountsReadWhole, ACardsPriceLineKeepsThePriceWithItsCurrencyAndThePackWh
       ASSERT_NE(badge, nullptr) << id;
       const QString pack = fx::drawnLeftToRight(badge);
       const QString amount =
-          QString::fromStdString(model::formatNumber(product->second.price, fx::kArabicDecimals)) +
+          QString::fromStdString(model::formatNumber(*product->second.price, fx::kArabicDecimals)) +
           QLatin1Char(' ') + kCurrencyWhole;
       const QString line = fx::drawnLeftToRight(price, 1e9);
       if (line.contains(QLatin1Char('/'))) {

@@ -310,7 +310,7 @@ TEST_P(NineDigitAmountsOnThePhoneShell, TheShellCartsConfirmButtonReadsItsTotalW
       if (count == 1) {
         // As many of the first product as make a nine-digit total.
         app.setQty(products[0].productId,
-                   static_cast<std::int64_t>(std::ceil(1e8 / products[0].price)));
+                   static_cast<std::int64_t>(std::ceil(1e8 / *products[0].price)));
       }
       for (int i = 0; count > 1 && i < count; ++i) {
         app.setQty(products[static_cast<std::size_t>(i)].productId, i % 4 + 1);
@@ -384,7 +384,7 @@ TEST_P(NineDigitAmountsOnThePhoneShell, TheEditCartKeepsEveryNameBesideItsTotal)
           if (added.size() == 3) break;
           added << QString::fromStdString(product.productId);
           QMetaObject::invokeMethod(workspace, "setQty", Q_ARG(QString, added.back()),
-                                    Q_ARG(double, std::ceil(1e9 / product.price)));
+                                    Q_ARG(double, std::ceil(1e9 / *product.price)));
         }
         auto* item = qobject_cast<QQuickItem*>(root);
         ASSERT_TRUE(item != nullptr && item->window() != nullptr);

@@ -33,7 +33,7 @@ void arrangeCart(ScreenFixture& fixture) {
   if (products.size() > 1) {
     const model::Product& lowered = products[1];
     const double floor = app.minPrice(lowered.productId).value_or(0);
-    app.setPriceOverride(std::max(floor, lowered.price - 1), lowered.productId);
+    app.setPriceOverride(std::max(floor, lowered.price.value_or(0) - 1), lowered.productId);
     app.persistCart(app.activeTab.get(), app.activeCart(),
                     {{products[0].productId, "التسليم مع الطلبية القادمة"}});
   }

@@ -246,9 +246,9 @@ void longTotalWithDiscounts(store::CartBackend& cart) {
   for (const model::Product& product : products) {
     if (product.price <= 1) continue;
     cart.setQty(product.productId,
-                static_cast<std::int64_t>(std::ceil(1e9 / product.price)));
+                static_cast<std::int64_t>(std::ceil(1e9 / *product.price)));
     if (++added == 2) {
-      cart.setPriceOverride(product.productId, product.price - 1);
+      cart.setPriceOverride(product.productId, *product.price - 1);
       break;
     }
   }

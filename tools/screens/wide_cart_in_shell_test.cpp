@@ -137,7 +137,7 @@ void fillCart(fx::ScreenFixture& fixture, int count, bool extras) {
   const model::Product& lowered = products[1];
   const double floor = app.minPrice(lowered.productId).value_or(0);
   cart.setPriceOverride(lowered.productId, extras ? std::optional<double>(std::max(
-                                                        floor, lowered.price - 1))
+                                                        floor, *lowered.price - 1))
                                                   : std::nullopt);
   cart.setDiscount(extras ? 5 : 0);
   cart.setLineNote(products[0].productId, extras ? "التسليم مع الطلبية القادمة" : "");

@@ -83,6 +83,8 @@ inline constexpr const char* kStockEntrySeparator = "، ";
 inline constexpr const char* kStockNameSeparator = ": ";
 inline constexpr const char* kStockHint = "اضغط لعرض التفاصيل حسب الموقع";
 inline constexpr const char* kPriceSeparator = " / ";
+// In place of a price the store could not read: no figure, and no currency beside it.
+inline constexpr const char* kNoFigure = "—";
 
 // Stepper.
 inline constexpr const char* kQuantity = "الكمية";

@@ -109,16 +109,20 @@ void ProductCardModel::refreshProduct() {
   catalogueId_ = product.productId;
   const auto& tenant = app.tenant.get();
   const int decimals = static_cast<int>(tenant.currencyDecimals);
+  // A price the store could not read shows no figure, and no currency that would read as one.
+  const bool priced = product.price.has_value();
   ProductShown shown{qs(product.name),
                      qs(product.pack),
                      qs(product.abbr),
                      qs(product.imagePath),
                      qs(product.cat),
-                     qs(model::formatNumber(product.price, decimals)),
+                     priced ? qs(model::formatNumber(*product.price, decimals))
+                            : QString::fromUtf8(catalog_texts::kNoFigure),
                      qs(catalog_texts::kPriceSeparator + product.pack),
-                     qs(tenant.currency),
-                     currencyAfterNumber(qs(tenant.currency)),
-                     currencyBeforePack(tenant.currency, product.pack)};
+                     priced ? qs(tenant.currency) : QString(),
+                     priced ? currencyAfterNumber(qs(tenant.currency)) : QString(),
+                     priced ? currencyBeforePack(tenant.currency, product.pack)
+                            : qs(std::string(catalog_texts::kPriceSeparator) + product.pack)};
   if (shown == product_) return;
   product_ = std::move(shown);
   emit productShownChanged();

@@ -40,7 +40,8 @@ class ProductCardModel : public ViewModel {
   // then " / <pack>" (priceUnitText), which the card lays out in its reading order. A card too
   // narrow for the whole line breaks it after the number: the currency and the pack then stand
   // under it as one text (priceCurrencyUnitText: the currency whole in its own direction, then
-  // " / <pack>"), so neither is ever left out.
+  // " / <pack>"), so neither is ever left out. A price the store could not read shows as "—"
+  // with no currency (catalog_texts::kNoFigure).
   Q_PROPERTY(QString priceText READ priceText NOTIFY productShownChanged)
   Q_PROPERTY(QString currency READ currency NOTIFY productShownChanged)
   Q_PROPERTY(QString priceCurrencyText READ priceCurrencyText NOTIFY productShownChanged)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "model/money_amount.h"
 #include "model/number_format.h"
 #include "model/product_form.h"
 #include "model/unicode_text.h"
@@ -32,8 +33,7 @@ std::string initialPriceText(double price, int decimals) {
 }
 
 std::optional<double> readPriceText(std::string_view text) {
-  if (!isPlainDecimal(text)) return std::nullopt;
-  return model::parsePrice(text);
+  return model::readTypedAmount(model::trimWhitespace(text)).value;
 }
 
 std::optional<std::string> productFormMessage(std::string_view name, std::string_view priceText,

@@ -17,13 +17,15 @@ namespace dz::ui {
 // above 0, else empty (a new product's 0 shows the placeholder).
 std::string initialPriceText(double price, int decimals);
 
-// The price a typed text reads as: a plain decimal number (digits, Arabic-Indic digits, one
-// decimal separator, "," grouping, a leading sign) that is finite. Exponents, hexadecimal,
-// "inf" and "nan" never read, so such a text can never become the product's price.
+// The price a typed text reads as, trimmed of white space and read as every typed amount is
+// (model::readTypedAmount): a plain decimal number that is finite. Exponents, hexadecimal,
+// "inf" and "nan" never read, so such a text can never become the product's price. A number
+// past the bound reads, and the form's message refuses it.
 std::optional<double> readPriceText(std::string_view text);
 
 // The message that blocks saving, checked in order: no name; the price text does not read
-// (readPriceText); the price is negative; no stock location yet. nullopt when the form saves.
+// (readPriceText); the price is past the bound ("المبلغ أكبر من الحد المسموح"); the price is
+// negative; no stock location yet. nullopt when the form saves.
 std::optional<std::string> productFormMessage(std::string_view name, std::string_view priceText,
                                               bool hasStockLocation);
 

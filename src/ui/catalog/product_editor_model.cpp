@@ -8,6 +8,7 @@
 #include <string_view>
 #include <utility>
 
+#include "model/money_amount.h"
 #include "model/number_format.h"
 #include "model/unicode_text.h"
 #include "platform/qt/qt_image_codec.h"
@@ -113,7 +114,10 @@ void ProductEditorModel::edit(store::SyncedProduct product, bool isNew) {
   original_ = std::move(product);
   const int decimals =
       attached() ? static_cast<int>(appContext()->app().tenant->currencyDecimals) : 2;
-  priceText_ = QString::fromStdString(initialPriceText(product_.price, decimals));
+  // A stored price that cannot be read starts the field empty: the rep types one before saving.
+  priceText_ = product_.price
+                   ? QString::fromStdString(initialPriceText(*product_.price, decimals))
+                   : QString();
   picked_.reset();
   confirmDiscard_ = confirmDelete_ = showImageSourceMenu_ = capturingCamera_ = false;
   scanningBarcode_ = false;
@@ -285,7 +289,8 @@ void ProductEditorModel::save() {
 void ProductEditorModel::runSave(std::function<void(bool)> done) {
   if (!attached() || saving_) return;
   // Never write a price that is negative or not a number, whatever called the routine.
-  if (!validationMessage().isEmpty() || !std::isfinite(product_.price) || product_.price < 0) {
+  if (!validationMessage().isEmpty() || !product_.price || !model::isMoneyAmount(*product_.price) ||
+      *product_.price < 0) {
     return;
   }
   auto& context = *appContext();

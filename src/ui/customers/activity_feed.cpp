@@ -114,18 +114,19 @@ std::string deletePaymentMessage(const model::TenantSettings& tenant, double amo
 
 std::string deletePaymentMessage(const model::TenantSettings& tenant,
                                  const model::Payment& payment) {
-  if (!state::ledgerAmount(payment)) {
+  const std::optional<double> amount = state::ledgerAmount(payment);
+  if (!amount) {
     return texts::kDeletePaymentPrefix + std::string(texts::kAmountUnreadable) +
            texts::kDeletePaymentEnd;
   }
-  return deletePaymentMessage(tenant, payment.amount);
+  return deletePaymentMessage(tenant, *amount);
 }
 
 std::string paymentAccessibleLabel(const model::TenantSettings& tenant,
                                    const model::Payment& payment) {
+  const std::optional<double> amount = state::ledgerAmount(payment);
   std::string label = texts::kPaymentTitlePrefix + payment.method + texts::kNamesJoin +
-                      (state::ledgerAmount(payment) ? moneyText(tenant, payment.amount)
-                                                    : std::string(texts::kAmountUnreadable));
+                      (amount ? moneyText(tenant, *amount) : std::string(texts::kAmountUnreadable));
   if (payment.pending) label += texts::kPendingSuffix;
   return label;
 }

@@ -208,11 +208,13 @@ QVariantMap ActivityFeedModel::orderRow(const model::Order& order,
       names.push_back(found->second.name);
     }
   }
-  const double subtotal = order.subtotal();
-  const double total = order.total();
   // An order whose amounts the store could not read, or past what a sum holds, shows none of
   // them: its count, prices and totals say so instead of a figure.
-  const bool readable = state::ledgerAmount(order).has_value();
+  const std::optional<double> ledgerTotal = state::ledgerAmount(order);
+  const bool readable = ledgerTotal.has_value();
+  const double total = ledgerTotal.value_or(0);          // read only when readable
+  const double subtotal = order.subtotal().value_or(0);  // likewise
+  const double discount = order.discount.value_or(0);    // likewise
 
   QVariantMap row{
       {QStringLiteral("kind"), QStringLiteral("order")},
@@ -246,15 +248,16 @@ QVariantMap ActivityFeedModel::orderRow(const model::Order& order,
     const auto found = products.find(item.productId);
     if (found == products.end()) continue;
     const auto& product = found->second;
-    const double unitPrice = item.unitPrice.value_or(product.price);
+    const std::optional<double> unitPrice = item.unitPrice ? item.unitPrice : product.price;
     // An unreadable order shows its lines with no figure in place of each amount.
+    const bool lineKnown = readable && unitPrice.has_value();
     const std::string qtyPrice =
-        readable ? model::formatNumber(static_cast<double>(item.qty), decimals) + texts::kTimes +
-                       model::formatNumber(unitPrice, decimals)
-                 : std::string(texts::kNoNumber);
+        lineKnown ? model::formatNumber(static_cast<double>(item.qty), decimals) + texts::kTimes +
+                        model::formatNumber(*unitPrice, decimals)
+                  : std::string(texts::kNoNumber);
     const std::string amount =
-        readable ? model::formatNumber(model::moneyProduct(unitPrice, item.qty), decimals)
-                 : std::string(texts::kNoNumber);
+        lineKnown ? model::formatNumber(model::moneyProduct(*unitPrice, item.qty), decimals)
+                  : std::string(texts::kNoNumber);
     lines.append(QVariantMap{
         {QStringLiteral("productId"), qs(product.productId)},
         {QStringLiteral("imagePath"), qs(product.imagePath)},
@@ -281,8 +284,8 @@ QVariantMap ActivityFeedModel::orderRow(const model::Order& order,
   QVariantList totals{totalsRow(texts::kSubtotal, subtotal, tenant, false, false)};
   // A discount that writes as 0 at the tenant's decimals (noise, a remainder under half a
   // unit, half a unit rounded to even) has no row: never "−0".
-  if (model::isAboveZeroAt(order.discount, decimals)) {
-    totals.append(totalsRow(texts::kOrderDiscount, -order.discount, tenant, false, true));
+  if (model::isAboveZeroAt(discount, decimals)) {
+    totals.append(totalsRow(texts::kOrderDiscount, -discount, tenant, false, true));
   }
   totals.append(totalsRow(texts::kGrandTotal, total, tenant, true, false));
   row.insert(QStringLiteral("lines"), lines);
@@ -296,6 +299,7 @@ QVariantMap ActivityFeedModel::paymentRow(const model::Payment& payment) const {
   const int decimals = static_cast<int>(tenant.currencyDecimals);
   const auto parts = model::dayAndMonthParts(payment.date);
   const bool expanded = openId_ == qs(payment.id);
+  const std::optional<double> amount = state::ledgerAmount(payment);
   return {
       {QStringLiteral("kind"), QStringLiteral("payment")},
       {QStringLiteral("rawId"), qs(payment.id)},
@@ -307,9 +311,8 @@ QVariantMap ActivityFeedModel::paymentRow(const model::Payment& payment) const {
       {QStringLiteral("pending"), payment.pending},
       {QStringLiteral("pendingKind"), pillKind(PillKind::warn)},
       {QStringLiteral("number"), qs(payment.number.empty() ? texts::kNoNumber : payment.number)},
-      {QStringLiteral("amount"), state::ledgerAmount(payment)
-                                     ? qs(moneyText(tenant, payment.amount))
-                                     : qs(texts::kAmountUnreadable)},
+      {QStringLiteral("amount"),
+       amount ? qs(moneyText(tenant, *amount)) : qs(texts::kAmountUnreadable)},
       {QStringLiteral("accessibleLabel"), qs(paymentAccessibleLabel(tenant, payment))},
       {QStringLiteral("accessibleHint"),
        qs(expanded ? texts::kHidePaymentActions : texts::kShowPaymentActions)},

@@ -391,7 +391,7 @@ TEST_F(SeededFeed, CancellingAConfirmedVanOrderReturnsItsStockAndDropsTheBalance
     }
     return false;
   }));
-  EXPECT_NEAR(ledgerBalance(), balanceBefore - order.total(), 1e-9);
+  EXPECT_NEAR(ledgerBalance(), balanceBefore - order.total().value(), 1e-9);
   if (order.fulfillmentMode == FulfillmentMode::van) {
     EXPECT_TRUE(settleUntil([&] { return stockOf(productId) == stockBefore + order.items[0].qty; }))
         << stockOf(productId) << " vs " << stockBefore;
@@ -475,7 +475,7 @@ TEST_F(SeededFeed, DeletingAPaymentRaisesTheBalanceByItsAmount) {
   feed.confirmDeletePayment();
   EXPECT_FALSE(feed.deleteOpen());
   ASSERT_TRUE(settleUntil([&] { return app().activeShopPayments().size() + 1 == payments.size(); }));
-  EXPECT_NEAR(ledgerBalance(), balanceBefore + payment.amount, 1e-9);
+  EXPECT_NEAR(ledgerBalance(), balanceBefore + payment.amount.value(), 1e-9);
 }
 
 TEST_F(SeededFeed, OffscreenExpandCancelAndEditAPayment) {

@@ -5,15 +5,10 @@
 #include <system_error>
 #include <string>
 
+#include "model/money_amount.h"
 #include "model/number_format.h"
 
 namespace dz::ui {
-
-namespace {
-
-bool isAsciiDigit(char c) { return c >= '0' && c <= '9'; }
-
-}  // namespace
 
 std::optional<double> readAmount(const QString& text, const QLocale& locale) {
   // The locale's own digits and separators first become ASCII digits, "." and ",". The decimal
@@ -38,41 +33,10 @@ std::optional<double> readAmount(const QString& text, const QLocale& locale) {
       ++i;
     }
   }
-  const std::string normalized = model::normalizeDigits(unified.trimmed().toStdString());
-
-  // [-] digits-in-groups-of-three [ . digits ], or [-] . digits; nothing else. A grouping
-  // separator counts only where grouping puts one: after the first one to three digits of the
-  // whole part and after every three digits from there.
-  std::string plain;
-  std::size_t i = 0;
-  if (i < normalized.size() && normalized[i] == '-') plain += normalized[i++];
-  bool digits = false;
-  bool point = false;
-  bool grouped = false;
-  int run = 0;  // digits of the whole part since its start or its last separator
-  for (; i < normalized.size(); ++i) {
-    const char c = normalized[i];
-    if (isAsciiDigit(c)) {
-      plain += c;
-      digits = true;
-      if (!point) ++run;
-    } else if (c == ',' && !point && run >= 1 && run <= 3 && (!grouped || run == 3)) {
-      grouped = true;
-      run = 0;
-    } else if (c == '.' && !point && (!grouped || run == 3)) {
-      plain += c;
-      point = true;
-    } else {
-      return std::nullopt;
-    }
-  }
-  if (!digits || (grouped && !point && run != 3)) return std::nullopt;
-  // A plain decimal now; from_chars reads it independently of the process locale.
-  double value = 0;
-  const char* last = plain.data() + plain.size();
-  const auto [end, error] = std::from_chars(plain.data(), last, value, std::chars_format::fixed);
-  if (error != std::errc() || end != last || !std::isfinite(value)) return std::nullopt;
-  return value;
+  const std::string unifiedText = unified.trimmed().toStdString();
+  // A payment is never signed "+": what is left is read as every typed amount is.
+  if (!unifiedText.empty() && unifiedText.front() == '+') return std::nullopt;
+  return model::readTypedAmount(unifiedText).value;
 }
 
 QString amountFieldText(double amount, const QLocale& locale, int decimals) {

@@ -20,18 +20,26 @@ namespace texts = customers_texts;
 OrderFigures orderFigures(const std::vector<model::Order>& orders, int decimals) {
   OrderFigures figures;
   model::MoneySum total;
+  bool known = true;
   for (const auto& order : orders) {
     if (order.status != model::OrderStatus::delivered &&
         order.status != model::OrderStatus::confirmed) {
       continue;
     }
     ++figures.count;
-    total.add(order.total());
+    const std::optional<double> orderTotal = order.total();
+    known = known && orderTotal.has_value();
+    if (orderTotal) total.add(*orderTotal);
+  }
+  if (!known) {
+    figures.total.reset();
+    figures.average.reset();
+    return figures;
   }
   figures.total = total.value();
   // Formed from the total's millionths: the binary quotient lies a unit in its last place off
   // the decimal and writes a unit off where the decimal falls on a half.
-  figures.average = model::moneyQuotient(figures.total, figures.count, decimals);
+  figures.average = model::moneyQuotient(*figures.total, figures.count, decimals);
   return figures;
 }
 
@@ -101,13 +109,14 @@ void CustomerOverviewModel::refresh() {
   // A refused ledger (a corrupt amount among the orders or payments) refuses the two sums of
   // money too: they read "—", and no ageing card shows.
   const auto ledger = app.customerLedger(app.activeTab.get());
-  const auto moneyFigure = [&](const char* label, double value) {
+  const auto moneyFigure = [&](const char* label, std::optional<double> value) {
+    const bool shown = ledger && value;
     return QVariantMap{
         {QStringLiteral("label"), qs(label)},
         {QStringLiteral("value"),
-         ledger ? qs(model::formatNumber(value, decimals)) : qs(texts::kNoNumber)},
-        {QStringLiteral("unit"), ledger ? unit : QString()},
-        {QStringLiteral("stackedUnit"), ledger ? stackedUnit : QString()}};
+         shown ? qs(model::formatNumber(*value, decimals)) : qs(texts::kNoNumber)},
+        {QStringLiteral("unit"), shown ? unit : QString()},
+        {QStringLiteral("stackedUnit"), shown ? stackedUnit : QString()}};
   };
   QVariantList figures{
       QVariantMap{{QStringLiteral("label"), qs(texts::kOrdersCount)},

@@ -9,6 +9,7 @@
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
+#include <optional>
 #include <vector>
 
 #include "model/domain_types.h"
@@ -21,10 +22,12 @@ namespace dz::ui {
 // The order figures of a customer's orders: drafts and cancelled orders never count.
 struct OrderFigures {
   int count = 0;
-  double total = 0;    // each order at its subtotal less its discount held within 0…subtotal
+  // Each order at its subtotal less its discount held within 0…subtotal; absent when one of the
+  // orders counted has no total that can be read (Order::total).
+  std::optional<double> total = 0.0;
   // The exact decimal total ÷ count, rounded once at the currency's decimals as formatNumber
-  // rounds (half to even); 0 without orders.
-  double average = 0;
+  // rounds (half to even); 0 without orders; absent with the total.
+  std::optional<double> average = 0.0;
 };
 OrderFigures orderFigures(const std::vector<model::Order>& orders, int decimals);
 

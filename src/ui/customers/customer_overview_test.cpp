@@ -37,8 +37,9 @@ TEST(CustomerOverview, OnlyDeliveredAndConfirmedOrdersCountAtTheirClampedTotals)
   for (const Case& c : cases) {
     const OrderFigures figures = orderFigures(c.orders, 2);
     EXPECT_EQ(figures.count, c.count);
-    EXPECT_DOUBLE_EQ(figures.total, c.total);
-    EXPECT_DOUBLE_EQ(figures.average, c.average);
+    ASSERT_TRUE(figures.total && figures.average);
+    EXPECT_DOUBLE_EQ(*figures.total, c.total);
+    EXPECT_DOUBLE_EQ(*figures.average, c.average);
   }
 }
 

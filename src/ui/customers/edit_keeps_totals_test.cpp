@@ -130,7 +130,7 @@ class EditKeepsTotals : public state::test::ShopFixture {
   // Every text the thermal receipt and the A4 page of order `id` draw, in drawing order.
   std::string receiptTexts(const std::string& id, const model::TenantSettings& tenant) {
     const printing::ReceiptData data =
-        printing::buildReceiptData(order(id), &shop, "سامي", tenant, {}, {});
+        *printing::buildReceiptData(order(id), &shop, "سامي", tenant, {}, {});
     printing::ReceiptA4PageView page;
     page.data = data;
     page.rows = data.lines;
@@ -150,9 +150,10 @@ class EditKeepsTotals : public state::test::ShopFixture {
                             const model::TenantSettings& tenant) {
     const model::Order a = order(edited);
     const model::Order b = order(fresh);
-    EXPECT_NEAR(a.total(), b.total(), 1e-9);
-    EXPECT_NEAR(a.discount, b.discount, 1e-9);
-    EXPECT_NEAR(a.subtotal() - a.discount, a.total(), 1e-9);  // the stored total is charged
+    EXPECT_NEAR(a.total().value(), b.total().value(), 1e-9);
+    EXPECT_NEAR(a.discount.value(), b.discount.value(), 1e-9);
+    // The stored total is charged.
+    EXPECT_NEAR(a.subtotal().value() - a.discount.value(), a.total().value(), 1e-9);
     EXPECT_EQ(feedTotals(edited), feedTotals(fresh));
     EXPECT_EQ(receiptTexts(edited, tenant), receiptTexts(fresh, tenant));
   }
@@ -234,12 +235,12 @@ TEST_F(EditKeepsTotals, TheRemainderOfTheFirstOrderIsNotCarriedOver) {
   useCatalogue(tenant, {1.1, 1.13});
   const std::string id = placeFromCart({{"a", 1}, {"b", 1}}, 0);
   ASSERT_FALSE(id.empty());
-  EXPECT_NEAR(order(id).discount, 0.03, 1e-9);
-  EXPECT_NEAR(order(id).total(), 2.2, 1e-9);
+  EXPECT_NEAR(order(id).discount.value(), 0.03, 1e-9);
+  EXPECT_NEAR(order(id).total().value(), 2.2, 1e-9);
 
   ASSERT_TRUE(saveEdit(*openEdit(id), {{"a", 3}}));
   EXPECT_EQ(order(id).discount, 0);
-  EXPECT_NEAR(order(id).total(), 3.3, 1e-9);
+  EXPECT_NEAR(order(id).total().value(), 3.3, 1e-9);
   EXPECT_EQ(feedTotals(id), "المجموع الفرعي=3.3|الإجمالي=3.3");
 
   // The three-decimal workspace, rounding up to 0.005: 2.125 + 1.002 is charged 3.125 (never
@@ -249,10 +250,10 @@ TEST_F(EditKeepsTotals, TheRemainderOfTheFirstOrderIsNotCarriedOver) {
   useCatalogue(omani, {2.125, 1.002});
   const std::string second = placeFromCart({{"a", 1}, {"b", 1}}, 0);
   ASSERT_FALSE(second.empty());
-  EXPECT_NEAR(order(second).total(), 3.125, 1e-9);
+  EXPECT_NEAR(order(second).total().value(), 3.125, 1e-9);
   ASSERT_TRUE(saveEdit(*openEdit(second), {{"a", 1}}));
   ASSERT_TRUE(saveEdit(*openEdit(second), {{"a", 1}}));
-  EXPECT_NEAR(order(second).total(), 2.125, 1e-9);
+  EXPECT_NEAR(order(second).total().value(), 2.125, 1e-9);
   EXPECT_EQ(order(second).discount, 0);
 }
 
@@ -303,15 +304,15 @@ TEST_F(ForgivenEditTotals, EditsAfterAForgivenessArePricedAsANewOrderWithTheForg
                                             << shortBy << " short");
           const std::string id = placeFromCart({{"a", 1}, {"b", 1}}, discount);
           ASSERT_FALSE(id.empty());
-          const double charged = order(id).total();
+          const double charged = order(id).total().value();
           const double paid = charged - shortBy;
           const auto prompt = pay(id, paid);
           ASSERT_TRUE(prompt);
           EXPECT_NEAR(prompt->residual, shortBy, 1e-9);
           ASSERT_TRUE(forgive(*prompt));
           // Nothing is left to pay, and nothing was rounded away from what was paid.
-          EXPECT_NEAR(order(id).total(), paid, 1e-9);
-          EXPECT_NEAR(order(id).discount, order(id).subtotal() - paid, 1e-9);
+          EXPECT_NEAR(order(id).total().value(), paid, 1e-9);
+          EXPECT_NEAR(order(id).discount.value(), order(id).subtotal().value() - paid, 1e-9);
 
           for (const Quantities& lines : edits) {
             const auto cart = openEdit(id);
@@ -336,27 +337,27 @@ TEST_F(ForgivenEditTotals, TheIssuesFiguresRoundingUp) {
   useCatalogue(tenant, {28.502, 122.805, 40.003});
   const std::string id = placeFromCart({{"a", 1}, {"b", 1}}, 0);
   ASSERT_FALSE(id.empty());
-  EXPECT_NEAR(order(id).total(), 151.305, 1e-9);
+  EXPECT_NEAR(order(id).total().value(), 151.305, 1e-9);
   const auto prompt = pay(id, 148.005);
   ASSERT_TRUE(prompt);
   EXPECT_NEAR(prompt->residual, 3.3, 1e-9);
   ASSERT_TRUE(forgive(*prompt));
-  EXPECT_NEAR(order(id).total(), 148.005, 1e-9);
+  EXPECT_NEAR(order(id).total().value(), 148.005, 1e-9);
 
   const auto cart = openEdit(id);
   EXPECT_NEAR(cart->discount(), 3.3, 1e-9);
   ASSERT_TRUE(saveEdit(*cart, {{"a", 1}, {"b", 1}, {"c", 1}}));
-  EXPECT_NEAR(order(id).total(), 188.01, 1e-9);
+  EXPECT_NEAR(order(id).total().value(), 188.01, 1e-9);
   const std::string fresh = placeFromCart({{"a", 1}, {"b", 1}, {"c", 1}}, 3.3);
   ASSERT_FALSE(fresh.empty());
-  EXPECT_NEAR(order(fresh).total(), 188.01, 1e-9);
+  EXPECT_NEAR(order(fresh).total().value(), 188.01, 1e-9);
   expectSameAsNewOrder(id, fresh, tenant);
 
   // A second forgiveness adds to the first: 3.3 + 1.01.
   const auto second = pay(id, 187);
   ASSERT_TRUE(second);
   ASSERT_TRUE(forgive(*second));
-  EXPECT_NEAR(order(id).total(), 187, 1e-9);
+  EXPECT_NEAR(order(id).total().value(), 187, 1e-9);
   EXPECT_NEAR(openEdit(id)->discount(), 4.31, 1e-9);
 }
 
@@ -413,8 +414,8 @@ TEST_F(LargeAmountRoundingOrders, ChargedExactlyTheirLinesOnTheStepAndRoundedOff
     const std::string id = placeFromCart({{"a", 1}, {"b", 1}}, 0);
     ASSERT_FALSE(id.empty());
     const model::Order placed = order(id);
-    EXPECT_NEAR(placed.total(), c.placed, 1e-6);
-    const bool onStep = std::fabs(placed.subtotal() - c.placed) < 1e-6;
+    EXPECT_NEAR(placed.total().value(), c.placed, 1e-6);
+    const bool onStep = std::fabs(placed.subtotal().value() - c.placed) < 1e-6;
     if (onStep) {
       EXPECT_EQ(placed.discount, 0);
       const std::string amount = model::formatNumber(c.placed, static_cast<int>(c.decimals));
@@ -438,8 +439,8 @@ TEST_F(LargeAmountRoundingOrders, ChargedExactlyTheirLinesOnTheStepAndRoundedOff
     const auto cart = openEdit(id);
     EXPECT_EQ(cart->discount(), 0);
     ASSERT_TRUE(saveEdit(*cart, {{"a", 2}, {"b", 1}}));
-    EXPECT_NEAR(order(id).total(), c.edited, 1e-6);
-    if (std::fabs(order(id).subtotal() - c.edited) < 1e-6) {
+    EXPECT_NEAR(order(id).total().value(), c.edited, 1e-6);
+    if (std::fabs(order(id).subtotal().value() - c.edited) < 1e-6) {
       EXPECT_EQ(order(id).discount, 0);
     }
     const std::string fresh = placeFromCart({{"a", 2}, {"b", 1}}, 0);
@@ -475,15 +476,15 @@ TEST_F(UnchangedEditAfterForgiveness, ANoteOnlyEditKeepsTheForgivenTotalALineEdi
                                           << discount);
         const std::string id = placeFromCart({{"a", 1}, {"b", 1}}, discount);
         ASSERT_FALSE(id.empty());
-        const double paid = order(id).total() - c.shortBy;
+        const double paid = order(id).total().value() - c.shortBy;
         const auto prompt = pay(id, paid);
         ASSERT_TRUE(prompt);
         ASSERT_TRUE(forgive(*prompt));
-        ASSERT_NEAR(order(id).total(), paid, 1e-9);
+        ASSERT_NEAR(order(id).total().value(), paid, 1e-9);
         // The payments watch brings the payment to the customer's mirror, where the edit's
         // payment check finds it.
         state().applyPaymentRows(app.run(app.store().loadPayments()));
-        const double forgivenDiscount = order(id).discount;
+        const double forgivenDiscount = order(id).discount.value();
         const std::string feed = feedTotals(id);
 
         // Two note-only edits, the second also noting a line: nothing changes but the notes.
@@ -495,8 +496,8 @@ TEST_F(UnchangedEditAfterForgiveness, ANoteOnlyEditKeepsTheForgivenTotalALineEdi
           state().pendingPaymentAdjust.set(std::nullopt);
           ASSERT_TRUE(app.run(cart->confirm()));
           EXPECT_EQ(order(id).note, note);
-          EXPECT_NEAR(order(id).total(), paid, 1e-9);
-          EXPECT_NEAR(order(id).discount, forgivenDiscount, 1e-9);
+          EXPECT_NEAR(order(id).total().value(), paid, 1e-9);
+          EXPECT_NEAR(order(id).discount.value(), forgivenDiscount, 1e-9);
           EXPECT_EQ(feedTotals(id), feed);
           EXPECT_FALSE(state().pendingPaymentAdjust.get());
         }
@@ -507,7 +508,7 @@ TEST_F(UnchangedEditAfterForgiveness, ANoteOnlyEditKeepsTheForgivenTotalALineEdi
           cart->setQty("a", 3);
           cart->setQty("a", 1);
           ASSERT_TRUE(app.run(cart->confirm()));
-          EXPECT_NEAR(order(id).total(), paid, 1e-9);
+          EXPECT_NEAR(order(id).total().value(), paid, 1e-9);
           EXPECT_FALSE(state().pendingPaymentAdjust.get());
         }
 
@@ -519,8 +520,8 @@ TEST_F(UnchangedEditAfterForgiveness, ANoteOnlyEditKeepsTheForgivenTotalALineEdi
         expectSameAsNewOrder(id, fresh, tenant);
         const auto adjust = state().pendingPaymentAdjust.get();
         ASSERT_TRUE(adjust);
-        EXPECT_NEAR(adjust->payment.amount, paid, 1e-9);
-        EXPECT_NEAR(adjust->newTotal, order(id).total(), 1e-9);
+        EXPECT_NEAR(adjust->payment.amount.value(), paid, 1e-9);
+        EXPECT_NEAR(adjust->newTotal, order(id).total().value(), 1e-9);
       }
     }
   }
@@ -547,7 +548,7 @@ TEST_F(UnchangedEditAfterForgiveness, ADiscountOrPriceChangedIsPricedAsANewOrder
     }
     ASSERT_TRUE(app.run(cart->confirm()));
     // 2.23 less 0.25 is 1.98, charged 2.00; 2.28 less 0.2 is 2.08, charged 2.10.
-    EXPECT_NEAR(order(id).total(), change == 0 ? 2.0 : 2.1, 1e-9);
+    EXPECT_NEAR(order(id).total().value(), change == 0 ? 2.0 : 2.1, 1e-9);
     EXPECT_NEAR(openEdit(id)->discount(), change == 0 ? 0.25 : 0.2, 1e-9);
   }
 }
@@ -597,8 +598,8 @@ TEST_F(RoundingHalves, AnOrderFromTheCartLeavingHalfAStepIsChargedAsExactDecimal
     const std::string id = placeFromCart(quantities, model::test::decimal(c.discount));
     ASSERT_FALSE(id.empty());
     const model::Order placed = order(id);
-    EXPECT_NEAR(placed.total(), model::test::fromMicros(exact), 1e-9);
-    EXPECT_NEAR(placed.discount, model::test::fromMicros(netMicros - exact), 1e-9);
+    EXPECT_NEAR(placed.total().value(), model::test::fromMicros(exact), 1e-9);
+    EXPECT_NEAR(placed.discount.value(), model::test::fromMicros(netMicros - exact), 1e-9);
     EXPECT_NE(feedTotals(id).find("الإجمالي=" + model::formatNumber(
                                                    model::test::fromMicros(exact),
                                                    static_cast<int>(c.decimals))),

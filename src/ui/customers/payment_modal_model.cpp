@@ -163,11 +163,11 @@ void PaymentModalModel::seedIfNeeded() {
       editing_ = payment;
       // An amount the store could not read is not put in the field as a figure: the rep types
       // the payment's amount anew.
-      if (payment.unreadable) {
+      if (!payment.amount) {
         setAmount(std::nullopt, QString());
       } else {
         const QString text =
-            amountFieldText(payment.amount, locale_, decimalsOf(app.tenant.get()));
+            amountFieldText(*payment.amount, locale_, decimalsOf(app.tenant.get()));
         setAmount(readAmount(text, locale_), text);
       }
       method_ = qs(payment.method);

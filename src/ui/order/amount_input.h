@@ -8,13 +8,8 @@
 
 namespace dz::ui {
 
-// The amount `text` denotes: Arabic-Indic digits and the Arabic decimal separator read as
-// their ASCII forms, "," and the Arabic thousands separator are grouping marks allowed only
-// between groups of three digits of the whole part ("1,250" reads, "12,5" does not), and the
-// rest must be exactly one decimal number:
-// an optional sign, digits with at most one ".", and at least one digit ("5.", ".5" read).
-// Nothing else reads: white space around or inside it, an exponent, a hexadecimal form,
-// "inf", "nan", an empty text, or a number too large to be finite.
+// The number `text` denotes, read as every typed amount is (model::readTypedAmount), whether
+// or not it is within the bound; the caller holds it to the bound where it is applied.
 std::optional<double> readAmount(std::string_view text);
 
 // `value` rounded to the tenant's cash step in the tenant's direction (the mode text trimmed

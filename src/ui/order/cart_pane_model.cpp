@@ -178,8 +178,11 @@ void CartPaneModel::refresh() {
     const auto product = products.find(line.productId);
     if (product != products.end()) {
       const model::Product& p = product->second;
-      const double effective = c->effectivePrice(line.productId, p.price);
-      priced.push_back({p.price, effective, line.qty});
+      // A price the store could not read enters the sums as NaN, which no check takes for an
+      // amount: the line and the totals then show no figure.
+      const double list = p.price.value_or(std::numeric_limits<double>::quiet_NaN());
+      const double effective = c->effectivePrice(line.productId, list);
+      priced.push_back({list, effective, line.qty});
       r.inCatalog = true;
       r.name = toQString(p.name);
       r.pack = toQString(p.pack);
@@ -187,12 +190,12 @@ void CartPaneModel::refresh() {
       r.category = toQString(p.cat);
       r.abbr = toQString(p.abbr);
       r.showPrice = true;
-      r.lowered = effective < p.price;
-      r.catalogPriceText = amount(p.price);
+      r.lowered = effective < list;
+      r.catalogPriceText = amount(list);
       r.priceText = amount(effective);
       r.showLineTotal = true;
-      r.lineTotalText = amount(model::lineAmounts(p.price, effective, line.qty).net);
-      if (p.unreadable || !model::moneyLine(p.price, line.qty) ||
+      r.lineTotalText = amount(model::lineAmounts(list, effective, line.qty).net);
+      if (p.unreadable || !model::moneyLine(list, line.qty) ||
           !model::moneyLine(effective, line.qty)) {
         figuresKnown = false;
         r.lowered = false;

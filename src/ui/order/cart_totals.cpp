@@ -35,7 +35,11 @@ std::vector<PricedCartLine> pricedLines(const store::CartBackend& cart) {
   std::vector<PricedCartLine> priced;
   for (const store::CartLine& line : cart.lines()) {
     const auto product = products.find(line.productId);
-    const double catalog = product == products.end() ? 0.0 : product->second.price;
+    // A price the store could not read is NaN here, so no total made of it is an amount.
+    const double catalog =
+        product == products.end()
+            ? 0.0
+            : product->second.price.value_or(std::numeric_limits<double>::quiet_NaN());
     priced.push_back({catalog, cart.effectivePrice(line.productId, catalog), line.qty});
   }
   return priced;

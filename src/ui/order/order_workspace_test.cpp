@@ -350,7 +350,7 @@ TEST(OrderWorkspaceScreen, ARepBuildsPricesDiscountsAndConfirmsAnOrder) {
     for (const model::Product& product : model::catalogProducts()) {
       if (product.productId == candidate) {
         productId = candidate;
-        listPrice = product.price;
+        listPrice = product.price.value();
       }
     }
     if (!productId.empty()) break;

@@ -18,11 +18,14 @@ namespace t = order_texts;
 // Two prices closer than this are the same price.
 constexpr double kSamePrice = 1e-9;
 
-// The shortest text that reads back as `value`: a whole number without a fraction ("12"),
-// otherwise its shortest round-trip decimal ("12.5").
+// A price as plain decimal digits: a whole number as its integer digits ("100000", never
+// "1e+05"), otherwise the shortest decimal text that reads back as the same double ("12.5",
+// "0.0001"). Fixed notation keeps the shortest round trip without ever taking an exponent.
 QString shortestPriceText(double value) {
-  char buffer[64];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  char buffer[400];  // the longest fixed form of a double has 309 integer digits
+  const auto result =
+      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+  if (result.ec != std::errc()) return QString::fromUtf8(t::kNoFigure);
   return QString::fromLatin1(buffer, static_cast<int>(result.ptr - buffer));
 }
 
@@ -76,7 +79,8 @@ void PriceSheetModel::refresh() {
 
   const auto& products = model::catalogProductIndex();
   const auto product = products.find(productId);
-  listPrice_ = product == products.end() ? 0.0 : product->second.price;
+  // Not in the catalogue: 0; in it with a price the store could not read: none.
+  listPrice_ = product == products.end() ? std::optional(0.0) : product->second.price;
   productName_ = product == products.end() ? QString() : QString::fromStdString(product->second.name);
   minPrice_ = app.minPrice(productId);
 
@@ -91,8 +95,9 @@ void PriceSheetModel::refresh() {
         lastSalePrice_ = price->second;
       }
     }
-    hasOverride_ = cart.priceOverride(productId).has_value();
-    currentPrice_ = cart.effectivePrice(productId, listPrice_);
+    const std::optional<double> override = cart.priceOverride(productId);
+    hasOverride_ = override.has_value();
+    currentPrice_ = override ? override : listPrice_;
   }
 
   typedPrice_ = readAmount(text_.toStdString());
@@ -107,14 +112,21 @@ void PriceSheetModel::refresh() {
       const store::CartBackend& cart = backend_->cart();
       for (const store::CartLine& line : cart.lines()) {
         const auto found = products.find(line.productId);
-        const double list = found == products.end() ? 0.0 : found->second.price;
         const bool edited = line.productId == productId;
         sawLine = sawLine || edited;
-        held.push_back({list, edited ? *roundedPrice_ : cart.effectivePrice(line.productId, list),
-                        line.qty});
+        const std::optional<double> list =
+            found == products.end() ? std::optional(0.0) : found->second.price;
+        std::optional<double> unit = roundedPrice_;
+        if (!edited) {
+          unit = list ? std::optional(cart.effectivePrice(line.productId, *list))
+                      : cart.priceOverride(line.productId);
+        }
+        // A line whose catalogue price cannot be read is bounded by its own price alone; one
+        // with neither has no figure to bound (its placement is refused).
+        if (unit) held.push_back({list.value_or(*unit), *unit, line.qty});
       }
     }
-    if (!sawLine) held.push_back({listPrice_, *roundedPrice_, 1});
+    if (!sawLine) held.push_back({listPrice_.value_or(*roundedPrice_), *roundedPrice_, 1});
     tooLarge_ = !model::cartAmountsHeld(held, 0);
   }
   emit refreshed();
@@ -128,7 +140,13 @@ QString PriceSheetModel::moneyText(double value) const {
   return QString::fromStdString(model::formatMoney(value, decimals_, currency_.toStdString()));
 }
 
-QString PriceSheetModel::currentPriceText() const { return shortestPriceText(currentPrice_); }
+QString PriceSheetModel::listPriceText() const {
+  return listPrice_ ? amountText(*listPrice_) : QString::fromUtf8(t::kNoFigure);
+}
+
+QString PriceSheetModel::currentPriceText() const {
+  return currentPrice_ ? shortestPriceText(*currentPrice_) : QString::fromUtf8(t::kNoFigure);
+}
 
 bool PriceSheetModel::isBelowMinimum() const {
   return roundedPrice_ && minPrice_ && *roundedPrice_ < *minPrice_;

@@ -63,7 +63,8 @@ class PriceSheetModel : public ViewModel {
 
   QString productName() const { return productName_; }
   QString currency() const { return currency_; }
-  QString listPriceText() const { return amountText(listPrice_); }
+  // The catalogue price; "—" (kNoFigure) when the store could not read it.
+  QString listPriceText() const;
   bool hasLastSalePrice() const { return lastSalePrice_.has_value(); }
   QString lastSalePriceText() const { return amountText(lastSalePrice_.value_or(0)); }
   bool hasMinPrice() const { return minPrice_.has_value(); }
@@ -113,14 +114,14 @@ class PriceSheetModel : public ViewModel {
   QString productName_;
   QString currency_;
   int decimals_ = 2;
-  double listPrice_ = 0;
+  std::optional<double> listPrice_ = 0.0;  // absent when the stored price cannot be read
   std::optional<double> lastSalePrice_;
   std::optional<double> minPrice_;
   std::optional<double> typedPrice_;
   std::optional<double> roundedPrice_;
   bool hasOverride_ = false;
   bool tooLarge_ = false;
-  double currentPrice_ = 0;
+  std::optional<double> currentPrice_ = 0.0;  // absent: no override and no readable price
   // The catalogue registry is rewritten after the products' own notification.
   boost::signals2::scoped_connection catalogueChanged_;
 };

@@ -178,5 +178,42 @@ TEST_F(LargeAmountRoundingPriceSheet, ATypedSevenDigitPriceIsSavedAsTyped) {
   }
 }
 
+// A whole price is written as its integer digits, never in exponent form ("1e+05"), and any
+// other as the shortest decimal that reads back as the same double: as the line's price typed
+// on the sheet, and as a catalogue price with no override.
+using PriceSheetWholePrice = PriceSheet;
+
+TEST_F(PriceSheetWholePrice, TheCurrentPriceIsWrittenAsItsDigits) {
+  const struct {
+    const char* typed;
+    double price;
+    const char* written;
+  } cases[] = {
+      {"100,000", 100000, "100000"},     {"500000", 500000, "500000"},
+      {"1,000,000", 1000000, "1000000"}, {"250,000", 250000, "250000"},
+      {"12", 12, "12"},                  {"12.5", 12.5, "12.5"},
+  };
+  app().setQty("q", 1);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    // Typed on the sheet and saved as the line's price: the next opening's placeholder.
+    sheet.setProductId("q");
+    sheet.setText(q(c.typed));
+    ASSERT_TRUE(sheet.canSave());
+    sheet.save();
+    ASSERT_EQ(app().priceOverride("q"), c.price);
+    sheet.setText(QString());
+    EXPECT_EQ(sheet.currentPriceText(), q(c.written));
+
+    // The catalogue's own price, with no override over it.
+    app().applyCatalogRows({product("q", "أرز", "كيس", 5, std::nullopt),
+                            product("whole", "صنف", "", c.price, std::nullopt)});
+    app().setQty("whole", 1);
+    sheet.setProductId("whole");
+    EXPECT_FALSE(sheet.hasOverride());
+    EXPECT_EQ(sheet.currentPriceText(), q(c.written));
+  }
+}
+
 }  // namespace
 }  // namespace dz::ui

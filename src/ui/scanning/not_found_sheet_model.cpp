@@ -3,8 +3,8 @@
 #include <QVariantMap>
 
 #include <charconv>
-#include <regex>
 
+#include "model/money_amount.h"
 #include "model/number_format.h"
 #include "model/product_form.h"
 #include "model/unicode_text.h"
@@ -17,19 +17,18 @@
 namespace dz::ui {
 
 std::string priceCheckText(double price) {
-  char buffer[64];
-  const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, price);
+  // Fixed notation: a price past the bound is written as its digits, so the form's check reads
+  // it and refuses it as too large rather than as no number.
+  char buffer[400];  // the longest fixed form of a double has 309 integer digits
+  const auto [end, error] =
+      std::to_chars(buffer, buffer + sizeof buffer, price, std::chars_format::fixed);
   std::string text(buffer, error == std::errc{} ? end : buffer);
   if (text.find_first_of(".enai") == std::string::npos) text += ".0";
   return text;
 }
 
 std::optional<double> readTypedPrice(const std::string& typed) {
-  std::string text = model::trimWhitespace(model::normalizeDigits(typed));
-  std::erase(text, ',');
-  static const std::regex kPlainDecimal(R"(-?([0-9]+\.?[0-9]*|\.[0-9]+))");
-  if (!std::regex_match(text, kPlainDecimal)) return std::nullopt;
-  return model::parsePrice(text);
+  return model::readTypedAmount(model::trimWhitespace(typed)).value;
 }
 
 NotFoundSheetModel::NotFoundSheetModel(QObject* parent)
@@ -131,8 +130,9 @@ void NotFoundSheetModel::chooseCategory(int index) {
 
 QString NotFoundSheetModel::message() const {
   const bool hasLocation = appContext() && !appContext()->app().storeLocationId().empty();
-  const auto text =
-      model::validateProductForm(product_.name, priceCheckText(product_.price), hasLocation);
+  // A draft's price is always set: 0 until a typed price reads.
+  const auto text = model::validateProductForm(
+      product_.name, priceCheckText(product_.price.value_or(0)), hasLocation);
   return text ? QString::fromStdString(*text) : QString();
 }
 

@@ -21,12 +21,12 @@ namespace dz::ui {
 
 class ScannerModel;
 
-// The price as the form's check reads it: the shortest decimal text that reads back as the
-// same number, with ".0" after a whole number ("0.0", "12.5").
+// The price as the form's check reads it: the shortest decimal text in fixed notation that reads
+// back as the same number, with ".0" after a whole number ("0.0", "12.5", "5000000000000.0").
 std::string priceCheckText(double price);
-// A price typed into the field: plain decimal text only (digits with at most one point and a
-// leading minus; Arabic-Indic digits and "," grouping allowed), finite. Nothing otherwise, and
-// the field keeps its last number.
+// A price typed into the field, trimmed of white space and read as every typed amount is
+// (model::readTypedAmount): plain decimal text only, finite. Nothing otherwise, and the field
+// keeps its last number. A number past the bound reads; the sheet's message refuses it.
 std::optional<double> readTypedPrice(const std::string& text);
 
 class NotFoundSheetModel : public ViewModel {
@@ -75,7 +75,8 @@ class NotFoundSheetModel : public ViewModel {
   void setUnit(const QString& v);
   QString priceText() const { return priceText_; }
   void setPriceText(const QString& text);
-  double price() const { return product_.price; }
+  // A draft's price is always set: 0 until a typed price reads.
+  double price() const { return product_.price.value_or(0); }
   QVariantList categoryOptions() const;
   int categoryIndex() const;
   QString message() const;

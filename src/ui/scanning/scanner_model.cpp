@@ -84,8 +84,10 @@ QString ScannerModel::foundBrandPart() const {
 
 QString ScannerModel::foundPrice() const {
   if (!found_ || !appContext()) return {};
+  // A price the store could not read shows no figure.
+  if (!found_->price) return QString::fromUtf8(t::kNoFigure);
   const auto& tenant = appContext()->app().tenant.get();
-  return qs(model::formatMoney(found_->price, static_cast<int>(tenant.currencyDecimals),
+  return qs(model::formatMoney(*found_->price, static_cast<int>(tenant.currencyDecimals),
                                tenant.currency));
 }
 

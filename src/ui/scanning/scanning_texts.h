@@ -28,6 +28,8 @@ inline constexpr const char* kConfirmBarcode = "تأكيد الباركود";
 
 // Confirmation card.
 inline constexpr const char* kBrandSeparator = " · ";
+// In place of a found product's price that the store could not read.
+inline constexpr const char* kNoFigure = "—";
 inline constexpr const char* kAddedToTransfer = "أُضيف إلى قائمة التحويل";
 inline constexpr const char* kAddedToOrder = "أُضيف إلى الطلب";
 

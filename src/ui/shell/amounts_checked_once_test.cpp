@@ -24,6 +24,7 @@
 #include "store/edit_cart.h"
 #include "store/order_reads.h"
 #include "ui/bridge/app_context.h"
+#include "ui/catalog/product_editor_model.h"
 #include "ui/customers/activity_feed_model.h"
 #include "ui/customers/client_picker_model.h"
 #include "ui/customers/customer_hub_model.h"
@@ -35,6 +36,7 @@
 #include "ui/order/cart_pane_model.h"
 #include "ui/order/order_texts.h"
 #include "ui/order/price_sheet_model.h"
+#include "ui/scanning/not_found_sheet_model.h"
 #include "ui/shell/shell_header_model.h"
 #include "ui/shell/shell_texts.h"
 #include "ui/testing/gui_test_main.h"
@@ -340,6 +342,80 @@ TEST(AmountsCheckedOnce, TheOrderEditorRefusesWhatNoSumHoldsAndKeepsTheOrder) {
   }));
 }
 
+TEST(AmountsCheckedOnce, TheProductEditorAndTheNotFoundSheetRefuseAPricePastTheBound) {
+  // Four zeros too many, with or without separators or Arabic-Indic digits, and 1e300 typed out.
+  const struct {
+    std::string typed;
+    bool accepted;
+  } prices[] = {
+      {kJustUnder, true},
+      {kAtTheBound, false},
+      {kOver, false},
+      {"5,000,000,000,000", false},
+      {"\u0665\u0660\u0660\u0660\u0660\u0660\u0660\u0660\u0660\u0660\u0660\u0660\u0660", false},
+      {"\u0665\u066C\u0660\u0660\u0660\u066C\u0660\u0660\u0660\u066C\u0660\u0660\u0660"
+       "\u066C\u0660\u0660\u0660",
+       false},
+      {kTyped1e300, false},
+      {"250,000", true},
+  };
+  Shop shop;
+  const auto storedPrices = [&] {
+    return shop.harness.texts("SELECT id || '=' || quote(price) FROM commerce_product_prices "
+                              "ORDER BY id");
+  };
+  const auto before = storedPrices();
+  store::SyncedProduct rice;
+  for (const store::SyncedProduct& product : shop.app().syncedProducts.get()) {
+    if (product.id == "q") rice = product;
+  }
+  ASSERT_EQ(rice.id, "q");
+
+  for (const auto& c : prices) {
+    SCOPED_TRACE(c.typed.substr(0, 24));
+    ProductEditorModel editor;
+    editor.setContext(&shop.context);
+    editor.edit(rice, false);
+    editor.setPriceText(QString::fromStdString(c.typed));
+    EXPECT_EQ(editor.canSave(), c.accepted);
+    EXPECT_EQ(editor.validationMessage(),
+              c.accepted ? QString() : q(state::kToastAmountTooLarge));
+    EXPECT_EQ(editor.priceText(), QString::fromStdString(c.typed));
+    EXPECT_FALSE(showsNoAmount(editor.validationMessage()));
+
+    NotFoundSheetModel sheet;
+    sheet.setContext(&shop.context);
+    sheet.setBarcode(QStringLiteral("0000999"));
+    sheet.setName(QStringLiteral("شاي"));
+    sheet.setPriceText(QString::fromStdString(c.typed));
+    EXPECT_EQ(sheet.canSave(), c.accepted);
+    EXPECT_EQ(sheet.message(), c.accepted ? QString() : q(state::kToastAmountTooLarge));
+    EXPECT_EQ(sheet.priceText(), QString::fromStdString(c.typed));
+
+    if (!c.accepted) {
+      // A save while refused writes nothing and queues nothing.
+      editor.save();
+      sheet.save();
+      settle(shop.harness);
+      EXPECT_EQ(storedPrices(), before);
+      EXPECT_TRUE(shop.harness.texts("SELECT data FROM ks_crud").empty());
+    }
+  }
+
+  // The save itself refuses what the forms would not send.
+  shop.harness.state().toasts.set({});
+  store::SyncedProduct tooDear = rice;
+  tooDear.price = 5e12;
+  EXPECT_FALSE(shop.harness.run(shop.app().saveProduct(tooDear, false)));
+  EXPECT_TRUE(toastShown(shop.harness, state::kToastAmountTooLarge));
+  store::SyncedProduct unread = rice;
+  unread.price.reset();
+  EXPECT_FALSE(shop.harness.run(shop.app().saveProduct(unread, false)));
+  EXPECT_TRUE(toastShown(shop.harness, state::kAmountUnreadable));
+  EXPECT_EQ(storedPrices(), before);
+  EXPECT_TRUE(shop.harness.texts("SELECT data FROM ks_crud").empty());
+}
+
 // ---- Synced rows
 
 struct StoredCase {
@@ -349,11 +425,16 @@ struct StoredCase {
   std::string discount = "0";
   std::string payment = "";  // "": no payment
   bool unreadable = true;
+  // Every row reads, but the customer's two orders sum past the bound: the balance is refused.
+  bool sumPastBound = false;
 };
 
 const std::vector<StoredCase>& storedCases() {
   static const std::vector<StoredCase> all{
-      {.name = "a line just under the bound", .unitPrice = kJustUnder, .unreadable = false},
+      {.name = "a line just under the bound",
+       .unitPrice = kJustUnder,
+       .unreadable = false,
+       .sumPastBound = true},
       {.name = "a line at the bound", .unitPrice = kAtTheBound},
       {.name = "a line over the bound", .unitPrice = "5e12"},
       {.name = "an infinite line", .unitPrice = "9e999"},
@@ -383,6 +464,7 @@ TEST(AmountsCheckedOnce, AStoredRowThatIsNoAmountReadsAsUnreadableAndShowsNoFigu
     if (!c.payment.empty()) rows.push_back(paymentRow("pay", c.payment, day));
     shop.write(rows, 2, c.payment.empty() ? 0 : 1);
     const bool orderUnreadable = c.unreadable && c.payment.empty();
+    const bool balanceRefused = c.unreadable || c.sumPastBound;
 
     // The store's read: the one place the fact is made.
     const auto storedRows = shop.harness.run(shop.harness.store().loadOrders());
@@ -392,7 +474,7 @@ TEST(AmountsCheckedOnce, AStoredRowThatIsNoAmountReadsAsUnreadableAndShowsNoFigu
     }
     const auto storedPayments = shop.harness.run(shop.harness.store().loadPayments());
     for (const auto& row : storedPayments) EXPECT_EQ(row.unreadable, c.unreadable) << row.id;
-    EXPECT_EQ(shop.app().balance("bad").has_value(), !c.unreadable);
+    EXPECT_EQ(shop.app().balance("bad").has_value(), !balanceRefused);
     EXPECT_TRUE(shop.app().balance("good").has_value());
     const std::shared_ptr<const model::Ledger> built = shop.app().customerLedger("bad");
 
@@ -419,15 +501,15 @@ TEST(AmountsCheckedOnce, AStoredRowThatIsNoAmountReadsAsUnreadableAndShowsNoFigu
 
     // One balance: the screens took the one ledger the app state built, and show its figure.
     EXPECT_EQ(shop.app().customerLedger("bad"), built);
-    if (!c.unreadable) {
+    if (!balanceRefused) {
       EXPECT_EQ(hub.balance(), built->balance);
       EXPECT_EQ(header.ledgerBalance(), built->balance);
     }
     // The balance: every screen of the customer says it cannot be read, or all show a figure.
-    EXPECT_EQ(hub.balanceRefused(), c.unreadable);
-    EXPECT_EQ(header.balanceRefused(), c.unreadable);
-    EXPECT_EQ(pane.bannerRefused(), c.unreadable);
-    if (c.unreadable) {
+    EXPECT_EQ(hub.balanceRefused(), balanceRefused);
+    EXPECT_EQ(header.balanceRefused(), balanceRefused);
+    EXPECT_EQ(pane.bannerRefused(), balanceRefused);
+    if (balanceRefused) {
       EXPECT_EQ(hub.debtLabel(), q(customers_texts::kBalanceRefused));
       EXPECT_EQ(header.balanceRefusedText(), q(shell_texts::kBalanceRefused));
       EXPECT_FALSE(header.stripDebt());
@@ -439,8 +521,8 @@ TEST(AmountsCheckedOnce, AStoredRowThatIsNoAmountReadsAsUnreadableAndShowsNoFigu
     for (const ClientPickerRows::Row& row :
          static_cast<ClientPickerRows*>(picker.rows())->rows()) {
       if (row.shopId != QStringLiteral("bad")) continue;
-      EXPECT_EQ(row.refused, c.unreadable);
-      if (c.unreadable) {
+      EXPECT_EQ(row.refused, balanceRefused);
+      if (balanceRefused) {
         EXPECT_EQ(row.balanceText, q(customers_texts::kBalanceRefused));
       }
       EXPECT_FALSE(showsNoAmount(row.balanceText)) << row.balanceText.toStdString();

@@ -36,7 +36,7 @@ void fillTheFooter(ScreenFixture& fixture) {
   ASSERT_EQ(products.size(), 2u);
   cart.setQty(products[0]->productId, 3);
   cart.setQty(products[1]->productId, 1);
-  cart.setPriceOverride(products[0]->productId, products[0]->price - 2);
+  cart.setPriceOverride(products[0]->productId, *products[0]->price - 2);
   cart.setDiscount(5);
   cart.setOrderNote("التسليم صباحًا قبل العاشرة\nالباب الخلفي للمستودع\nالاتصال قبل الوصول بنصف ساعة");
   fixture.pump();

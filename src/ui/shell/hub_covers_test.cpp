@@ -465,8 +465,8 @@ TEST(QuestionAboveTheHub, TheEditsPaymentQuestionShowsOverTheHubAndIsAnsweredThe
     if (o.id == orderId) order = o;
   }
   ASSERT_FALSE(order.items.empty());
-  rig.fixture->harness().run(s.recordPayment("pay-in-full", kShop, order.total(), "نقدًا", "",
-                                             orderId, std::nullopt));
+  rig.fixture->harness().run(s.recordPayment("pay-in-full", kShop, order.total().value(), "نقدًا",
+                                             "", orderId, std::nullopt));
   ASSERT_TRUE(window.waitFor([&] {
     const auto paid = s.latestPaymentForOrder(orderId, kShop);
     return paid && paid->id == "pay-in-full";
@@ -506,7 +506,7 @@ TEST(QuestionAboveTheHub, TheEditsPaymentQuestionShowsOverTheHubAndIsAnsweredThe
                                                   newTotal, tenant.roundingIncrement);
   ASSERT_TRUE(window.waitFor([&] {
     const auto paid = s.latestPaymentForOrder(orderId, kShop);
-    return paid && std::abs(paid->amount - adjusted) < 1e-9;
+    return paid && paid->amount && std::abs(*paid->amount - adjusted) < 1e-9;
   }));
   EXPECT_FALSE(s.pendingPaymentAdjust.get().has_value());
   ASSERT_TRUE(window.waitFor(
@@ -562,7 +562,7 @@ TEST(QuestionAboveTheHub, EitherQuestionShowsOverEachCoverOpenWhenItIsAsked) {
           {QStringLiteral("paymentAdjustDialog"),
            [&] {
              s.pendingPaymentAdjust.set(state::AppState::PaymentAdjustPrompt{
-                 model::randomUuid(), payment, kShop, order.total() + 10});
+                 model::randomUuid(), payment, kShop, order.total().value() + 10});
            },
            [&] { return s.pendingPaymentAdjust.get().has_value(); }},
       };

@@ -234,7 +234,7 @@ TEST(MainShell, ForgivenessAndPaymentAdjustPrompts) {
   EXPECT_FALSE(model.forgivenessShown());
   shell.fixture->harness().waitUntil([&] {
     for (const auto& o : s.activeShopOrders()) {
-      if (o.id == order.id) return o.discount >= order.discount + 2.5 - 1e-9;
+      if (o.id == order.id) return o.discount.value() >= order.discount.value() + 2.5 - 1e-9;
     }
     return false;
   });
