@@ -119,7 +119,7 @@ class OfflineOrderKeptFixture : protected RecoveringPlatform {
 
   double catalogPrice(const std::string& productId) {
     for (const auto& product : state().syncedProducts.get()) {
-      if (product.id == productId) return product.price;
+      if (product.id == productId && product.price) return *product.price;
     }
     ADD_FAILURE() << "no price for " << productId;
     return 0;
@@ -192,7 +192,9 @@ class OfflineOrderKeptFixture : protected RecoveringPlatform {
   }
 
   void payShortAndForgive(const std::string& orderId) {
-    const double total = order(orderId).total();
+    const std::optional<double> readTotal = order(orderId).total();
+    ASSERT_TRUE(readTotal.has_value());
+    const double total = *readTotal;
     pay(orderId, total - 3);
     ASSERT_TRUE(harness.waitUntil([&] { return state().pendingForgiveness->has_value(); },
                                   "the forgiveness question"));
@@ -201,7 +203,11 @@ class OfflineOrderKeptFixture : protected RecoveringPlatform {
     state().pendingForgiveness.set(std::nullopt);
     state().resolveForgiveness(prompt);
     ASSERT_TRUE(harness.waitUntil(
-        [&] { return orderIs(orderId, [&](const model::Order& o) { return o.total() < total; }); },
+        [&] {
+          return orderIs(orderId, [&](const model::Order& o) {
+            return o.total() && *o.total() < total;
+          });
+        },
         "the remainder written off"));
   }
 
