@@ -2,7 +2,7 @@
 // rep's real clicks and taps, real time between them, after presses no document received (on the
 // screen while its page still loads, on a page a reload replaced before it had painted) or that a
 // page kept from the app's script (in a frame the page added and watched first), and after a press
-// on the view's scroll bar, which the page does receive.
+// on the view's scroll bar, which the page does receive, with its release.
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -251,8 +251,11 @@ TEST_F(ActAsTheEngineCounts, ADoubleClickOpensOnceWhateverPressCameBeforeIt) {
   serve(start, "/acts/reload", actsPage(slowReload, ""));
   serve(start, "/acts/frames", actsPage("", frames, 2));
   serve(start, "/acts/tall",
-        actsPage("window.__downs = 0; window.addEventListener('pointerdown', function (event) {"
-             " if (event.isTrusted) window.__downs += 1; }, true);",
+        actsPage("window.__downs = 0; window.__ups = 0;"
+                 "window.addEventListener('pointerdown', function (event) {"
+                 " if (event.isTrusted) window.__downs += 1; }, true);"
+                 "window.addEventListener('pointerup', function (event) {"
+                 " if (event.isTrusted) window.__ups += 1; }, true);",
              "<div style=\"height: 3000px\"></div>"));
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -279,10 +282,17 @@ TEST_F(ActAsTheEngineCounts, ADoubleClickOpensOnceWhateverPressCameBeforeIt) {
         break;
       case Before::scrollBar:
         window->click(view, QPointF(view->width() - 5, 300));
-        // The page does receive it.
+        // The page does receive the press, and its release. The scroll the press brings (a page
+        // down) comes a moment after the release, when the engine gets to it: the page goes back
+        // to its top once it has come, or it would scroll the links away from under the rep's
+        // clicks after the test had brought them back.
         ASSERT_TRUE(window->waitFor(
-            [&] { return probe->evaluate("window.__downs") == QVariant(1); }));
-        probe->evaluate("window.scrollTo(0, 0), true");
+            [&] {
+              return probe->evaluate("window.__downs + ' ' + window.__ups + ' ' +"
+                                     " (window.scrollY > 0)") == QVariant("1 1 true");
+            },
+            "the scroll bar's press and release in the page, and its scroll"));
+        ASSERT_EQ(probe->evaluate("window.scrollTo(0, 0), window.scrollY"), QVariant(0));
         break;
     }
     expectOnceThenOnce(Input::mouse, row.link, std::string(kActsGrab) + row.address);

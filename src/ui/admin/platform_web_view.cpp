@@ -82,7 +82,11 @@ bool isWebAddress(const QUrl& url) {
 }  // namespace
 
 PlatformWebViewController::PlatformWebViewController(QObject* parent)
-    : QObject(parent), openings_(actGapMs()) {
+    : QObject(parent), openings_(actGapMs()), loadTimer_(new QTimer(this)) {
+  // Precise: a coarse timer may fire a little before its time.
+  loadTimer_->setSingleShot(true);
+  loadTimer_->setTimerType(Qt::PreciseTimer);
+  connect(loadTimer_, &QTimer::timeout, this, [this] { loadTimedOut(); });
   // No storage name: the profile is off the record, everything stays in memory.
   profile_ = new QQuickWebEngineProfile();
   profile_->setOffTheRecord(true);
@@ -168,15 +172,40 @@ void PlatformWebViewController::load() {
   setIsLoading(true);
   setLoadFailed(false);
   if (!options_.tokenProvider || !options_.executor) {
-    if (interceptor_) interceptor_->arm(options_.url, std::nullopt);
-    if (view_) view_->setProperty("url", options_.url);
+    sendStartRequest(std::nullopt);
     return;
   }
   spawnGuarded(options_.executor, this, options_.tokenProvider(),
-               [this](std::optional<std::string> token) {
-                 if (interceptor_) interceptor_->arm(options_.url, token);
-                 if (view_) view_->setProperty("url", options_.url);
-               });
+               [this](std::optional<std::string> token) { sendStartRequest(token); });
+}
+
+void PlatformWebViewController::sendStartRequest(const std::optional<std::string>& token) {
+  if (interceptor_) interceptor_->arm(options_.url, token);
+  if (!view_) return;
+  armLoadTimeout();
+  view_->setProperty("url", options_.url);
+}
+
+void PlatformWebViewController::setLoadTimeout(std::chrono::milliseconds timeout) {
+  loadTimeout_ = std::max(timeout, std::chrono::milliseconds(0));
+  if (!loadTimer_->isActive()) return;
+  const auto left = loadTimeout_ - std::chrono::milliseconds(loadClock_.elapsed());
+  loadTimer_->start(std::max(left, std::chrono::milliseconds(0)));
+}
+
+void PlatformWebViewController::armLoadTimeout() {
+  loadClock_.start();
+  loadTimer_->start(loadTimeout_);
+}
+
+void PlatformWebViewController::disarmLoadTimeout() { loadTimer_->stop(); }
+
+void PlatformWebViewController::loadTimedOut() {
+  // The engine sets no limit of its own: the load would go on for ever. Stopped, it reports its
+  // end, which changes nothing more.
+  if (view_) QMetaObject::invokeMethod(view_.data(), "stop");
+  setIsLoading(false);
+  setLoadFailed(true);
 }
 
 void PlatformWebViewController::decideNavigation(QWebEngineNavigationRequest* request) {
@@ -247,15 +276,24 @@ void PlatformWebViewController::documentMade(const QUrl& url) {
 void PlatformWebViewController::bringBack() {
   if (!view_) return;
   if (lastLoaded_.isEmpty() || bringBacks_ >= kMostBringBacks) {
+    disarmLoadTimeout();
     setIsLoading(false);
     setLoadFailed(true);
     return;
   }
   ++bringBacks_;
+  armLoadTimeout();
   view_->setProperty("url", lastLoaded_);
 }
 
 void PlatformWebViewController::loadingChanged(const QWebEngineLoadingInfo& info) {
+  // The engine ends a load before it starts the one that replaces it: the time-out runs from a
+  // load's start to its end, whatever its address.
+  if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus) {
+    armLoadTimeout();
+  } else {
+    disarmLoadTimeout();
+  }
   // The engine committed (or tried) an address the app never decided on: the page comes back.
   if (!isWebAddress(info.url()) && info.status() != QWebEngineLoadingInfo::LoadStoppedStatus) {
     if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus) bringBack();

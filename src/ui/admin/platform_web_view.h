@@ -30,14 +30,20 @@
 // memory for as long as this web view and are never written to disk, so every opening of a
 // screen starts a new web session.
 //
+// A load is held to a time-out (60 seconds unless set otherwise): the start request from the
+// moment it goes out, and each main-frame load the view begins from its start. A load still going
+// then is stopped and fails as any other; one that succeeds or fails first disarms it.
+//
 // Lifecycle: configure() once, then the view calls attachView() when it is made (the first
 // load starts after that, asynchronously) and dismantle() when it goes. setReloadToken() with a
 // new value reloads. GUI thread only.
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QUrl>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -51,6 +57,7 @@
 
 class QQuickWebEngineProfile;
 class QQmlWebChannel;
+class QTimer;
 class QWebEngineLoadingInfo;
 class QWebEngineNavigationRequest;
 class QWebEngineNewWindowRequest;
@@ -82,6 +89,9 @@ class PlatformWebViewController : public QObject {
   // How many times in a row a page that replaces itself is brought back before the failure shows
   // instead; the rep's next press starts the count again.
   static constexpr int kMostBringBacks = 3;
+
+  // How long a load may go before it is stopped and fails.
+  static constexpr std::chrono::milliseconds kDefaultLoadTimeout{60'000};
 
   struct Options {
     QUrl url;  // the start address
@@ -125,6 +135,10 @@ class PlatformWebViewController : public QObject {
   bool isLoading() const { return isLoading_; }
   bool loadFailed() const { return loadFailed_; }
   QObject* profile() const;
+  // The time-out of a load (kDefaultLoadTimeout unless set). Setting it applies to a load already
+  // going too, counted from that load's start.
+  std::chrono::milliseconds loadTimeout() const { return loadTimeout_; }
+  void setLoadTimeout(std::chrono::milliseconds timeout);
   QUrl startUrl() const { return options_.url; }
   DocumentScanBridge* documentScanBridge() const { return bridge_.get(); }
   // The channel the app's scripts in the page talk over, in the app's script world; null until
@@ -137,6 +151,14 @@ class PlatformWebViewController : public QObject {
 
  private:
   void load();
+  // The start address goes to the view, its request carrying `token`; the time-out runs from now.
+  void sendStartRequest(const std::optional<std::string>& token);
+  // A load began: its time-out runs from now.
+  void armLoadTimeout();
+  // The load going ended (it succeeded, failed or was stopped).
+  void disarmLoadTimeout();
+  // The load going outlasted its time-out: it is stopped and fails.
+  void loadTimedOut();
   void setIsLoading(bool value);
   void setLoadFailed(bool value);
   // A document of the page received a press of the rep, which it names `press`.
@@ -169,6 +191,10 @@ class PlatformWebViewController : public QObject {
   // was brought back to it.
   QUrl lastLoaded_;
   int bringBacks_ = 0;
+  // The time-out of the load going, armed while one goes, and the time since it began.
+  std::chrono::milliseconds loadTimeout_ = kDefaultLoadTimeout;
+  QTimer* loadTimer_;  // a child
+  QElapsedTimer loadClock_;
 };
 
 }  // namespace dz::ui
