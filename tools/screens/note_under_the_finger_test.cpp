@@ -483,28 +483,9 @@ TEST_P(NoteUnderTheFinger, DragsReadTheNoteAndMoveTheCartAndATapFocusesIt) {
     EXPECT_EQ(row != nullptr ? row->property("note").toString() : model->orderNote(), text);
   };
 
-  if (note().edited) {
-    probe::lookAtWithFixture(QStringLiteral("MainShellCustomerHub"), QStringLiteral("seeded"),
-                             size(), direction(), look,
-                             [&](fx::ScreenFixture& fixture, QObject* root) {
-                               probe::editAnOrder(fixture, root, "cus-0003", &workspace);
-                             });
-  } else {
-    probe::lookAtWithFixture(
-        QStringLiteral("MainShellCart"), QStringLiteral("seeded"), size(), direction(), look,
-        [&](fx::ScreenFixture& fixture, QObject*) {
-          state::AppState& app = fixture.app();
-          const auto& products = model::catalogProducts();
-          for (int i = 0; i < kCartLines && i < static_cast<int>(products.size()); ++i) {
-            const std::string& id = products[static_cast<std::size_t>(i)].productId;
-            if (app.activeCart().count(id) == 0) app.setQty(id, 1);
-          }
-          if (!note().line) {
-            state::AppStateCart(fixture.harness().statePtr()).setOrderNote(text.toStdString());
-          }
-          fixture.pump();
-        });
-  }
+  probe::lookAtCartWithNote(note().edited, kCartLines,
+                            note().line ? std::string() : text.toStdString(), size(), direction(),
+                            look, &workspace);
 }
 
 INSTANTIATE_TEST_SUITE_P(

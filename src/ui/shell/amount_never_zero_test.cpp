@@ -33,6 +33,7 @@
 #include "ui/order/price_sheet_model.h"
 #include "ui/shell/shell_header_model.h"
 #include "ui/testing/gui_test_main.h"
+#include "ui/testing/harness_events.h"
 
 // Named apart: the test program's unity files join the anonymous namespaces of its files.
 namespace dz::ui::amount_never_zero {
@@ -95,19 +96,9 @@ bool showsZero(const QString& text) {
   return true;
 }
 
-void settle(AppHarness& harness) {
-  for (int i = 0; i < 3; ++i) {
-    QCoreApplication::processEvents();
-    harness.poll();
-  }
-}
+using ui::testing::settle;
 
-bool toastShown(AppHarness& harness, const char* text) {
-  for (const auto& shown : harness.toastTexts()) {
-    if (shown == text) return true;
-  }
-  return false;
-}
+using ui::testing::toastShown;
 
 // Customer "bad" with two confirmed delivery orders of product "q" (catalogue price 5): "o0" two
 // days ago, 2 units at 7, and "o1" today, 1 unit at 6, its discount 0 and its line at the van;

@@ -43,6 +43,7 @@
 #include "ui/van/order_picker_model.h"
 #include "ui/van/van_manifest_model.h"
 #include "ui/van/van_texts.h"
+#include "ui/testing/harness_events.h"
 
 // Named apart: the test program's unity files join the anonymous namespaces of its files.
 namespace dz::ui::amounts_checked_once {
@@ -75,19 +76,9 @@ bool showsNoAmount(const QString& text) {
   return false;
 }
 
-void settle(AppHarness& harness) {
-  for (int i = 0; i < 3; ++i) {
-    QCoreApplication::processEvents();
-    harness.poll();
-  }
-}
+using ui::testing::settle;
 
-bool toastShown(AppHarness& harness, const char* text) {
-  for (const auto& shown : harness.toastTexts()) {
-    if (shown == text) return true;
-  }
-  return false;
-}
+using ui::testing::toastShown;
 
 // A shop written into the harness's file as a sync writes it: a van and a store, products "p"
 // and "q" (their price rows as the given SQL), customers "bad" and "good", and the watches that

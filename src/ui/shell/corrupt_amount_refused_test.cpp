@@ -26,6 +26,7 @@
 #include "ui/shell/shell_texts.h"
 #include "ui/testing/gui_test_main.h"
 #include "ui/testing/screen_window.h"
+#include "ui/testing/harness_events.h"
 
 namespace dz::ui {
 namespace {
@@ -67,12 +68,7 @@ void load(AppHarness& harness, const Case& c) {
   app.selectCustomer("bad");
 }
 
-void settle(AppHarness& harness) {
-  for (int i = 0; i < 3; ++i) {
-    QCoreApplication::processEvents();
-    harness.poll();
-  }
-}
+using ui::testing::settle;
 
 TEST(CorruptAmountRefused, TheHubPickerBannerChipsAndStripShowTheRefusal) {
   for (const Case& c : cases()) {

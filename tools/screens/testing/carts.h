@@ -12,6 +12,9 @@
 #include <source_location>
 #include <string>
 
+#include "model/registries.h"
+#include "state/app_state.h"
+#include "state/app_state_cart.h"
 #include "store/cart_backend.h"
 #include "tools/screens/screen_catalog.h"
 #include "tools/screens/testing/reach.h"
@@ -132,6 +135,39 @@ inline int scrollersIn(QQuickItem* pane) {
   };
   walk(pane);
   return count;
+}
+
+// Draws the cart a note test looks at and runs `look` there: with `edited`, the edit screen over
+// "cus-0003"'s first editable order in the shell's customer hub (its workspace model in
+// `*workspace`); otherwise the shell's new-order cart, filled up to `cartLines` lines of the
+// catalogue, with `orderNote` as its note unless it is empty (a line's note is set by `look`).
+inline void lookAtCartWithNote(
+    bool edited, int cartLines, const std::string& orderNote, QSize size,
+    Qt::LayoutDirection direction,
+    const std::function<void(QQuickWindow&, ui::testing::ScreenFixture&)>& look,
+    QObject** workspace) {
+  if (edited) {
+    lookAtWithFixture(QStringLiteral("MainShellCustomerHub"), QStringLiteral("seeded"), size,
+                      direction, look,
+                      [&](ui::testing::ScreenFixture& fixture, QObject* root) {
+                        editAnOrder(fixture, root, "cus-0003", workspace);
+                      });
+    return;
+  }
+  lookAtWithFixture(
+      QStringLiteral("MainShellCart"), QStringLiteral("seeded"), size, direction, look,
+      [&](ui::testing::ScreenFixture& fixture, QObject*) {
+        state::AppState& app = fixture.app();
+        const auto& products = model::catalogProducts();
+        for (int i = 0; i < cartLines && i < static_cast<int>(products.size()); ++i) {
+          const std::string& id = products[static_cast<std::size_t>(i)].productId;
+          if (app.activeCart().count(id) == 0) app.setQty(id, 1);
+        }
+        if (!orderNote.empty()) {
+          state::AppStateCart(fixture.harness().statePtr()).setOrderNote(orderNote);
+        }
+        fixture.pump();
+      });
 }
 
 }  // namespace dz::screens::probe
