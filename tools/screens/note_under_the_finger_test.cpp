@@ -255,20 +255,9 @@ TEST_P(NoteUnderTheFinger, DragsReadTheNoteAndMoveTheCartAndATapFocusesIt) {
     auto* model = pane->findChild<ui::CartPaneModel*>();
     ASSERT_NE(model, nullptr);
     if (note().edited) {
-      store::CartBackend& cart = model->backend()->cart();
-      const auto& products = model::catalogProducts();
-      for (int i = 0; i < kCartLines && i < static_cast<int>(products.size()); ++i) {
-        const std::string& id = products[static_cast<std::size_t>(i)].productId;
-        if (cart.qty(id) == 0) cart.setQty(id, 1);
-      }
-      if (!note().line) cart.setOrderNote(text.toStdString());
-      ASSERT_TRUE(probe::settleUntil(
-          fixture,
-          [&] {
-            return static_cast<int>(cart.lines().size()) >= kCartLines &&
-                   (note().line || model->orderNote() == text);
-          },
-          "the added lines and the order's note in the edit cart"));
+      // The rep adds products to the edited order: a cart taller than its pane.
+      probe::fillEditCart(fixture, *model, kCartLines, note().line ? QString() : text);
+      if (::testing::Test::HasFatalFailure()) return;
     }
     QQuickItem* body = probe::childNamed(pane, QStringLiteral("cartBody"));
     ASSERT_NE(body, nullptr);

@@ -137,6 +137,27 @@ inline int scrollersIn(QQuickItem* pane) {
   return count;
 }
 
+// The rep adds the first `cartLines` catalogue products to the edit cart `pane` shows, and, unless
+// `orderNote` is empty, the cart takes it as the order's note (as it holds it from the stored
+// order); waits until both show. Fails the test at the wait that runs out.
+inline void fillEditCart(ui::testing::ScreenFixture& fixture, ui::CartPaneModel& pane,
+                         int cartLines, const QString& orderNote) {
+  store::CartBackend& cart = pane.backend()->cart();
+  const auto& products = model::catalogProducts();
+  for (int i = 0; i < cartLines && i < static_cast<int>(products.size()); ++i) {
+    const std::string& id = products[static_cast<std::size_t>(i)].productId;
+    if (cart.qty(id) == 0) cart.setQty(id, 1);
+  }
+  if (!orderNote.isEmpty()) cart.setOrderNote(orderNote.toStdString());
+  ASSERT_TRUE(settleUntil(
+      fixture,
+      [&] {
+        return static_cast<int>(cart.lines().size()) >= cartLines &&
+               (orderNote.isEmpty() || pane.orderNote() == orderNote);
+      },
+      "the added lines and the order's note in the edit cart"));
+}
+
 // Draws the cart a note test looks at and runs `look` there: with `edited`, the edit screen over
 // "cus-0003"'s first editable order in the shell's customer hub (its workspace model in
 // `*workspace`); otherwise the shell's new-order cart, filled up to `cartLines` lines of the
