@@ -376,6 +376,40 @@ awaitable<MutationEnvelope> buildEnvelope(const engine::CrudTransaction& transac
   co_return envelope;
 }
 
+// The JSON text kept for an envelope: its operations and its edit operations.
+std::string envelopeText(const MutationEnvelope& envelope) {
+  nlohmann::json editOps = nlohmann::json::object();
+  for (const auto& [opId, orderId] : envelope.editOps) editOps[opId] = orderId;
+  return nlohmann::json{{"ops", mutationsBody(envelope.operations)["ops"]},
+                        {"edit_ops", std::move(editOps)}}
+      .dump();
+}
+
+// The envelope of a kept text; nullopt when the text is not one envelopeText wrote.
+std::optional<MutationEnvelope> envelopeOfText(const std::string& text) {
+  const auto kept = nlohmann::json::parse(text, nullptr, false);
+  if (!kept.is_object() || !kept.contains("ops") || !kept["ops"].is_array() ||
+      !kept.contains("edit_ops") || !kept["edit_ops"].is_object()) {
+    return std::nullopt;
+  }
+  MutationEnvelope envelope;
+  for (const auto& op : kept["ops"]) {
+    if (!op.is_object() || !op.contains("op_id") || !op["op_id"].is_string() ||
+        !op.contains("op") || !op["op"].is_string() || !op.contains("type") ||
+        !op["type"].is_string() || !op.contains("id") || !op["id"].is_string() ||
+        !op.contains("data")) {
+      return std::nullopt;
+    }
+    envelope.operations.push_back(MutationOperation{op["op_id"], op["op"], op["type"], op["id"],
+                                                    op["data"]});
+  }
+  for (const auto& [opId, orderId] : kept["edit_ops"].items()) {
+    if (!orderId.is_string()) return std::nullopt;
+    envelope.editOps[opId] = orderId.get<std::string>();
+  }
+  return envelope;
+}
+
 nlohmann::json mutationsBody(const std::vector<MutationOperation>& operations) {
   json ops = json::array();
   for (const auto& operation : operations) ops.push_back(operation.toJson());

@@ -100,6 +100,12 @@ struct MutationEnvelope {
 boost::asio::awaitable<MutationEnvelope> buildEnvelope(const engine::CrudTransaction& transaction,
                                                        engine::DarireruDatabaseProtocol& database);
 
+// The envelope as JSON text, its operations and edit operations, to be read back whole by
+// envelopeOfText (an upload's body kept between its retries).
+std::string envelopeText(const MutationEnvelope& envelope);
+// The envelope of a text envelopeText wrote; nullopt for any other text.
+std::optional<MutationEnvelope> envelopeOfText(const std::string& text);
+
 // {"ops": [operation, ...]}.
 nlohmann::json mutationsBody(const std::vector<MutationOperation>& operations);
 

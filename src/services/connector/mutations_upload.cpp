@@ -97,14 +97,13 @@ awaitable<void> countAgainstHead(store::CommerceStore& store,
                                  CountedFailure failure, bool spaced) {
   const auto head = co_await store.uploadQueueHeadId();
   std::int64_t count = 1;
-  if (head && spaced) {
+  if (head) {
     const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
         std::chrono::system_clock::now().time_since_epoch());
-    const auto spacing =
-        std::chrono::duration_cast<std::chrono::milliseconds>(DazoruBackendConnector::kFailureSpacing);
+    const auto spacing = spaced ? std::chrono::duration_cast<std::chrono::milliseconds>(
+                                      DazoruBackendConnector::kFailureSpacing)
+                                : std::chrono::milliseconds(0);
     count = co_await store.recordSpacedUploadHeadFailure(*head, now.count(), spacing.count());
-  } else if (head) {
-    count = co_await store.recordUploadHeadFailure(*head);
   }
   if (!head || count < DazoruBackendConnector::kQuarantineThreshold) {
     store::storeLog().error(failure.label + " (attempt " + std::to_string(count) + ")");
@@ -131,40 +130,6 @@ std::vector<DeadLetter> quarantineAll(const MutationEnvelope& envelope, const st
     letters.push_back(deadLetterOf(operation, reason, status));
   }
   return letters;
-}
-
-// The JSON text kept for an envelope: its operations and its edit operations.
-std::string envelopeText(const MutationEnvelope& envelope) {
-  nlohmann::json editOps = nlohmann::json::object();
-  for (const auto& [opId, orderId] : envelope.editOps) editOps[opId] = orderId;
-  return nlohmann::json{{"ops", mutationsBody(envelope.operations)["ops"]},
-                        {"edit_ops", std::move(editOps)}}
-      .dump();
-}
-
-// The envelope of a kept text; nullopt when the text is not one envelopeText wrote.
-std::optional<MutationEnvelope> envelopeOfText(const std::string& text) {
-  const auto kept = nlohmann::json::parse(text, nullptr, false);
-  if (!kept.is_object() || !kept.contains("ops") || !kept["ops"].is_array() ||
-      !kept.contains("edit_ops") || !kept["edit_ops"].is_object()) {
-    return std::nullopt;
-  }
-  MutationEnvelope envelope;
-  for (const auto& op : kept["ops"]) {
-    if (!op.is_object() || !op.contains("op_id") || !op["op_id"].is_string() ||
-        !op.contains("op") || !op["op"].is_string() || !op.contains("type") ||
-        !op["type"].is_string() || !op.contains("id") || !op["id"].is_string() ||
-        !op.contains("data")) {
-      return std::nullopt;
-    }
-    envelope.operations.push_back(MutationOperation{op["op_id"], op["op"], op["type"], op["id"],
-                                                    op["data"]});
-  }
-  for (const auto& [opId, orderId] : kept["edit_ops"].items()) {
-    if (!orderId.is_string()) return std::nullopt;
-    envelope.editOps[opId] = orderId.get<std::string>();
-  }
-  return envelope;
 }
 
 // Builds that may find the queue changed under them before the upload gives up for this pass.
