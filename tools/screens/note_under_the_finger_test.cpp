@@ -420,6 +420,8 @@ TEST_P(NoteUnderTheFinger, DragsReadTheNoteAndMoveTheCartAndATapFocusesIt) {
         }
       };
       readRows();
+      // What each drag of the walk did, for a row that never shows whole.
+      std::string walk;
       int onNote = 0;
       int onNoteIntoCart = 0;
       // The nearer end first, then the other: every row passes once.
@@ -445,12 +447,24 @@ TEST_P(NoteUnderTheFinger, DragsReadTheNoteAndMoveTheCartAndATapFocusesIt) {
             // Elsewhere the rep moves the cart as the suite's other tests do.
             probe::dragAt(window, fixture, QPointF(from), towardTop ? step : -step);
           }
+          // Where the finger left the cart, and whether it flings on from there.
+          const double cartReleased = s.cartY();
+          const bool flung = body->property("flicking").toBool();
           probe::settleFlickable(window, fixture, body);
           readRows();
+          walk += "\n  drag " + std::to_string(drag + 1) +
+                  (startsOnNote ? " on the note" : " on the cart") + " by " +
+                  std::to_string(towardTop ? step : -step) + ": the cart " +
+                  std::to_string(std::lround(cartBefore)) + " to " +
+                  std::to_string(std::lround(cartReleased)) +
+                  (flung ? ", flung on to " : ", at rest at ") +
+                  std::to_string(std::lround(s.cartY())) + "; the note " +
+                  std::to_string(std::lround(noteBefore)) + " to " +
+                  std::to_string(std::lround(s.noteY()));
           const bool cartMoved = std::abs(s.cartY() - cartBefore) > 0.5;
           ASSERT_TRUE(cartMoved || std::abs(s.noteY() - noteBefore) > 0.5)
               << "drag " << drag + 1 << (startsOnNote ? " on the note" : " on the cart")
-              << " moved nothing; " << s.describe();
+              << " moved nothing; " << s.describe() << walk;
           if (startsOnNote) {
             ++onNote;
             if (cartMoved) ++onNoteIntoCart;
@@ -462,8 +476,12 @@ TEST_P(NoteUnderTheFinger, DragsReadTheNoteAndMoveTheCartAndATapFocusesIt) {
         // A row taller than the view (the line whose note is open, on a phone held sideways)
         // never shows whole anywhere.
         if (item->height() > cartView.height()) continue;
+        const QRectF inCart = item->mapRectToItem(body->property("contentItem").value<QQuickItem*>(),
+                                                  QRectF(0, 0, item->width(), item->height()));
         EXPECT_EQ(whole.count(item->objectName()), 1u)
-            << item->objectName().toStdString() << " never showed whole; " << s.describe();
+            << item->objectName().toStdString() << " (" << std::lround(inCart.top()) << ".."
+            << std::lround(inCart.bottom()) << " in a view of " << std::lround(cartView.height())
+            << ") never showed whole; " << s.describe() << walk;
       }
       EXPECT_EQ(probe::scrollersIn(pane), 1) << "the cart scrolls more than one way";
     }

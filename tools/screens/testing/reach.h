@@ -15,6 +15,7 @@
 #include <QTest>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <source_location>
@@ -61,16 +62,35 @@ inline std::string describeItem(const QQuickItem* item) {
          ".." + std::to_string(std::lround(r.bottom())) + "]";
 }
 
+// The mouse's clock in these tests. QTest stamps its presses, moves and releases on a clock of
+// its own (`QTest::lastMouseTimestamp`, a step per event), and the wheel's notches are stamped
+// here on that same clock: each at least as long after the notch before as the wall clock has
+// run since, so that a list reads the pause between notches as a rep's. The mouse has one clock
+// that only goes forward: Qt works out a pointer's velocity only from a timestamp later than its
+// last one, so events stamped on two clocks would leave a drag with the velocity of an earlier
+// one, and the list would fling on at the release of a slow drag.
+inline ulong nextWheelStamp() {
+  static QElapsedTimer wall;
+  static qint64 lastNotch = 0;
+  if (!wall.isValid()) wall.start();
+  const qint64 now = wall.elapsed() + 1000;
+  QTest::lastMouseTimestamp += static_cast<int>(std::max<qint64>(1, now - lastNotch));
+  lastNotch = now;
+  return static_cast<ulong>(QTest::lastMouseTimestamp);
+}
+
 // One notch of the mouse wheel at `at` in the window (down: the content moves up, as the rep
-// reads on), delivered as the platform delivers it: stamped with the time it was turned (a list
-// reads its speed from the time between notches, and takes no notch stamped no later than the
-// one before).
+// reads on), delivered as the platform delivers it: stamped with the time it was turned on the
+// mouse's clock (a list reads its speed from the time between notches, and takes no notch
+// stamped no later than the one before).
 inline void wheelAt(QQuickWindow& window, QPointF at, bool down) {
-  static QElapsedTimer clock;
-  if (!clock.isValid()) clock.start();
+  // The pointer stands where the wheel turns, so the mouse has a place before the first notch
+  // stamps it: a mouse with a time but no place yet reads its next move as an endless speed,
+  // which every later drag inherits.
+  QTest::mouseMove(&window, at.toPoint());
   QWheelEvent wheel(at, window.mapToGlobal(at), QPoint(), QPoint(0, down ? -120 : 120),
                     Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-  wheel.setTimestamp(static_cast<quint64>(clock.elapsed()) + 1000);
+  wheel.setTimestamp(nextWheelStamp());
   QGuiApplication::sendEvent(&window, &wheel);
 }
 
@@ -78,6 +98,9 @@ inline void wheelAt(QQuickWindow& window, QPointF at, bool down) {
 // steps, as the platform delivers a mouse or touch drag.
 inline void dragAt(QQuickWindow& window, ui::testing::ScreenFixture& fixture, QPointF at,
                    double dy) {
+  // The pointer comes to rest where the drag starts, as the hand brings it there, so that the
+  // drag's speed is its own and never the jump from wherever the pointer was before.
+  QTest::mouseMove(&window, at.toPoint(), 500);
   QTest::mousePress(&window, Qt::LeftButton, Qt::NoModifier, at.toPoint());
   for (int step = 1; step <= 10; ++step) {
     QTest::mouseMove(&window, (at + QPointF(0, dy * step / 10.0)).toPoint(), 16);
