@@ -37,9 +37,10 @@ fs::path CommerceLogoStore::cacheDirectory() const {
 
 asio::awaitable<std::optional<std::string>> CommerceLogoStore::logo(std::string path) {
   if (path.empty()) co_return std::nullopt;
-  auto read = [file = cacheDirectory() / logoFileName(path)] { return readCacheFile(file); };
-  if (auto stored = co_await engine::runBlocking(std::move(read))) co_return stored;
-
+  // One task per path reads the stored file and downloads only when there is none; a call made
+  // while it runs waits for it. The task is in the table before its read starts: were it put
+  // there only after a miss on disk, a second call whose read ended after the first call's
+  // download (its file not yet written) would download the logo again.
   auto running = inFlight_.find(path);
   const bool started = running == inFlight_.end();
   if (started) {
@@ -47,7 +48,7 @@ asio::awaitable<std::optional<std::string>> CommerceLogoStore::logo(std::string 
     auto body = [weak, path]() -> asio::awaitable<std::optional<std::string>> {
       auto self = weak.lock();
       if (!self) co_return std::nullopt;
-      co_return co_await self->download(path);
+      co_return co_await self->storedOrDownloaded(path);
     };
     running = inFlight_.emplace(path, engine::spawnTask(mainExecutor_, std::move(body))).first;
   }
@@ -56,10 +57,17 @@ asio::awaitable<std::optional<std::string>> CommerceLogoStore::logo(std::string 
   try {
     bytes = co_await task.join();
   } catch (...) {
-    // The download never throws; a cancelled one yields nothing.
+    // The task never throws; a cancelled one yields nothing.
   }
   if (started) inFlight_.erase(path);
   co_return bytes;
+}
+
+asio::awaitable<std::optional<std::string>> CommerceLogoStore::storedOrDownloaded(
+    std::string path) {
+  auto read = [file = cacheDirectory() / logoFileName(path)] { return readCacheFile(file); };
+  if (auto stored = co_await engine::runBlocking(std::move(read))) co_return stored;
+  co_return co_await download(std::move(path));
 }
 
 asio::awaitable<std::optional<std::string>> CommerceLogoStore::download(std::string path) {

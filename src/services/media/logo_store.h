@@ -4,8 +4,8 @@
 // tenant settings name. The directory "commerce_logo" holds one logo at a time: writing a new
 // one deletes every other file. A stored file is reused for its path with no expiry.
 //
-// logo() runs on the main executor, which owns the table of running downloads: concurrent
-// calls for one path share one download. It never throws: a failure yields nothing. The only
+// logo() runs on the main executor, which owns the table of running loads: concurrent calls
+// for one path share one read of the stored file and, when it has none, one download. It never throws: a failure yields nothing. The only
 // log line is "commerce logo HTTP <status>" for a status other than 2xx and 404.
 #include <boost/asio/any_io_executor.hpp>
 #include <boost/asio/awaitable.hpp>
@@ -42,6 +42,8 @@ class CommerceLogoStore : public std::enable_shared_from_this<CommerceLogoStore>
   CommerceLogoStore(boost::asio::any_io_executor mainExecutor, PlatformAccess access,
                     std::filesystem::path applicationSupport);
 
+  // The stored file of the path, else the download; the one task concurrent calls share.
+  boost::asio::awaitable<std::optional<std::string>> storedOrDownloaded(std::string path);
   boost::asio::awaitable<std::optional<std::string>> download(std::string path);
 
   boost::asio::any_io_executor mainExecutor_;
