@@ -175,26 +175,10 @@ TEST_P(SavedNoteReachable, TheWheelAndTheFingerBringEveryLineIntoSightWithoutACa
     QQuickItem* row = nullptr;
     if (note().line) {
       // The first line's note, kept by the cart, then opened by its note button.
-      for (QQuickItem* item : probe::visibleItemsNamed(window, [](const QString& n) {
-             return n.startsWith(QLatin1String("cartLine_"));
-           })) {
-        if (pane->isAncestorOf(item)) {
-          row = item;
-          break;
-        }
-      }
-      ASSERT_NE(row, nullptr);
-      const QString productId = row->objectName().mid(int(std::strlen("cartLine_")));
-      model->backend()->cart().setLineNote(productId.toStdString(), text.toStdString());
-      ASSERT_TRUE(probe::settleUntil(
-          fixture, [&] { return row->property("note") == text; }, "the line's note kept"));
-      const auto button = [&] {
-        return probe::childNamed(pane, QStringLiteral("lineNoteButton_") + productId);
-      };
-      std::string why;
-      ASSERT_TRUE(probe::reachByWheel(window, fixture, button, &why)) << why;
-      QTest::mouseClick(&window, Qt::LeftButton, Qt::NoModifier,
-                        probe::windowRect(button()).center().toPoint());
+      QPoint noteButton;
+      probe::noteTheFirstLine(window, fixture, pane, *model, text, &row, &noteButton);
+      if (HasFatalFailure()) return;
+      QTest::mouseClick(&window, Qt::LeftButton, Qt::NoModifier, noteButton);
       fieldName = QStringLiteral("lineNoteField");
       ASSERT_TRUE(probe::settleUntil(
           fixture, [&] { return probe::childNamed(row, fieldName) != nullptr; },

@@ -3,11 +3,13 @@
 // over an order from the customer's hub, the pane that shows a cart, and how many ways it
 // scrolls. GUI thread only.
 #include <QObject>
+#include <QPoint>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QString>
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <source_location>
 #include <string>
@@ -156,6 +158,36 @@ inline void fillEditCart(ui::testing::ScreenFixture& fixture, ui::CartPaneModel&
                (orderNote.isEmpty() || pane.orderNote() == orderNote);
       },
       "the added lines and the order's note in the edit cart"));
+}
+
+// The rep's note on the first cart line `pane` shows: the cart keeps `note` for that line, as it
+// keeps a typed one, and the wheel brings the line's note button into view. Gives the line and
+// the middle of its note button in the window, for the test to tap or click as its rep does.
+// Fails the test at what does not hold.
+inline void noteTheFirstLine(QQuickWindow& window, ui::testing::ScreenFixture& fixture,
+                             QQuickItem* pane, ui::CartPaneModel& model, const QString& note,
+                             QQuickItem** row, QPoint* noteButton) {
+  *row = nullptr;
+  for (QQuickItem* item : visibleItemsNamed(window, [](const QString& n) {
+         return n.startsWith(QLatin1String("cartLine_"));
+       })) {
+    if (pane->isAncestorOf(item)) {
+      *row = item;
+      break;
+    }
+  }
+  ASSERT_NE(*row, nullptr);
+  QQuickItem* line = *row;
+  const QString productId = line->objectName().mid(int(std::strlen("cartLine_")));
+  model.backend()->cart().setLineNote(productId.toStdString(), note.toStdString());
+  ASSERT_TRUE(settleUntil(
+      fixture, [&] { return line->property("note") == note; }, "the line's note kept"));
+  const auto button = [&] {
+    return childNamed(pane, QStringLiteral("lineNoteButton_") + productId);
+  };
+  std::string why;
+  ASSERT_TRUE(reachByWheel(window, fixture, button, &why)) << why;
+  *noteButton = windowRect(button()).center().toPoint();
 }
 
 // Draws the cart a note test looks at and runs `look` there: with `edited`, the edit screen over
