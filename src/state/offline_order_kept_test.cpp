@@ -2,11 +2,13 @@
 // before the platform is back: through the real app state, engine, connector and development
 // server, the order is placed, its upload fails (the server stopped, answering 500, or applying
 // the body and dropping the connection before its answer), the rep pays, forgives, edits,
-// delivers, loads, confirms or cancels it, and the platform comes back. The platform then holds
-// the order as the device does, with its payments and exactly its stock movements, the device
-// keeps it, and nothing was set aside.
+// delivers, loads, unloads, confirms or cancels it, one step after another, and the platform
+// comes back. The platform then holds the order as the device does, with its payments and
+// exactly its stock movements, every step the rep took reached it in turn, the device keeps the
+// order at the step the rep left it, also after the next sync, and nothing was set aside.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <map>
@@ -19,6 +21,7 @@
 
 #include "devserver/fault_switches.h"
 #include "model/identifiers.h"
+#include "services/auth/auth_error.h"
 #include "state/app_state.h"
 #include "state/testing/app_harness.h"
 #include "state/testing/recovering_platform.h"
@@ -49,16 +52,38 @@ enum class Outage {
   dropsAnswer,    // the server applies the body, then closes the connection without an answer
 };
 
-// What the rep does to the order before the platform is back.
-enum class Change {
-  leftAsPlaced,
-  paidShortAndForgiven,
-  edited,
-  delivered,
-  loadedForTheVan,
-  cancelled,
-  draftThenConfirmed,
-  paidEditedDelivered,
+// One thing the rep does to the order.
+enum class Step { pay10, payShortAndForgive, edit, deliver, loadForTheVan, unload, cancel, confirm };
+
+// What the rep does to the order before the platform is back: the order placed (a draft, or for
+// delivery, where the story says so), then its steps in turn.
+struct Change {
+  const char* name;
+  bool draft = false;
+  bool delivery = false;
+  std::vector<Step> steps;
+};
+
+const Change kChanges[] = {
+    {"LeftAsPlaced", false, false, {}},
+    {"PaidShortAndForgiven", false, false, {Step::payShortAndForgive}},
+    {"Edited", false, false, {Step::edit}},
+    {"Delivered", false, false, {Step::deliver}},
+    {"LoadedForTheVan", false, true, {Step::loadForTheVan}},
+    {"Cancelled", false, false, {Step::cancel}},
+    {"DraftThenConfirmed", true, false, {Step::confirm}},
+    {"PaidEditedDelivered", false, false, {Step::pay10, Step::edit, Step::deliver}},
+    // A step, then a change of the same order: each goes up as it was written.
+    {"DeliveredThenPaidShortAndForgiven", false, false, {Step::deliver, Step::payShortAndForgive}},
+    {"DeliveredThenEdited", false, false, {Step::deliver, Step::edit}},
+    {"DraftConfirmedThenEdited", true, false, {Step::confirm, Step::edit}},
+    {"DraftConfirmedThenPaidShortAndForgiven", true, false,
+     {Step::confirm, Step::payShortAndForgive}},
+    {"LoadedThenEdited", false, true, {Step::loadForTheVan, Step::edit}},
+    {"UnloadedThenEdited", false, true, {Step::loadForTheVan, Step::unload, Step::edit}},
+    {"ConfirmedEditedDeliveredEdited", true, false,
+     {Step::confirm, Step::edit, Step::deliver, Step::edit}},
+    {"DeliveredEditedCancelled", false, false, {Step::deliver, Step::edit, Step::cancel}},
 };
 
 const char* name(Outage outage) {
@@ -70,18 +95,8 @@ const char* name(Outage outage) {
   return "";
 }
 
-const char* name(Change change) {
-  switch (change) {
-    case Change::leftAsPlaced: return "LeftAsPlaced";
-    case Change::paidShortAndForgiven: return "PaidShortAndForgiven";
-    case Change::edited: return "Edited";
-    case Change::delivered: return "Delivered";
-    case Change::loadedForTheVan: return "LoadedForTheVan";
-    case Change::cancelled: return "Cancelled";
-    case Change::draftThenConfirmed: return "DraftThenConfirmed";
-    case Change::paidEditedDelivered: return "PaidEditedDelivered";
-  }
-  return "";
+bool has(const Change& change, Step step) {
+  return std::find(change.steps.begin(), change.steps.end(), step) != change.steps.end();
 }
 
 struct Row {
@@ -89,7 +104,7 @@ struct Row {
   Change change;
 };
 
-void PrintTo(const Row& row, std::ostream* out) { *out << name(row.outage) << name(row.change); }
+void PrintTo(const Row& row, std::ostream* out) { *out << name(row.outage) << row.change.name; }
 
 class OfflineOrderKeptFixture : protected RecoveringPlatform {
  protected:
@@ -211,11 +226,14 @@ class OfflineOrderKeptFixture : protected RecoveringPlatform {
         "the remainder written off"));
   }
 
-  void edit(const std::string& orderId) {
+  // The rep's edit: the first takes a rice off and adds a sugar, a later one adds a rice back.
+  void edit(const std::string& orderId, int nth = 1) {
     const model::Order before = order(orderId);
     std::vector<store::OrderItemWrite> lines = {{kOil, 2, catalogPrice(kOil), ""},
                                                 {kSugar, 1, catalogPrice(kSugar), "بلا كيس"}};
-    ASSERT_TRUE(harness.run(state().editOrder(before, kShop, lines, "عدّل على الهاتف", true, 1.0)));
+    if (nth > 1) lines.push_back({kRice, 1, catalogPrice(kRice), ""});
+    const std::string note = nth > 1 ? "عدّل مرة أخرى" : "عدّل على الهاتف";
+    ASSERT_TRUE(harness.run(state().editOrder(before, kShop, lines, note, true, 1.0)));
   }
 
   void deliver(const std::string& orderId) {
@@ -309,11 +327,14 @@ class OfflineOrderKeptFixture : protected RecoveringPlatform {
     }
     return sold;
   }
-  std::map<std::string, std::int64_t> serverSales(const std::string& orderId) {
+  // On the server, only those taken from `from` when it is given.
+  std::map<std::string, std::int64_t> serverSales(const std::string& orderId,
+                                                  const std::string& from = {}) {
     std::map<std::string, std::int64_t> sold;
     for (const auto& id : server->data().idsWhere("commerce_inventory_movements", "ref_id", orderId)) {
       const json movement = *server->data().row("commerce_inventory_movements", id);
       if (movement.value("type", "") != "sale" || movement.value("ref_type", "") != "order") continue;
+      if (!from.empty() && movement.value("from_location_id", "") != from) continue;
       sold[movement.value("product_id", "")] += movement.value("qty", std::int64_t{0});
     }
     return sold;
@@ -351,29 +372,39 @@ class OfflineOrderKeptFixture : protected RecoveringPlatform {
     return payments;
   }
 
-  // Runs the rep's change on the order placed for it; returns the order's id.
-  std::string takeOrderAndChangeIt(Outage outage, Change change) {
-    const bool draft = change == Change::draftThenConfirmed;
-    const bool delivery = change == Change::loadedForTheVan;
+  // Takes the van off the loaded delivery order, as the van screen's "remove" does.
+  void unload(const std::string& orderId) {
+    state().removeOrdersFromVan({orderId});
+    ASSERT_TRUE(harness.waitUntil(
+        [&] {
+          return localText("SELECT COALESCE(loaded_location_id, '') FROM commerce_orders WHERE "
+                           "id = '" + orderId + "'").empty();
+        },
+        "the order off the van"));
+  }
+
+  // Places the order of `change` while the platform is out of reach, waits for its create's
+  // upload to fail, then runs the rep's steps; returns the order's id.
+  std::string takeOrderAndChangeIt(Outage outage, const Change& change) {
     outageBegins(outage);
     const std::string id =
-        placeOrder(draft ? model::OrderStatus::pending : model::OrderStatus::confirmed,
-                   delivery ? model::FulfillmentMode::delivery : model::FulfillmentMode::van);
+        placeOrder(change.draft ? model::OrderStatus::pending : model::OrderStatus::confirmed,
+                   change.delivery ? model::FulfillmentMode::delivery : model::FulfillmentMode::van);
     if (id.empty()) return id;
     waitForAFailedUploadOf(outage, id);
-    switch (change) {
-      case Change::leftAsPlaced: break;
-      case Change::paidShortAndForgiven: payShortAndForgive(id); break;
-      case Change::edited: edit(id); break;
-      case Change::delivered: deliver(id); break;
-      case Change::loadedForTheVan: loadForTheVan(id); break;
-      case Change::cancelled: cancel(id); break;
-      case Change::draftThenConfirmed: confirm(id); break;
-      case Change::paidEditedDelivered:
-        pay(id, 10);
-        edit(id);
-        deliver(id);
-        break;
+    int edits = 0;
+    for (const Step step : change.steps) {
+      switch (step) {
+        case Step::pay10: pay(id, 10); break;
+        case Step::payShortAndForgive: payShortAndForgive(id); break;
+        case Step::edit: edit(id, ++edits); break;
+        case Step::deliver: deliver(id); break;
+        case Step::loadForTheVan: loadForTheVan(id); break;
+        case Step::unload: unload(id); break;
+        case Step::cancel: cancel(id); break;
+        case Step::confirm: confirm(id); break;
+      }
+      if (::testing::Test::HasFatalFailure()) return id;
     }
     return id;
   }
@@ -402,10 +433,11 @@ class OfflineOrderKeptFixture : protected RecoveringPlatform {
     EXPECT_FALSE(localLines(id).empty());
     EXPECT_EQ(serverPayments(id), localPayments(id));
     EXPECT_EQ(serverSales(id), localSales(id));
-    // The van gave exactly what the order's sale took, once.
+    // The van gave exactly what the order's sale took from it, once (a line an edit adds takes
+    // its stock where the sale's planning finds it).
     std::int64_t oilSold = 0;
     std::int64_t riceSold = 0;
-    for (const auto& [product, qty] : serverSales(id)) {
+    for (const auto& [product, qty] : serverSales(id, kVan)) {
       if (product == kOil) oilSold = qty;
       if (product == kRice) riceSold = qty;
     }
@@ -436,30 +468,43 @@ TEST_P(OfflineOrderKept, ThePlatformEndsWithTheOrderAsTheDeviceHoldsIt) {
     ASSERT_TRUE(server->data().row("commerce_orders", id))
         << "the platform applied the create whose answer was lost";
   }
+  // The order as the rep left it.
+  const std::string leftAs = "SELECT status || '|' || COALESCE(delivery_date, '') || '|' || "
+                             "COALESCE(loaded_location_id, '') FROM commerce_orders WHERE id = '" +
+                             id + "'";
+  const std::string left = localText(leftAs);
   outageEnds(row.outage);
   waitForRecovery();
   expectKeptOnBothSides(id, vanOil, vanRice);
 
-  if (row.change == Change::cancelled) {
-    EXPECT_EQ(localText("SELECT status FROM commerce_orders WHERE id = '" + id + "'"), "cancelled");
-  }
-  if (row.change == Change::delivered || row.change == Change::paidEditedDelivered) {
-    EXPECT_EQ(server->data().row("commerce_orders", id)->value("status", ""), "delivered");
-  }
-  if (row.change == Change::draftThenConfirmed) {
-    EXPECT_EQ(server->data().row("commerce_orders", id)->value("status", ""), "confirmed");
-  }
+  // The next sync brings the device back to no earlier step: a fresh connection downloads the
+  // platform's whole state again.
+  const store::SyncOutcomeMark reconnected =
+      harness.run(harness.store().reconnect(state().connector));
+  harness.run(harness.store().waitForSyncOutcome(reconnected));
+  ASSERT_FALSE(status().downloadError()) << "the sync after the reconnect completed";
+  ASSERT_TRUE(status().lastSyncedAt().has_value());
+  EXPECT_EQ(localText(leftAs), left);
+  const auto serverOrder = *server->data().row("commerce_orders", id);
+  EXPECT_EQ(serverOrder.value("delivery_date", json()).is_string()
+                ? serverOrder.value("delivery_date", "")
+                : std::string(),
+            localText("SELECT COALESCE(delivery_date, '') FROM commerce_orders WHERE id = '" + id +
+                      "'"));
+
+  const Change& change = row.change;
+  const std::string expected = has(change, Step::cancel)    ? "cancelled"
+                               : has(change, Step::deliver) ? "delivered"
+                               : change.draft && !has(change, Step::confirm) ? "pending"
+                                                                             : "confirmed";
+  EXPECT_EQ(left.substr(0, left.find('|')), expected);
+  EXPECT_EQ(server->data().row("commerce_orders", id)->value("status", ""), expected);
 }
 
 std::vector<Row> everyRow() {
   std::vector<Row> rows;
   for (Outage outage : {Outage::stopped, Outage::answers500, Outage::dropsAnswer}) {
-    for (Change change :
-         {Change::leftAsPlaced, Change::paidShortAndForgiven, Change::edited, Change::delivered,
-          Change::loadedForTheVan, Change::cancelled, Change::draftThenConfirmed,
-          Change::paidEditedDelivered}) {
-      rows.push_back({outage, change});
-    }
+    for (const Change& change : kChanges) rows.push_back({outage, change});
   }
   return rows;
 }
@@ -467,32 +512,111 @@ std::vector<Row> everyRow() {
 INSTANTIATE_TEST_SUITE_P(
     Rows, OfflineOrderKept, ::testing::ValuesIn(everyRow()),
     [](const ::testing::TestParamInfo<Row>& info) {
-      return std::string(name(info.param.outage)) + name(info.param.change);
+      return std::string(name(info.param.outage)) + info.param.change.name;
     });
 
-// Half a minute of 500s from the platform, the engine retrying all along: an outage, not a
-// refusal of the write, which goes up whole once the platform answers again.
-class OfflineOrderKeptThroughHalfAMinute : public OfflineOrderKeptFixture, public ::testing::Test {};
+// An hour of 500s from the platform: an outage, not a refusal of anything written, however long.
+// The engine retries through the first seconds of it; the rest of the hour is stood in for by
+// the uploads the engine would have made at its pace, one every 1.5 s, called on the app's own
+// connector while the engine is stopped (an upload never runs beside another). An order paid
+// short and forgiven, a payment on account and a new customer then go up whole.
+class OfflineOrderKeptThroughAnHour : public OfflineOrderKeptFixture, public ::testing::Test {};
 
-TEST_F(OfflineOrderKeptThroughHalfAMinute, OfFiveHundredsIsNotSetAside) {
+TEST_F(OfflineOrderKeptThroughAnHour, OfFiveHundredsSetsNothingAside) {
   signIn();
   const std::int64_t vanOil = serverStock(kOil, kVan);
   const std::int64_t vanRice = serverStock(kRice, kVan);
-  const std::string id = takeOrderAndChangeIt(Outage::answers500, Change::paidShortAndForgiven);
+  const Change forgiven{"PaidShortAndForgiven", false, false, {Step::payShortAndForgive}};
+  const std::string id = takeOrderAndChangeIt(Outage::answers500, forgiven);
   ASSERT_FALSE(id.empty());
-  const auto until = std::chrono::steady_clock::now() + 30s;
-  std::size_t refusals = 0;
-  ASSERT_TRUE(harness.waitUntil(
-      [&] {
-        refusals = server->recorder().matching("/api/commerce/mutations").size();
-        return std::chrono::steady_clock::now() >= until;
-      },
-      60s));
-  EXPECT_GE(refusals, 10u) << "the engine kept retrying";
+  const std::string paymentId = model::uuidV7String();
+  harness.run(state().recordPayment(paymentId, kShop, 25, "نقدي", "", std::nullopt, std::nullopt));
+  store::SyncedCustomer customer = store::SyncedCustomer::newDraft();
+  customer.name = "بقالة الساعة";
+  customer.area = "الحي الجديد";
+  ASSERT_TRUE(harness.run(state().saveCustomer(customer, /*isNew=*/true)));
+
+  const auto retried = [&] { return server->recorder().matching("/api/commerce/mutations").size(); };
+  ASSERT_TRUE(harness.waitUntil([&] { return retried() >= 5; }, "the engine retrying"));
+  harness.run(harness.store().disconnect());
+  constexpr int kAnHourOfRetries = 3600 * 2 / 3;
+  int outages = 0;
+  for (int retry = 0; retry < kAnHourOfRetries; ++retry) {
+    try {
+      harness.run(state().connector->uploadData(*harness.store().db()));
+    } catch (const services::auth::AuthError& error) {
+      if (error == services::auth::AuthError::server(500)) ++outages;
+    }
+  }
+  EXPECT_EQ(outages, kAnHourOfRetries) << "every upload of the hour met the outage";
   EXPECT_EQ(localText("SELECT count(*) FROM commerce_upload_deadletter"), "0");
+  EXPECT_EQ(localText("SELECT count(DISTINCT json_extract(data, '$.id')) FROM ks_crud WHERE "
+                      "json_extract(data, '$.id') IN ('" + id + "', '" + paymentId + "', '" +
+                      customer.id + "')"),
+            "3")
+      << "the writes wait in the queue";
+
   outageEnds(Outage::answers500);
+  harness.run(harness.store().connect(state().connector));
   waitForRecovery();
   expectKeptOnBothSides(id, vanOil, vanRice);
+  const auto payment = server->data().row("commerce_payments", paymentId);
+  ASSERT_TRUE(payment) << "the payment on account reached the platform";
+  EXPECT_EQ(payment->value("amount", 0.0), 25.0);
+  const auto shop = server->data().row("commerce_customers", customer.id);
+  ASSERT_TRUE(shop) << "the new customer reached the platform";
+  EXPECT_EQ(shop->value("name", ""), "بقالة الساعة");
+}
+
+// Online, an order placed and cancelled at once, round after round: the cancel lands as the
+// upload of the order's create begins, often while its body is being built. Building writes
+// nothing of its own, so nothing is ever set aside; the order ends on neither side, or (when its
+// create had left before the cancel) cancelled on both, and the stock is as it was.
+class CancelAsItsUploadBegins : public OfflineOrderKeptFixture, public ::testing::Test {};
+
+TEST_F(CancelAsItsUploadBegins, SetsNothingAsideAndLeavesTheStockAsItWas) {
+  signIn();
+  const std::int64_t vanOil = serverStock(kOil, kVan);
+  const std::int64_t vanRice = serverStock(kRice, kVan);
+  std::vector<std::string> ids;
+  for (int round = 0; round < 30; ++round) {
+    const std::string id = placeOrder(model::OrderStatus::confirmed, model::FulfillmentMode::van);
+    ASSERT_FALSE(id.empty());
+    state().cancelOrder(order(id));
+    ids.push_back(id);
+    ASSERT_TRUE(harness.waitUntil(
+        [&] {
+          const std::string status =
+              localText("SELECT COALESCE(MAX(status), 'gone') FROM commerce_orders WHERE id = '" +
+                        id + "'");
+          return status == "gone" || status == "cancelled";
+        },
+        "the order cancelled"));
+  }
+  waitForRecovery();
+
+  int deleted = 0;
+  for (const auto& id : ids) {
+    const std::string local =
+        localText("SELECT COALESCE(MAX(status), '') FROM commerce_orders WHERE id = '" + id + "'");
+    const auto remote = server->data().row("commerce_orders", id);
+    if (local.empty()) {
+      ++deleted;
+      EXPECT_FALSE(remote) << id << ": deleted on the device, so never sent";
+    } else {
+      EXPECT_EQ(local, "cancelled") << id;
+      ASSERT_TRUE(remote) << id << ": its create left before the cancel";
+      EXPECT_EQ(remote->value("status", ""), "cancelled") << id;
+    }
+  }
+  RecordProperty("deleted_before_upload", deleted);
+  EXPECT_EQ(localText("SELECT count(*) FROM commerce_upload_deadletter"), "0")
+      << "nothing set aside";
+  EXPECT_EQ(state().pendingDeadLetterCount.get(), 0);
+  EXPECT_EQ(serverStock(kOil, kVan), vanOil);
+  EXPECT_EQ(serverStock(kRice, kVan), vanRice);
+  EXPECT_EQ(localStock(kOil, kVan), vanOil);
+  EXPECT_EQ(localStock(kRice, kVan), vanRice);
 }
 
 }  // namespace

@@ -25,10 +25,14 @@ class PhantomDiscount : public test::ShopFixture {
                           id + "'"));
   }
 
-  // The discount of the order's operation as the connector sends it now.
+  // The discount of the order's create as the connector sends it now.
   double sentDiscount(const std::string& id) {
-    const auto operation =
-        app.run(services::connector::orderOperation(id, false, *app.store().db()));
+    const engine::CrudEntry insert{
+        .id = id, .op = engine::UpdateType::put, .table = "commerce_orders"};
+    const auto operation = app.run(app.store().db()->readLock(
+        [&](engine::ConnectionContext& context) {
+          return services::connector::orderOperation(insert, context);
+        }));
     EXPECT_TRUE(operation.has_value()) << id;
     return operation ? operation->data.value("discount", -1.0) : -1.0;
   }

@@ -254,27 +254,6 @@ awaitable<std::int64_t> CommerceStore::recordUploadHeadFailure(std::int64_t head
       [headId](engine::Transaction& t) { return store::recordUploadHeadFailure(t, headId); }));
 }
 
-awaitable<std::int64_t> CommerceStore::recordSpacedUploadHeadFailure(std::int64_t headId,
-                                                                      std::int64_t nowMs,
-                                                                      std::int64_t spacingMs) {
-  return isolated(db_->writeTransaction([=](engine::Transaction& t) {
-    return store::recordSpacedUploadHeadFailure(t, headId, nowMs, spacingMs);
-  }));
-}
-
-awaitable<store::UploadQueueMark> CommerceStore::uploadQueueMark() {
-  return isolated(
-      db_->readLock([](engine::ConnectionContext& c) { return store::uploadQueueMark(c); }));
-}
-
-awaitable<bool> CommerceStore::recordAttemptedUpload(store::AttemptedUpload upload,
-                                                     store::UploadQueueMark mark) {
-  return isolated(db_->writeTransaction(
-      [upload = std::move(upload), mark](engine::Transaction& t) {
-        return store::recordAttemptedUpload(t, upload, mark);
-      }));
-}
-
 awaitable<std::optional<std::string>> CommerceStore::attemptedUploadBody(
     std::int64_t firstEntryId, std::int64_t lastEntryId) {
   return isolated(db_->readLock([=](engine::ConnectionContext& c) {

@@ -180,22 +180,6 @@ class CommerceStore {
   // Forgets the head-failure count with one statement on the write connection.
   boost::asio::awaitable<void> clearUploadHeadFailure();
 
-  // Counts a failed upload of head `headId` only when the last counted failure of the same head
-  // is `spacingMs` or more before `nowMs`, in one write transaction; the count as it stands
-  // afterwards (see store::recordSpacedUploadHeadFailure).
-  boost::asio::awaitable<std::int64_t> recordSpacedUploadHeadFailure(std::int64_t headId,
-                                                                     std::int64_t nowMs,
-                                                                     std::int64_t spacingMs);
-
-  // The upload queue's size and greatest id, read on a read connection.
-  boost::asio::awaitable<store::UploadQueueMark> uploadQueueMark();
-
-  // In one write transaction, keeps `upload`'s body as the one every retry of its transaction
-  // sends and records the attempt, unless the queue no longer reads `mark` (false, nothing
-  // written; see store::recordAttemptedUpload).
-  boost::asio::awaitable<bool> recordAttemptedUpload(store::AttemptedUpload upload,
-                                                     store::UploadQueueMark mark);
-
   // The body kept for the transaction of entries `firstEntryId` to `lastEntryId`, if any.
   boost::asio::awaitable<std::optional<std::string>> attemptedUploadBody(std::int64_t firstEntryId,
                                                                          std::int64_t lastEntryId);

@@ -81,19 +81,6 @@ std::int64_t recordUploadHeadFailure(engine::Transaction& transaction, std::int6
   return count;
 }
 
-std::int64_t recordSpacedUploadHeadFailure(engine::Transaction& transaction, std::int64_t headId,
-                                           std::int64_t nowMs, std::int64_t spacingMs) {
-  const auto stored = metaValue(transaction, kHeadFailureKey);
-  const std::int64_t next = nextUploadHeadFailureCount(stored, headId);
-  if (next > 1) {
-    const auto lastAt = parseCount(metaValue(transaction, kHeadFailureAtKey).value_or(""));
-    if (lastAt && nowMs >= *lastAt && nowMs - *lastAt < spacingMs) return next - 1;
-  }
-  const std::int64_t count = recordUploadHeadFailure(transaction, headId);
-  putMetaValue(transaction, kHeadFailureAtKey, std::to_string(nowMs));
-  return count;
-}
-
 void recordUploadAttempt(engine::Transaction& transaction, std::int64_t lastEntryId) {
   const auto recorded = transaction.getOptional(
       std::string("SELECT ") + kUploadAttemptedThroughSql + " AS id",

@@ -26,14 +26,6 @@ std::optional<std::int64_t> uploadQueueHeadId(engine::ConnectionContext& context
 // overlap. Throws the engine's error.
 std::int64_t recordUploadHeadFailure(engine::Transaction& transaction, std::int64_t headId);
 
-// Counts a failed upload of head entry `headId` as recordUploadHeadFailure does, but only when
-// no failure of the same head was counted less than `spacingMs` before `nowMs` (milliseconds of
-// the wall clock); otherwise returns the stored count unchanged. The time of the last counted
-// failure is kept in `_meta` under "upload_head_failure_at". A clock that went back counts.
-// So a short outage, however many retries it fails, counts once. Throws the engine's error.
-std::int64_t recordSpacedUploadHeadFailure(engine::Transaction& transaction, std::int64_t headId,
-                                           std::int64_t nowMs, std::int64_t spacingMs);
-
 // Records that the upload queue's entries up to `lastEntryId` have been handed to an upload,
 // inside the caller's write transaction: from then on they may have reached the platform,
 // whatever the upload's outcome, so the store no longer treats them as never uploaded
@@ -47,8 +39,8 @@ inline constexpr const char* kUploadAttemptedThroughSql =
     "COALESCE((SELECT CAST(value AS INTEGER) FROM _meta\n"
     "          WHERE key = 'upload_attempted_through' LIMIT 1), 0)";
 
-// Forgets the stored count and the time of its last failure; the caller runs it on the write
-// connection.
+// Forgets the stored count (and the time of a last failure that older versions kept beside it
+// under "upload_head_failure_at"); the caller runs it on the write connection.
 void clearUploadHeadFailure(engine::ConnectionContext& writer);
 
 // The upload queue as a whole: its number of entries and its greatest id. Two equal marks read

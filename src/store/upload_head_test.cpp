@@ -83,34 +83,6 @@ TEST_F(UploadHeadFailure, AMalformedStoredValueCountsAsTheFirstFailure) {
   }
 }
 
-// A failure counts only once the spacing has passed since the last count of the same head; a
-// new head, a clock that went back, or a count without a time counts at once.
-TEST_F(UploadHeadFailure, SpacedFailuresCountOncePerSpacing) {
-  const auto spaced = [&](std::int64_t head, std::int64_t nowMs) {
-    return db.write([&](engine::Transaction& tx) {
-      return recordSpacedUploadHeadFailure(tx, head, nowMs, 1000);
-    });
-  };
-  struct Step {
-    std::int64_t head;
-    std::int64_t nowMs;
-    std::int64_t count;
-  };
-  const Step steps[] = {
-      {17, 10'000, 1}, {17, 10'500, 1}, {17, 10'999, 1}, {17, 11'000, 2}, {17, 11'400, 2},
-      {18, 11'500, 1}, {18, 12'400, 1}, {18, 500, 2},    {18, 1'499, 2},  {18, 1'500, 3},
-  };
-  for (const Step& step : steps) {
-    EXPECT_EQ(spaced(step.head, step.nowMs), step.count) << step.head << " at " << step.nowMs;
-  }
-  EXPECT_THAT(stored(), ElementsAre("18:3"));
-  EXPECT_EQ(record(18), 4) << "an unspaced failure counts at once";
-  db.exec("DELETE FROM _meta WHERE key = 'upload_head_failure_at'");
-  EXPECT_EQ(spaced(18, 1'600), 5) << "a count without its time counts";
-  db.read([](engine::ConnectionContext& writer) { clearUploadHeadFailure(writer); });
-  EXPECT_EQ(db.count("_meta", "key LIKE 'upload_head_failure%'"), 0);
-}
-
 // The body handed to an upload is kept only when nothing was queued or removed since it was
 // built, and is given back only for its own transaction.
 TEST_F(UploadHeadFailure, AnAttemptedUploadsBodyIsKeptOnlyOverTheQueueItWasBuiltFrom) {

@@ -67,21 +67,18 @@ class DazoruBackendConnector : public engine::DarireruBackendConnectorProtocol {
   // kept as dead letters; an order edit refused because its edit window has closed is replaced by
   // a new order (edit_window_fallback.h). Throws, leaving the transaction queued, when no token
   // can be had (AuthError::notConfigured when the provider gives none), on transport errors, on
-  // 401 and 403 (AuthError::server), and on every failure counted against the queue head: another
-  // status outside 200–299 (AuthError::server), a 2xx answer without readable results
-  // (AuthError::decoding), and a failed replacement of a refused edit (its own error). The fifth
-  // consecutive counted failure of the same head sets the transaction aside instead: its
-  // operations become dead letters, it is completed and the call returns normally. A failure
-  // that may pass with time (5xx, 408, 429, unreadable results) counts only kFailureSpacing
-  // after the last count. The transaction's body is built once, when it first leaves, and every
-  // retry sends it unchanged (mutations_upload.cpp says why).
+  // 401 and 403 (AuthError::server), on an answer that says the platform cannot be reached (5xx,
+  // 408, 429: AuthError::server; a 2xx without readable results: AuthError::decoding), none of
+  // which is ever counted, and on every failure counted against the queue head: another status
+  // outside 200–299 (AuthError::server) and a failed replacement of a refused edit (its own
+  // error). The fifth consecutive counted failure of the same head sets the transaction aside
+  // instead: its operations become dead letters, it is completed and the call returns normally.
+  // The transaction's body is built once, when it first leaves, and every retry sends it
+  // unchanged (mutations_upload.cpp says why).
   boost::asio::awaitable<void> uploadData(engine::DarireruDatabaseProtocol& database) override;
 
   // The consecutive counted failures after which the head transaction is set aside.
   static constexpr std::int64_t kQuarantineThreshold = 5;
-  // The least time between two counts of a failure that may pass with time: five counts take
-  // ten minutes of failing.
-  static constexpr std::chrono::seconds kFailureSpacing{150};
 
  private:
   TokenProvider tokenProvider_;

@@ -1,7 +1,9 @@
 #include "services/connector/mutation_envelope.h"
 
 #include <exception>
+#include <functional>
 #include <utility>
+#include <variant>
 
 #include "engine/db/darireru_error.h"
 #include "engine/db/sql_cursor.h"
@@ -26,14 +28,10 @@ constexpr const char* kMovements = "commerce_inventory_movements";
 
 constexpr const char* kOrderHeaderSql =
     "SELECT customer_id, order_date, status, paid, discount, note, supersedes_order_id, "
-    "fulfillment_mode, delivery_date, loaded_location_id, edited, lifecycle_op, manifest_op "
+    "fulfillment_mode, delivery_date, loaded_location_id, edited "
     "FROM commerce_orders WHERE id = ?";
 constexpr const char* kOrderItemsSql =
     "SELECT product_id, quantity, unit_price, note FROM commerce_order_items WHERE order_id = ?";
-constexpr const char* kPendingManifestSql =
-    "SELECT loaded_location_id, manifest_op FROM commerce_orders WHERE id = ?";
-constexpr const char* kPendingLifecycleSql =
-    "SELECT lifecycle_op, delivery_date FROM commerce_orders WHERE id = ?";
 constexpr const char* kTransferLotsSql =
     "SELECT id, qty_received AS qty, unit_cost\n"
     "FROM commerce_inventory_lots\n"
@@ -55,8 +53,6 @@ struct OrderHeader {
   std::optional<std::string> deliveryDate;
   std::optional<std::string> loadedLocationId;
   bool edited = false;
-  std::string lifecycleOp;
-  std::string manifestOp;
 };
 
 OrderHeader readOrderHeader(const engine::SqlCursor& c) {
@@ -72,8 +68,6 @@ OrderHeader readOrderHeader(const engine::SqlCursor& c) {
   h.deliveryDate = c.getStringOptional("delivery_date");
   h.loadedLocationId = c.getStringOptional("loaded_location_id");
   h.edited = c.getInt64Optional("edited").value_or(0) != 0;
-  h.lifecycleOp = c.getStringOptional("lifecycle_op").value_or("");
-  h.manifestOp = c.getStringOptional("manifest_op").value_or("");
   return h;
 }
 
@@ -95,18 +89,6 @@ bool present(const std::optional<std::string>& text) { return text && !text->emp
 
 MutationOperation orderPut(const std::string& orderId, json data) {
   return MutationOperation{newOperationId(), "PUT", kOrders, orderId, std::move(data)};
-}
-
-// The operation of a recorded lifecycle step: {"confirm": true}, or {"deliver": true} with the
-// delivery date when there is one; nothing for any other text.
-std::optional<MutationOperation> lifecycleOperation(const std::string& orderId,
-                                                    const std::string& lifecycleOp,
-                                                    const std::optional<std::string>& deliveryDate) {
-  if (lifecycleOp == "confirm") return orderPut(orderId, {{"confirm", true}});
-  if (lifecycleOp != "deliver") return std::nullopt;
-  json data{{"deliver", true}};
-  if (present(deliveryDate)) data["delivery_date"] = *deliveryDate;
-  return orderPut(orderId, std::move(data));
 }
 
 std::string selectAllowListed(const std::string& table, const std::vector<SyncedCol>& columns) {
@@ -137,13 +119,11 @@ json typedRow(const engine::SqlCursor& c, const std::vector<SyncedCol>& columns)
   return row;
 }
 
-awaitable<std::optional<json>> readTypedRow(const std::string& table, const std::string& id,
-                                            engine::DarireruDatabaseProtocol& database) {
+std::optional<json> readTypedRow(const std::string& table, const std::string& id,
+                                 engine::ConnectionContext& context) {
   const auto& columns = uploadWhitelists().at(table);
-  engine::SqlParameters parameters{id};
-  co_return co_await database.getOptional(
-      selectAllowListed(table, columns), std::move(parameters),
-      [&columns](const engine::SqlCursor& c) { return typedRow(c, columns); });
+  return context.getOptional(selectAllowListed(table, columns), {id},
+                             [&columns](const engine::SqlCursor& c) { return typedRow(c, columns); });
 }
 
 bool flagSet(const json& data, const char* key) {
@@ -151,30 +131,86 @@ bool flagSet(const json& data, const char* key) {
   return found != data.end() && found->is_boolean() && found->get<bool>();
 }
 
-// Records an entry that could not be built, once per entry id.
-awaitable<void> deadLetterEntry(const engine::CrudEntry& entry, const std::exception_ptr& error,
-                                engine::DarireruDatabaseProtocol& database) {
+// What the dead letter of an entry that could not be built records.
+UnbuiltEntry unbuiltEntry(const engine::CrudEntry& entry, const std::exception_ptr& error) {
   const std::string description = engine::errorDescription(error);
   store::storeLog().error("envelope build failed for " + entry.table + ": " + description);
-  std::string entityId = entry.id;
-  std::string reason = "envelope build failed: " + description;
+  UnbuiltEntry unbuilt{entry.id, entry.table, entry.id,
+                       "envelope build failed: " + description, ""};
   try {
     std::rethrow_exception(error);
   } catch (const CommerceUploadError& missing) {
-    entityId = missing.orderId();
-    reason = "order " + missing.orderId() + ": missing items";
+    unbuilt.entityId = missing.orderId();
+    unbuilt.reason = "order " + missing.orderId() + ": missing items";
   } catch (...) {
   }
-  std::string payload;
   try {
-    payload = json{{"table", entry.table}, {"id", entityId}}.dump();
+    unbuilt.payload = json{{"table", entry.table}, {"id", unbuilt.entityId}}.dump();
   } catch (const json::exception&) {
-    payload.clear();
+    unbuilt.payload.clear();
   }
-  co_await database.writeTransaction([&](engine::Transaction& transaction) {
-    store::insertDeadLetter(transaction, entry.id, entry.table, entityId, reason, std::nullopt,
-                            payload);
-  });
+  return unbuilt;
+}
+
+// A value the queued write recorded for `column`: absent when the write left the column as it
+// was; a JSON null when it cleared it.
+const engine::JsonValue* recorded(const engine::CrudEntry& entry, const char* column) {
+  if (!entry.opDataTyped) return nullptr;
+  const auto found = entry.opDataTyped->find(column);
+  return found == entry.opDataTyped->end() ? nullptr : &found->second;
+}
+
+std::optional<std::string> recordedText(const engine::CrudEntry& entry, const char* column) {
+  const auto* value = recorded(entry, column);
+  if (!value) return std::nullopt;
+  if (const auto* text = std::get_if<std::string>(&value->value())) return *text;
+  return std::nullopt;
+}
+
+bool recordedNull(const engine::CrudEntry& entry, const char* column) {
+  const auto* value = recorded(entry, column);
+  return value && value->isNull();
+}
+
+// Whether the write set `column` to a number other than 0 (the core records integers as such;
+// a text or a double is taken by its value all the same).
+bool recordedNonZero(const engine::CrudEntry& entry, const char* column) {
+  const auto* value = recorded(entry, column);
+  if (!value) return false;
+  if (const auto* number = std::get_if<std::int64_t>(&value->value())) return *number != 0;
+  if (const auto* number = std::get_if<double>(&value->value())) return *number != 0;
+  if (const auto* text = std::get_if<std::string>(&value->value())) {
+    return !text->empty() && *text != "0";
+  }
+  return false;
+}
+
+enum class OrderKind { nothing, create, cancel, confirm, deliver, load, unload, edit };
+
+// The kind of operation a queued change of an order records (the table in the header). Only a
+// change that records no control value asks the row: whether the order was ever edited.
+OrderKind recordedOrderKind(const engine::CrudEntry& entry,
+                            const std::function<bool()>& editedBefore) {
+  if (entry.op == engine::UpdateType::delete_) return OrderKind::nothing;
+  if (entry.op == engine::UpdateType::put) return OrderKind::create;
+  if (recordedText(entry, "status") == "cancelled") return OrderKind::cancel;
+  const auto lifecycle = recordedText(entry, "lifecycle_op");
+  if (lifecycle == "confirm") return OrderKind::confirm;
+  if (lifecycle == "deliver") return OrderKind::deliver;
+  const auto manifest = recordedText(entry, "manifest_op");
+  if (manifest == "load") return OrderKind::load;
+  if (manifest == "unload") return OrderKind::unload;
+  // A van load onto a van while the order still counted as loaded keeps manifest_op as it was.
+  if (present(recordedText(entry, "loaded_location_id"))) return OrderKind::load;
+  // An edit sets edited to 1 and clears any lifecycle step; no other write clears the step
+  // without recording a status of its own.
+  if (recordedNonZero(entry, "edited") || recordedNull(entry, "lifecycle_op")) {
+    return OrderKind::edit;
+  }
+  // A change of an order made while its create still waited (edited set to 0 included) records
+  // no control value, and neither does an edit of an order already edited: only the second
+  // sends anything, and nothing makes an edited order unedited again.
+  return editedBefore() ? OrderKind::edit : OrderKind::nothing;
 }
 
 }  // namespace
@@ -211,50 +247,71 @@ const std::map<std::string, std::vector<SyncedCol>>& uploadWhitelists() {
 
 std::string newOperationId() { return model::uuidV7String(); }
 
-awaitable<std::optional<MutationOperation>> buildOperation(
-    const engine::CrudEntry& entry, engine::DarireruDatabaseProtocol& database) {
+std::optional<MutationOperation> buildOperation(const engine::CrudEntry& entry,
+                                                engine::ConnectionContext& context) {
   const bool isDelete = entry.op == engine::UpdateType::delete_;
-  if (entry.table == kOrders) co_return co_await orderOperation(entry.id, isDelete, database);
+  if (entry.table == kOrders) return orderOperation(entry, context);
   if (entry.table == kMovements) {
-    if (isDelete) co_return std::nullopt;
-    co_return co_await movementOperation(entry.id, database);
+    if (isDelete) return std::nullopt;
+    return movementOperation(entry.id, context);
   }
   // Stock counts and lot consumptions follow from the movements on the platform.
   const auto& lists = uploadWhitelists();
-  if (!lists.contains(entry.table)) co_return std::nullopt;
-  if (isDelete) co_return MutationOperation{newOperationId(), "DELETE", entry.table, entry.id};
-  auto row = co_await readTypedRow(entry.table, entry.id, database);
-  if (!row) co_return std::nullopt;
-  co_return MutationOperation{newOperationId(), "PUT", entry.table, entry.id, std::move(*row)};
+  if (!lists.contains(entry.table)) return std::nullopt;
+  if (isDelete) return MutationOperation{newOperationId(), "DELETE", entry.table, entry.id};
+  auto row = readTypedRow(entry.table, entry.id, context);
+  if (!row) return std::nullopt;
+  return MutationOperation{newOperationId(), "PUT", entry.table, entry.id, std::move(*row)};
 }
 
-awaitable<std::optional<MutationOperation>> orderOperation(
-    const std::string& orderId, bool isDelete, engine::DarireruDatabaseProtocol& database) {
-  if (isDelete) co_return std::nullopt;
-  engine::SqlParameters byId{orderId};
-  auto header = co_await database.getOptional(kOrderHeaderSql, std::move(byId), &readOrderHeader);
-  if (!header) co_return std::nullopt;
-
-  if (header->status == "cancelled") co_return orderPut(orderId, {{"cancel", true}});
-  if (!header->edited) {
-    if (auto lifecycle = lifecycleOperation(orderId, header->lifecycleOp, header->deliveryDate)) {
-      co_return lifecycle;
+std::optional<MutationOperation> orderOperation(const engine::CrudEntry& entry,
+                                                engine::ConnectionContext& context) {
+  const std::string& orderId = entry.id;
+  std::optional<OrderHeader> header;
+  const auto readHeader = [&]() -> const std::optional<OrderHeader>& {
+    if (!header) header = context.getOptional(kOrderHeaderSql, {orderId}, &readOrderHeader);
+    return header;
+  };
+  const OrderKind kind =
+      recordedOrderKind(entry, [&] { return readHeader() && readHeader()->edited; });
+  switch (kind) {
+    case OrderKind::nothing:
+      return std::nullopt;
+    case OrderKind::cancel:
+      return orderPut(orderId, {{"cancel", true}});
+    case OrderKind::confirm:
+      return orderPut(orderId, {{"confirm", true}});
+    case OrderKind::unload:
+      return orderPut(orderId, {{"unload", true}});
+    case OrderKind::deliver: {
+      json data{{"deliver", true}};
+      auto date = recordedText(entry, "delivery_date");
+      if (!recorded(entry, "delivery_date") && readHeader()) date = readHeader()->deliveryDate;
+      if (present(date)) data["delivery_date"] = *date;
+      return orderPut(orderId, std::move(data));
     }
-    if (auto manifest =
-            manifestOperation(orderId, header->manifestOp, header->loadedLocationId)) {
-      co_return manifest;
+    case OrderKind::load: {
+      auto van = recordedText(entry, "loaded_location_id");
+      if (!recorded(entry, "loaded_location_id") && readHeader()) {
+        van = readHeader()->loadedLocationId;
+      }
+      return manifestOperation(orderId, "load", van);
     }
+    case OrderKind::create:
+    case OrderKind::edit:
+      break;
   }
 
-  engine::SqlParameters ofOrder{orderId};
-  auto items = co_await database.getAll(kOrderItemsSql, std::move(ofOrder), &readItemJson);
+  // The create and the edit send the order's lines, which its entry does not carry.
+  if (!readHeader()) return std::nullopt;
+  auto items = context.getAll(kOrderItemsSql, {orderId}, &readItemJson);
   if (items.empty()) throw CommerceUploadError::orderMissingItems(orderId);
 
-  if (header->edited) {
-    co_return orderPut(orderId, {{"edit", true},
-                                 {"discount", header->discount.value_or(0)},
-                                 {"note", header->note.value_or("")},
-                                 {"items", std::move(items)}});
+  if (kind == OrderKind::edit) {
+    return orderPut(orderId, {{"edit", true},
+                              {"discount", header->discount.value_or(0)},
+                              {"note", header->note.value_or("")},
+                              {"items", std::move(items)}});
   }
   json data = json::object();
   if (header->customerId) data["customer_id"] = *header->customerId;
@@ -269,13 +326,13 @@ awaitable<std::optional<MutationOperation>> orderOperation(
   if (present(header->deliveryDate)) data["delivery_date"] = *header->deliveryDate;
   if (present(header->loadedLocationId)) data["loaded_location_id"] = *header->loadedLocationId;
   data["items"] = std::move(items);
-  co_return orderPut(orderId, std::move(data));
+  return orderPut(orderId, std::move(data));
 }
 
-awaitable<std::optional<MutationOperation>> movementOperation(
-    const std::string& movementId, engine::DarireruDatabaseProtocol& database) {
-  auto row = co_await readTypedRow(kMovements, movementId, database);
-  if (!row) co_return std::nullopt;
+std::optional<MutationOperation> movementOperation(const std::string& movementId,
+                                                   engine::ConnectionContext& context) {
+  auto row = readTypedRow(kMovements, movementId, context);
+  if (!row) return std::nullopt;
   const auto ownOpId = row->find("op_id");
   // A movement sent twice carries the same operation id, so the platform applies it once.
   std::string opId = ownOpId != row->end() && !ownOpId->get<std::string>().empty()
@@ -286,12 +343,19 @@ awaitable<std::optional<MutationOperation>> movementOperation(
     const auto type = row->find("type");
     const bool transfer = type != row->end() && *type == "transfer";
     // A transfer's lots name it as their source; a receipt's lots carry its operation id.
-    engine::SqlParameters key{transfer ? movementId : opId};
-    auto lots = co_await database.getAll(transfer ? kTransferLotsSql : kReceiptLotsSql,
-                                         std::move(key), &readLot);
+    auto lots = context.getAll(transfer ? kTransferLotsSql : kReceiptLotsSql,
+                               {transfer ? movementId : opId}, &readLot);
     if (!lots.empty()) (*row)["lots"] = std::move(lots);
   }
-  co_return MutationOperation{std::move(opId), "PUT", kMovements, movementId, std::move(*row)};
+  return MutationOperation{std::move(opId), "PUT", kMovements, movementId, std::move(*row)};
+}
+
+awaitable<std::optional<MutationOperation>> movementOperation(
+    const std::string& movementId, engine::DarireruDatabaseProtocol& database) {
+  co_return co_await database.readLock(
+      [&movementId](engine::ConnectionContext& context) {
+        return movementOperation(movementId, context);
+      });
 }
 
 std::optional<MutationOperation> manifestOperation(
@@ -306,74 +370,59 @@ std::optional<MutationOperation> manifestOperation(
   return std::nullopt;
 }
 
-awaitable<std::optional<MutationOperation>> pendingManifestOperation(
-    const std::string& orderId, engine::DarireruDatabaseProtocol& database) {
-  struct Manifest {
-    std::optional<std::string> loadedLocationId;
-    std::string manifestOp;
-  };
-  engine::SqlParameters byId{orderId};
-  auto row = co_await database.getOptional(
-      kPendingManifestSql, std::move(byId), [](const engine::SqlCursor& c) {
-        return Manifest{c.getStringOptional("loaded_location_id"),
-                        c.getStringOptional("manifest_op").value_or("")};
-      });
-  if (!row) co_return std::nullopt;
-  co_return manifestOperation(orderId, row->manifestOp, row->loadedLocationId);
+namespace {
+
+// Runs `read` inside one read transaction on `context`, so that every statement sees the same
+// committed state; the transaction is ended on every path.
+template <typename Read>
+auto inOneSnapshot(engine::ConnectionContext& context, Read&& read) {
+  context.execute("BEGIN");
+  struct End {
+    engine::ConnectionContext& context;
+    ~End() {
+      // A read transaction has nothing to keep: when its end fails, it is rolled back, so the
+      // pooled connection never stays on an old snapshot.
+      try {
+        context.execute("COMMIT");
+      } catch (...) {
+        try {
+          context.execute("ROLLBACK");
+        } catch (...) {
+        }
+      }
+    }
+  } end{context};
+  return read();
 }
 
-awaitable<std::optional<MutationOperation>> pendingLifecycleOperation(
-    const std::string& orderId, engine::DarireruDatabaseProtocol& database) {
-  struct Lifecycle {
-    std::string lifecycleOp;
-    std::optional<std::string> deliveryDate;
-  };
-  engine::SqlParameters byId{orderId};
-  auto row = co_await database.getOptional(
-      kPendingLifecycleSql, std::move(byId), [](const engine::SqlCursor& c) {
-        return Lifecycle{c.getStringOptional("lifecycle_op").value_or(""),
-                         c.getStringOptional("delivery_date")};
-      });
-  if (!row) co_return std::nullopt;
-  co_return lifecycleOperation(orderId, row->lifecycleOp, row->deliveryDate);
-}
-
-awaitable<MutationEnvelope> buildEnvelope(const engine::CrudTransaction& transaction,
-                                          engine::DarireruDatabaseProtocol& database) {
+MutationEnvelope buildEnvelopeIn(const engine::CrudTransaction& transaction,
+                                 engine::ConnectionContext& context) {
   MutationEnvelope envelope;
+  envelope.queueMark = store::uploadQueueMark(context);
   for (const auto& entry : transaction.crud) {
     std::optional<MutationOperation> operation;
-    std::exception_ptr failure;
     try {
-      operation = co_await buildOperation(entry, database);
+      operation = buildOperation(entry, context);
     } catch (...) {
-      failure = std::current_exception();
-    }
-    if (failure) {
-      co_await deadLetterEntry(entry, failure, database);
+      envelope.unbuilt.push_back(unbuiltEntry(entry, std::current_exception()));
       continue;
     }
     if (!operation) continue;
-
-    const bool isOrder = entry.table == kOrders;
-    const bool isEdit = isOrder && flagSet(operation->data, "edit");
-    const bool followedByManifest = isOrder && (isEdit || flagSet(operation->data, "confirm") ||
-                                                flagSet(operation->data, "deliver"));
-    const std::string orderId = operation->id;
-    if (isEdit) envelope.editOps[operation->opId] = orderId;
+    if (entry.table == kOrders && flagSet(operation->data, "edit")) {
+      envelope.editOps[operation->opId] = operation->id;
+    }
     envelope.operations.push_back(std::move(*operation));
-    if (isEdit) {
-      if (auto lifecycle = co_await pendingLifecycleOperation(orderId, database)) {
-        envelope.operations.push_back(std::move(*lifecycle));
-      }
-    }
-    if (followedByManifest) {
-      if (auto manifest = co_await pendingManifestOperation(orderId, database)) {
-        envelope.operations.push_back(std::move(*manifest));
-      }
-    }
   }
-  co_return envelope;
+  return envelope;
+}
+
+}  // namespace
+
+awaitable<MutationEnvelope> buildEnvelope(const engine::CrudTransaction& transaction,
+                                          engine::DarireruDatabaseProtocol& database) {
+  co_return co_await database.readLock([&transaction](engine::ConnectionContext& context) {
+    return inOneSnapshot(context, [&] { return buildEnvelopeIn(transaction, context); });
+  });
 }
 
 // The JSON text kept for an envelope: its operations and its edit operations.

@@ -1,25 +1,33 @@
 #pragma once
 // The mutations body of one queued local transaction: each queued change becomes one operation
-// {"op_id", "op", "type", "id", "data"} built from the changed row as it is NOW in the local
-// database, never from the values recorded in the queue. Allow-listed tables send a typed
-// projection of the row; orders and stock movements send operations of their own shape; every
-// other table sends nothing. A change that cannot be built is set aside as a dead letter and
-// skipped, so one bad row never blocks the queue.
+// {"op_id", "op", "type", "id", "data"}. Allow-listed tables send a typed projection of the
+// changed row; orders and stock movements send operations of their own shape; every other table
+// sends nothing. A change that cannot be built is set aside, together with the attempt whose
+// build found it, so one bad row never blocks the queue.
 //
-// The order operation's kind, first match wins:
-//   cancel  status "cancelled"                    {"cancel": true}
-//   confirm not edited, lifecycle_op "confirm"    {"confirm": true}
-//   deliver not edited, lifecycle_op "deliver"    {"deliver": true, "delivery_date"?}
-//   load    not edited, manifest_op "load"        {"load": true, "loaded_location_id"?}
-//   unload  not edited, manifest_op "unload"      {"unload": true}
-//   edit    edited                                {"edit": true, "discount", "note", "items"}
-//   create  otherwise                             the header with its items
-// Behind a confirm, deliver or edit operation the order's pending van load or unload follows in
-// the same body; behind an edit, so does a confirm or delivery recorded after the edit (the
-// edit wins the table above, and the lifecycle step would otherwise never reach the platform).
+// An order's change goes up as the write it records: the kind of its operation comes from the
+// values the write set, which travel in the queued entry (a control column it cleared, as null),
+// never from the order row as it stands when the body is built, since a later write may have
+// changed the row by then. A queued change of an order, first match wins:
+//   DELETE                                        nothing
+//   PUT (the order written)                       create: the header with its items
+//   status set to "cancelled"                     {"cancel": true}
+//   lifecycle_op set to "confirm"                 {"confirm": true}
+//   lifecycle_op set to "deliver"                 {"deliver": true, "delivery_date"?}
+//   manifest_op set to "load", or a van set       {"load": true, "loaded_location_id"?}
+//   manifest_op set to "unload"                   {"unload": true}
+//   edited set to 1, or lifecycle_op cleared      {"edit": true, "discount", "note", "items"}
+//   none of these, on an order edited before      edit (an edit that changed no control value)
+//   none of these                                 nothing: the change was made while the
+//                                                 order's create still waited, and the create,
+//                                                 built after it from the row, carries it
+// What is read from the row: the create's header and items, an edit's discount, note and items
+// (neither travels in the order's entry; a later edit only replaces them again), a delivery's
+// date or a load's van when the write left it unchanged, and whether the order was ever edited
+// (an edited order stays edited).
 //
-// Reads go through the database's read connections; dead letters are written in write
-// transactions of their own. Sequential: one entry at a time, in queue order.
+// The whole body is read from one snapshot of the database, on a read connection. Building
+// writes nothing.
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -30,8 +38,10 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/db/crud_entry.h"
+#include "engine/db/connection_context.h"
 #include "engine/db/crud_transaction.h"
 #include "engine/db/darireru_database.h"
+#include "store/upload_head.h"
 
 namespace dz::services::connector {
 
@@ -60,17 +70,19 @@ const std::map<std::string, std::vector<SyncedCol>>& uploadWhitelists();
 std::string newOperationId();
 
 // The operation of one queued change, or nullopt for a change that is not sent (a table the
-// platform does not take, a deletion of an order or movement, a row gone since). Throws
-// CommerceUploadError::orderMissingItems and the database's and cursors' errors.
-boost::asio::awaitable<std::optional<MutationOperation>> buildOperation(
-    const engine::CrudEntry& entry, engine::DarireruDatabaseProtocol& database);
+// platform does not take, a deletion of an order or movement, a row gone since, an order change
+// its create carries). Reads through `context`. Throws CommerceUploadError::orderMissingItems
+// and the database's and cursors' errors.
+std::optional<MutationOperation> buildOperation(const engine::CrudEntry& entry,
+                                                engine::ConnectionContext& context);
 
-// The order's operation by the table above; nothing for a deletion (nothing is read then) or
-// when the order is gone.
-boost::asio::awaitable<std::optional<MutationOperation>> orderOperation(
-    const std::string& orderId, bool isDelete, engine::DarireruDatabaseProtocol& database);
+// The operation of a queued change of an order, by the table above.
+std::optional<MutationOperation> orderOperation(const engine::CrudEntry& entry,
+                                                engine::ConnectionContext& context);
 
 // The movement's typed row; a van load ("ref_type" "load") also carries its lots under "lots".
+std::optional<MutationOperation> movementOperation(const std::string& movementId,
+                                                   engine::ConnectionContext& context);
 boost::asio::awaitable<std::optional<MutationOperation>> movementOperation(
     const std::string& movementId, engine::DarireruDatabaseProtocol& database);
 
@@ -80,23 +92,27 @@ std::optional<MutationOperation> manifestOperation(
     const std::string& orderId, const std::string& manifestOp,
     const std::optional<std::string>& loadedLocationId);
 
-// The van load or unload still recorded on the order, or nothing (also when it is gone).
-boost::asio::awaitable<std::optional<MutationOperation>> pendingManifestOperation(
-    const std::string& orderId, engine::DarireruDatabaseProtocol& database);
-
-// The confirm or delivery recorded on the order besides an edit, or nothing.
-boost::asio::awaitable<std::optional<MutationOperation>> pendingLifecycleOperation(
-    const std::string& orderId, engine::DarireruDatabaseProtocol& database);
+// A queued change no operation could be built from, with what its dead letter records (op_id =
+// the entry's id, no HTTP status). Written only together with the attempt whose build found it.
+struct UnbuiltEntry {
+  std::string entryId;
+  std::string table;
+  std::string entityId;
+  std::string reason;
+  std::string payload;  // {"table", "id"}
+};
 
 struct MutationEnvelope {
   std::vector<MutationOperation> operations;      // in body order
   std::map<std::string, std::string> editOps;     // op_id of each order edit → order id
+  std::vector<UnbuiltEntry> unbuilt;              // entries skipped, to be set aside
+  store::UploadQueueMark queueMark;               // the upload queue as the build read it
 };
 
-// The operations of `transaction`'s entries in queue order. An entry whose operation cannot be
-// built is logged ("envelope build failed for <table>: <error>") and dead-lettered once (op_id =
-// the entry's id) and skipped. Throws only when such a dead letter cannot be written, or when
-// reading what follows an order operation fails.
+// The operations of `transaction`'s entries in queue order, all read from one snapshot, in which
+// the upload queue is read too (queueMark). An entry whose operation cannot be built is logged
+// ("envelope build failed for <table>: <error>"), listed under `unbuilt` and skipped; nothing is
+// written. Throws the database's errors of the snapshot itself.
 boost::asio::awaitable<MutationEnvelope> buildEnvelope(const engine::CrudTransaction& transaction,
                                                        engine::DarireruDatabaseProtocol& database);
 

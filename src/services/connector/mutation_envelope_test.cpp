@@ -27,9 +27,28 @@ class MutationEnvelope : public test::ConnectorTest {
     return ops;
   }
 
-  json orderData(const std::string& id) {
-    auto op = run(orderOperation(id, false, *store().db()));
+  // The data of the order's create, as its queued insert sends it, or with `edited`, of the
+  // edit a queued update that set edited to 1 sends.
+  json orderData(const std::string& id, bool edited = false) {
+    engine::CrudEntry entry{.id = id, .op = engine::UpdateType::put, .table = "commerce_orders"};
+    if (edited) {
+      entry.op = engine::UpdateType::patch;
+      entry.opDataTyped = engine::CrudEntry::TypedValues{{"edited", engine::JsonValue(1)}};
+    }
+    auto op = run(store().db()->readLock(
+        [&](engine::ConnectionContext& context) { return orderOperation(entry, context); }));
     return op ? op->data : json();
+  }
+
+  // The data of the head transaction's order operations, in body order; that transaction then
+  // leaves the queue as a completed upload does.
+  std::vector<json> sentOrderData() {
+    std::vector<json> sent;
+    for (const auto& op : headOps()) {
+      if (op["type"] == "commerce_orders") sent.push_back(op["data"]);
+    }
+    exec("DELETE FROM ks_crud WHERE tx_id = (SELECT tx_id FROM ks_crud ORDER BY id LIMIT 1)");
+    return sent;
   }
 };
 
@@ -102,47 +121,108 @@ TEST_F(MutationEnvelope, DeletionsAndTablesThePlatformDoesNotTake) {
   EXPECT_THAT(headOps(), IsEmpty());
 }
 
-// One row per kind of order operation: the control columns choose it, the first match wins.
-struct OrderKindCase {
+// An order's queued change goes up as the write it records: each case starts from an order the
+// platform holds (its create sent), makes one write as the store makes it, and reads the body of
+// that write's transaction. The row's control columns as they stand afterwards choose nothing.
+struct RecordedWriteCase {
   const char* name;
   const char* columns;  // status, edited, lifecycle_op, manifest_op, delivery_date, loaded
-  json expected;        // the data, or only its kind key for edit and create
+  const char* write;    // the UPDATE of the order "o"
+  json expected;        // the data, or only its kind key for an edit; null for no operation
 };
 
-TEST_F(MutationEnvelope, OrderKindPrecedence) {
-  const std::vector<OrderKindCase> cases = {
-      {"cancelled beats edited", "'cancelled', 1, 'confirm', 'load', NULL, 'van'",
-       {{"cancel", true}}},
-      {"edited beats confirm", "'confirmed', 1, 'confirm', NULL, NULL, NULL", {{"edit", true}}},
-      {"edited beats load", "'confirmed', 1, NULL, 'load', NULL, 'van'", {{"edit", true}}},
-      {"confirm", "'confirmed', 0, 'confirm', 'load', NULL, 'van'", {{"confirm", true}}},
-      {"deliver without a date", "'delivered', NULL, 'deliver', 'unload', '', NULL",
-       {{"deliver", true}}},
-      {"deliver with its date", "'delivered', 0, 'deliver', NULL, '2024-06-02', NULL",
+TEST_F(MutationEnvelope, AnOrderChangeGoesUpAsTheWriteItRecords) {
+  const std::vector<RecordedWriteCase> cases = {
+      {"a delivery", "'confirmed', NULL, NULL, NULL, NULL, NULL",
+       "SET status = 'delivered', delivery_date = '2024-06-02', loaded_location_id = NULL,"
+       " manifest_op = NULL, lifecycle_op = 'deliver'",
        {{"deliver", true}, {"delivery_date", "2024-06-02"}}},
-      {"load with its van", "'confirmed', 0, NULL, 'load', NULL, 'van-7'",
+      {"a delivery on the day planned keeps its date", "'confirmed', 1, NULL, 'load', "
+       "'2024-06-02', 'van'",
+       "SET status = 'delivered', delivery_date = '2024-06-02', loaded_location_id = NULL,"
+       " manifest_op = NULL, lifecycle_op = 'deliver'",
+       {{"deliver", true}, {"delivery_date", "2024-06-02"}}},
+      {"a delivery of an edited order", "'confirmed', 1, NULL, NULL, NULL, NULL",
+       "SET status = 'delivered', delivery_date = '2024-06-03', lifecycle_op = 'deliver'",
+       {{"deliver", true}, {"delivery_date", "2024-06-03"}}},
+      {"a confirmation", "'pending', NULL, NULL, NULL, NULL, NULL",
+       "SET status = 'confirmed', lifecycle_op = 'confirm'", {{"confirm", true}}},
+      {"an edit after a delivery", "'delivered', 0, 'deliver', NULL, '2024-06-02', NULL",
+       "SET discount = 3, note = 'n', edited = 1, lifecycle_op = NULL", {{"edit", true}}},
+      {"a second edit", "'delivered', 1, NULL, NULL, '2024-06-02', NULL",
+       "SET discount = 3, note = 'n', edited = 1, lifecycle_op = NULL", {{"edit", true}}},
+      {"a second edit that changes no column", "'delivered', 1, NULL, NULL, NULL, NULL",
+       "SET discount = discount, note = note, edited = 1, lifecycle_op = NULL", {{"edit", true}}},
+      {"an edit after a confirmation", "'confirmed', NULL, 'confirm', NULL, NULL, NULL",
+       "SET discount = 0, note = '', edited = 1, lifecycle_op = NULL", {{"edit", true}}},
+      {"a cancel after a delivery", "'delivered', 1, 'deliver', NULL, NULL, NULL",
+       "SET status = 'cancelled', lifecycle_op = NULL, manifest_op = NULL", {{"cancel", true}}},
+      {"a van load", "'confirmed', NULL, NULL, NULL, NULL, NULL",
+       "SET loaded_location_id = 'van-7', manifest_op = 'load'",
        {{"load", true}, {"loaded_location_id", "van-7"}}},
-      {"load without a van", "'confirmed', 0, NULL, 'load', NULL, ''", {{"load", true}}},
-      {"unload", "'confirmed', 0, NULL, 'unload', NULL, NULL", {{"unload", true}}},
-      {"an unknown action is a create", "'pending', 0, 'ship', 'drop', NULL, NULL",
-       {{"status", "pending"}}},
-      {"no action is a create", "'confirmed', NULL, NULL, NULL, NULL, NULL",
-       {{"status", "confirmed"}}},
+      {"a load onto another van", "'confirmed', 1, NULL, 'load', NULL, 'van-1'",
+       "SET loaded_location_id = 'van-2', manifest_op = 'load'",
+       {{"load", true}, {"loaded_location_id", "van-2"}}},
+      {"an unload", "'confirmed', 1, NULL, 'load', NULL, 'van-1'",
+       "SET loaded_location_id = NULL, manifest_op = 'unload'", {{"unload", true}}},
+      // Written while the create still waited: the create, built after it, carries it.
+      {"a confirmation while the create waited", "'pending', NULL, NULL, NULL, NULL, NULL",
+       "SET status = 'confirmed'", nullptr},
+      {"an edit while the create waited", "'confirmed', NULL, NULL, NULL, NULL, NULL",
+       "SET discount = 1, note = 'x', edited = 0, lifecycle_op = NULL", nullptr},
   };
-  int n = 0;
   for (const auto& c : cases) {
-    const std::string id = "o-" + std::to_string(++n);
-    order(id, "status, edited, lifecycle_op, manifest_op, delivery_date, loaded_location_id",
+    order("o", "status, edited, lifecycle_op, manifest_op, delivery_date, loaded_location_id",
           c.columns);
-    const json data = orderData(id);
-    if (c.expected.contains("edit") || c.expected.contains("status")) {
-      const auto key = c.expected.begin().key();
-      EXPECT_EQ(data[key], c.expected[key]) << c.name << ": " << data.dump();
-      EXPECT_TRUE(data.contains("items")) << c.name;
+    markUploaded();
+    exec(std::string("UPDATE commerce_orders ") + c.write + " WHERE id = 'o'");
+    // A later write changes the row before the body is built; it goes up in its own body.
+    exec("UPDATE commerce_orders SET status = 'cancelled', lifecycle_op = NULL,"
+         " manifest_op = NULL, note = 'later' WHERE id = 'o'");
+    const auto sent = headOps();
+    std::vector<json> data;
+    for (const auto& op : sent) data.push_back(op["data"]);
+    if (c.expected.is_null()) {
+      EXPECT_THAT(data, IsEmpty()) << c.name;
+    } else if (c.expected.contains("edit")) {
+      ASSERT_EQ(data.size(), 1u) << c.name;
+      EXPECT_EQ(data[0]["edit"], true) << c.name << ": " << data[0].dump();
+      EXPECT_TRUE(data[0].contains("items")) << c.name;
     } else {
-      EXPECT_EQ(data, c.expected) << c.name;
+      EXPECT_THAT(data, ElementsAre(c.expected)) << c.name;
     }
+    markUploaded();
+    exec("DELETE FROM commerce_order_items");
+    exec("DELETE FROM commerce_orders");
+    markUploaded();
   }
+}
+
+// Out of coverage the rep delivers, takes a payment short of the total and lets the rest go:
+// each of the three transactions goes up as it was written, in that order, however far the row
+// has moved on when each body is built.
+TEST_F(MutationEnvelope, StepsAndChangesOfOneOrderGoUpInTheOrderWritten) {
+  order("o", "status", "'confirmed'");
+  markUploaded();
+  exec("UPDATE commerce_orders SET status = 'delivered', delivery_date = '2024-06-02',"
+       " loaded_location_id = NULL, manifest_op = NULL, lifecycle_op = 'deliver' WHERE id = 'o'");
+  exec("UPDATE commerce_orders SET discount = 2, note = '', edited = 1, lifecycle_op = NULL"
+       " WHERE id = 'o'");
+  exec("UPDATE commerce_orders SET discount = 3, note = 'b', edited = 1, lifecycle_op = NULL"
+       " WHERE id = 'o'");
+  exec("UPDATE commerce_orders SET status = 'cancelled', lifecycle_op = NULL, manifest_op = NULL"
+       " WHERE id = 'o'");
+  EXPECT_THAT(sentOrderData(),
+              ElementsAre(json{{"deliver", true}, {"delivery_date", "2024-06-02"}}));
+  const auto firstEdit = sentOrderData();
+  ASSERT_EQ(firstEdit.size(), 1u);
+  // The lines and the discount are the order's as it stands: a later edit only replaces them.
+  EXPECT_EQ(firstEdit[0]["discount"], 3.0);
+  const auto secondEdit = sentOrderData();
+  ASSERT_EQ(secondEdit.size(), 1u) << "an edit of an order edited before";
+  EXPECT_EQ(secondEdit[0]["edit"], true);
+  EXPECT_THAT(sentOrderData(), ElementsAre(json{{"cancel", true}}));
+  EXPECT_EQ(count("ks_crud"), 0);
 }
 
 TEST_F(MutationEnvelope, CreateAndEditDataWithTheirDefaults) {
@@ -174,7 +254,7 @@ TEST_F(MutationEnvelope, CreateAndEditDataWithTheirDefaults) {
   EXPECT_FALSE(supersedes.contains("edited") || supersedes.contains("number"));
 
   order("o-edit", "status, edited, note, discount", "'confirmed', 1, NULL, NULL");
-  EXPECT_EQ(orderData("o-edit"),
+  EXPECT_EQ(orderData("o-edit", /*edited=*/true),
             (json{{"edit", true},
                   {"discount", 0.0},
                   {"note", ""},
@@ -185,58 +265,28 @@ TEST_F(MutationEnvelope, CreateAndEditDataWithTheirDefaults) {
                      {"note", "n"}}}}}));
 }
 
-TEST_F(MutationEnvelope, PendingActionsFollowTheirOrderInTheSameBody) {
-  order("o-1", "status, lifecycle_op, manifest_op", "'delivered', 'deliver', 'unload'");
-  order("o-2", "status, manifest_op, loaded_location_id", "'confirmed', 'load', 'van-1'");
-  // A confirm recorded after an edit: the edit wins the kind, the confirm still goes out.
-  order("o-3", "status, edited, lifecycle_op, manifest_op, loaded_location_id",
-        "'confirmed', 1, 'confirm', 'load', 'van-2'");
-  const auto kinds = [&] {
-    std::vector<std::string> result;
-    const auto envelope = headEnvelope();
-    for (const auto& op : envelope.operations) result.push_back(op.id + " " + op.data.dump());
-    markUploaded();
-    return result;
-  };
-  exec("DELETE FROM ks_crud WHERE json_extract(data, '$.id') <> 'o-1'");
-  EXPECT_THAT(kinds(), ElementsAre(R"(o-1 {"deliver":true})", R"(o-1 {"unload":true})"));
-  exec("UPDATE commerce_orders SET note = 'x' WHERE id = 'o-2'");
-  EXPECT_THAT(kinds(), ElementsAre(R"(o-2 {"load":true,"loaded_location_id":"van-1"})"));
-  exec("UPDATE commerce_orders SET note = 'x' WHERE id = 'o-3'");
-  const auto edited = kinds();
-  ASSERT_EQ(edited.size(), 3u);
-  EXPECT_THAT(edited[0], ::testing::StartsWith(R"(o-3 {"discount")"));
-  EXPECT_EQ(edited[1], R"(o-3 {"confirm":true})");
-  EXPECT_EQ(edited[2], R"(o-3 {"load":true,"loaded_location_id":"van-2"})");
-
-  exec("UPDATE commerce_orders SET lifecycle_op = 'deliver', delivery_date = '2024-06-09',"
-       " manifest_op = NULL WHERE id = 'o-3'");
-  const auto envelope = headEnvelope();
-  ASSERT_EQ(envelope.operations.size(), 2u);
-  EXPECT_EQ(envelope.operations[1].data, (json{{"deliver", true}, {"delivery_date", "2024-06-09"}}));
-  EXPECT_EQ(envelope.editOps.size(), 1u);
-  EXPECT_EQ(envelope.editOps.at(envelope.operations[0].opId), "o-3");
-}
-
-TEST_F(MutationEnvelope, AnOrderThatCannotBeBuiltIsDeadLetteredOnceAndSkipped) {
+// Building writes nothing: the entries that cannot be built are listed, to be set aside with the
+// attempt that sends the rest.
+TEST_F(MutationEnvelope, AnOrderThatCannotBeBuiltIsListedAndSkipped) {
   platform::LogCapture log("CommerceStore");
   script({"INSERT INTO commerce_orders (id, status) VALUES ('o-empty', 'confirmed')",
           "INSERT INTO commerce_order_items (id, order_id, product_id, quantity)"
           " VALUES ('bad-i', 'o-bad', NULL, 1)",
           "INSERT INTO commerce_orders (id, status) VALUES ('o-bad', 'confirmed')",
           "INSERT INTO commerce_products (id, name) VALUES ('p-1', 'x')"});
-  for (int attempt = 0; attempt < 2; ++attempt) {
-    const auto envelope = headEnvelope();
-    ASSERT_EQ(envelope.operations.size(), 1u) << "building goes on with the next entry";
-    EXPECT_EQ(envelope.operations[0].type, "commerce_products");
-  }
-  const auto letters = deadLetters();
-  ASSERT_EQ(letters.size(), 2u);
-  EXPECT_EQ(letters[0],
-            "o-empty|commerce_orders|o-empty|order o-empty: missing items|NULL|"
+  const auto envelope = headEnvelope();
+  ASSERT_EQ(envelope.operations.size(), 1u) << "building goes on with the next entry";
+  EXPECT_EQ(envelope.operations[0].type, "commerce_products");
+  EXPECT_THAT(deadLetters(), IsEmpty()) << "building writes nothing";
+  ASSERT_EQ(envelope.unbuilt.size(), 2u);
+  const auto& empty = envelope.unbuilt[0];
+  EXPECT_EQ(empty.entryId + "|" + empty.table + "|" + empty.entityId + "|" + empty.reason + "|" +
+                empty.payload,
+            "o-empty|commerce_orders|o-empty|order o-empty: missing items|"
             R"({"id":"o-empty","table":"commerce_orders"})");
-  EXPECT_THAT(letters[1], ::testing::StartsWith("o-bad|commerce_orders|o-bad|envelope build "
-                                                "failed: SqlCursorError:nullValueFound"));
+  EXPECT_EQ(envelope.unbuilt[1].entityId, "o-bad");
+  EXPECT_THAT(envelope.unbuilt[1].reason,
+              ::testing::StartsWith("envelope build failed: SqlCursorError:nullValueFound"));
   EXPECT_THAT(log.messages(),
               ::testing::Contains(::testing::StartsWith(
                   "envelope build failed for commerce_orders: orderMissingItems(o-empty)")));

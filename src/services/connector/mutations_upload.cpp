@@ -9,17 +9,18 @@
 // change the rep makes meanwhile goes up after it as a change of its own (the store sees the
 // transaction as sent and records an edit, a delivery or a cancel as such).
 //
-// Which failures count against the head: an answer outside 200–299 other than 401 and 403, a
-// 2xx answer whose results cannot be read, and a failed replacement of a refused order edit.
-// Each is counted in the store under the head's queue id (the count survives restarts), and the
-// fifth count in a row sets the transaction aside as dead letters, so a change the platform keeps
-// refusing cannot block the queue. An answer that says nothing of the write itself (a 5xx, 408,
-// 429, or a 2xx whose results cannot be read, such as a captive portal's page) counts only when
-// the last count of the same head is kFailureSpacing old: an outage of a few minutes, however
-// often the engine retries through it, never sets a write aside. Authorisation failures,
-// transport errors and a missing token say nothing about the transaction and are not counted.
+// Which failures count against the head: a refusal of the write itself, that is an answer outside
+// 200–299 other than 401, 403, 408, 429 and the 5xx, and a failed replacement of a refused order
+// edit. Each is counted in the store under the head's queue id (the count survives restarts),
+// and the fifth count in a row sets the transaction aside as dead letters, so a change the
+// platform keeps refusing cannot block the queue. An answer that says nothing of the write (a
+// 5xx, 408, 429, a 2xx whose results cannot be read, such as a captive portal's page), a
+// transport failure, an authorisation failure and a missing token are never counted: the
+// transaction waits at the head for as long as the platform cannot be reached, and goes up once
+// it answers.
 #include <chrono>
 #include <exception>
+#include <optional>
 #include <set>
 #include <utility>
 
@@ -35,6 +36,7 @@
 #include "store/commerce_store.h"
 #include "store/dead_letters.h"
 #include "store/store_log.h"
+#include "store/upload_head.h"
 
 // GCC 12 inlines Asio's coroutine frame allocation (aligned_alloc, released with free) and then
 // reports the pair as mismatched; it is not.
@@ -88,23 +90,16 @@ struct CountedFailure {
   std::vector<DeadLetter> quarantine;
 };
 
-// Counts `failure` for the current head (only once per kFailureSpacing when `spaced`). Below
-// the threshold (or when the queue has emptied meanwhile) throws failure.error; at the threshold
-// writes the quarantine dead letters, clears the count and completes `transaction`.
+// Counts `failure` for the current head. Below the threshold (or when the queue has emptied
+// meanwhile) throws failure.error; at the threshold writes the quarantine dead letters, clears
+// the count and completes `transaction`.
 awaitable<void> countAgainstHead(store::CommerceStore& store,
                                  engine::DarireruDatabaseProtocol& database,
                                  const engine::CrudTransaction& transaction,
-                                 CountedFailure failure, bool spaced) {
+                                 CountedFailure failure) {
   const auto head = co_await store.uploadQueueHeadId();
   std::int64_t count = 1;
-  if (head) {
-    const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
-        std::chrono::system_clock::now().time_since_epoch());
-    const auto spacing = spaced ? std::chrono::duration_cast<std::chrono::milliseconds>(
-                                      DazoruBackendConnector::kFailureSpacing)
-                                : std::chrono::milliseconds(0);
-    count = co_await store.recordSpacedUploadHeadFailure(*head, now.count(), spacing.count());
-  }
+  if (head) count = co_await store.recordUploadHeadFailure(*head);
   if (!head || count < DazoruBackendConnector::kQuarantineThreshold) {
     store::storeLog().error(failure.label + " (attempt " + std::to_string(count) + ")");
     std::rethrow_exception(failure.error);
@@ -117,9 +112,9 @@ awaitable<void> countAgainstHead(store::CommerceStore& store,
   co_await store.clearAttemptedUpload();
 }
 
-// Whether a refusal with this status may pass with time (the platform or a proxy in front of it
-// down or overloaded) rather than concern the write.
-bool passingRefusal(int status) {
+// Whether an answer with this status says only that the platform (or a proxy in front of it) is
+// down or overloaded now, and nothing of the write.
+bool outageStatus(int status) {
   return status >= 500 || status == 408 || status == 429;
 }
 
@@ -136,9 +131,11 @@ std::vector<DeadLetter> quarantineAll(const MutationEnvelope& envelope, const st
 constexpr int kEnvelopeBuilds = 20;
 
 // The body `transaction`'s upload sends: the one kept when it first left the device, or else one
-// built now from the rows and kept, together with the attempt mark, before it leaves. A build
-// during which any entry was queued or removed may miss that write, or have been read by it as
-// not yet sent, so it is built again.
+// built now from the rows. A build has no effect of its own: the body is kept together with the
+// attempt mark, and the entries it could not be built from are set aside, in one write
+// transaction and only while the queue still reads as the build's snapshot did. A build during
+// which any entry was queued or removed may miss that write, or have been read by it as not yet
+// sent, so it is thrown away whole and built again.
 awaitable<MutationEnvelope> envelopeToSend(store::CommerceStore& store,
                                            engine::DarireruDatabaseProtocol& database,
                                            const engine::CrudTransaction& transaction) {
@@ -150,12 +147,22 @@ awaitable<MutationEnvelope> envelopeToSend(store::CommerceStore& store,
                             std::to_string(last) + " cannot be read; building it again");
   }
   for (int build = 0; build < kEnvelopeBuilds; ++build) {
-    const auto mark = co_await store.uploadQueueMark();
     MutationEnvelope envelope = co_await buildEnvelope(transaction, database);
-    // Nothing leaves the device: there is nothing to keep.
-    if (envelope.operations.empty()) co_return envelope;
-    store::AttemptedUpload attempt{first, last, envelopeText(envelope)};
-    if (co_await store.recordAttemptedUpload(std::move(attempt), mark)) co_return envelope;
+    // Nothing leaves the device and nothing is set aside: there is nothing to keep.
+    if (envelope.operations.empty() && envelope.unbuilt.empty()) co_return envelope;
+    const store::AttemptedUpload attempt{first, last, envelopeText(envelope)};
+    const bool kept = co_await database.writeTransaction([&](engine::Transaction& writer) {
+      if (store::uploadQueueMark(writer) != envelope.queueMark) return false;
+      for (const auto& entry : envelope.unbuilt) {
+        store::insertDeadLetter(writer, entry.entryId, entry.table, entry.entityId, entry.reason,
+                                std::nullopt, entry.payload);
+      }
+      if (!envelope.operations.empty()) {
+        store::recordAttemptedUpload(writer, attempt, envelope.queueMark);
+      }
+      return true;
+    });
+    if (kept) co_return envelope;
   }
   throw engine::DarireruError::operationFailed(
       "the upload queue kept changing while its head's body was built");
@@ -201,26 +208,25 @@ awaitable<void> DazoruBackendConnector::uploadData(engine::DarireruDatabaseProto
     store::storeLog().error("mutation upload auth " + std::to_string(status));
     throw AuthError::server(status);
   }
+  if (outageStatus(status)) {
+    store::storeLog().error(httpLabel + ": the platform cannot be reached; the upload waits");
+    throw AuthError::server(status);
+  }
   if (status < 200 || status > 299) {
     CountedFailure refused{
         httpLabel, std::make_exception_ptr(AuthError::server(status)),
         quarantineAll(envelope, "server rejected batch (HTTP " + std::to_string(status) + ")",
                       status)};
-    co_await countAgainstHead(store, database, *transaction, std::move(refused),
-                              passingRefusal(status));
+    co_await countAgainstHead(store, database, *transaction, std::move(refused));
     co_return;
   }
 
   // A 2xx answer completes the transaction only when its results can be read: a captive
-  // portal's page or a truncated body would otherwise drop every change it carried.
+  // portal's page or a truncated body says nothing of what the platform did with the body.
   const auto results = parseOpResults(answer.body);
   if (!results) {
-    CountedFailure unreadable{
-        httpLabel + " with unreadable results", std::make_exception_ptr(AuthError::decoding()),
-        quarantineAll(envelope, "unreadable reply (HTTP " + std::to_string(status) + ")",
-                      status)};
-    co_await countAgainstHead(store, database, *transaction, std::move(unreadable), true);
-    co_return;
+    store::storeLog().error(httpLabel + " with unreadable results; the upload waits");
+    throw AuthError::decoding();
   }
 
   const auto editWindowOps = editWindowClosedOps(*results);
@@ -271,7 +277,7 @@ awaitable<void> DazoruBackendConnector::uploadData(engine::DarireruDatabaseProto
   if (firstFailure) {
     rejected.insert(rejected.end(), unreplaced.begin(), unreplaced.end());
     CountedFailure notReplaced{failureLabel, firstFailure, std::move(rejected)};
-    co_await countAgainstHead(store, database, *transaction, std::move(notReplaced), false);
+    co_await countAgainstHead(store, database, *transaction, std::move(notReplaced));
     co_return;
   }
 

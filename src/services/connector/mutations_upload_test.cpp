@@ -54,11 +54,6 @@ class MutationsUploadTest : public test::ConnectorTest {
             "INSERT INTO commerce_products (id, name) VALUES ('p-2', 'two')"});
   }
   std::int64_t queued() { return count("ks_crud"); }
-  // The head's last counted failure moved far into the past, as if the failures had gone on
-  // for longer than the spacing between two counts.
-  void countedLongAgo() {
-    exec("UPDATE _meta SET value = '0' WHERE key = 'upload_head_failure_at'");
-  }
   std::vector<std::string> sentBodies() {
     std::vector<std::string> bodies;
     for (const auto& request : server().recorder().matching("/api/commerce/mutations")) {
@@ -89,129 +84,119 @@ TEST_F(MutationsUploadTest, AnAcceptedAnswerAppliesDeadLettersRejectionsAndCompl
   EXPECT_EQ(request.header("Accept"), "application/json");
 }
 
+// A refusal of the write itself (a 422 here) counts against the head each time; the fifth in a row
+// sets the transaction aside, every retry having sent one body.
 TEST_F(MutationsUploadTest, TheFifthRefusalOfOneHeadSetsItAside) {
   platform::LogCapture log("CommerceStore");
   twoProducts();
   exec("INSERT INTO commerce_inventory (id, product_id, location_id, qty) VALUES ('i', 'p', 'v', 1)");
-  server().faults().set("mutations", Fault::serverError);
-  const auto uploader = connector();
+  test::FixedReplyServer refusing(422, R"({"error": "invalid"})");
+  const auto uploader = connector(test::signedInRep, refusing.baseUrl());
   const std::int64_t head = headId();
   for (int attempt = 1; attempt <= 4; ++attempt) {
-    EXPECT_EQ(uploadError<AuthError>(uploader), AuthError::server(500));
+    EXPECT_EQ(uploadError<AuthError>(uploader), AuthError::server(422));
     EXPECT_EQ(headFailure(), std::to_string(head) + ":" + std::to_string(attempt));
-    countedLongAgo();
   }
   run(uploader->uploadData(*store().db()));
 
-  const auto ops = lastSentOps();
-  ASSERT_EQ(ops.size(), 2u);
-  const auto bodies = sentBodies();
+  const auto bodies = refusing.bodies();
   ASSERT_EQ(bodies.size(), 5u);
   for (const auto& body : bodies) EXPECT_EQ(body, bodies.front()) << "every retry sends one body";
+  const auto ops = json::parse(bodies.front())["ops"];
+  ASSERT_EQ(ops.size(), 2u);
   EXPECT_THAT(deadLetters(),
               ElementsAre(ops[0]["op_id"].get<std::string>() +
-                              "|commerce_products|p-1|server rejected batch (HTTP 500)|500|" +
+                              "|commerce_products|p-1|server rejected batch (HTTP 422)|422|" +
                               ops[0].dump(),
                           ops[1]["op_id"].get<std::string>() +
-                              "|commerce_products|p-2|server rejected batch (HTTP 500)|500|" +
+                              "|commerce_products|p-2|server rejected batch (HTTP 422)|422|" +
                               ops[1].dump()));
   EXPECT_EQ(headFailure(), "none");
   EXPECT_EQ(queued(), 1) << "only the head transaction left the queue";
   EXPECT_THAT(log.messages(),
-              ElementsAre("mutation upload HTTP 500 (attempt 1)",
-                          "mutation upload HTTP 500 (attempt 2)",
-                          "mutation upload HTTP 500 (attempt 3)",
-                          "mutation upload HTTP 500 (attempt 4)",
-                          "mutation upload HTTP 500 hit quarantine threshold; dead-lettering head "
+              ElementsAre("mutation upload HTTP 422 (attempt 1)",
+                          "mutation upload HTTP 422 (attempt 2)",
+                          "mutation upload HTTP 422 (attempt 3)",
+                          "mutation upload HTTP 422 (attempt 4)",
+                          "mutation upload HTTP 422 hit quarantine threshold; dead-lettering head "
                           "transaction"));
 }
 
 TEST_F(MutationsUploadTest, OnlyRefusalsOfTheSameHeadCount) {
   twoProducts();
-  const auto uploader = connector();
+  test::FixedReplyServer refusing(400, R"({"error": "bad"})");
+  const auto refused = connector(test::signedInRep, refusing.baseUrl());
   const std::string head = std::to_string(headId());
-  server().faults().set("mutations", Fault::serverError, 1);
-  EXPECT_EQ(uploadError<AuthError>(uploader), AuthError::server(500));
+  EXPECT_EQ(uploadError<AuthError>(refused), AuthError::server(400));
   EXPECT_EQ(headFailure(), head + ":1");
   server().faults().set("mutations", Fault::unauthorizedJson, 1);
-  EXPECT_EQ(uploadError<AuthError>(uploader), AuthError::server(401));
+  EXPECT_EQ(uploadError<AuthError>(connector()), AuthError::server(401));
   EXPECT_EQ(headFailure(), head + ":1") << "an authorisation failure is not counted";
-  countedLongAgo();
-  server().faults().set("mutations", Fault::serverError, 1);
-  EXPECT_EQ(uploadError<AuthError>(uploader), AuthError::server(500));
+  EXPECT_EQ(uploadError<AuthError>(refused), AuthError::server(400));
   EXPECT_EQ(headFailure(), head + ":2");
 
   // A count left by another head starts again at 1.
   exec("UPDATE _meta SET value = '17:4' WHERE key = 'upload_head_failure'");
-  server().faults().set("mutations", Fault::serverError, 1);
-  EXPECT_EQ(uploadError<AuthError>(uploader), AuthError::server(500));
+  EXPECT_EQ(uploadError<AuthError>(refused), AuthError::server(400));
   EXPECT_EQ(headFailure(), head + ":1");
   EXPECT_THAT(deadLetters(), IsEmpty());
   EXPECT_EQ(queued(), 2);
 }
 
-TEST_F(MutationsUploadTest, A2xxAnswerWithoutReadableResultsIsAFailureOfTheHead) {
+// An answer that says nothing of the write says that the platform cannot be reached now: five
+// hundreds, proxies' time-outs and throttling, a page that is not an answer (a captive portal's,
+// a truncated body), no answer at all. However long the outage and however often the engine
+// retries through it, nothing is counted and nothing set aside; the head goes up once the
+// platform answers. A count a refusal left stays as it was through the outage.
+TEST_F(MutationsUploadTest, AnOutageIsNeverCountedAndTheWriteGoesUpOnceThePlatformAnswers) {
   twoProducts();
-  const auto uploader = connector();
   const std::string head = std::to_string(headId());
-  // A captive portal's page, then a truncated body: neither may drop the queued writes.
-  server().faults().set("mutations", Fault::wrongContentType, 1);
-  EXPECT_EQ(uploadError<AuthError>(uploader), AuthError::decoding());
-  server().faults().set("mutations", Fault::malformedLine, 3);
-  for (int attempt = 2; attempt <= 4; ++attempt) {
-    countedLongAgo();
-    EXPECT_EQ(uploadError<AuthError>(uploader), AuthError::decoding());
+  exec("INSERT INTO _meta (id, key, value) VALUES ('m', 'upload_head_failure', '" + head +
+       ":3')");
+  struct Outage {
+    int status;
+    const char* body;
+    const char* contentType;
+    AuthError error;
+  };
+  const Outage outages[] = {
+      {500, "{}", "application/json", AuthError::server(500)},
+      {502, "<html>Bad Gateway</html>", "text/html", AuthError::server(502)},
+      {503, "", "text/plain", AuthError::server(503)},
+      {504, "", "text/plain", AuthError::server(504)},
+      {408, "", "text/plain", AuthError::server(408)},
+      {429, R"({"error": "slow down"})", "application/json", AuthError::server(429)},
+      {200, "<html>Sign in to the network</html>", "text/html", AuthError::decoding()},
+      {200, R"({"results": [{"op_id": ")", "application/json", AuthError::decoding()},
+      {204, "", "application/json", AuthError::decoding()},
+  };
+  for (const Outage& outage : outages) {
+    test::FixedReplyServer down(outage.status, outage.body, outage.contentType);
+    const auto uploader = connector(test::signedInRep, down.baseUrl());
+    for (int retry = 0; retry < 6; ++retry) {
+      EXPECT_EQ(uploadError<AuthError>(uploader), outage.error) << outage.status;
+    }
+    EXPECT_EQ(down.bodies().size(), 6u);
   }
-  EXPECT_EQ(headFailure(), head + ":4");
-  EXPECT_EQ(queued(), 2);
-  countedLongAgo();
-
-  test::FixedReplyServer portal(200, "<html>Sign in</html>", "text/html");
-  run(connector(test::signedInRep, portal.baseUrl())->uploadData(*store().db()));
-  EXPECT_EQ(queued(), 0);
-  const auto letters = deadLetters();
-  ASSERT_EQ(letters.size(), 2u);
-  EXPECT_THAT(letters[0], ::testing::HasSubstr("|unreadable reply (HTTP 200)|200|"));
-}
-
-// Five hundreds, proxies' time-outs and pages that are not answers say that the platform cannot
-// be reached now, not that it refuses the write: however often the engine retries through an
-// outage, it counts once per spacing. An answer that refuses the request itself (a 422) counts each time.
-TEST_F(MutationsUploadTest, AnOutageCountsOncePerSpacingAndARefusalOfTheWriteEachTime) {
-  twoProducts();
-  const auto uploader = connector();
-  const std::string head = std::to_string(headId());
-  server().faults().set("mutations", Fault::serverError, 12);
-  for (int retry = 0; retry < 12; ++retry) {
-    EXPECT_EQ(uploadError<AuthError>(uploader), AuthError::server(500));
+  server().faults().set("mutations", Fault::wrongContentType, 4);
+  for (int retry = 0; retry < 4; ++retry) {
+    EXPECT_EQ(uploadError<AuthError>(connector()), AuthError::decoding());
   }
-  EXPECT_EQ(headFailure(), head + ":1") << "a minute of retries through an outage";
-  server().faults().set("mutations", Fault::wrongContentType, 3);
+  // Nothing listens on port 1 of the loopback address: the connection is refused.
+  const auto unreachable = connector(test::signedInRep, "http://127.0.0.1:1");
   for (int retry = 0; retry < 3; ++retry) {
-    EXPECT_EQ(uploadError<AuthError>(uploader), AuthError::decoding());
+    EXPECT_ANY_THROW(run(unreachable->uploadData(*store().db())));
   }
-  EXPECT_EQ(headFailure(), head + ":1");
-  countedLongAgo();
-  server().faults().set("mutations", Fault::serverError, 1);
-  EXPECT_EQ(uploadError<AuthError>(uploader), AuthError::server(500));
-  EXPECT_EQ(headFailure(), head + ":2") << "the outage has outlasted the spacing";
+  EXPECT_EQ(headFailure(), head + ":3");
+  EXPECT_THAT(deadLetters(), IsEmpty());
+  EXPECT_EQ(queued(), 2);
 
-  test::FixedReplyServer refusing(422, R"({"error": "invalid"})");
-  const auto refused = connector(test::signedInRep, refusing.baseUrl());
-  for (int attempt = 3; attempt <= 4; ++attempt) {
-    EXPECT_EQ(uploadError<AuthError>(refused), AuthError::server(422));
-    EXPECT_EQ(headFailure(), head + ":" + std::to_string(attempt));
-  }
-  run(refused->uploadData(*store().db()));
-  EXPECT_EQ(queued(), 0) << "the fifth count sets the write aside";
-  EXPECT_EQ(deadLetters().size(), 2u);
-
-  // The platform back: the next write goes up at once, nothing counted against it.
-  script({"INSERT INTO commerce_products (id, name) VALUES ('p-3', 'three')"});
   upload();
   EXPECT_EQ(queued(), 0);
   EXPECT_EQ(headFailure(), "none");
-  EXPECT_TRUE(server().data().row("commerce_products", "p-3"));
+  EXPECT_TRUE(server().data().row("commerce_products", "p-1"));
+  EXPECT_TRUE(server().data().row("commerce_products", "p-2"));
+  EXPECT_THAT(deadLetters(), IsEmpty());
 }
 
 // The body that first left the device is the one every retry sends, whatever the rep changed

@@ -20,6 +20,7 @@
 #include "engine/db/darireru_database_impl.h"
 #include "engine/sync/sync_connect.h"
 #include "services/connector/testing/connector_test_support.h"
+#include "services/connector/testing/read_hooked_database.h"
 #include "store/commerce_store.h"
 #include "testing/wait_limit.h"
 
@@ -227,6 +228,50 @@ TEST_F(CancelInFlightCreate, IsRecordedAndSentAfterTheCreate) {
   EXPECT_EQ(order->at("status"), "cancelled");
   EXPECT_EQ(server().data().row("commerce_inventory_lots", "lot-p")->at("qty_remaining"), 10);
   EXPECT_EQ(text("SELECT qty_remaining FROM commerce_inventory_lots WHERE id = 'lot-p'"), "10");
+}
+
+class CancelAsItsUploadBegins : public OrderRoundTrip {};
+
+// A cancel that lands as the upload of the order's create begins, after any one of the upload's
+// reads (the queue's head, the body kept for it, the body built from the rows, ...), never
+// leaves a write set aside: building a body writes nothing of its own, and a body the cancel
+// overtook is thrown away whole. The order then goes up and is cancelled on both sides, or is
+// deleted on the device and never sent; either way the stock is back.
+TEST_F(CancelAsItsUploadBegins, AfterAnyReadOfTheUploadNothingIsSetAside) {
+  connect();
+  run(database()->waitForFirstSync());
+  run(store().db()->disconnect());
+
+  // The first upload of the create reads three times before it keeps its body and sends it.
+  for (int at = 1; at <= 3; ++at) {
+    SCOPED_TRACE("the cancel after read " + std::to_string(at));
+    const std::string id = "o-" + std::to_string(at);
+    placeOrder(id);
+    bool cancelled = false;
+    const auto hooked = std::make_shared<test::ReadHookedDatabase>(
+        store().db(), [&](int n) -> boost::asio::awaitable<void> {
+          if (n != at || cancelled) co_return;
+          cancelled = true;
+          co_await store().cancelOrder(id);
+        });
+    for (int pass = 0; pass < 6 && count("ks_crud") > 0; ++pass) {
+      run(connector()->uploadData(*hooked));
+    }
+    ASSERT_TRUE(cancelled) << "the upload took fewer reads";
+    EXPECT_EQ(count("ks_crud"), 0);
+    EXPECT_THAT(deadLetters(), ::testing::IsEmpty());
+    const auto local = texts("SELECT status FROM commerce_orders WHERE id = '" + id + "'");
+    const auto remote = server().data().row("commerce_orders", id);
+    if (local.empty()) {
+      EXPECT_FALSE(remote) << "deleted on the device before it was sent";
+    } else {
+      EXPECT_EQ(local, std::vector<std::string>{"cancelled"});
+      ASSERT_TRUE(remote);
+      EXPECT_EQ(remote->at("status"), "cancelled");
+    }
+    EXPECT_EQ(server().data().row("commerce_inventory_lots", "lot-p")->at("qty_remaining"), 10);
+    EXPECT_EQ(text("SELECT qty_remaining FROM commerce_inventory_lots WHERE id = 'lot-p'"), "10");
+  }
 }
 
 }  // namespace
