@@ -95,9 +95,9 @@ TEST_F(EditWindowFallback, ARefusedEditReplacesTheOrderAndTheReplacementIsUpload
 }
 
 TEST_F(EditWindowFallback, OnlyAnEditIsReplacedWhenTheWindowHasClosed) {
-  order("o-1", "status, lifecycle_op", "'confirmed', 'confirm'");
+  order("o-1", "status", "'pending'");
   markUploaded();
-  exec("UPDATE commerce_orders SET note = 'late' WHERE id = 'o-1'");
+  exec("UPDATE commerce_orders SET status = 'confirmed', lifecycle_op = 'confirm' WHERE id = 'o-1'");
   server().faults().set("mutation_op:commerce_orders", Fault::editWindowClosed, 1);
   upload();
   EXPECT_EQ(lastSentOps().at(0)["data"], (nlohmann::json{{"confirm", true}}));
