@@ -138,8 +138,8 @@ class ActivityFeedModel : public ViewModel {
   // The receipt of the feed's order with this id, as printed and shared; nothing when the feed
   // holds no such order or refuses its receipt (receiptRefusal).
   std::optional<printing::ReceiptData> receiptFor(const QString& id) const;
-  // Why no receipt is made of the feed's order with this id, printed or shared: the toast "تعذّر
-  // قراءة المبلغ" when its amounts cannot be read; nothing otherwise.
+  // Why no receipt is made of the feed's order with this id, printed or shared: the toast
+  // kAmountUnreadable ("تعذّر قراءة المبلغ") when its amounts cannot be read; nothing otherwise.
   std::optional<std::string> receiptRefusal(const QString& id) const;
 
   // Adds a page of entries.
