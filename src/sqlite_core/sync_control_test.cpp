@@ -344,6 +344,55 @@ TEST_F(SyncProtocol, AMalformedLineFailsTheCallAndChangesNothing) {
   EXPECT_EQ(rows("customers"), (std::vector<std::string>{"c1=also"})) << "the last of a repeated key counts";
 }
 
+// A figure too large for a double, written as a bare number, does not make its line malformed:
+// its row lands as it does with the same figure sent as text, and so do the rows after it in the
+// line, nested values and lines of other kinds included. A line that is not JSON for another
+// reason is still refused, quoted as it came.
+TEST_F(SyncProtocol, ANumberPastADoubleLandsAsItsTextAndTheDownloadGoesOn) {
+  start();
+  line(checkpoint("8", {bucket("global", 3, 8)}));
+  const auto putText = [](int opId, const std::string& id, const std::string& price) {
+    return R"({"op_id": ")" + std::to_string(opId) + R"(", "op": "PUT", "type": "products", "id": ")" +
+           id + R"(", "data": {"name": "n", "price": )" + price + "}}";
+  };
+  const std::vector<std::string> figures = {"1e400", "-1e400", "123456789012345678901234567890"};
+  std::string ops;
+  int opId = 0;
+  for (std::size_t i = 0; i < figures.size(); ++i) {
+    ops += putText(++opId, "bare" + std::to_string(i), figures[i]) + ", ";
+    ops += putText(++opId, "text" + std::to_string(i), "\"" + figures[i] + "\"") + ", ";
+  }
+  ops += R"({"op_id": "7", "op": "PUT", "type": "customers", "id": "c1", "data": {"name": [1e400, {"n": -1E+999}]}})";
+  EXPECT_EQ(control("line_text", R"({"data": {"bucket": "global", "ops": [)" + ops + "]}}").size(), 1u);
+  control("line_text", R"({"future_kind": {"x": 1e400}})");
+
+  const std::vector<std::string> refused = {
+      R"({"data": {"bucket": "global", "ops": [{"op_id": "8", "op": "PUT", "type": "products", "id": "p9", "data": {"price": 1e400}})",
+      R"({"data": {"bucket": "global", "ops": [{"op_id": 1e400, "op": "REMOVE", "type": "products", "id": "p9"}]}})",
+      R"({1e400: 1})",
+  };
+  for (const std::string& text : refused) {
+    const json answer = tryControl("line_text", text);
+    ASSERT_TRUE(answer.contains("error")) << text;
+    EXPECT_EQ(answer["error"].get<std::string>().rfind(kInvalidLineMessage, 0), 0u) << answer;
+  }
+  EXPECT_EQ(tryControl("line_text", refused[0])["error"],
+            std::string(kInvalidLineMessage) + "not JSON: " + refused[0].substr(0, 200));
+
+  line(data("global", {put("8", "products", "later", {{"name", "after"}, {"price", 2.5}})}));
+  EXPECT_EQ(named(line(complete("8")), "DidCompleteSync").size(), 1u);
+  for (std::size_t i = 0; i < figures.size(); ++i) {
+    SCOPED_TRACE(figures[i]);
+    const auto stored = [&](const std::string& id) {
+      return db.text("SELECT typeof(price) || ' ' || quote(price) FROM products WHERE id = '" + id +
+                     "'");
+    };
+    EXPECT_EQ(stored("bare" + std::to_string(i)), stored("text" + std::to_string(i)));
+  }
+  EXPECT_EQ(rows("customers"), (std::vector<std::string>{R"(c1=["1e400",{"n":"-1E+999"}])"}));
+  EXPECT_EQ(db.text("SELECT name || '|' || price FROM products WHERE id = 'later'"), "after|2.5");
+}
+
 TEST_F(SyncProtocol, RowsStayWhileABucketHoldsThemAndUnknownTypesAreKept) {
   start();
   line(checkpoint("4", {bucket("a"), bucket("b")}));

@@ -66,10 +66,12 @@
 //   Each op: "op_id" (required), "op" ("PUT" or "REMOVE"), "type" (the synced table's name as the
 //   schema declares it), "id" (the row's id, a text), and for PUT "data" (required): a JSON
 //   object of column name to value. Values: text, number, true/false (stored as 1/0), null;
-//   a nested array or object is stored as its JSON text. Keys that are no declared column of
-//   the table, and "id", are ignored; declared columns missing from "data" become NULL (a PUT
-//   is the row's whole state). The service may send any number of ops per line (a few hundred
-//   per line is a good size) and any number of data lines per checkpoint.
+//   a nested array or object is stored as its JSON text. A number too large for a double
+//   (1e400, -1e400) is taken as the text it is written as, as if it had come as a string. Keys
+//   that are no declared column of the table, and "id", are ignored; declared columns missing
+//   from "data" become NULL (a PUT is the row's whole state). The service may send any number
+//   of ops per line (a few hundred per line is a good size) and any number of data lines per
+//   checkpoint.
 //
 // checkpoint_complete: the service has sent all data of the current checkpoint. The core
 //   applies it (see "Applying" below).
@@ -133,3 +135,5 @@
 //             before, only after 20 seconds of silence, so on a busy stream the token ran out
 //             without the early refresh. A line nested deeper than 64 levels of objects and
 //             arrays is malformed.
+// 2026-12-17: a number too large for a double (1e400) no longer makes its line malformed: it is
+//             read as the text it is written as, so a row holding one lands with that text.

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <limits>
+#include <optional>
 #include <set>
 
 #include "sqlite_core/core_error.h"
@@ -129,6 +130,64 @@ CheckpointDiffLine checkpointDiff(const json& body) {
 
 const char* kindName(bool put) { return put ? "PUT" : "REMOVE"; }
 
+// The JSON reader's error for a number too large for a double (1e400): it refuses the whole text.
+constexpr int kNumberOverflow = 406;
+
+// True when `number` is written as a JSON number but is too large for a double.
+bool pastDouble(std::string_view number) {
+  try {
+    [[maybe_unused]] const json value = json::parse(number);
+  } catch (const json::out_of_range& error) {
+    return error.id == kNumberOverflow;
+  } catch (const json::exception&) {
+  }
+  return false;
+}
+
+// `text` with every number too large for a double written as a string of the same characters
+// (1e400 as "1e400"), as a service that sends such a figure as text writes it; nullopt when it
+// holds none. For a text the JSON reader refused for such a number, so that one figure does not
+// make the whole line unreadable: outside strings, whatever starts with a digit or a minus there
+// is a number.
+std::optional<std::string> numbersPastDoubleAsText(std::string_view text) {
+  constexpr std::string_view kNumberChars = "0123456789+-.eE";
+  std::string readable;
+  readable.reserve(text.size() + 16);
+  bool changed = false;
+  bool inString = false;
+  for (std::size_t at = 0; at < text.size();) {
+    const char c = text[at];
+    if (inString) {
+      readable += c;
+      ++at;
+      if (c == '\\' && at < text.size()) {
+        readable += text[at++];
+      } else if (c == '"') {
+        inString = false;
+      }
+      continue;
+    }
+    if (c != '-' && (c < '0' || c > '9')) {
+      inString = c == '"';
+      readable += c;
+      ++at;
+      continue;
+    }
+    std::size_t end = at + 1;
+    while (end < text.size() && kNumberChars.find(text[end]) != std::string_view::npos) ++end;
+    const std::string_view number = text.substr(at, end - at);
+    if (pastDouble(number)) {
+      readable.append("\"").append(number).append("\"");
+      changed = true;
+    } else {
+      readable.append(number);
+    }
+    at = end;
+  }
+  if (!changed) return std::nullopt;
+  return readable;
+}
+
 [[noreturn]] void tooDeep() {
   invalidLine("nested deeper than " + std::to_string(kMaxLineDepth) + " levels");
 }
@@ -150,8 +209,9 @@ class DataLineReader final : public json::json_sax_t {
  public:
   // The line's first key is not "data".
   bool otherKind = false;
-  // The text is not JSON.
+  // The text is not JSON; `numberPastDouble` when that is for a number too large for a double.
   bool notJson = false;
+  bool numberPastDouble = false;
 
   DataLine take() {
     if (!bucket_) invalidLine("\"data\" has no \"bucket\"");
@@ -190,8 +250,10 @@ class DataLineReader final : public json::json_sax_t {
     return true;
   }
 
-  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
+  bool parse_error(std::size_t, const std::string&,
+                   const nlohmann::detail::exception& error) override {
     notJson = true;
+    numberPastDouble = error.id == kNumberOverflow;
     return false;
   }
 
@@ -451,11 +513,17 @@ void invalidLine(const std::string& reason) {
   throw CoreError(std::string(kInvalidLineMessage) + reason);
 }
 
-SyncLine parseSyncLine(std::string_view line) {
-  if (blank(line)) return std::monostate{};
+namespace {
+
+// Reads `text` as a line; nullopt when it is not JSON, with `numberPastDouble` set when that is
+// for a number too large for a double. Throws for a line that is JSON but malformed.
+std::optional<SyncLine> readLine(std::string_view text, bool& numberPastDouble) {
   DataLineReader reader;
-  if (json::sax_parse(line.begin(), line.end(), &reader)) return reader.take();
-  if (reader.notJson) invalidLine("not JSON: " + quoted(line));
+  if (json::sax_parse(text.begin(), text.end(), &reader)) return reader.take();
+  if (reader.notJson) {
+    numberPastDouble = reader.numberPastDouble;
+    return std::nullopt;
+  }
   const auto limitDepth = [](int depth, json::parse_event_t event, json&) {
     // `depth` counts the containers around the one that starts.
     const bool starts =
@@ -463,8 +531,13 @@ SyncLine parseSyncLine(std::string_view line) {
     if (starts && depth >= kMaxLineDepth) tooDeep();
     return true;
   };
-  json document = json::parse(line.begin(), line.end(), limitDepth, /*allow_exceptions=*/false);
-  if (document.is_discarded()) invalidLine("not JSON: " + quoted(line));
+  json document;
+  try {
+    document = json::parse(text.begin(), text.end(), limitDepth);
+  } catch (const json::exception& error) {
+    numberPastDouble = error.id == kNumberOverflow;
+    return std::nullopt;
+  }
   if (!document.is_object() || document.size() != 1) {
     invalidLine("expected an object with exactly one key, the line's kind");
   }
@@ -479,6 +552,23 @@ SyncLine parseSyncLine(std::string_view line) {
     return TokenExpiresLine{body.get<double>()};
   }
   return UnknownLine{kind};
+}
+
+}  // namespace
+
+SyncLine parseSyncLine(std::string_view line) {
+  if (blank(line)) return std::monostate{};
+  bool numberPastDouble = false;
+  std::optional<SyncLine> read = readLine(line, numberPastDouble);
+  if (!read && numberPastDouble) {
+    // Read again with such numbers as text: a row's column then holds the figure as text, which
+    // the application reads as no amount, exactly as when the service sends it as text.
+    if (const auto readable = numbersPastDoubleAsText(line)) {
+      read = readLine(*readable, numberPastDouble);
+    }
+  }
+  if (!read) invalidLine("not JSON: " + quoted(line));
+  return std::move(*read);
 }
 
 SyncLine parseSyncLine(std::string_view line, FastLineReader& fast) {

@@ -122,7 +122,8 @@ inline constexpr std::string_view kInvalidLineMessage = "darireru_control: inval
 [[noreturn]] void invalidLine(const std::string& reason);
 
 // Reads one line. Throws CoreError (kInvalidLineMessage + what is wrong) when it is malformed,
-// nested deeper than kMaxLineDepth included.
+// nested deeper than kMaxLineDepth included. A number too large for a double (1e400) is read as
+// the text it is written as ("1e400"), not as a fault of the line.
 SyncLine parseSyncLine(std::string_view text);
 // The same, except that a data line `fast` takes comes with its ops packed
 // (FastLineReader::pack).

@@ -423,9 +423,7 @@ void ActivityFeedModel::deliver(const QString& id) {
 
 std::optional<printing::ReceiptData> ActivityFeedModel::receiptFor(const QString& id) const {
   const auto* order = findOrder(id);
-  if (!order || !attached()) return std::nullopt;
-  // No paper is made of amounts that cannot be read.
-  if (!state::ledgerAmount(*order)) return std::nullopt;
+  if (!order || !attached() || receiptRefusal(id)) return std::nullopt;
   auto& app = appContext()->app();
   const auto customer = shop();
   const auto& logo = app.logoData.get();
@@ -438,6 +436,13 @@ std::optional<printing::ReceiptData> ActivityFeedModel::receiptFor(const QString
                                     model::catalogProductIndex());
 }
 
+std::optional<std::string> ActivityFeedModel::receiptRefusal(const QString& id) const {
+  // No paper is made of amounts that cannot be read.
+  const auto* order = findOrder(id);
+  if (order && !state::ledgerAmount(*order)) return std::string(texts::kAmountUnreadable);
+  return std::nullopt;
+}
+
 void ActivityFeedModel::print(const QString& id) {
   auto* printer = attached() ? appContext()->printer() : nullptr;
   // A second tap while this feed's print runs does nothing, also before the printer's state
@@ -445,9 +450,7 @@ void ActivityFeedModel::print(const QString& id) {
   if (!printer || !printReady() || printing_) return;
   const auto receipt = receiptFor(id);
   if (!receipt) {
-    if (const auto* order = findOrder(id); order && !state::ledgerAmount(*order)) {
-      appContext()->app().showToast(texts::kAmountUnreadable);
-    }
+    if (const auto refusal = receiptRefusal(id)) appContext()->app().showToast(*refusal);
     return;
   }
   printing_ = true;

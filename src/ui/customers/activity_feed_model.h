@@ -136,8 +136,11 @@ class ActivityFeedModel : public ViewModel {
   const std::vector<FeedItem>& feed() const { return feed_; }
 
   // The receipt of the feed's order with this id, as printed and shared; nothing when the feed
-  // holds no such order.
+  // holds no such order or refuses its receipt (receiptRefusal).
   std::optional<printing::ReceiptData> receiptFor(const QString& id) const;
+  // Why no receipt is made of the feed's order with this id, printed or shared: the toast
+  // kAmountUnreadable ("تعذّر قراءة المبلغ") when its amounts cannot be read; nothing otherwise.
+  std::optional<std::string> receiptRefusal(const QString& id) const;
 
   // Adds a page of entries.
   Q_INVOKABLE void showMore();

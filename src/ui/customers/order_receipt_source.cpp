@@ -19,4 +19,9 @@ std::optional<printing::ReceiptData> OrderReceiptSource::receiptToShare() const 
   return feed_->receiptFor(orderId_);
 }
 
+std::optional<std::string> OrderReceiptSource::receiptRefusal() const {
+  if (feed_.isNull()) return std::nullopt;
+  return feed_->receiptRefusal(orderId_);
+}
+
 }  // namespace dz::ui

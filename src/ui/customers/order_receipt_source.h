@@ -29,8 +29,10 @@ class OrderReceiptSource : public QObject, public ReceiptSource {
   QString orderId() const { return orderId_; }
   void setOrderId(const QString& id);
 
-  // The order's receipt; nothing while the feed does not hold the order.
+  // The order's receipt; nothing while the feed does not hold the order or refuses its receipt.
   std::optional<printing::ReceiptData> receiptToShare() const override;
+  // The feed's refusal of the order's receipt (ActivityFeedModel::receiptRefusal).
+  std::optional<std::string> receiptRefusal() const override;
 
  signals:
   void inputsChanged();

@@ -88,7 +88,8 @@ void ShareReceiptModel::runExport() {
   if (!exporting_ || sheetOpen()) return;
   auto* owner = dynamic_cast<ReceiptSource*>(source_.data());
   const auto receipt = owner ? owner->receiptToShare() : std::nullopt;
-  if (!attached() || !receipt) return fail();
+  if (!attached()) return fail();
+  if (!receipt) return fail(owner ? owner->receiptRefusal() : std::nullopt);
 
   const std::string slug = model::tenantSlug(*appContext()->app().ud);
   const bool a4 = format_ == ReceiptFormat::A4;
@@ -115,8 +116,8 @@ void ShareReceiptModel::runExport() {
   emit sheetOpenChanged();
 }
 
-void ShareReceiptModel::fail() {
-  if (attached()) appContext()->app().showToast(texts::kExportFailed);
+void ShareReceiptModel::fail(const std::optional<std::string>& toast) {
+  if (attached()) appContext()->app().showToast(toast ? *toast : std::string(texts::kExportFailed));
   setExporting(false);
 }
 

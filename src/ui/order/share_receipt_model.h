@@ -7,8 +7,8 @@
 //
 // `exporting` turns true at the tap, before anything heavy runs: the blocking PDF build waits for
 // the next frame, so the dimmed label and the progress indicator are painted first. It turns false
-// when the export fails (with the toast "تعذّر تصدير الإيصال") or when the popup closes. A tap
-// while it is true does nothing.
+// when the export fails (with the toast "تعذّر تصدير الإيصال", or the source's refusal when it
+// refuses the receipt) or when the popup closes. A tap while it is true does nothing.
 //
 // Saving a copy asks where in the desktop's save dialog (the context's), on the user's documents
 // folder with the file's name; the dialog itself asks before a file is replaced. The copy is
@@ -27,6 +27,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <optional>
+#include <string>
 
 #include "printing/receipt_data.h"
 #include "ui/bridge/app_context.h"
@@ -39,6 +40,10 @@ class ReceiptSource {
   virtual ~ReceiptSource() = default;
   // The receipt to export now; nothing when there is none (the export then fails).
   virtual std::optional<printing::ReceiptData> receiptToShare() const = 0;
+  // When there is no receipt because the source refuses to make one (its amounts cannot be
+  // read), the toast that says so in place of the export failure; nothing otherwise. A retry
+  // cannot succeed where this is given.
+  virtual std::optional<std::string> receiptRefusal() const { return std::nullopt; }
 };
 
 // The two export forms, in this order: the 80 mm thermal receipt as one long page, and the A4
@@ -118,7 +123,8 @@ class ShareReceiptModel : public ViewModel {
 
  private:
   void setExporting(bool exporting);
-  void fail();
+  // Ends the export with `toast`, or the export failure toast when none is given.
+  void fail(const std::optional<std::string>& toast = std::nullopt);
   void removeFolder();
 
   QPointer<QObject> source_;

@@ -3,8 +3,8 @@
 // payment, a product's price and a lot's unit cost holding text, an infinity, a number past the
 // bound, or a fraction of a count. For each, what the rep does next over the real app state and
 // view models: a new cart of the product for that customer with the price sheet over its line,
-// the product card, a payment against the order with its forgiveness, a delivery, a cancel, and
-// the queue a sync sends. No screen shows 0 or a figure for the amount, the stored amount stays
+// the product card, a payment against the order with its forgiveness, sharing the order's
+// receipt, a delivery, a cancel, and the queue a sync sends. No screen shows 0 or a figure for the amount, the stored amount stays
 // as it was, and nothing is queued in its place.
 #include <QCoreApplication>
 #include <gtest/gtest.h>
@@ -26,11 +26,14 @@
 #include "ui/customers/activity_feed_model.h"
 #include "ui/customers/customer_hub_model.h"
 #include "ui/customers/customers_texts.h"
+#include "ui/customers/order_receipt_source.h"
 #include "ui/customers/payment_modal_model.h"
 #include "ui/order/cart_backend_ref.h"
 #include "ui/order/cart_pane_model.h"
 #include "ui/order/order_texts.h"
 #include "ui/order/price_sheet_model.h"
+#include "ui/order/receipt_texts.h"
+#include "ui/order/share_receipt_model.h"
 #include "ui/shell/shell_header_model.h"
 #include "ui/testing/gui_test_main.h"
 #include "ui/testing/harness_events.h"
@@ -316,7 +319,8 @@ TEST(AmountNeverZero, AProductPriceThatCannotBeReadShowsNoFigureOnTheCardOrTheSh
 
 // A payment against an order whose amounts cannot be read offers no forgiveness, and the
 // write-off itself refuses as the edit does: nothing written, nothing queued for the order.
-// The delivery is refused alike; the cancel needs no amount and writes none.
+// Sharing its receipt is refused as printing it is, saying the amount cannot be read. The
+// delivery is refused alike; the cancel needs no amount and writes none.
 TEST(AmountNeverZero, ForgivenessDeliveryAndCancelWriteNothingInPlaceOfTheAmount) {
   for (const Case& c : cases()) {
     if (!c.spoilsOrder()) continue;
@@ -342,6 +346,28 @@ TEST(AmountNeverZero, ForgivenessDeliveryAndCancelWriteNothingInPlaceOfTheAmount
     for (const QVariantMap& row : feed.entryList().rows()) {
       if (row[QStringLiteral("rawId")].toString() != QStringLiteral("o1")) continue;
       EXPECT_EQ(row[QStringLiteral("total")].toString(), q(customers_texts::kAmountUnreadable));
+    }
+
+    // Sharing its receipt: refused because the amount cannot be read, not as a failed export
+    // that a retry could mend; no file is made, and the button is free again. The readable
+    // order beside it still shares.
+    OrderReceiptSource source;
+    source.setFeed(&feed);
+    ShareReceiptModel share;
+    share.setContext(&shop.context);
+    share.setSource(&source);
+    for (const char* orderId : {"o1", "o0"}) {
+      SCOPED_TRACE(orderId);
+      const bool refused = std::string(orderId) == "o1";
+      source.setOrderId(QString::fromUtf8(orderId));
+      shop.harness.state().toasts.set({});
+      share.startExport();
+      settle(shop.harness);
+      EXPECT_EQ(share.sheetOpen(), !refused);
+      EXPECT_EQ(share.exporting(), !refused);
+      EXPECT_EQ(toastShown(shop.harness, state::kAmountUnreadable), refused);
+      EXPECT_FALSE(toastShown(shop.harness, receipt_texts::kExportFailed));
+      share.closeSheet();
     }
 
     // A payment of 3 against it: recorded, with no prompt to forgive a remainder.
