@@ -538,6 +538,10 @@ TEST_F(OfflineOrderKeptThroughAnHour, OfFiveHundredsSetsNothingAside) {
 
   const auto retried = [&] { return server->recorder().matching("/api/commerce/mutations").size(); };
   ASSERT_TRUE(harness.waitUntil([&] { return retried() >= 5; }, "the engine retrying"));
+  // The pill says the sync failed and the panel why: the writes are kept on the device.
+  EXPECT_EQ(state().syncPillState(), 3);
+  EXPECT_EQ(state().lastSyncError.get(), std::optional<std::string>("server(500)"));
+  EXPECT_EQ(state().pendingDeadLetterCount.get(), 0);
   harness.run(harness.store().disconnect());
   constexpr int kAnHourOfRetries = 3600 * 2 / 3;
   int outages = 0;

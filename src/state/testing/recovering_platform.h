@@ -2,9 +2,9 @@
 // RecoveringPlatform: a rep's app against a development server that can go away and come back.
 // The server keeps its data set in a file of its own (so a restart serves the same data), the
 // app harness signs in through the server's web login as `rep`, and the engine retries a second
-// and a half apart: a failure stays on show long enough to be seen (a refused upload is set
-// aside only after minutes of refusals, long after a test step has seen it and let the upload
-// through). Going away disconnects the engine first.
+// and a half apart: a failure stays on show long enough to be seen (an upload that meets a
+// stopped server or its 500s waits, never set aside, until the server answers again). Going away
+// disconnects the engine first.
 //
 // Test-only; header-only (the test programs that use it link the development server).
 #include <memory>

@@ -31,6 +31,7 @@
 #include "engine/attachments/remote_storage.h"
 #include "engine/attachments/trigger_throttle.h"
 #include "engine/db/testing/database_test_support.h"
+#include "engine/db/testing/forwarding_database.h"
 #include "testing/wait_limit.h"
 
 namespace dz::engine::testing_support {
@@ -221,10 +222,10 @@ class FakeRemote final : public RemoteStorageAdapter {
 // A database that passes everything on to another one, but can hold a read after it has run
 // until the test releases it: the test acts between a reader's reading and its writing.
 // Watches are not passed on.
-class HoldingDatabase final : public DarireruDatabaseProtocol {
+class HoldingDatabase final : public ForwardingDatabase {
  public:
   explicit HoldingDatabase(std::shared_ptr<DarireruDatabaseProtocol> inner)
-      : inner_(std::move(inner)) {}
+      : ForwardingDatabase(std::move(inner)) {}
 
   // The next read that ends waits in the database until release().
   void holdNextRead() {
@@ -247,32 +248,9 @@ class HoldingDatabase final : public DarireruDatabaseProtocol {
     if (release) release->yield(true);
   }
 
-  std::shared_ptr<SyncStatus> currentStatus() const override { return inner_->currentStatus(); }
-  std::shared_ptr<LoggerProtocol> logger() const override { return inner_->logger(); }
-  boost::asio::awaitable<void> waitForFirstSync() override { return inner_->waitForFirstSync(); }
-  boost::asio::awaitable<void> waitForFirstSync(BucketPriority priority) override {
-    return inner_->waitForFirstSync(priority);
-  }
-  boost::asio::awaitable<void> updateSchema(Schema schema) override {
-    return inner_->updateSchema(std::move(schema));
-  }
-  boost::asio::awaitable<std::string> getCoreVersion() override { return inner_->getCoreVersion(); }
-  boost::asio::awaitable<void> disconnect() override { return inner_->disconnect(); }
-  boost::asio::awaitable<void> disconnectAndClear(bool clearLocalOnlyTables,
-                                                  bool keepSyncedRows) override {
-    return inner_->disconnectAndClear(clearLocalOnlyTables, keepSyncedRows);
-  }
-  boost::asio::awaitable<void> close() override { return inner_->close(); }
-  boost::asio::awaitable<void> close(bool deleteDatabase) override {
-    return inner_->close(deleteDatabase);
-  }
-
  protected:
-  boost::asio::awaitable<void> writeLockErased(LeaseCallback callback) override {
-    co_await inner_->writeLock([&callback](ConnectionContext& context) { callback(context); });
-  }
   boost::asio::awaitable<void> readLockErased(LeaseCallback callback) override {
-    co_await inner_->readLock([&callback](ConnectionContext& context) { callback(context); });
+    co_await ForwardingDatabase::readLockErased(std::move(callback));
     std::optional<AsyncStream<bool>> gate;
     {
       std::lock_guard<std::mutex> guard(lock_);
@@ -284,10 +262,8 @@ class HoldingDatabase final : public DarireruDatabaseProtocol {
     std::lock_guard<std::mutex> guard(lock_);
     holding_ = false;
   }
-  WatchHost watchHost() override { throw std::logic_error("HoldingDatabase passes no watches on"); }
 
  private:
-  const std::shared_ptr<DarireruDatabaseProtocol> inner_;
   std::mutex lock_;
   std::optional<AsyncStream<bool>> armed_;
   std::optional<AsyncStream<bool>::Continuation> release_;
