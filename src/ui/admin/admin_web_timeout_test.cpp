@@ -361,7 +361,8 @@ TEST_P(WebLoadTimesOutWhen, APageThatCameStaysAndAnUnansweredRequestFailsAtTheTi
   bool failed = false;
   while (Clock::now() < shown + 2 * kTimeout) {
     window->pump();
-    failed = failed || model->loadFailed() || window->find(QStringLiteral("adminWebFailure"))->isVisible();
+    failed = failed || model->loadFailed() ||
+             window->find(QStringLiteral("adminWebFailure"))->isVisible();
   }
   EXPECT_FALSE(failed) << "the failure card showed over a page that came";
   EXPECT_TRUE(pageShown(row.shownPath));
@@ -449,7 +450,8 @@ QByteArray twoLinksPage() {
          "whenPainted(function () { document.title = 'ready'; });"
          "</script></head><body>"
          "<a id=\"inside\" style=\"top: 0\" href=\"/site/next\">inside</a>"
-         "<a id=\"outside\" style=\"top: 50%\" href=\"https://help.example.org/outside\">outside</a>"
+         "<a id=\"outside\" style=\"top: 50%\" href=\"https://help.example.org/outside\">"
+         "outside</a>"
          "</body></html>";
 }
 
@@ -459,7 +461,9 @@ class FailedPageTakesNoTap : public ReportsOverListener {
   std::vector<std::string> seen() {
     const auto events = probe->evaluate(QStringLiteral("seen"));
     if (!events) return {"no answer from the page"};
-    if (events->metaType().id() != QMetaType::QVariantList) return {events->toString().toStdString()};
+    if (events->metaType().id() != QMetaType::QVariantList) {
+      return {events->toString().toStdString()};
+    }
     std::vector<std::string> names;
     for (const QVariant& event : events->toList()) names.push_back(event.toString().toStdString());
     return names;

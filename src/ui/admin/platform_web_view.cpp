@@ -281,10 +281,10 @@ void PlatformWebViewController::documentMade(const QUrl& url) {
   const QUrl page = url.adjusted(QUrl::RemoveFragment);
   // The answer the top frame waited for has begun to arrive: the page is the rep's, whatever its
   // images and scripts do. This report is the sign: the engine makes a top document when its
-  // navigation commits, as the answer begins to arrive (before the page's images are asked for), and
-  // the link tap script reports it from the app's world as it is made, where a page's script can
-  // neither forge nor delay it. (The view's load progress and address move before any answer for
-  // a load the app starts, and its load events wait for every image.)
+  // navigation commits, as the answer begins to arrive (before the page's images are asked for),
+  // and the link tap script reports it from the app's world as it is made, where a page's script
+  // can neither forge nor delay it. (The view's load progress and address move before any answer
+  // for a load the app starts, and its load events wait for every image.)
   if (!answerAwaited_.isEmpty() && page == answerAwaited_) answered();
   const auto awaited = std::find(awaitedDocuments_.begin(), awaitedDocuments_.end(), page);
   if (awaited != awaitedDocuments_.end()) {
