@@ -60,6 +60,17 @@ class PlatformListener {
     QObject::connect(&server_, &QTcpServer::newConnection, &server_, [this] { accept(); });
   }
 
+  // The connections go first, quietly: their handlers touch the rest.
+  ~PlatformListener() {
+    for (QTcpSocket* socket : server_.findChildren<QTcpSocket*>()) {
+      socket->disconnect();
+      delete socket;
+    }
+  }
+
+  PlatformListener(const PlatformListener&) = delete;
+  PlatformListener& operator=(const PlatformListener&) = delete;
+
   std::string baseUrl() const { return "http://127.0.0.1:" + std::to_string(server_.serverPort()); }
 
   void route(std::string prefix, Answer answer) {
