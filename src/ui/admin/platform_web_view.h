@@ -36,9 +36,9 @@
 // arrive (the engine made the page's document), the page is the rep's: no time-out ends it,
 // whatever its images and scripts do, however long it keeps arriving.
 //
-// While failed, the page is hidden under the host's failure card: it opens nothing, neither a
-// page of its own (every navigation of any frame is refused) nor a link outside, until the next
-// load.
+// While failed, the page is hidden under the host's failure card (which takes the view's input
+// away): it opens nothing, neither a page of its own (every navigation of any frame is refused)
+// nor a link outside, until the next load.
 //
 // Lifecycle: configure() once, then the view calls attachView() when it is made (the first
 // load starts after that, asynchronously) and dismantle() when it goes. setReloadToken() with a
@@ -125,8 +125,8 @@ class PlatformWebViewController : public QObject {
   // The host's reload counter: a value other than the last one loads the start address again.
   Q_INVOKABLE void setReloadToken(qint64 token);
   // Answers a navigation request of any frame of the view: allowed on the start host, refused
-  // elsewhere; a refused link navigation opens outside when the rep activated that link (see
-  // link_openings.h).
+  // elsewhere and while failed; a refused link navigation opens outside when the rep activated
+  // that link (see link_openings.h).
   Q_INVOKABLE void decideNavigation(QWebEngineNavigationRequest* request);
   // A link of the page asks for a new window (target="_blank"): none is opened; a link towards
   // another host opens outside as a link navigation would.
