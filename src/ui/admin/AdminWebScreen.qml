@@ -94,8 +94,10 @@ Rectangle {
             objectName: "adminWebView"
             anchors.fill: parent
             controller: model.web
-            // Hidden, not removed, while failed: the page keeps its place.
+            // Hidden, not removed, while failed: the page keeps its place, and takes no input (a
+            // tap beside or on the card must not reach a page the rep cannot see).
             opacity: model.loadFailed ? 0 : 1
+            enabled: !model.loadFailed
         }
 
         BusyIndicator {

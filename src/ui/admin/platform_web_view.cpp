@@ -182,7 +182,7 @@ void PlatformWebViewController::load() {
 void PlatformWebViewController::sendStartRequest(const std::optional<std::string>& token) {
   if (interceptor_) interceptor_->arm(options_.url, token);
   if (!view_) return;
-  armLoadTimeout();
+  awaitAnswer(options_.url);
   view_->setProperty("url", options_.url);
 }
 
@@ -193,16 +193,21 @@ void PlatformWebViewController::setLoadTimeout(std::chrono::milliseconds timeout
   loadTimer_->start(std::max(left, std::chrono::milliseconds(0)));
 }
 
-void PlatformWebViewController::armLoadTimeout() {
+void PlatformWebViewController::awaitAnswer(const QUrl& url) {
+  answerAwaited_ = url.adjusted(QUrl::RemoveFragment);
   loadClock_.start();
   loadTimer_->start(loadTimeout_);
 }
 
-void PlatformWebViewController::disarmLoadTimeout() { loadTimer_->stop(); }
+void PlatformWebViewController::answered() {
+  answerAwaited_.clear();
+  loadTimer_->stop();
+}
 
 void PlatformWebViewController::loadTimedOut() {
-  // The engine sets no limit of its own: the load would go on for ever. Stopped, it reports its
-  // end, which changes nothing more.
+  // The engine sets no limit of its own: the request would wait for ever. Stopped, the load
+  // reports its end, which changes nothing more.
+  answerAwaited_.clear();
   if (view_) QMetaObject::invokeMethod(view_.data(), "stop");
   setIsLoading(false);
   setLoadFailed(true);
@@ -210,6 +215,11 @@ void PlatformWebViewController::loadTimedOut() {
 
 void PlatformWebViewController::decideNavigation(QWebEngineNavigationRequest* request) {
   if (request == nullptr) return;
+  // Under the failure card the page is hidden: nothing it asks for goes anywhere.
+  if (loadFailed_) {
+    request->reject();
+    return;
+  }
   // A link activated in a frame still on its first, empty document (an about:blank frame the
   // page filled by script) leaves it as the engine's "other" navigation, not as a link's: in a
   // frame, that is taken for a link's navigation too. Either kind is the rep's only with its
@@ -222,6 +232,9 @@ void PlatformWebViewController::decideNavigation(QWebEngineNavigationRequest* re
     case NavigationDecision::allow:
       request->accept();
       if (request->isMainFrame()) {
+        // The request of the top frame goes out now (each hop of a redirect is asked for again):
+        // it waits for its answer from here.
+        awaitAnswer(request->url());
         awaitedDocuments_.push_back(request->url().adjusted(QUrl::RemoveFragment));
         // Bounded: navigations that made no document (a download, one superseded) are forgotten.
         constexpr std::size_t kMostAwaited = 16;
@@ -241,7 +254,7 @@ void PlatformWebViewController::decideNavigation(QWebEngineNavigationRequest* re
 
 void PlatformWebViewController::decideNewWindow(QWebEngineNewWindowRequest* request) {
   // Never a new window: the request is left unanswered, so none opens.
-  if (request == nullptr || !request->isUserInitiated()) return;
+  if (request == nullptr || !request->isUserInitiated() || loadFailed_) return;
   if (ui::decideNavigation(request->requestedUrl(), options_.url, /*linkActivated=*/true) ==
       NavigationDecision::openExternally) {
     openings_.linkNavigationRefused(request->requestedUrl());
@@ -254,7 +267,8 @@ void PlatformWebViewController::consoleMessage(const QString& message) {
 }
 
 void PlatformWebViewController::clicked(const LinkClick& click) {
-  if (openings_.clicked(click) && options_.urlOpener) {
+  // A hidden page under the failure card opens nothing.
+  if (openings_.clicked(click) && !loadFailed_ && options_.urlOpener) {
     options_.urlOpener->open(addressToOpen(click.written));
   }
 }
@@ -265,6 +279,13 @@ void PlatformWebViewController::documentMade(const QUrl& url) {
   // The view's first empty document and error pages are no page of the site.
   if (!isWebAddress(url)) return;
   const QUrl page = url.adjusted(QUrl::RemoveFragment);
+  // The answer the top frame waited for has begun to arrive: the page is the rep's, whatever its
+  // images and scripts do. This report is the sign: the engine makes a top document when its
+  // navigation commits, as the answer begins to arrive (before the page's images are asked for),
+  // and the link tap script reports it from the app's world as it is made, where a page's script
+  // can neither forge nor delay it. (The view's load progress and address move before any answer
+  // for a load the app starts, and its load events wait for every image.)
+  if (!answerAwaited_.isEmpty() && page == answerAwaited_) answered();
   const auto awaited = std::find(awaitedDocuments_.begin(), awaitedDocuments_.end(), page);
   if (awaited != awaitedDocuments_.end()) {
     awaitedDocuments_.erase(awaited);
@@ -274,26 +295,22 @@ void PlatformWebViewController::documentMade(const QUrl& url) {
 }
 
 void PlatformWebViewController::bringBack() {
-  if (!view_) return;
+  // Under the failure card the page stays as it is until the rep retries.
+  if (!view_ || loadFailed_) return;
   if (lastLoaded_.isEmpty() || bringBacks_ >= kMostBringBacks) {
-    disarmLoadTimeout();
+    answered();
     setIsLoading(false);
     setLoadFailed(true);
     return;
   }
   ++bringBacks_;
-  armLoadTimeout();
   view_->setProperty("url", lastLoaded_);
 }
 
 void PlatformWebViewController::loadingChanged(const QWebEngineLoadingInfo& info) {
-  // The engine ends a load before it starts the one that replaces it: the time-out runs from a
-  // load's start to its end, whatever its address.
-  if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus) {
-    armLoadTimeout();
-  } else {
-    disarmLoadTimeout();
-  }
+  // The view reports one load from when it begins loading until nothing of it loads any more,
+  // however many navigations follow one another within it: once one ended, no request waits.
+  if (info.status() != QWebEngineLoadingInfo::LoadStartedStatus) answered();
   // The engine committed (or tried) an address the app never decided on: the page comes back.
   if (!isWebAddress(info.url()) && info.status() != QWebEngineLoadingInfo::LoadStoppedStatus) {
     if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus) bringBack();

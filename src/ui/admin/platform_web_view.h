@@ -30,9 +30,15 @@
 // memory for as long as this web view and are never written to disk, so every opening of a
 // screen starts a new web session.
 //
-// A load is held to a time-out (60 seconds unless set otherwise): the start request from the
-// moment it goes out, and each main-frame load the view begins from its start. A load still going
-// then is stopped and fails as any other; one that succeeds or fails first disarms it.
+// A request of the top frame waits at most its time-out (60 seconds unless set otherwise) for its
+// answer: the start request, each hop of a redirect, each page of the site the view goes to. One
+// still unanswered then is stopped and fails as any other load. Once the answer has begun to
+// arrive (the engine made the page's document), the page is the rep's: no time-out ends it,
+// whatever its images and scripts do, however long it keeps arriving.
+//
+// While failed, the page is hidden under the host's failure card (which takes the view's input
+// away): it opens nothing, neither a page of its own (every navigation of any frame is refused)
+// nor a link outside, until the next load.
 //
 // Lifecycle: configure() once, then the view calls attachView() when it is made (the first
 // load starts after that, asynchronously) and dismantle() when it goes. setReloadToken() with a
@@ -90,7 +96,7 @@ class PlatformWebViewController : public QObject {
   // instead; the rep's next press starts the count again.
   static constexpr int kMostBringBacks = 3;
 
-  // How long a load may go before it is stopped and fails.
+  // How long a request of the top frame may wait for its answer before it is stopped and fails.
   static constexpr std::chrono::milliseconds kDefaultLoadTimeout{60'000};
 
   struct Options {
@@ -119,8 +125,8 @@ class PlatformWebViewController : public QObject {
   // The host's reload counter: a value other than the last one loads the start address again.
   Q_INVOKABLE void setReloadToken(qint64 token);
   // Answers a navigation request of any frame of the view: allowed on the start host, refused
-  // elsewhere; a refused link navigation opens outside when the rep activated that link (see
-  // link_openings.h).
+  // elsewhere and while failed; a refused link navigation opens outside when the rep activated
+  // that link (see link_openings.h).
   Q_INVOKABLE void decideNavigation(QWebEngineNavigationRequest* request);
   // A link of the page asks for a new window (target="_blank"): none is opened; a link towards
   // another host opens outside as a link navigation would.
@@ -135,8 +141,8 @@ class PlatformWebViewController : public QObject {
   bool isLoading() const { return isLoading_; }
   bool loadFailed() const { return loadFailed_; }
   QObject* profile() const;
-  // The time-out of a load (kDefaultLoadTimeout unless set). Setting it applies to a load already
-  // going too, counted from that load's start.
+  // The time-out of a request (kDefaultLoadTimeout unless set). Setting it applies to a request
+  // already waiting too, counted from when it went out.
   std::chrono::milliseconds loadTimeout() const { return loadTimeout_; }
   void setLoadTimeout(std::chrono::milliseconds timeout);
   QUrl startUrl() const { return options_.url; }
@@ -153,11 +159,12 @@ class PlatformWebViewController : public QObject {
   void load();
   // The start address goes to the view, its request carrying `token`; the time-out runs from now.
   void sendStartRequest(const std::optional<std::string>& token);
-  // A load began: its time-out runs from now.
-  void armLoadTimeout();
-  // The load going ended (it succeeded, failed or was stopped).
-  void disarmLoadTimeout();
-  // The load going outlasted its time-out: it is stopped and fails.
+  // A request of the top frame for `url` went out: it waits for its answer from now, at most the
+  // time-out.
+  void awaitAnswer(const QUrl& url);
+  // The awaited answer began to arrive, or the load ended: nothing is waited for.
+  void answered();
+  // The request went unanswered for its time-out: the load is stopped and fails.
   void loadTimedOut();
   void setIsLoading(bool value);
   void setLoadFailed(bool value);
@@ -191,9 +198,11 @@ class PlatformWebViewController : public QObject {
   // was brought back to it.
   QUrl lastLoaded_;
   int bringBacks_ = 0;
-  // The time-out of the load going, armed while one goes, and the time since it began.
+  // The time-out of a request, armed while the top frame waits for an answer, the address of the
+  // page it waits for (empty when none), and the time since the request went out.
   std::chrono::milliseconds loadTimeout_ = kDefaultLoadTimeout;
   QTimer* loadTimer_;  // a child
+  QUrl answerAwaited_;
   QElapsedTimer loadClock_;
 };
 
