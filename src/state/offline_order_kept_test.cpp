@@ -551,6 +551,9 @@ TEST_F(OfflineOrderKeptThroughAnHour, OfFiveHundredsSetsNothingAside) {
     } catch (const services::auth::AuthError& error) {
       if (error == services::auth::AuthError::server(500)) ++outages;
     }
+    // Each retry stands for its minute and a half: a time of the last counted failure, which
+    // an uploader that counted an outage once per so many minutes would keep, is gone.
+    harness.exec("DELETE FROM _meta WHERE key = 'upload_head_failure_at'");
   }
   EXPECT_EQ(outages, kAnHourOfRetries) << "every upload of the hour met the outage";
   EXPECT_EQ(localText("SELECT count(*) FROM commerce_upload_deadletter"), "0");
