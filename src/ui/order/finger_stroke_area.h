@@ -9,6 +9,11 @@
 #include <QQuickItem>
 #include <QtQml/qqmlregistration.h>
 
+#include <QVarLengthArray>
+
+class QEventPoint;
+class QTouchEvent;
+
 namespace dz::ui {
 
 class FingerStrokeArea : public QQuickItem {
@@ -27,7 +32,11 @@ class FingerStrokeArea : public QQuickItem {
   // The finger's place in the window.
   void pressed(QPointF scenePosition);
   void moved(QPointF scenePosition);
-  void released(QPointF scenePosition);
+  // `velocity`: the speed the finger lifted at along each axis of the window, in pixels a
+  // second, read as a Flickable reads a finger's for its own flick: 0 along an axis where the
+  // stroke would not flick a Flickable (the finger rested before it lifted, or moved too little
+  // or too slowly that way).
+  void released(QPointF scenePosition, QPointF velocity);
   // The stroke was taken over (by a Flickable around it) or broken off by the platform.
   void canceled();
 
@@ -37,10 +46,16 @@ class FingerStrokeArea : public QQuickItem {
 
  private:
   void endStroke();
+  QPointF flickVelocity(const QTouchEvent& event, const QEventPoint& lift) const;
 
   bool holds_ = false;
   // The touch point of the stroke under way, -1 between strokes.
   int pointId_ = -1;
+  // The stroke's start, the finger's speed at its last moves (the newest last) and the time of
+  // its last move, in the platform's milliseconds.
+  QPointF pressPosition_;
+  QVarLengthArray<QPointF, 3> speeds_;
+  quint64 lastMoveTime_ = 0;
 };
 
 }  // namespace dz::ui
