@@ -25,6 +25,7 @@
 #include <QRectF>
 #include <QStyleHints>
 #include <QTest>
+#include <QTouchEvent>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -115,17 +116,54 @@ void fingerDrag(QQuickWindow& window, fx::ScreenFixture& fixture, QPoint at, int
   QCoreApplication::processEvents();
 }
 
-// A flick of the finger from `at` by `dy`: kFlickSteps even moves, each sent kFlickStepMs after
-// the one before by the clock (the platform stamps a touch point with the time it is sent, and
-// reads the finger's speed from those stamps), lifted right after the last (or, `lift` still,
-// after a rest). Between the moves the window runs its work and draws its frames: a window holds
-// a finger's moves until its next frame.
+// The times the window receives the finger's touches at (the press, each move, the lift), on the
+// platform's clock that stamps them, while it lives.
+class TouchTimes : public QObject {
+ public:
+  explicit TouchTimes(QQuickWindow& window) : window_(window) { window_.installEventFilter(this); }
+  ~TouchTimes() override { window_.removeEventFilter(this); }
+  TouchTimes(const TouchTimes&) = delete;
+  TouchTimes& operator=(const TouchTimes&) = delete;
+
+  std::vector<quint64> times;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    const QEvent::Type type = event->type();
+    if (type == QEvent::TouchBegin || type == QEvent::TouchUpdate || type == QEvent::TouchEnd) {
+      times.push_back(static_cast<QTouchEvent*>(event)->timestamp());
+    }
+    return false;
+  }
+
+ private:
+  QQuickWindow& window_;
+};
+
+// A flick of the finger from `at`, down the window (`down`) or up it, by flickTravel(): kFlickSteps
+// moves kFlickStepMs apart, the first just past the platform's drag threshold (where a list's own
+// drag starts to follow the finger) and the others kFlickStepPx each, lifted right after the last
+// (or, `lift` still, after a rest). Between the moves the window runs its
+// work and draws its frames (a window holds a finger's moves until its next frame). The platform
+// stamps each touch with the time it is sent and reads the finger's speed from those stamps; on
+// a loaded machine the thread that sends them may be held up, and the flick is then not the one
+// meant. Returns whether it was: lifted at once, every move stamped within kFlickSlackMs of its
+// time after the one before and the lift right after the last; lifted still, a rest of more
+// than a tenth of a second before the lift. `times` says when they were.
 constexpr int kFlickSteps = 4;
 constexpr int kFlickStepMs = 20;
-void fingerFlick(QQuickWindow& window, QPoint at, int dy, Lift lift) {
+constexpr int kFlickStepPx = 30;
+constexpr int kFlickSlackMs = 4;
+constexpr int kFlickAttempts = 10;
+int flickTravel() {
+  return QGuiApplication::styleHints()->startDragDistance() + 2 + (kFlickSteps - 1) * kFlickStepPx;
+}
+bool fingerFlick(QQuickWindow& window, QPoint at, bool down, Lift lift, std::string& times) {
+  const int sign = down ? 1 : -1;
+  const int first = flickTravel() - (kFlickSteps - 1) * kFlickStepPx;
   QElapsedTimer clock;
   // The window's work until a few milliseconds before `ms`, then a wait on the clock itself: a
-  // loaded machine wakes a sleeping thread late, and a move sent late is a slower finger.
+  // sleeping thread may wake late.
   const auto runUntil = [&](qint64 ms) {
     while (clock.elapsed() < ms - 4) {
       QCoreApplication::processEvents();
@@ -134,19 +172,30 @@ void fingerFlick(QQuickWindow& window, QPoint at, int dy, Lift lift) {
     while (clock.elapsed() < ms) {
     }
   };
-  QTest::touchEvent(&window, touchScreen(), false).press(0, at, &window).commit(false);
+  TouchTimes touches(window);
   clock.start();
+  QTest::touchEvent(&window, touchScreen(), false).press(0, at, &window).commit(false);
   for (int step = 1; step <= kFlickSteps; ++step) {
     runUntil(step * kFlickStepMs);
     QTest::touchEvent(&window, touchScreen(), false)
-        .move(0, at + QPoint(0, dy * step / kFlickSteps), &window)
+        .move(0, at + QPoint(0, sign * (first + (step - 1) * kFlickStepPx)), &window)
         .commit(false);
   }
   if (lift == Lift::still) runUntil(kFlickSteps * kFlickStepMs + 150);
   QTest::touchEvent(&window, touchScreen(), false)
-      .release(0, at + QPoint(0, dy), &window)
+      .release(0, at + QPoint(0, sign * flickTravel()), &window)
       .commit(false);
   QCoreApplication::processEvents();
+
+  const std::vector<quint64>& t = touches.times;
+  times.clear();
+  for (const quint64 stamp : t) times += " " + std::to_string(stamp - t.front());
+  if (t.size() != kFlickSteps + 2) return false;
+  if (lift == Lift::still) return t.back() - t[kFlickSteps] >= 120;
+  for (std::size_t i = 1; i <= kFlickSteps; ++i) {
+    if (std::abs(static_cast<int>(t[i] - t[i - 1]) - kFlickStepMs) > kFlickSlackMs) return false;
+  }
+  return t.back() - t[kFlickSteps] <= 5;
 }
 
 void fingerTap(QQuickWindow& window, QPoint at) {
@@ -554,7 +603,7 @@ TEST_P(NoteUnderTheFingerFlick, AFlickOnTheNoteFlingsTheCartAsOneBesideIt) {
     // The thumb goes the way the cart has more room: toward its top (the finger down) from a
     // note near its end.
     const bool towardTop = s.cartY() - s.cartTop() > s.cartEnd() - s.cartY();
-    const int dy = (towardTop ? 1 : -1) * kFlickSteps * 30;
+    const int dy = (towardTop ? 1 : -1) * flickTravel();
     // The text at its end that way, read there by slow drags that go on into the cart.
     std::set<int> seen;
     dragThrough(s, towardTop, seen);
@@ -579,45 +628,54 @@ TEST_P(NoteUnderTheFingerFlick, AFlickOnTheNoteFlingsTheCartAsOneBesideIt) {
       return QPointF(field.center().x(), towardTop ? field.top() + 12 : field.bottom() - 12)
           .toPoint();
     };
-    // How far one flick from `from` took the cart, come to rest.
+    // How far one flick from `from` (taken where the note shows whole) took the cart, come to
+    // rest. A flick the loaded machine held up is flicked again.
     std::string flicks;
-    const auto flickFrom = [&](QPoint from, Lift lift, const char* what) {
-      const double before = s.cartY();
-      const double room = towardTop ? before - s.cartTop() : s.cartEnd() - before;
-      EXPECT_TRUE(probe::windowArea(s.window).contains(from + QPoint(0, dy)))
-          << what << ": the flick leaves the window";
-      fingerFlick(s.window, from, dy, lift);
-      probe::settleFlickable(s.window, s.fixture, s.body);
-      const double moved = std::abs(s.cartY() - before);
-      flicks += std::string("\n  ") + what + ": the cart " + std::to_string(std::lround(before)) +
-                " to " + std::to_string(std::lround(s.cartY())) + " (room " +
-                std::to_string(std::lround(room)) + ")";
-      EXPECT_LT(moved, room - 0.5) << what << " took the cart to its end: the flick is too "
-                                   << "strong to compare; " << s.describe() << flicks;
-      EXPECT_NEAR(s.noteY(), textAt, 0.5) << what << " moved the note's text";
-      EXPECT_FALSE(s.input->hasActiveFocus()) << what << " focused the note";
-      EXPECT_FALSE(s.input->property("cursorVisible").toBool()) << what << " placed the caret";
-      EXPECT_EQ(s.cursor(), cursor) << what << " moved the cursor";
+    const auto flickFrom = [&](const std::function<QPoint()>& from, Lift lift, const char* what) {
+      double moved = 0;
+      for (int attempt = 1; attempt <= kFlickAttempts; ++attempt) {
+        bringWhole(s);
+        if (HasFatalFailure()) return 0.0;
+        const QPoint at = from();
+        const double before = s.cartY();
+        const double room = towardTop ? before - s.cartTop() : s.cartEnd() - before;
+        EXPECT_TRUE(probe::windowArea(s.window).contains(at + QPoint(0, dy)))
+            << what << ": the flick leaves the window";
+        std::string times;
+        const bool even = fingerFlick(s.window, at, towardTop, lift, times);
+        probe::settleFlickable(s.window, s.fixture, s.body);
+        moved = std::abs(s.cartY() - before);
+        flicks += std::string("\n  ") + what + ": the cart " + std::to_string(std::lround(before)) +
+                  " to " + std::to_string(std::lround(s.cartY())) + " (room " +
+                  std::to_string(std::lround(room)) + "), touches at" + times +
+                  (even ? "" : " (held up)");
+        EXPECT_NEAR(s.noteY(), textAt, 0.5) << what << " moved the note's text";
+        EXPECT_FALSE(s.input->hasActiveFocus()) << what << " focused the note";
+        EXPECT_FALSE(s.input->property("cursorVisible").toBool()) << what << " placed the caret";
+        EXPECT_EQ(s.cursor(), cursor) << what << " moved the cursor";
+        if (!even) continue;
+        EXPECT_LT(moved, room - 0.5) << what << " took the cart to its end: the flick is too "
+                                     << "strong to compare; " << s.describe() << flicks;
+        return moved;
+      }
+      ADD_FAILURE() << what << ": the machine held up every flick; " << flicks;
       return moved;
     };
 
-    bringWhole(s);
+    const double beside = flickFrom(besideTheNote, Lift::atOnce, "the flick beside the note");
     if (HasFatalFailure()) return;
-    const double beside = flickFrom(besideTheNote(), Lift::atOnce, "the flick beside the note");
     // The cart's own flick flings on well past the finger's travel.
     ASSERT_GT(beside, 1.5 * std::abs(dy))
         << "the flick beside the note did not fling the cart on; " << s.describe() << flicks;
 
-    bringWhole(s);
+    const double onNote = flickFrom(onTheNote, Lift::atOnce, "the flick on the note");
     if (HasFatalFailure()) return;
-    const double onNote = flickFrom(onTheNote(), Lift::atOnce, "the flick on the note");
     EXPECT_NEAR(onNote, beside, beside / 3.0)
         << "a flick on the note flings the cart otherwise than one beside it; " << s.describe()
         << flicks;
 
-    bringWhole(s);
+    const double rested = flickFrom(onTheNote, Lift::still, "the same thumb resting on the note");
     if (HasFatalFailure()) return;
-    const double rested = flickFrom(onTheNote(), Lift::still, "the same thumb resting on the note");
     EXPECT_NEAR(rested, std::abs(dy), 1.0)
         << "a thumb that rests before it lifts does not leave the cart where it lifted; "
         << s.describe() << flicks;

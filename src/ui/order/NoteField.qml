@@ -225,6 +225,7 @@ Rectangle {
         anchors.fill: parent
         z: 2
         holds: root.overflows
+        maximumFlickSpeed: root.scroller ? root.scroller.maximumFlickVelocity : 0
         onPressed: (scenePosition) => root.strokeBegan(scenePosition.y)
         onMoved: (scenePosition) => root.strokeMoved(scenePosition.y)
         onReleased: (scenePosition, velocity) =>

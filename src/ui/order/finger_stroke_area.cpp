@@ -4,6 +4,7 @@
 #include <QInputDevice>
 #include <QTouchEvent>
 
+#include <algorithm>
 #include <cmath>
 
 namespace dz::ui {
@@ -32,6 +33,12 @@ void FingerStrokeArea::setHolds(bool holds) {
   emit holdsChanged();
 }
 
+void FingerStrokeArea::setMaximumFlickSpeed(qreal speed) {
+  if (maximumFlickSpeed_ == speed) return;
+  maximumFlickSpeed_ = speed;
+  emit maximumFlickSpeedChanged();
+}
+
 void FingerStrokeArea::touchEvent(QTouchEvent* event) {
   bool ours = false;
   for (const QEventPoint& point : event->points()) {
@@ -49,14 +56,20 @@ void FingerStrokeArea::touchEvent(QTouchEvent* event) {
     if (point.id() != pointId_) continue;
     ours = true;
     switch (point.state()) {
-      case QEventPoint::State::Updated:
+      case QEventPoint::State::Updated: {
         // The platform's speed of the point (measured by the device, or by Qt from the
         // point's times and places), in the window's axes: the window is never rotated.
+        QPointF speed = point.velocity().toPointF();
+        if (maximumFlickSpeed_ > 0) {
+          speed.setX(std::clamp(speed.x(), -maximumFlickSpeed_, maximumFlickSpeed_));
+          speed.setY(std::clamp(speed.y(), -maximumFlickSpeed_, maximumFlickSpeed_));
+        }
         if (speeds_.size() == kSpeedSamples) speeds_.erase(speeds_.begin());
-        speeds_.append(point.velocity().toPointF());
+        speeds_.append(speed);
         lastMoveTime_ = event->timestamp();
         emit moved(point.scenePosition());
         break;
+      }
       case QEventPoint::State::Released: {
         pointId_ = -1;
         setKeepTouchGrab(false);

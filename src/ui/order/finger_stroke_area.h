@@ -4,7 +4,9 @@
 // time the platform may take for half of a double click and drop) and reports its stroke in the
 // window's coordinates. While `holds` is true at the press, a Flickable around it may not take
 // the stroke over once it moves; otherwise it may, and the stroke then ends in canceled(). The
-// mouse passes through it. GUI thread only.
+// mouse passes through it. `maximumFlickSpeed` caps each reading of the finger's speed (pixels a
+// second), as a Flickable caps its own at its maximumFlickVelocity (no cap while 0). GUI thread
+// only.
 #include <QPointF>
 #include <QQuickItem>
 #include <QtQml/qqmlregistration.h>
@@ -20,15 +22,20 @@ class FingerStrokeArea : public QQuickItem {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(bool holds READ holds WRITE setHolds NOTIFY holdsChanged)
+  Q_PROPERTY(qreal maximumFlickSpeed READ maximumFlickSpeed WRITE setMaximumFlickSpeed NOTIFY
+                 maximumFlickSpeedChanged)
 
  public:
   explicit FingerStrokeArea(QQuickItem* parent = nullptr);
 
   bool holds() const { return holds_; }
   void setHolds(bool holds);
+  qreal maximumFlickSpeed() const { return maximumFlickSpeed_; }
+  void setMaximumFlickSpeed(qreal speed);
 
  signals:
   void holdsChanged();
+  void maximumFlickSpeedChanged();
   // The finger's place in the window.
   void pressed(QPointF scenePosition);
   void moved(QPointF scenePosition);
@@ -49,6 +56,7 @@ class FingerStrokeArea : public QQuickItem {
   QPointF flickVelocity(const QTouchEvent& event, const QEventPoint& lift) const;
 
   bool holds_ = false;
+  qreal maximumFlickSpeed_ = 0;
   // The touch point of the stroke under way, -1 between strokes.
   int pointId_ = -1;
   // The stroke's start, the finger's speed at its last moves (the newest last) and the time of
