@@ -4,7 +4,8 @@
 // the touch screen's own events:
 //   - drags of the finger over the field, unfocused and then focused, bring every line of the
 //     note into sight and never place the caret, move the cursor or select; the cart stands
-//     still while the text moves, and takes, in the same drag, what the text could not;
+//     still while the text moves, and takes, in the same drag, what the text could not (and
+//     stops where a finger that rests before it lifts leaves it);
 //   - a tap right after a drag (within the double-tap time of the drag's touch) gives the field
 //     the focus with the cursor where it landed, and once focused moves the cursor there;
 //   - drags on the note wherever enough of it shows (on the cart elsewhere) scroll the cart to
@@ -12,8 +13,11 @@
 //     same drag, none is lost in the note, and every row of the cart shows whole on the way
 //     (every row that fits the cart's view);
 //   - the mouse dragged over the focused field selects text, as on a desktop.
-// The cart keeps one scroller.
+// The cart keeps one scroller. And at 1180x820 and 390x844, with the new order's note and a
+// line's: a flick of the finger that starts on the note, its text at its end the way the finger
+// goes, flings the cart on as far as the same flick started beside the note, within a third.
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QPointingDevice>
 #include <QQuickItem>
@@ -21,11 +25,13 @@
 #include <QRectF>
 #include <QStyleHints>
 #include <QTest>
+#include <QTouchEvent>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -108,6 +114,88 @@ void fingerDrag(QQuickWindow& window, fx::ScreenFixture& fixture, QPoint at, int
   }
   QTest::touchEvent(&window, touchScreen()).release(0, at + QPoint(0, dy), &window);
   QCoreApplication::processEvents();
+}
+
+// The times the window receives the finger's touches at (the press, each move, the lift), on the
+// platform's clock that stamps them, while it lives.
+class TouchTimes : public QObject {
+ public:
+  explicit TouchTimes(QQuickWindow& window) : window_(window) { window_.installEventFilter(this); }
+  ~TouchTimes() override { window_.removeEventFilter(this); }
+  TouchTimes(const TouchTimes&) = delete;
+  TouchTimes& operator=(const TouchTimes&) = delete;
+
+  std::vector<quint64> times;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    const QEvent::Type type = event->type();
+    if (type == QEvent::TouchBegin || type == QEvent::TouchUpdate || type == QEvent::TouchEnd) {
+      times.push_back(static_cast<QTouchEvent*>(event)->timestamp());
+    }
+    return false;
+  }
+
+ private:
+  QQuickWindow& window_;
+};
+
+// A flick of the finger from `at`, down the window (`down`) or up it, by flickTravel(): kFlickSteps
+// moves kFlickStepMs apart, the first just past the platform's drag threshold (where a list's own
+// drag starts to follow the finger) and the others kFlickStepPx each, lifted right after the last
+// (or, `lift` still, after a rest). Between the moves the window runs its
+// work and draws its frames (a window holds a finger's moves until its next frame). The platform
+// stamps each touch with the time it is sent and reads the finger's speed from those stamps; on
+// a loaded machine the thread that sends them may be held up, and the flick is then not the one
+// meant. Returns whether it was: lifted at once, every move stamped within kFlickSlackMs of its
+// time after the one before and the lift right after the last; lifted still, a rest of more
+// than a tenth of a second before the lift. `times` says when they were.
+constexpr int kFlickSteps = 4;
+constexpr int kFlickStepMs = 20;
+constexpr int kFlickStepPx = 30;
+constexpr int kFlickSlackMs = 4;
+constexpr int kFlickAttempts = 10;
+int flickTravel() {
+  return QGuiApplication::styleHints()->startDragDistance() + 2 + (kFlickSteps - 1) * kFlickStepPx;
+}
+bool fingerFlick(QQuickWindow& window, QPoint at, bool down, Lift lift, std::string& times) {
+  const int sign = down ? 1 : -1;
+  const int first = flickTravel() - (kFlickSteps - 1) * kFlickStepPx;
+  QElapsedTimer clock;
+  // The window's work until a few milliseconds before `ms`, then a wait on the clock itself: a
+  // sleeping thread may wake late.
+  const auto runUntil = [&](qint64 ms) {
+    while (clock.elapsed() < ms - 4) {
+      QCoreApplication::processEvents();
+      if (clock.elapsed() < ms - 4) QTest::qSleep(1);
+    }
+    while (clock.elapsed() < ms) {
+    }
+  };
+  TouchTimes touches(window);
+  clock.start();
+  QTest::touchEvent(&window, touchScreen(), false).press(0, at, &window).commit(false);
+  for (int step = 1; step <= kFlickSteps; ++step) {
+    runUntil(step * kFlickStepMs);
+    QTest::touchEvent(&window, touchScreen(), false)
+        .move(0, at + QPoint(0, sign * (first + (step - 1) * kFlickStepPx)), &window)
+        .commit(false);
+  }
+  if (lift == Lift::still) runUntil(kFlickSteps * kFlickStepMs + 150);
+  QTest::touchEvent(&window, touchScreen(), false)
+      .release(0, at + QPoint(0, sign * flickTravel()), &window)
+      .commit(false);
+  QCoreApplication::processEvents();
+
+  const std::vector<quint64>& t = touches.times;
+  times.clear();
+  for (const quint64 stamp : t) times += " " + std::to_string(stamp - t.front());
+  if (t.size() != kFlickSteps + 2) return false;
+  if (lift == Lift::still) return t.back() - t[kFlickSteps] >= 120;
+  for (std::size_t i = 1; i <= kFlickSteps; ++i) {
+    if (std::abs(static_cast<int>(t[i] - t[i - 1]) - kFlickStepMs) > kFlickSlackMs) return false;
+  }
+  return t.back() - t[kFlickSteps] <= 5;
 }
 
 void fingerTap(QQuickWindow& window, QPoint at) {
@@ -194,8 +282,9 @@ void bringWhole(Scene& s) {
 
 // Drags of the finger over the middle of the note, a line and a half each, toward its start
 // (finger down) or its end, until its text is at that end and a drag has gone on into the cart
-// (where the cart can move that way); the lines seen on the way. Every drag moves the text first,
-// and the cart by exactly what the text could not take, never the cursor or a selection.
+// (where the cart can move that way); the lines seen on the way. The finger rests before it
+// lifts: every drag moves the text first, and the cart by exactly what the text could not take
+// (it stops where the finger lifts), never the cursor or a selection.
 void dragThrough(Scene& s, bool towardStart, std::set<int>& seen) {
   const double lineHeight = s.field->property("lineHeight").toDouble();
   const int dy = static_cast<int>(std::lround((towardStart ? 1.0 : -1.0) * 1.5 * lineHeight));
@@ -209,7 +298,7 @@ void dragThrough(Scene& s, bool towardStart, std::set<int>& seen) {
     }
     const double noteBefore = s.noteY();
     const double cartBefore = s.cartY();
-    fingerDrag(s.window, s.fixture, s.fieldShown().center().toPoint(), dy);
+    fingerDrag(s.window, s.fixture, s.fieldShown().center().toPoint(), dy, true, Lift::still);
     probe::settleFlickable(s.window, s.fixture, s.body);
     for (const int line : s.linesInSight()) seen.insert(line);
     ASSERT_EQ(s.input->hasActiveFocus(), focused) << "a drag changed the note's focus";
@@ -233,12 +322,17 @@ void dragThrough(Scene& s, bool towardStart, std::set<int>& seen) {
   FAIL() << "the note never came to its end and on into the cart: " << s.describe();
 }
 
-TEST_P(NoteUnderTheFinger, DragsReadTheNoteAndMoveTheCartAndATapFocusesIt) {
-  const bool rightToLeft = direction() == Qt::RightToLeft;
-  const QString text = noteOf(rightToLeft);
+// In the shell's cart of `note` (fourteen lines; the first line's note field open for a line
+// note), holding the six-line `text`, the note's field shown whole and unfocused, showing only
+// some of its lines: `use` gets the scene, the pane's model and the first line's row (for a line
+// note, else null).
+using UseScene = std::function<void(Scene&, ui::CartPaneModel&, QQuickItem* row)>;
+void withNoteInCart(const NoteCase& note, QSize size, Qt::LayoutDirection direction,
+                    const QString& text, const UseScene& use) {
+  const bool compact = size.width() < 800;
   QObject* workspace = nullptr;
   const auto look = [&](QQuickWindow& window, fx::ScreenFixture& fixture) {
-    if (note().edited && compact()) {
+    if (note.edited && compact) {
       ASSERT_NE(workspace, nullptr);
       QMetaObject::invokeMethod(workspace, "openCart");
     }
@@ -246,7 +340,7 @@ TEST_P(NoteUnderTheFinger, DragsReadTheNoteAndMoveTheCartAndATapFocusesIt) {
     ASSERT_TRUE(probe::settleUntil(
         fixture,
         [&] {
-          pane = probe::cartPaneOf(window, note().edited);
+          pane = probe::cartPaneOf(window, note.edited);
           return pane != nullptr &&
                  probe::liesWithin(probe::windowArea(window), probe::windowRect(pane)) &&
                  probe::childNamed(pane, QStringLiteral("cartBody")) != nullptr;
@@ -254,9 +348,9 @@ TEST_P(NoteUnderTheFinger, DragsReadTheNoteAndMoveTheCartAndATapFocusesIt) {
         "the cart pane inside the window with its scroller"));
     auto* model = pane->findChild<ui::CartPaneModel*>();
     ASSERT_NE(model, nullptr);
-    if (note().edited) {
+    if (note.edited) {
       // The rep adds products to the edited order: a cart taller than its pane.
-      probe::fillEditCart(fixture, *model, kCartLines, note().line ? QString() : text);
+      probe::fillEditCart(fixture, *model, kCartLines, note.line ? QString() : text);
       if (::testing::Test::HasFatalFailure()) return;
     }
     QQuickItem* body = probe::childNamed(pane, QStringLiteral("cartBody"));
@@ -267,10 +361,10 @@ TEST_P(NoteUnderTheFinger, DragsReadTheNoteAndMoveTheCartAndATapFocusesIt) {
 
     QString fieldName = QStringLiteral("orderNoteField");
     QQuickItem* row = nullptr;
-    if (note().line) {
+    if (note.line) {
       QPoint noteButton;
       probe::noteTheFirstLine(window, fixture, pane, *model, text, &row, &noteButton);
-      if (HasFatalFailure()) return;
+      if (::testing::Test::HasFatalFailure()) return;
       fingerTap(window, noteButton);
       fieldName = QStringLiteral("lineNoteField");
       ASSERT_TRUE(probe::settleUntil(
@@ -289,10 +383,29 @@ TEST_P(NoteUnderTheFinger, DragsReadTheNoteAndMoveTheCartAndATapFocusesIt) {
       s.lineStarts.push_back(at + 1);
     }
     bringWhole(s);
-    if (HasFatalFailure()) return;
+    if (::testing::Test::HasFatalFailure()) return;
     ASSERT_TRUE(settleWindow(fixture, window, "the note field at rest in the cart"));
     ASSERT_FALSE(input->hasActiveFocus());
     ASSERT_LT(s.linesInSight().size(), s.lineStarts.size()) << s.describe();
+    use(s, *model, row);
+  };
+
+  probe::lookAtCartWithNote(note.edited, kCartLines,
+                            note.line ? std::string() : text.toStdString(), size, direction,
+                            look, &workspace);
+}
+
+TEST_P(NoteUnderTheFinger, DragsReadTheNoteAndMoveTheCartAndATapFocusesIt) {
+  const QString text = noteOf(direction() == Qt::RightToLeft);
+  withNoteInCart(note(), size(), direction(), text, [&](Scene& s, ui::CartPaneModel& paneModel,
+                                                        QQuickItem* row) {
+    QQuickWindow& window = s.window;
+    fx::ScreenFixture& fixture = s.fixture;
+    QQuickItem* const pane = s.pane;
+    QQuickItem* const body = s.body;
+    QQuickItem* const field = s.field;
+    QQuickItem* const input = s.input;
+    ui::CartPaneModel* const model = &paneModel;
     // The drags read the note toward the end the cart can still scroll to, so that the drag
     // past the note's end has somewhere to go.
     const bool towardEnd = s.cartY() < s.cartEnd() - 0.5;
@@ -310,13 +423,14 @@ TEST_P(NoteUnderTheFinger, DragsReadTheNoteAndMoveTheCartAndATapFocusesIt) {
     }
 
     // A quick drag, and a tap at once on a line that shows: the field takes the focus with the
-    // cursor on the tapped line.
+    // cursor on the tapped line. The finger rests before it lifts, so that a drag that reaches
+    // the cart leaves it where the tap is aimed, not flung on under it.
     bringWhole(s);
     if (HasFatalFailure()) return;
     const auto tapRightAfterADrag = [&](int line) {
       const double lineHeight = field->property("lineHeight").toDouble();
       fingerDrag(window, fixture, s.fieldShown().center().toPoint(),
-                 static_cast<int>(std::lround(lineHeight)), false);
+                 static_cast<int>(std::lround(lineHeight)), false, Lift::still);
       const std::vector<int> inSight = s.linesInSight();
       ASSERT_FALSE(inSight.empty()) << s.describe();
       const int target = std::find(inSight.begin(), inSight.end(), line) != inSight.end()
@@ -473,12 +587,110 @@ TEST_P(NoteUnderTheFinger, DragsReadTheNoteAndMoveTheCartAndATapFocusesIt) {
     // The note is as saved.
     EXPECT_EQ(input->property("text").toString(), text);
     EXPECT_EQ(row != nullptr ? row->property("note").toString() : model->orderNote(), text);
-  };
-
-  probe::lookAtCartWithNote(note().edited, kCartLines,
-                            note().line ? std::string() : text.toStdString(), size(), direction(),
-                            look, &workspace);
+  });
 }
+
+// A flick of the thumb that starts on the note, its text at its end the way the thumb goes,
+// flings the cart on as the same flick started beside the note does; the same thumb resting
+// before it lifts leaves the cart where it lifted. The note at the cart's end (the order's) and
+// at its top (the first line's), on a tablet and a phone.
+class NoteUnderTheFingerFlick : public NoteUnderTheFinger {};
+
+TEST_P(NoteUnderTheFingerFlick, AFlickOnTheNoteFlingsTheCartAsOneBesideIt) {
+  const QString text = noteOf(direction() == Qt::RightToLeft);
+  withNoteInCart(note(), size(), direction(), text, [&](Scene& s, ui::CartPaneModel&,
+                                                        QQuickItem*) {
+    // The thumb goes the way the cart has more room: toward its top (the finger down) from a
+    // note near its end.
+    const bool towardTop = s.cartY() - s.cartTop() > s.cartEnd() - s.cartY();
+    const int dy = (towardTop ? 1 : -1) * flickTravel();
+    // The text at its end that way, read there by slow drags that go on into the cart.
+    std::set<int> seen;
+    dragThrough(s, towardTop, seen);
+    if (HasFatalFailure()) return;
+    const double textAt = s.noteY();
+    ASSERT_NEAR(textAt, towardTop ? 0.0 : s.noteEnd(), 0.5) << s.describe();
+    const int cursor = s.cursor();
+
+    // Beside the note: on the cart, level with the note, on the side with more room.
+    const auto besideTheNote = [&] {
+      const QRectF field = probe::windowRect(s.field);
+      const QRectF cart = probe::windowRect(s.body).intersected(probe::shownArea(s.body, s.window));
+      const double before = field.left() - cart.left();
+      const double after = cart.right() - field.right();
+      const double x = before > after ? field.left() - std::min(24.0, before / 2.0)
+                                      : field.right() + std::min(24.0, after / 2.0);
+      return QPointF(x, towardTop ? field.top() + 12 : field.bottom() - 12).toPoint();
+    };
+    // On the note, at the edge that leads the flick, so that the note stays under the thumb.
+    const auto onTheNote = [&] {
+      const QRectF field = probe::windowRect(s.field);
+      return QPointF(field.center().x(), towardTop ? field.top() + 12 : field.bottom() - 12)
+          .toPoint();
+    };
+    // How far one flick from `from` (taken where the note shows whole) took the cart, come to
+    // rest. A flick the loaded machine held up is flicked again.
+    std::string flicks;
+    const auto flickFrom = [&](const std::function<QPoint()>& from, Lift lift, const char* what) {
+      double moved = 0;
+      for (int attempt = 1; attempt <= kFlickAttempts; ++attempt) {
+        bringWhole(s);
+        if (HasFatalFailure()) return 0.0;
+        const QPoint at = from();
+        const double before = s.cartY();
+        const double room = towardTop ? before - s.cartTop() : s.cartEnd() - before;
+        EXPECT_TRUE(probe::windowArea(s.window).contains(at + QPoint(0, dy)))
+            << what << ": the flick leaves the window";
+        std::string times;
+        const bool even = fingerFlick(s.window, at, towardTop, lift, times);
+        probe::settleFlickable(s.window, s.fixture, s.body);
+        moved = std::abs(s.cartY() - before);
+        flicks += std::string("\n  ") + what + ": the cart " + std::to_string(std::lround(before)) +
+                  " to " + std::to_string(std::lround(s.cartY())) + " (room " +
+                  std::to_string(std::lround(room)) + "), touches at" + times +
+                  (even ? "" : " (held up)");
+        EXPECT_NEAR(s.noteY(), textAt, 0.5) << what << " moved the note's text";
+        EXPECT_FALSE(s.input->hasActiveFocus()) << what << " focused the note";
+        EXPECT_FALSE(s.input->property("cursorVisible").toBool()) << what << " placed the caret";
+        EXPECT_EQ(s.cursor(), cursor) << what << " moved the cursor";
+        if (!even) continue;
+        EXPECT_LT(moved, room - 0.5) << what << " took the cart to its end: the flick is too "
+                                     << "strong to compare; " << s.describe() << flicks;
+        return moved;
+      }
+      ADD_FAILURE() << what << ": the machine held up every flick; " << flicks;
+      return moved;
+    };
+
+    const double beside = flickFrom(besideTheNote, Lift::atOnce, "the flick beside the note");
+    if (HasFatalFailure()) return;
+    // The cart's own flick flings on well past the finger's travel.
+    ASSERT_GT(beside, 1.5 * std::abs(dy))
+        << "the flick beside the note did not fling the cart on; " << s.describe() << flicks;
+
+    const double onNote = flickFrom(onTheNote, Lift::atOnce, "the flick on the note");
+    if (HasFatalFailure()) return;
+    EXPECT_NEAR(onNote, beside, beside / 3.0)
+        << "a flick on the note flings the cart otherwise than one beside it; " << s.describe()
+        << flicks;
+
+    const double rested = flickFrom(onTheNote, Lift::still, "the same thumb resting on the note");
+    if (HasFatalFailure()) return;
+    EXPECT_NEAR(rested, std::abs(dy), 1.0)
+        << "a thumb that rests before it lifts does not leave the cart where it lifted; "
+        << s.describe() << flicks;
+    EXPECT_EQ(s.input->property("text").toString(), text);
+  });
+}
+
+const NoteCase kFlickNotes[] = {kNotes[0], kNotes[2]};
+
+INSTANTIATE_TEST_SUITE_P(
+    Flicks, NoteUnderTheFingerFlick,
+    ::testing::Combine(::testing::ValuesIn(kFlickNotes),
+                       ::testing::Values(probe::kWideWindow, probe::kCompactWindow),
+                       ::testing::Values(Qt::RightToLeft, Qt::LeftToRight)),
+    caseName);
 
 INSTANTIATE_TEST_SUITE_P(
     Carts, NoteUnderTheFinger,

@@ -15,7 +15,8 @@ import Dz.Order
 // wheel and a drag of the finger, focused or not, without moving the cursor: a tap places the
 // cursor, a drag never does. The wheel goes on to the host's scroller while there is no text
 // further that way, and so does the rest of a drag, so the cart still scrolls past a note read
-// to its end.
+// to its end; a finger's drag the host took part of ends as the host's own drag would, flung on
+// by a flick and stopped by a slow lift.
 Rectangle {
     id: root
     property string text
@@ -98,7 +99,24 @@ Rectangle {
             return;
         const top = scroller.originY;
         const end = top + Math.max(0, scroller.contentHeight - scroller.height);
+        const was = scroller.contentY;
         scroller.contentY = Math.max(top, Math.min(end, scroller.contentY + rest));
+        if (Math.abs(scroller.contentY - was) >= 0.01)
+            stroke.handed = true;
+    }
+
+    // The end of a drag the host took part of, lifted at `velocityY` (the finger's speed down the
+    // window as a Flickable reads it for its own flick; 0 when it would not flick): the host
+    // flings on with the finger's speed, as from a drag of its own, once the text has nothing
+    // further that way (the text takes a drag first, and has no fling of its own).
+    function flingOn(velocityY) {
+        if (!scroller || velocityY === 0)
+            return;
+        // The finger moving up (a negative speed) reads on toward the end of the text.
+        const bottom = Math.max(0, view.contentHeight - view.height);
+        const textAhead = velocityY < 0 ? bottom - view.contentY : view.contentY;
+        if (textAhead < 0.5)
+            scroller.flick(0, velocityY);
     }
 
     // The text, scrolled by the cursor and by the pointer over the field (below). It is no
@@ -161,11 +179,14 @@ Rectangle {
         property real startY: 0
         property real lastY: 0
         property bool dragging: false
+        // The host took part of the drag.
+        property bool handed: false
     }
     function strokeBegan(sceneY) {
         stroke.startY = sceneY;
         stroke.lastY = sceneY;
         stroke.dragging = false;
+        stroke.handed = false;
     }
     // Past the platform's threshold a stroke over a note longer than what shows is a drag: the
     // text takes it, and the host's scroller what the text cannot.
@@ -180,8 +201,11 @@ Rectangle {
     }
     // Let go where it was pressed, a stroke is a tap: the field takes the focus with the cursor
     // where it landed (and a focused field calls its keyboard back, as a tap on a text does).
-    function strokeEnded(sceneX, sceneY) {
+    // A drag the host took part of may fling it on (`velocityY`, above).
+    function strokeEnded(sceneX, sceneY, velocityY) {
         strokeMoved(sceneY);
+        if (stroke.dragging && stroke.handed)
+            flingOn(velocityY);
         if (!stroke.dragging && Math.abs(sceneY - stroke.startY) < Qt.styleHints.startDragDistance) {
             const at = edit.mapFromItem(null, sceneX, sceneY);
             const hadFocus = edit.activeFocus;
@@ -201,9 +225,11 @@ Rectangle {
         anchors.fill: parent
         z: 2
         holds: root.overflows
+        maximumFlickSpeed: root.scroller ? root.scroller.maximumFlickVelocity : 0
         onPressed: (scenePosition) => root.strokeBegan(scenePosition.y)
         onMoved: (scenePosition) => root.strokeMoved(scenePosition.y)
-        onReleased: (scenePosition) => root.strokeEnded(scenePosition.x, scenePosition.y)
+        onReleased: (scenePosition, velocity) =>
+            root.strokeEnded(scenePosition.x, scenePosition.y, velocity.y)
         onCanceled: stroke.dragging = false
     }
 
@@ -224,7 +250,8 @@ Rectangle {
         onPositionChanged: (mouse) => root.strokeMoved(mapToItem(null, mouse.x, mouse.y).y)
         onReleased: (mouse) => {
             const at = mapToItem(null, mouse.x, mouse.y);
-            root.strokeEnded(at.x, at.y);
+            // The mouse's drag ends where it is let go.
+            root.strokeEnded(at.x, at.y, 0);
         }
         onCanceled: stroke.dragging = false
         onWheel: (wheel) => {
