@@ -594,9 +594,9 @@ class AppState : public std::enable_shared_from_this<AppState>, public AppTaskSl
   // each, plans the sale of a confirmed van order, works out the totals and the receipt, refuses
   // with kToastAmountTooLarge an order that would bring the customer's balance past the bound
   // (balanceWouldPassBound; the cart stays), empties the cart in memory and queues the write on
-  // the customer's write chain. Returns the new
-  // order's id at once, or nothing when refused; a returned id does not mean the write has
-  // succeeded. A failed write puts the cart back and toasts the failure.
+  // the customer's write chain. Returns the new order's id at once, or nothing when refused; a
+  // returned id does not mean the write has succeeded. A failed write puts the cart back and
+  // toasts the failure.
   std::optional<std::string> placeOrderFromCart(model::OrderStatus status);
   // The day a new order is dated now: the rep's chosen date, or the tenant's business day when
   // there is none, held within 30 days of that business day.
@@ -623,9 +623,10 @@ class AppState : public std::enable_shared_from_this<AppState>, public AppTaskSl
   // nothing. Toasts the outcome; "تم تأكيد الطلب" only when the reloaded order is confirmed.
   // An order the store could not read (Order::unreadable) is refused with kAmountUnreadable,
   // and one whose total would bring the customer's balance past the bound
-  // (balanceWouldPassBound) with kToastAmountTooLarge, nothing written. `customerId` is not used. `done`, when given, runs on the main executor
-  // once the attempt is over: true when the stored order is confirmed, false when it is not
-  // (passed over, store not ready, no stock source, refused or failed).
+  // (balanceWouldPassBound) with kToastAmountTooLarge, nothing written. `customerId` is not
+  // used. `done`, when given, runs on the main executor once the attempt is over: true when the
+  // stored order is confirmed, false when it is not (passed over, store not ready, no stock
+  // source, refused or failed).
   void confirmPendingOrder(const model::Order& order, const std::string& customerId,
                            std::function<void(bool)> done = {});
   // Records the delivery of a confirmed order, or of a pending delivery-mode order, on
@@ -659,9 +660,9 @@ class AppState : public std::enable_shared_from_this<AppState>, public AppTaskSl
   // priced below its product's minimum, when the order is unreadable (kAmountUnreadable), or
   // when the lines or the discount hold more than amounts of money (model::cartAmountsHeld,
   // kToastAmountTooLarge) or the edited total would bring the customer's balance past the bound
-  // (balanceWouldPassBound, kToastAmountTooLarge); true once written. A failed write is logged, toasted
-  // and rethrown. Unless `skipPaymentCheck`, raises pendingPaymentAdjust when the order's latest
-  // payment settled its old total exactly and the new total differs.
+  // (balanceWouldPassBound, kToastAmountTooLarge); true once written. A failed write is logged,
+  // toasted and rethrown. Unless `skipPaymentCheck`, raises pendingPaymentAdjust when the
+  // order's latest payment settled its old total exactly and the new total differs.
   boost::asio::awaitable<bool> editOrder(model::Order order, std::string customerId,
                                          std::vector<store::OrderItemWrite> lines,
                                          std::string note, bool skipPaymentCheck,

@@ -114,8 +114,8 @@ void restoreCart(AppState& state, const CartSnapshot& snapshot) {
   });
 }
 
-// The order `order` is once written with `status`, as the customer's ledger reads it back: a
-// new order, newest of its day (its UUIDv7 id sorts after every earlier one).
+// `order` as the customer's ledger will read it back once written with `status`: not yet
+// numbered, and the newest of its day (its UUIDv7 id sorts after every earlier one).
 model::Order placedOrder(const store::NewOrder& order, model::OrderStatus status) {
   model::Order placed;
   placed.id = order.orderId;

@@ -53,6 +53,7 @@ constexpr double kReadable = 4611686018427.38;
 enum class Start {
   owes100,    // order "o0": 1 unit of "q" at 100
   credit100,  // "o0", and payment "pay0" of 200 paid before it
+  settled,    // "o0", and payment "pay0" of 100 paid yesterday
 };
 
 // Customer "bad" as a sync leaves it: "o0" dated two days ago; "o1" of the same day, a confirmed
@@ -64,6 +65,7 @@ class Shop {
     state::AppState& s = harness.state();
     const std::string today = model::dayString(s.now());
     const std::string earlier = model::addDaysToDayString(today, -2, "UTC");
+    const std::string yesterday = model::addDaysToDayString(today, -1, "UTC");
     harness.run(harness.store().db()->writeTransaction([&](engine::Transaction& tx) {
       tx.execute("INSERT INTO commerce_locations (id, name, type, is_active) VALUES "
                  "('van', 'سيارة التوزيع', 'van', 1), ('wh', 'المستودع', 'store', 1)");
@@ -89,6 +91,9 @@ class Shop {
       if (start == Start::credit100) {
         tx.execute("INSERT INTO commerce_payments (id, customer_id, payment_date, amount, "
                    "method) VALUES ('pay0', 'bad', '" + earlier + "', 200, 'نقدًا')");
+      } else if (start == Start::settled) {
+        tx.execute("INSERT INTO commerce_payments (id, customer_id, payment_date, amount, "
+                   "method) VALUES ('pay0', 'bad', '" + yesterday + "', 100, 'نقدًا')");
       }
       tx.execute("DELETE FROM ks_crud");
     }));
@@ -99,7 +104,7 @@ class Shop {
     s.startWatchTask(s.orderSyncTask, &state::AppState::runOrderSync);
     s.startWatchTask(s.paymentSyncTask, &state::AppState::runPaymentSync);
     s.restartCustomerWatch();
-    const std::size_t payments = start == Start::credit100 ? 1 : 0;
+    const std::size_t payments = start == Start::owes100 ? 0 : 1;
     EXPECT_TRUE(harness.waitUntil([&] {
       const auto orders = s.sessionOrders->find("bad");
       const auto paid = s.sessionPayments->find("bad");
@@ -210,10 +215,12 @@ void fillCart(Shop& shop, const std::string& productId) {
   }));
 }
 
-// Commits the customer's cart through the pane: the confirm, or the draft.
-void commitCart(Shop& shop, bool draft) {
+// Commits the customer's cart through the pane (the confirm, or the draft), dated `day` when
+// one is given.
+void commitCart(Shop& shop, bool draft, const std::string& day = {}) {
   CartPaneModel pane;
   pane.setContext(&shop.context);
+  if (!day.empty()) pane.setOrderDate(QString::fromStdString(day));
   settle(shop.harness);
   if (draft) {
     pane.commitDraft();
@@ -412,6 +419,34 @@ TEST(BalanceBoundAtCommit, TheSameWriteAHundredShortLandsAndTheBalanceReadsOnEve
     }
     EXPECT_TRUE(listed);
   }
+}
+
+// The screens refuse a balance when any running balance of the customer's statement passes the
+// bound, not only the last one. A customer who owed 100 two days ago and paid it yesterday, and
+// an order of kOver: dated today, every balance reads (100, 0, then kOver) and it lands; dated
+// three days ago, the balance after the old order of 100 is past the bound though the last one
+// is not, and it is refused.
+TEST(BalanceBoundAtCommit, AnOrderDatedBackIsRefusedWhenABalanceOfTheStatementWouldPassTheBound) {
+  Shop shop(Start::settled);
+  ASSERT_EQ(shop.app().balance("bad"), 0.0);
+  fillCart(shop, "over");
+  const std::vector<std::string> rows = shop.written();
+  const std::string today = model::dayString(shop.app().now());
+  commitCart(shop, /*draft=*/false, model::addDaysToDayString(today, -3, "UTC"));
+  EXPECT_TRUE(shop.harness.waitUntil([&] {
+    settle(shop.harness);
+    return toastShown(shop.harness, state::kToastAmountTooLarge);
+  }));
+  EXPECT_EQ(shop.written(), rows);
+  EXPECT_EQ(shop.app().balance("bad"), 0.0);
+
+  shop.harness.state().toasts.set({});
+  commitCart(shop, /*draft=*/false, today);
+  EXPECT_TRUE(shop.harness.waitUntil([&] {
+    settle(shop.harness);
+    return shop.app().balance("bad") == std::stod(kOver);
+  }));
+  EXPECT_FALSE(toastShown(shop.harness, state::kToastAmountTooLarge));
 }
 
 }  // namespace
