@@ -495,6 +495,16 @@ class AppState : public std::enable_shared_from_this<AppState>, public AppTaskSl
   std::shared_ptr<const model::Ledger> customerLedger(const std::string& shopId) const;
   // What the customer owes: customerLedger's balance; nullopt when it is refused.
   std::optional<double> balance(const std::string& shopId) const;
+  // The customer's mirrored orders and payments, as a write about to be committed would change
+  // them.
+  using LedgerChange =
+      std::function<void(std::vector<model::Order>& orders, std::vector<model::Payment>& payments)>;
+  // True when the write that `change` stands for would make the balance of customer `shopId`
+  // unreadable: customerLedger reads it now, and buildCustomerLedger over the mirrors as the
+  // write leaves them refuses it (a running balance past what a sum of money holds). It is the
+  // ledger every screen shows, so exactly what would become unreadable is refused where the rep
+  // commits it. A ledger refused already refuses no write. Main executor only.
+  bool balanceWouldPassBound(const std::string& shopId, const LedgerChange& change) const;
   // The number of units in the customer's cart.
   std::int64_t cart(const std::string& shopId) const;
   // The sync indicator: 0 synced, 1 uploads waiting, 2 connecting, 3 last sync failed, 4 ready
@@ -581,10 +591,12 @@ class AppState : public std::enable_shared_from_this<AppState>, public AppTaskSl
 
   // Turns the active customer's cart into an order with `status` (confirmed, or pending for a
   // draft): checks it (toasting the first refusal), prices the lines, picks a stock source for
-  // each, plans the sale of a confirmed van order, works out the totals and the receipt, empties
-  // the cart in memory and queues the write on the customer's write chain. Returns the new
-  // order's id at once, or nothing when refused; a returned id does not mean the write has
-  // succeeded. A failed write puts the cart back and toasts the failure.
+  // each, plans the sale of a confirmed van order, works out the totals and the receipt, refuses
+  // with kToastAmountTooLarge an order that would bring the customer's balance past the bound
+  // (balanceWouldPassBound; the cart stays), empties the cart in memory and queues the write on
+  // the customer's write chain. Returns the new order's id at once, or nothing when refused; a
+  // returned id does not mean the write has succeeded. A failed write puts the cart back and
+  // toasts the failure.
   std::optional<std::string> placeOrderFromCart(model::OrderStatus status);
   // The day a new order is dated now: the rep's chosen date, or the tenant's business day when
   // there is none, held within 30 days of that business day.
@@ -610,16 +622,19 @@ class AppState : public std::enable_shared_from_this<AppState>, public AppTaskSl
   // main-executor task: a van order's sale is planned and consumed, a delivery order consumes
   // nothing. Toasts the outcome; "تم تأكيد الطلب" only when the reloaded order is confirmed.
   // An order the store could not read (Order::unreadable) is refused with kAmountUnreadable,
-  // nothing written. `customerId` is not used. `done`, when given, runs on the main executor
-  // once the attempt is over: true when the stored order is confirmed, false when it is not
-  // (passed over, store not ready, no stock source, refused or failed).
+  // and one whose total would bring the customer's balance past the bound
+  // (balanceWouldPassBound) with kToastAmountTooLarge, nothing written. `customerId` is not
+  // used. `done`, when given, runs on the main executor once the attempt is over: true when the
+  // stored order is confirmed, false when it is not (passed over, store not ready, no stock
+  // source, refused or failed).
   void confirmPendingOrder(const model::Order& order, const std::string& customerId,
                            std::function<void(bool)> done = {});
   // Records the delivery of a confirmed order, or of a pending delivery-mode order, on
   // `deliveryDate` or else on the tenant's business day of now, in a main-executor task; a
   // delivery-mode order consumes its planned stock now. Any other order is passed over; an
-  // order the store could not read (Order::unreadable) is refused with kAmountUnreadable and
-  // nothing is written.
+  // order the store could not read (Order::unreadable) is refused with kAmountUnreadable, and a
+  // draft whose total would bring the customer's balance past the bound (balanceWouldPassBound)
+  // with kToastAmountTooLarge; nothing is written.
   // `done`, when given, runs on the main executor once the attempt is over: true when the
   // stored order is delivered, false when nothing was recorded (passed over, store not ready,
   // refused or failed).
@@ -644,9 +659,10 @@ class AppState : public std::enable_shared_from_this<AppState>, public AppTaskSl
   // nothing written, when the store is not ready or a line is
   // priced below its product's minimum, when the order is unreadable (kAmountUnreadable), or
   // when the lines or the discount hold more than amounts of money (model::cartAmountsHeld,
-  // kToastAmountTooLarge); true once written. A failed write is logged, toasted
-  // and rethrown. Unless `skipPaymentCheck`, raises pendingPaymentAdjust when the order's latest
-  // payment settled its old total exactly and the new total differs.
+  // kToastAmountTooLarge) or the edited total would bring the customer's balance past the bound
+  // (balanceWouldPassBound, kToastAmountTooLarge); true once written. A failed write is logged,
+  // toasted and rethrown. Unless `skipPaymentCheck`, raises pendingPaymentAdjust when the
+  // order's latest payment settled its old total exactly and the new total differs.
   boost::asio::awaitable<bool> editOrder(model::Order order, std::string customerId,
                                          std::vector<store::OrderItemWrite> lines,
                                          std::string note, bool skipPaymentCheck,
@@ -672,8 +688,9 @@ class AppState : public std::enable_shared_from_this<AppState>, public AppTaskSl
   // Writes the cheque photo of the payment (before the payment is recorded); failures dropped.
   void saveChequePhoto(std::string_view jpeg, const std::string& paymentId);
   // Records the payment on today's business day, created by the current rep (empty when none).
-  // An amount that is not an amount of money (model::isMoneyAmount) is refused first: nothing
-  // is written, the cheque photo of that id is removed and the toast is kToastAmountTooLarge.
+  // An amount that is not an amount of money (model::isMoneyAmount), or one that would bring the
+  // customer's balance past the bound (balanceWouldPassBound), is refused first: nothing is
+  // written, the cheque photo of that id is removed and the toast is kToastAmountTooLarge.
   // On failure: removes the cheque photo of that id (when `chequeJpeg` was passed) and toasts
   // "تعذّر تسجيل الدفعة". On success: queueCount, the toast "تم تسجيل دفعة <amount> <currency>",
   // the forgiveness check when `orderId` is given, then the cheque upload when a photo was passed.
@@ -693,7 +710,9 @@ class AppState : public std::enable_shared_from_this<AppState>, public AppTaskSl
   // main-executor task. Does not clear pendingPaymentAdjust.
   void resolvePaymentAdjust(const PaymentAdjustPrompt& prompt);
   // Rewrites the payment; toasts "تم تعديل الدفعة" or "تعذّر تعديل الدفعة". Cheque photos stay.
-  // An amount that is not an amount of money is refused with kToastAmountTooLarge, unwritten.
+  // An amount that is not an amount of money, or one that would bring the balance of the
+  // customer whose mirrored payments hold it past the bound (balanceWouldPassBound), is refused
+  // with kToastAmountTooLarge, unwritten.
   boost::asio::awaitable<void> editPayment(std::string paymentId, double amount, std::string method,
                                            std::string note, std::string date,
                                            std::optional<std::string> orderId);

@@ -20,6 +20,7 @@
 #include "model/registries.h"
 #include "state/action_support.h"
 #include "state/app_state.h"
+#include "state/customer_ledger.h"
 #include "state/write_outcome.h"
 #include "state/order_texts.h"
 #include "state/order_totals.h"
@@ -107,6 +108,35 @@ asio::awaitable<std::optional<model::RecordedRepDiscount>> recordedOrNothing(
   co_return std::nullopt;
 }
 
+// What writing `written` over its stored version changes in its customer's orders; an order
+// the mirror does not hold yet comes in as the newest.
+AppState::LedgerChange replacingOrder(model::Order written) {
+  return [written = std::move(written)](std::vector<model::Order>& orders,
+                                        std::vector<model::Payment>&) {
+    for (model::Order& stored : orders) {
+      if (stored.id == written.id) {
+        stored = written;
+        return;
+      }
+    }
+    orders.insert(orders.begin(), written);
+  };
+}
+
+// A draft counts in no balance; confirming it, or delivering a delivery-mode draft, brings its
+// total into the customer's balance. True, after toasting kToastAmountTooLarge, when that
+// balance would pass the bound (AppState::balanceWouldPassBound).
+bool refuseBalancePastBound(AppState& state, const model::Order& order,
+                            model::OrderStatus status) {
+  model::Order changed = order;
+  changed.status = status;
+  if (!state.balanceWouldPassBound(order.customerId, replacingOrder(std::move(changed)))) {
+    return false;
+  }
+  state.showToast(kToastAmountTooLarge);
+  return true;
+}
+
 }  // namespace
 
 void AppState::confirmPendingOrder(const model::Order& order, const std::string& /*customerId*/,
@@ -119,6 +149,10 @@ void AppState::confirmPendingOrder(const model::Order& order, const std::string&
   // no quantities or amounts to sell at.
   if (order.unreadable) {
     showToast(kAmountUnreadable);
+    if (done) done(false);
+    return;
+  }
+  if (refuseBalancePastBound(*this, order, model::OrderStatus::confirmed)) {
     if (done) done(false);
     return;
   }
@@ -173,6 +207,7 @@ void AppState::deliverOrder(const model::Order& order, const std::string& /*cust
     showToast(kAmountUnreadable);
     return report(false);
   }
+  if (refuseBalancePastBound(*this, order, model::OrderStatus::delivered)) return report(false);
   std::string date = deliveryDate ? std::move(*deliveryDate)
                                   : model::businessDayString(tenant->timezone, now());
   auto task = [](std::shared_ptr<AppState> self, model::Order order, std::string date,
@@ -294,6 +329,15 @@ asio::awaitable<bool> AppState::editOrder(model::Order order, std::string custom
     totals = editTotals(lines, discount, settings.roundingIncrement,
                         model::roundingModeSetting(settings.roundingMode),
                         settings.currencyDecimals);
+  }
+  // Each amount of the edit is within the bound, yet the balance it leads to may not be; written,
+  // that balance could not be read on any screen.
+  model::Order edited = order;
+  edited.items = writtenItems(lines);
+  edited.discount = totals->storedDiscount;
+  if (balanceWouldPassBound(order.customerId, replacingOrder(std::move(edited)))) {
+    showToast(kToastAmountTooLarge);
+    co_return false;
   }
   co_await writeEdit(*this, order.id, std::move(lines), std::move(note), totals->storedDiscount,
                      discount, writeOff);

@@ -4,6 +4,8 @@
 // GCC 12 inlines Asio's coroutine frame allocation (aligned_alloc, released with free) and then
 // reports the pair as mismatched; it is not.
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#include <algorithm>
+
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
 
@@ -79,10 +81,28 @@ asio::awaitable<void> AppState::recordPayment(std::string paymentId, std::string
     showToast(kToastAmountTooLarge);
     co_return;
   }
+  std::string paymentDate = model::businessDayString(tenant->timezone, now());
+  // A payment lowers the balance (a negative one raises it): the balance it leads to must still be
+  // one the screens can read, as for an order.
+  model::Payment newest;
+  newest.id = paymentId;
+  newest.date = paymentDate;
+  newest.amount = amount;
+  newest.pending = true;
+  newest.orderId = orderId;
+  if (balanceWouldPassBound(customerId,
+                            [&newest](std::vector<model::Order>&,
+                                      std::vector<model::Payment>& payments) {
+                              payments.insert(payments.begin(), newest);
+                            })) {
+    if (chequeJpeg) deleteChequePhoto(paymentId);
+    showToast(kToastAmountTooLarge);
+    co_return;
+  }
   store::NewPayment payment{
       .id = paymentId,
       .customerId = customerId,
-      .paymentDate = model::businessDayString(tenant->timezone, now()),
+      .paymentDate = std::move(paymentDate),
       .amount = amount,
       .method = std::move(method),
       .note = std::move(note),
@@ -169,6 +189,28 @@ asio::awaitable<void> AppState::editPayment(std::string paymentId, double amount
   if (!model::isMoneyAmount(amount)) {
     showToast(kToastAmountTooLarge);
     co_return;
+  }
+  // The edited amount and date stand in the customer's ledger in place of the recorded ones.
+  for (const auto& [customerId, payments] : sessionPayments.get()) {
+    const auto stored = std::find_if(payments.begin(), payments.end(),
+                                     [&](const model::Payment& p) { return p.id == paymentId; });
+    if (stored == payments.end()) continue;
+    model::Payment edited = *stored;
+    edited.amount = amount;
+    edited.unreadable = false;
+    edited.date = date;
+    edited.orderId = orderId;
+    const bool passes = balanceWouldPassBound(
+        customerId, [&edited](std::vector<model::Order>&, std::vector<model::Payment>& list) {
+          for (model::Payment& p : list) {
+            if (p.id == edited.id) p = edited;
+          }
+        });
+    if (passes) {
+      showToast(kToastAmountTooLarge);
+      co_return;
+    }
+    break;
   }
   store::PaymentEdit edit{
       .id = std::move(paymentId),

@@ -11,6 +11,7 @@
 #include "model/registries.h"
 #include "state/action_support.h"
 #include "state/app_state.h"
+#include "state/customer_ledger.h"
 #include "state/write_outcome.h"
 #include "state/order_placement.h"
 #include "state/order_texts.h"
@@ -113,6 +114,24 @@ void restoreCart(AppState& state, const CartSnapshot& snapshot) {
   });
 }
 
+// `order` as the customer's ledger will read it back once written with `status`: not yet
+// numbered, and the newest of its day (its UUIDv7 id sorts after every earlier one).
+model::Order placedOrder(const store::NewOrder& order, model::OrderStatus status) {
+  model::Order placed;
+  placed.id = order.orderId;
+  placed.date = order.orderDate;
+  placed.status = status;
+  placed.items = writtenItems(order.items);
+  placed.customerId = order.customerId;
+  placed.pending = true;
+  placed.createdBy = order.createdBy;
+  placed.discount = order.discount;
+  placed.fulfillmentMode = order.fulfillmentMode == "delivery" ? model::FulfillmentMode::delivery
+                                                               : model::FulfillmentMode::van;
+  placed.note = order.note;
+  return placed;
+}
+
 // The queued write of a placement: one write transaction, then the success or failure steps.
 asio::awaitable<void> writePlacement(AppState& state, PreparedOrder prepared,
                                      CartSnapshot snapshot, model::OrderStatus status) {
@@ -204,6 +223,15 @@ std::optional<std::string> AppState::placeOrderFromCart(model::OrderStatus statu
   PlacementDecision decision = preparePlacement(inputs);
   if (!decision.order) {
     if (decision.refusalToast) showToast(*decision.refusalToast);
+    return std::nullopt;
+  }
+  // Each amount of the order is within the bound, yet the balance it leads to may not be (a
+  // customer owing 100 and an order just under the bound): written, that balance could not be
+  // read on any screen. It is refused here, before the cart is emptied or anything is queued.
+  if (balanceWouldPassBound(customerId, [&](auto& orders, auto&) {
+        orders.insert(orders.begin(), placedOrder(decision.order->order, status));
+      })) {
+    showToast(kToastAmountTooLarge);
     return std::nullopt;
   }
 

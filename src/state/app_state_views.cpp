@@ -88,6 +88,18 @@ std::optional<double> AppState::balance(const std::string& shopId) const {
   return ledger->balance;
 }
 
+bool AppState::balanceWouldPassBound(const std::string& shopId,
+                                     const LedgerChange& change) const {
+  if (!customerLedger(shopId)) return false;
+  const auto* mirroredOrders = findIn(sessionOrders.get(), shopId);
+  const auto* mirroredPayments = findIn(sessionPayments.get(), shopId);
+  std::vector<model::Order> orders = mirroredOrders ? *mirroredOrders : std::vector<model::Order>{};
+  std::vector<model::Payment> payments =
+      mirroredPayments ? *mirroredPayments : std::vector<model::Payment>{};
+  change(orders, payments);
+  return !buildCustomerLedger(orders, payments, now()).has_value();
+}
+
 std::int64_t AppState::cart(const std::string& shopId) const {
   std::int64_t units = 0;
   if (const auto* lines = findIn(carts.get(), shopId)) {

@@ -90,6 +90,15 @@ std::optional<double> ledgerAmount(const model::Payment& payment) {
   return payment.amount;
 }
 
+std::vector<model::OrderItem> writtenItems(const std::vector<store::OrderItemWrite>& lines) {
+  std::vector<model::OrderItem> items;
+  items.reserve(lines.size());
+  for (const store::OrderItemWrite& line : lines) {
+    items.push_back(model::OrderItem{line.productId, line.qty, line.unitPrice, line.note});
+  }
+  return items;
+}
+
 std::optional<model::Ledger> buildCustomerLedger(const std::vector<model::Order>& orders,
                                                  const std::vector<model::Payment>& payments,
                                                  model::Instant now) {

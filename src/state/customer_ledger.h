@@ -8,6 +8,7 @@
 #include "model/day_text.h"
 #include "model/domain_types.h"
 #include "model/ledger.h"
+#include "store/write_inputs.h"
 
 namespace dz::state {
 
@@ -20,6 +21,10 @@ namespace dz::state {
 std::optional<double> ledgerAmount(const model::Order& order);
 // A payment's amount; nullopt when the store read it as unreadable or it is not an amount.
 std::optional<double> ledgerAmount(const model::Payment& payment);
+
+// The items of an order once `lines` are written as its lines, as the store reads them back:
+// each line's product, quantity, unit price and note.
+std::vector<model::OrderItem> writtenItems(const std::vector<store::OrderItemWrite>& lines);
 
 // The ledger of one customer. Lines: every "delivered" or "confirmed" order (its total after
 // the clamped discount, its number, its units) and every payment; newest day first, payments
