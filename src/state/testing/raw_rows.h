@@ -50,24 +50,42 @@ inline void writeRawRows(AppHarness& app, const std::string& customerId, const s
   }));
 }
 
-// Starts the customer, order and payment watches and waits until the shop registry knows
-// `customerId` and the mirrors hold `orders` orders and `payments` payments of it.
+// Whether the shop registry knows `customerId` and the mirrors hold `orders` orders and
+// `payments` payments of it.
+inline bool mirrorsHold(AppState& state, const std::string& customerId, std::size_t orders,
+                        std::size_t payments) {
+  const auto ordersOf = state.sessionOrders->find(customerId);
+  const auto paymentsOf = state.sessionPayments->find(customerId);
+  const std::size_t orderCount =
+      ordersOf == state.sessionOrders->end() ? 0 : ordersOf->second.size();
+  const std::size_t paymentCount =
+      paymentsOf == state.sessionPayments->end() ? 0 : paymentsOf->second.size();
+  return model::catalogShopIndex().contains(customerId) && orderCount == orders &&
+         paymentCount == payments;
+}
+
+// Starts every watch that mirrors the file into the state as a signed-in session does: the
+// locations, the catalogue, the stock counts, the lots, the orders, the payments and the
+// customers.
+inline void startMirrorWatches(AppState& state) {
+  state.startWatchTask(state.locationSyncTask, &AppState::runLocationSync);
+  state.startWatchTask(state.catalogSyncTask, &AppState::runCatalogSync);
+  state.startWatchTask(state.inventoryCacheSyncTask, &AppState::runInventoryCacheSync);
+  state.startWatchTask(state.lotSyncTask, &AppState::runLotSync);
+  state.startWatchTask(state.orderSyncTask, &AppState::runOrderSync);
+  state.startWatchTask(state.paymentSyncTask, &AppState::runPaymentSync);
+  state.restartCustomerWatch();
+}
+
+// Starts the customer, order and payment watches and waits until the mirrors hold `orders`
+// orders and `payments` payments of `customerId` (mirrorsHold).
 inline bool loadRawRows(AppHarness& app, const std::string& customerId, std::size_t orders,
                         std::size_t payments) {
   AppState& state = app.state();
   state.restartCustomerWatch();
   state.startWatchTask(state.orderSyncTask, &AppState::runOrderSync);
   state.startWatchTask(state.paymentSyncTask, &AppState::runPaymentSync);
-  return app.waitUntil([&] {
-    const auto ordersOf = state.sessionOrders->find(customerId);
-    const auto paymentsOf = state.sessionPayments->find(customerId);
-    const std::size_t orderCount =
-        ordersOf == state.sessionOrders->end() ? 0 : ordersOf->second.size();
-    const std::size_t paymentCount =
-        paymentsOf == state.sessionPayments->end() ? 0 : paymentsOf->second.size();
-    return model::catalogShopIndex().contains(customerId) && orderCount == orders &&
-           paymentCount == payments;
-  });
+  return app.waitUntil([&] { return mirrorsHold(state, customerId, orders, payments); });
 }
 
 }  // namespace dz::state::testing

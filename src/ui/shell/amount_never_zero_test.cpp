@@ -20,6 +20,7 @@
 #include "state/order_texts.h"
 #include "state/payment_rules.h"
 #include "state/testing/app_harness.h"
+#include "state/testing/raw_rows.h"
 #include "ui/bridge/app_context.h"
 #include "ui/catalog/catalog_texts.h"
 #include "ui/catalog/product_card_model.h"
@@ -144,23 +145,12 @@ class Shop {
       }
       tx.execute("DELETE FROM ks_crud");
     }));
-    s.startWatchTask(s.locationSyncTask, &state::AppState::runLocationSync);
-    s.startWatchTask(s.catalogSyncTask, &state::AppState::runCatalogSync);
-    s.startWatchTask(s.inventoryCacheSyncTask, &state::AppState::runInventoryCacheSync);
-    s.startWatchTask(s.lotSyncTask, &state::AppState::runLotSync);
-    s.startWatchTask(s.orderSyncTask, &state::AppState::runOrderSync);
-    s.startWatchTask(s.paymentSyncTask, &state::AppState::runPaymentSync);
-    s.restartCustomerWatch();
+    state::testing::startMirrorWatches(s);
     const std::size_t payments = c.field == Spoiled::payment ? 1 : 0;
     EXPECT_TRUE(harness.waitUntil([&] {
-      const auto orders = s.sessionOrders->find("bad");
-      const auto paid = s.sessionPayments->find("bad");
-      return model::catalogProductIndex().contains("p") &&
-             model::catalogShopIndex().contains("bad") && !s.storeLocationId().empty() &&
+      return model::catalogProductIndex().contains("p") && !s.storeLocationId().empty() &&
              s.availabilityByProduct->contains("q") && !s.lotsForPlanning({"q"}).empty() &&
-             orders != s.sessionOrders->end() &&
-             orders->second.size() == 2 &&
-             (paid == s.sessionPayments->end() ? 0 : paid->second.size()) == payments;
+             state::testing::mirrorsHold(s, "bad", 2, payments);
     }));
     s.isStoreReady.set(true);
     s.cartSourceByShop.set({{"bad", "van"}, {"good", "van"}});

@@ -20,6 +20,7 @@
 #include "state/app_state.h"
 #include "state/order_texts.h"
 #include "state/testing/app_harness.h"
+#include "state/testing/raw_rows.h"
 #include "store/edit_cart.h"
 #include "ui/bridge/app_context.h"
 #include "ui/customers/activity_feed_model.h"
@@ -97,23 +98,13 @@ class Shop {
       }
       tx.execute("DELETE FROM ks_crud");
     }));
-    s.startWatchTask(s.locationSyncTask, &state::AppState::runLocationSync);
-    s.startWatchTask(s.catalogSyncTask, &state::AppState::runCatalogSync);
-    s.startWatchTask(s.inventoryCacheSyncTask, &state::AppState::runInventoryCacheSync);
-    s.startWatchTask(s.lotSyncTask, &state::AppState::runLotSync);
-    s.startWatchTask(s.orderSyncTask, &state::AppState::runOrderSync);
-    s.startWatchTask(s.paymentSyncTask, &state::AppState::runPaymentSync);
-    s.restartCustomerWatch();
+    state::testing::startMirrorWatches(s);
     const std::size_t payments = start == Start::owes100 ? 0 : 1;
     EXPECT_TRUE(harness.waitUntil([&] {
-      const auto orders = s.sessionOrders->find("bad");
-      const auto paid = s.sessionPayments->find("bad");
-      return model::catalogProductIndex().contains("under") &&
-             model::catalogShopIndex().contains("bad") && !s.storeLocationId().empty() &&
+      return model::catalogProductIndex().contains("under") && !s.storeLocationId().empty() &&
              s.availabilityByProduct->contains("under") &&
-             !s.lotsForPlanning({"over", "under"}).empty() && orders != s.sessionOrders->end() &&
-             orders->second.size() == 1 &&
-             (paid == s.sessionPayments->end() ? 0 : paid->second.size()) == payments;
+             !s.lotsForPlanning({"over", "under"}).empty() &&
+             state::testing::mirrorsHold(s, "bad", 1, payments);
     }));
     s.isStoreReady.set(true);
     s.cartSourceByShop.set({{"bad", "van"}});
