@@ -1,5 +1,9 @@
 #include "ui/catalog/product_editor_model.h"
 
+// GCC 12 inlines Asio's coroutine frame allocation (aligned_alloc, released with free) and then
+// reports the pair as mismatched; it is not.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
 #include <QFile>
 #include <QPointer>
 
